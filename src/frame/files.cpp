@@ -1,0 +1,215 @@
+#include "frame/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace quorl {
+
+namespace {
+
+constexpr std::size_t kDefaultBuffer = 64 * 1024;
+constexpr std::size_t kLargeBuffer = 16 * 64 * 1024;
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+struct FileLayer::Channel {
+  int fd = -1;
+  std::string name;
+  std::size_t buffer_limit = kDefaultBuffer;
+  bool written = false;  // truncated by a first write since the open or the last rewind
+  bool error = false;
+  std::string out;
+  std::string in;
+  bool loaded = false;
+  std::size_t in_pos = 0;
+  int line_no = 0;
+
+  bool flush_out() {
+    if (out.empty()) return !error;
+    if (!write_all(fd, out.data(), out.size())) error = true;
+    out.clear();
+    return !error;
+  }
+
+  void start_writing() {
+    if (written) return;
+    written = true;
+    if (::ftruncate(fd, 0) != 0 && errno != EINVAL) error = true;
+    if (::lseek(fd, 0, SEEK_SET) < 0) error = true;
+  }
+
+  void append(const char* data, std::size_t size) {
+    start_writing();
+    out.append(data, size);
+    if (out.size() >= buffer_limit) flush_out();
+  }
+
+  void load() {
+    flush_out();
+    in.clear();
+    in_pos = 0;
+    loaded = true;
+    char buf[65536];
+    off_t offset = 0;
+    for (;;) {
+      ssize_t n = ::pread(fd, buf, sizeof buf, offset);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (n == 0) break;
+      in.append(buf, static_cast<std::size_t>(n));
+      offset += n;
+    }
+  }
+};
+
+FileLayer::FileLayer() = default;
+
+FileLayer::~FileLayer() { close_all(); }
+
+FileLayer::Channel* FileLayer::find(int channel) {
+  if (channel < 0 || channel > kMaxChannel) return nullptr;
+  return channels_[static_cast<std::size_t>(channel)].get();
+}
+
+const FileLayer::Channel* FileLayer::find(int channel) const {
+  if (channel < 0 || channel > kMaxChannel) return nullptr;
+  return channels_[static_cast<std::size_t>(channel)].get();
+}
+
+int FileLayer::open(int channel, const std::string& name, OpenOptions options) {
+  if (channel < 0 || channel > kMaxChannel) return EBADF;
+  close(channel);
+  if (name.empty()) return ENOENT;
+  int flags = O_CLOEXEC;
+  switch (options.status) {
+    case OpenStatus::kUnknown: flags |= O_CREAT; break;
+    case OpenStatus::kOld: break;
+    case OpenStatus::kReplace: flags |= O_CREAT | O_TRUNC; break;
+  }
+  int fd = ::open(name.c_str(), flags | O_RDWR, 0666);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR) && options.status == OpenStatus::kOld) {
+    fd = ::open(name.c_str(), flags | O_RDONLY, 0666);  // a read-only input file is still readable
+  }
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return EISDIR;
+  }
+  auto ch = std::make_unique<Channel>();
+  ch->fd = fd;
+  ch->name = name;
+  ch->buffer_limit = options.large_buffer ? kLargeBuffer : kDefaultBuffer;
+  ch->written = options.status == OpenStatus::kReplace;
+  channels_[static_cast<std::size_t>(channel)] = std::move(ch);
+  return 0;
+}
+
+bool FileLayer::is_open(int channel) const { return find(channel) != nullptr; }
+
+const std::string& FileLayer::name(int channel) const {
+  static const std::string kNone;
+  const Channel* ch = find(channel);
+  return ch ? ch->name : kNone;
+}
+
+void FileLayer::close(int channel) {
+  Channel* ch = find(channel);
+  if (!ch) return;
+  ch->flush_out();
+  ::close(ch->fd);
+  channels_[static_cast<std::size_t>(channel)].reset();
+}
+
+void FileLayer::close_all() {
+  for (int c = 0; c <= kMaxChannel; ++c) close(c);
+}
+
+void FileLayer::put(int channel, std::string_view text) {
+  if (Channel* ch = find(channel)) ch->append(text.data(), text.size());
+}
+
+void FileLayer::end_line(int channel) { put(channel, "\n"); }
+
+void FileLayer::write_line(int channel, std::string_view text) {
+  if (Channel* ch = find(channel)) {
+    ch->append(text.data(), text.size());
+    ch->append("\n", 1);
+  }
+}
+
+void FileLayer::list_text(int channel, std::string_view text) {
+  if (Channel* ch = find(channel)) {
+    ch->append(" ", 1);
+    ch->append(text.data(), text.size());
+    ch->append("\n", 1);
+  }
+}
+
+void FileLayer::put_bytes(int channel, const void* data, std::size_t size) {
+  if (Channel* ch = find(channel)) ch->append(static_cast<const char*>(data), size);
+}
+
+bool FileLayer::flush(int channel) {
+  Channel* ch = find(channel);
+  return ch ? ch->flush_out() : false;
+}
+
+bool FileLayer::failed(int channel) const {
+  const Channel* ch = find(channel);
+  return ch ? ch->error : false;
+}
+
+bool FileLayer::read_line(int channel, std::string& line) {
+  Channel* ch = find(channel);
+  line.clear();
+  if (!ch) return false;
+  if (!ch->loaded) ch->load();
+  if (ch->in_pos >= ch->in.size()) return false;
+  std::size_t end = ch->in.find('\n', ch->in_pos);
+  std::size_t next = end == std::string::npos ? ch->in.size() : end + 1;
+  if (end == std::string::npos) end = ch->in.size();
+  std::size_t stop = end;
+  if (stop > ch->in_pos && ch->in[stop - 1] == '\r') --stop;
+  line.assign(ch->in, ch->in_pos, stop - ch->in_pos);
+  ch->in_pos = next;
+  ++ch->line_no;
+  return true;
+}
+
+int FileLayer::line_number(int channel) const {
+  const Channel* ch = find(channel);
+  return ch ? ch->line_no : 0;
+}
+
+void FileLayer::rewind(int channel) {
+  Channel* ch = find(channel);
+  if (!ch) return;
+  ch->flush_out();
+  ch->loaded = false;
+  ch->in.clear();
+  ch->in_pos = 0;
+  ch->line_no = 0;
+  ch->written = false;
+}
+
+}  // namespace quorl

@@ -1,0 +1,34 @@
+// The run context: every record of one analysis, owned by one call of the entry point. Routines take it (or
+// the records they need) by reference; nothing of one run survives into the next.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frame/files.h"
+#include "frame/run_records.h"
+#include "frame/status.h"
+#include "frame/unit_labels.h"
+#include "frame/work_arrays.h"
+
+namespace quorl {
+
+struct RunContext {
+  FileLayer files;
+  FileNames names;
+  RunOptions options;
+  NumericConstants constants;
+  RunState state;
+  RunTimers timers;
+  UnitLabels labels;
+  WorkArrays arrays;
+
+  // What the status code's message alone cannot say (the file, the line, the value), written by the final
+  // status report after the code's lines.
+  std::string status_detail;
+
+  // Test hook: when above 0, the allocation of the n-th work array fails.
+  int fail_allocation_at = 0;
+};
+
+}  // namespace quorl

@@ -1,0 +1,44 @@
+#include "frame/status.h"
+
+namespace quorl {
+
+std::vector<std::string_view> status_lines(Status code) {
+  constexpr std::string_view kBelow = "    PILE LENGTH EXTENDS BELOW THE BOTTOM";
+  constexpr std::string_view kBeyond = "    CURRENT DEPTH IS BEYOND THE EXTENT";
+  switch (code) {
+    case 0: return {"    ANALYSIS COMPLETED"};
+    case 1: return {"    1, UNKNOWN CODE"};
+    case 2: return {"    2, UNKNOWN CODE"};
+    case 3: return {kBelow, "    OF THE DEEPEST LAYER, NODE"};
+    case 4: return {"     *** ANALYSIS STOPPED BY USER ***"};
+    case 12: return {"    12, UNKNOWN CODE"};
+    case 13: return {kBelow, "    OF THE DEEPEST LAYER, NODE2D"};
+    case 14: return {"    DETERMINANT OF STIFFNESS MATRIX IS ZERO"};
+    case 21: return {"    WEAK ROCK, THE COHESIVE STRENGTH IS ZERO"};
+    case 22: return {kBeyond, "    OF INPUT CURVE FOR UNIT WEIGHT"};
+    case 23: return {kBeyond, "    OF INPUT CURVE FOR COHESION"};
+    case 24: return {kBeyond, "    OF INPUT CURVE FOR FRICTION ANGLE"};
+    case 25: return {kBeyond, "    OF INPUT CURVE FOR SIDE FRICTION"};
+    case 26: return {kBeyond, "    OF INPUT CURVE FOR SIDE RESISTANCE"};
+    case 27: return {kBeyond, "    OF INPUT CURVE FOR FRICTION ANGLE"};
+    case 28: return {"    SILT, THE FRICTION ANGLE IS ZERO"};
+    case 29: return {"    SILT, SLOPE ANGLE GREATER THAN FRICTION ANGLE"};
+    case 30: return {"    SAND, THE FRICTION ANGLE IS ZERO"};
+    case 31: return {"    SAND, SLOPE ANGLE GREATER THAN FRICTION ANGLE"};
+    case 32: return {"     LS CURVE, E50 VALUE IS ZERO"};
+    case 33: return {"      LS CURVE, COHESION VALUE IS ZERO"};
+    case 34: return {"     TORQUE CURVE, E50 VALUE IS ZERO"};
+    case 35: return {"     TORQUE CURVE, COHESION VALUE IS ZERO"};
+    case 36: return {"     CONVERGENCE ERROR, ", "     WHILE COMPUTING AXIAL FORCES ALONG PILE"};
+    case status::kWorkArrays: return {"    THE WORK ARRAYS COULD NOT BE ALLOCATED"};
+    case status::kNamesList: return {"    THE FILE LIST Names.dat IS MISSING, UNREADABLE", "    OR SHORTER THAN 28 LINES"};
+    case status::kNamesBlank: return {"    A FILE NAME IN Names.dat IS BLANK"};
+    case status::kNamesDuplicate: return {"    TWO LINES OF Names.dat NAME THE SAME FILE"};
+    case status::kRunFileOpen: return {"    A RUN FILE CANNOT BE OPENED"};
+    case status::kInputMissing: return {"    THE INPUT DATA FILE DOES NOT EXIST"};
+    case status::kReleaseFailed: return {"    THE WORK ARRAYS COULD NOT BE RELEASED"};
+    default: return {};
+  }
+}
+
+}  // namespace quorl

@@ -1,0 +1,52 @@
+// Status codes of a run. 0 is success; the first non-zero code stops the analysis, and the final status report
+// prints its message. Codes 1 to 36 are the analysis' own; 40 and above are the engine's checks of its files
+// and of the input.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace quorl {
+
+using Status = int32_t;
+
+namespace status {
+inline constexpr Status kOk = 0;
+inline constexpr Status kSecondInterface = 1;
+inline constexpr Status kFirstInterface = 2;
+inline constexpr Status kPileBelowDeepestLayer = 3;
+inline constexpr Status kStoppedByUser = 4;
+inline constexpr Status kPileBelowDeepestLayer2D = 13;
+inline constexpr Status kWeakRockCohesionZero = 21;
+inline constexpr Status kBeyondUnitWeightCurve = 22;
+inline constexpr Status kBeyondCohesionCurve = 23;
+inline constexpr Status kBeyondFrictionCurve = 24;
+inline constexpr Status kBeyondSideFrictionCurve = 25;
+inline constexpr Status kBeyondSideResistanceCurve = 26;
+inline constexpr Status kBeyondAxialFrictionCurve = 27;
+inline constexpr Status kSiltFrictionZero = 28;
+inline constexpr Status kSiltSlopeAboveFriction = 29;
+inline constexpr Status kSandFrictionZero = 30;
+inline constexpr Status kSandSlopeAboveFriction = 31;
+inline constexpr Status kAxialE50Zero = 32;
+inline constexpr Status kAxialCohesionZero = 33;
+inline constexpr Status kTorqueE50Zero = 34;
+inline constexpr Status kTorqueCohesionZero = 35;
+inline constexpr Status kAxialConvergence = 36;
+
+// The engine's own: files of the run (40 to 49).
+inline constexpr Status kWorkArrays = 40;        // the work arrays could not be allocated
+inline constexpr Status kNamesList = 41;         // "Names.dat" missing, unreadable or shorter than 28 lines
+inline constexpr Status kNamesBlank = 42;        // a blank file name on lines 5 to 28
+inline constexpr Status kNamesDuplicate = 43;    // two lines name one file
+inline constexpr Status kRunFileOpen = 44;       // a run file cannot be opened
+inline constexpr Status kInputMissing = 45;      // the input data file does not exist
+inline constexpr Status kReleaseFailed = 46;     // the work arrays could not be released
+}  // namespace status
+
+// The lines the final status report writes for a code (each a list-directed text record), without the error
+// header. Empty for a code that has no lines of its own (it gets the three-item "UNKNOWN CODE" line).
+std::vector<std::string_view> status_lines(Status code);
+
+}  // namespace quorl

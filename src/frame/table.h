@@ -1,0 +1,201 @@
+// Tables with the 1-based slot numbers the engine's formulas use (rows 1..n+1, nodes 1..207, points 1..50).
+//
+// The large per-row tables are allocated zeroed but untouched (calloc hands out pages that the system maps only
+// when first written), and the row index is the slowest-varying one, so the memory a run actually uses grows
+// with the number of rows it fills, not with the capacity. Bounds are checked in the test build.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "frame/check.h"
+
+namespace quorl {
+
+// Owning block of zero-initialised elements of a trivially copyable type.
+template <class T>
+class ZeroBlock {
+  static_assert(std::is_trivially_copyable_v<T>, "tables hold plain numbers");
+
+ public:
+  ZeroBlock() = default;
+  ZeroBlock(const ZeroBlock&) = delete;
+  ZeroBlock& operator=(const ZeroBlock&) = delete;
+  ZeroBlock(ZeroBlock&& other) noexcept : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  ZeroBlock& operator=(ZeroBlock&& other) noexcept {
+    if (this != &other) {
+      release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+  }
+  ~ZeroBlock() { release(); }
+
+  // Returns false (and holds nothing) when the memory cannot be had.
+  bool allocate(std::size_t count) {
+    release();
+    if (count == 0) return true;
+    void* p = std::calloc(count, sizeof(T));
+    if (p == nullptr) return false;
+    data_ = static_cast<T*>(p);
+    size_ = count;
+    return true;
+  }
+  void release() {
+    std::free(data_);
+    data_ = nullptr;
+    size_ = 0;
+  }
+  bool allocated() const { return data_ != nullptr; }
+  std::size_t size() const { return size_; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+
+ private:
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// Table(i), i = 1..n.
+template <class T>
+class Table1 {
+ public:
+  bool allocate(int n) {
+    n_ = 0;
+    if (!block_.allocate(static_cast<std::size_t>(n))) return false;
+    n_ = n;
+    return true;
+  }
+  void release() {
+    block_.release();
+    n_ = 0;
+  }
+  bool allocated() const { return block_.allocated(); }
+  int extent() const { return n_; }
+  T& operator()(int i) {
+    QUORL_ASSERT(i >= 1 && i <= n_);
+    return block_.data()[i - 1];
+  }
+  const T& operator()(int i) const {
+    QUORL_ASSERT(i >= 1 && i <= n_);
+    return block_.data()[i - 1];
+  }
+  T* data() { return block_.data(); }
+
+ private:
+  ZeroBlock<T> block_;
+  int n_ = 0;
+};
+
+// Table(i, j), i = 1..n1 (slowest), j = 1..n2.
+template <class T>
+class Table2 {
+ public:
+  bool allocate(int n1, int n2) {
+    n1_ = n2_ = 0;
+    if (!block_.allocate(static_cast<std::size_t>(n1) * static_cast<std::size_t>(n2))) return false;
+    n1_ = n1;
+    n2_ = n2;
+    return true;
+  }
+  void release() {
+    block_.release();
+    n1_ = n2_ = 0;
+  }
+  bool allocated() const { return block_.allocated(); }
+  int extent1() const { return n1_; }
+  int extent2() const { return n2_; }
+  T& operator()(int i, int j) {
+    QUORL_ASSERT(i >= 1 && i <= n1_ && j >= 1 && j <= n2_);
+    return block_.data()[static_cast<std::size_t>(i - 1) * n2_ + (j - 1)];
+  }
+  const T& operator()(int i, int j) const {
+    QUORL_ASSERT(i >= 1 && i <= n1_ && j >= 1 && j <= n2_);
+    return block_.data()[static_cast<std::size_t>(i - 1) * n2_ + (j - 1)];
+  }
+  // The n2 elements of slot i, contiguous.
+  T* row(int i) {
+    QUORL_ASSERT(i >= 1 && i <= n1_);
+    return block_.data() + static_cast<std::size_t>(i - 1) * n2_;
+  }
+
+ private:
+  ZeroBlock<T> block_;
+  int n1_ = 0, n2_ = 0;
+};
+
+// Table(i, j, k), i = 1..n1 (slowest), j = 1..n2, k = 1..n3.
+template <class T>
+class Table3 {
+ public:
+  bool allocate(int n1, int n2, int n3) {
+    n1_ = n2_ = n3_ = 0;
+    if (!block_.allocate(static_cast<std::size_t>(n1) * static_cast<std::size_t>(n2) * static_cast<std::size_t>(n3)))
+      return false;
+    n1_ = n1;
+    n2_ = n2;
+    n3_ = n3;
+    return true;
+  }
+  void release() {
+    block_.release();
+    n1_ = n2_ = n3_ = 0;
+  }
+  bool allocated() const { return block_.allocated(); }
+  int extent1() const { return n1_; }
+  int extent2() const { return n2_; }
+  int extent3() const { return n3_; }
+  T& operator()(int i, int j, int k) {
+    QUORL_ASSERT(i >= 1 && i <= n1_ && j >= 1 && j <= n2_ && k >= 1 && k <= n3_);
+    return block_.data()[(static_cast<std::size_t>(i - 1) * n2_ + (j - 1)) * n3_ + (k - 1)];
+  }
+  const T& operator()(int i, int j, int k) const {
+    QUORL_ASSERT(i >= 1 && i <= n1_ && j >= 1 && j <= n2_ && k >= 1 && k <= n3_);
+    return block_.data()[(static_cast<std::size_t>(i - 1) * n2_ + (j - 1)) * n3_ + (k - 1)];
+  }
+
+ private:
+  ZeroBlock<T> block_;
+  int n1_ = 0, n2_ = 0, n3_ = 0;
+};
+
+// Small fixed tables inside records: Array1<T, N>(i), i = 1..N; value-initialised.
+template <class T, int N>
+struct Array1 {
+  std::array<T, N> v{};
+  T& operator()(int i) {
+    QUORL_ASSERT(i >= 1 && i <= N);
+    return v[static_cast<std::size_t>(i - 1)];
+  }
+  const T& operator()(int i) const {
+    QUORL_ASSERT(i >= 1 && i <= N);
+    return v[static_cast<std::size_t>(i - 1)];
+  }
+  static constexpr int extent() { return N; }
+  void fill(const T& x) { v.fill(x); }
+};
+
+// Array2<T, N1, N2>(i, j), i = 1..N1 (slowest), j = 1..N2; value-initialised.
+template <class T, int N1, int N2>
+struct Array2 {
+  std::array<T, static_cast<std::size_t>(N1) * N2> v{};
+  T& operator()(int i, int j) {
+    QUORL_ASSERT(i >= 1 && i <= N1 && j >= 1 && j <= N2);
+    return v[static_cast<std::size_t>(i - 1) * N2 + (j - 1)];
+  }
+  const T& operator()(int i, int j) const {
+    QUORL_ASSERT(i >= 1 && i <= N1 && j >= 1 && j <= N2);
+    return v[static_cast<std::size_t>(i - 1) * N2 + (j - 1)];
+  }
+  static constexpr int extent1() { return N1; }
+  static constexpr int extent2() { return N2; }
+  void fill(const T& x) { v.fill(x); }
+};
+
+}  // namespace quorl
