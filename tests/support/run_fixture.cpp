@@ -1,0 +1,39 @@
+#include "support/run_fixture.h"
+
+#include <sstream>
+
+#include "quorl.h"
+
+namespace quorl::test {
+
+RunFolder::RunFolder() {
+  for (int n = 5; n <= 28; ++n) names_[static_cast<std::size_t>(n)] = "file" + std::to_string(n) + ".txt";
+  names_[kInput] = "run.in";
+  names_[kMomentCurvature] = "run.mcv";
+  write_file(dir_.path() / names_[kInput], "test input\n");
+  write_names();
+}
+
+void RunFolder::write_names(const std::string& line_end) const {
+  std::string text = "line 1" + line_end + "line 2" + line_end + "line 3" + line_end + "line 4" + line_end;
+  for (int n = 5; n <= 28; ++n) text += names_[static_cast<std::size_t>(n)] + line_end;
+  write_file(dir_.path() / "Names.dat", text);
+}
+
+int RunFolder::call() const {
+  ScopedCwd cwd(dir_.path());
+  return IQUORL(QUORL_INTERFACE_FIRST, QUORL_INTERFACE_SECOND);
+}
+
+std::string without_timing(const std::string& text) {
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    if (line.find("Execution Time") != std::string::npos || line.find("Number Processors") != std::string::npos)
+      continue;
+    out += line + "\n";
+  }
+  return out;
+}
+
+}  // namespace quorl::test
