@@ -55,10 +55,10 @@ void MATINV(double* a, int n, int np, int32_t& status) {
     return;
   }
   // One pivot count per index, read for rows and for columns alike; then the (row, column) of every pass.
-  int* count = work.data() - 1;  // count[1..n]
-  int* pivot_row = count + un;   // pivot_row[1..n]
+  int* count = work.data();  // index i at [i - 1]
+  int* pivot_row = count + un;
   int* pivot_col = pivot_row + un;
-  std::fill(count + 1, count + 1 + un, 0);
+  std::fill(count, count + un, 0);
 
   for (int pass = 1; pass <= n; ++pass) {
     // The greatest magnitude among unused rows and columns; ">=" so the last of equal candidates wins.
@@ -67,16 +67,16 @@ void MATINV(double* a, int n, int np, int32_t& status) {
     int r = 0;
     int c = 0;
     for (int i = 1; i <= n; ++i) {
-      if (count[i] == 1) continue;
+      if (count[i - 1] == 1) continue;
       for (int j = 1; j <= n; ++j) {
-        if (count[j] == 0) {
+        if (count[j - 1] == 0) {
           const double m = std::fabs(at(a, np, i, j));
           if (m >= best) {
             best = m;
             r = i;
             c = j;
           }
-        } else if (count[j] > 1) {
+        } else if (count[j - 1] > 1) {
           status = 1;
           return;
         }
@@ -86,12 +86,12 @@ void MATINV(double* a, int n, int np, int32_t& status) {
       status = 1;
       return;
     }
-    ++count[c];
+    ++count[c - 1];
     if (r != c) {
       for (int j = 1; j <= n; ++j) std::swap(at(a, np, r, j), at(a, np, c, j));
     }
-    pivot_row[pass] = r;
-    pivot_col[pass] = c;
+    pivot_row[pass - 1] = r;
+    pivot_col[pass - 1] = c;
     const double pivot = at(a, np, c, c);
     if (pivot == 0.0) {
       status = 1;
@@ -109,8 +109,8 @@ void MATINV(double* a, int n, int np, int32_t& status) {
   }
   // The row swaps made the inverse's columns come out permuted: undo them in reverse order.
   for (int pass = n; pass >= 1; --pass) {
-    const int r = pivot_row[pass];
-    const int c = pivot_col[pass];
+    const int r = pivot_row[pass - 1];
+    const int c = pivot_col[pass - 1];
     if (r == c) continue;
     for (int i = 1; i <= n; ++i) std::swap(at(a, np, i, r), at(a, np, i, c));
   }
