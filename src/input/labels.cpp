@@ -89,17 +89,17 @@ std::string unit_line(const UnitLabels& u, UnitKind kind) {
 
 void UNITS(UnitLabels& labels, int32_t system_code, int32_t force_unit_flag) {
   UnitLabels& u = labels;
-  u.slash = "/";
-  u.dash = "-";
-  u.power = "**";
-  u.two = "2";
-  u.three = "3  ";
-  u.four = "4";
-  u.radians = "RAD";
-  u.degrees = "DEG";
-  u.caret = "^";
-  u.blank_mark = " ";
-  u.star_mark = "*";
+  u.slash = fixed("/", 1);
+  u.dash = fixed("-", 1);
+  u.power = fixed("**", 2);
+  u.two = fixed("2", 1);
+  u.three = fixed("3", 3);
+  u.four = fixed("4", 1);
+  u.radians = fixed("RAD", 3);
+  u.degrees = fixed("DEG", 3);
+  u.caret = fixed("^", 1);
+  u.blank_mark = fixed(" ", 1);
+  u.star_mark = fixed("*", 1);
 
   const SystemTexts& t = system_code < 0 ? kSi : (system_code > 0 ? kEnglish : kGeneric);
   u.length_internal = fixed(t.length_internal, 3);
@@ -113,8 +113,8 @@ void UNITS(UnitLabels& labels, int32_t system_code, int32_t force_unit_flag) {
   u.length_small_short = fixed(t.length_small_short, 2);
   // Printed forces are the internal ones, except in English units with the force flag: kips.
   if (system_code > 0 && force_unit_flag == 1) {
-    u.force_output = "KIPS";
-    u.force_output_short = "KIP";
+    u.force_output = fixed("KIPS", 4);
+    u.force_output_short = fixed("KIP", 3);
   } else {
     u.force_output = u.force_internal;
     u.force_output_short = u.force_internal_short;
@@ -128,23 +128,23 @@ void COLLAB(UnitLabels& labels, int32_t dimension) {
   u.label.fill(blank);
   u.unit.fill(blank);
 
-  u.first_title = "     x    ";
+  u.first_title = fixed("     x", kColumnWidth);
   u.first_label = blank;
   u.first_unit = fixed("    " + u.length_output_short + "    ", kColumnWidth);
   u.first_underline = std::string(kColumnWidth, '*');
-  u.pile_title = " PILE       ";
+  u.pile_title = fixed(" PILE", 12);
   u.pile_head = fixed(" x(" + u.length_internal_short + ")", 6);
-  u.pile_underline = "******";
+  u.pile_underline = std::string(6, '*');
 
   const bool three_d = dimension == 3;
   for (int i = 1; i <= static_cast<int>(kColumns.size()); ++i) {
     const Column& col = kColumns[static_cast<std::size_t>(i - 1)];
     if (three_d) {
-      u.title(i) = col.title3;
-      u.label(i) = col.label3;
+      u.title(i) = fixed(col.title3, kColumnWidth);
+      u.label(i) = fixed(col.label3, kColumnWidth);
     } else if (!col.title2.empty()) {
-      u.title(i) = col.title2;
-      u.label(i) = col.label2;
+      u.title(i) = fixed(col.title2, kColumnWidth);
+      u.label(i) = fixed(col.label2, kColumnWidth);
     } else {
       continue;
     }
