@@ -1,0 +1,31 @@
+// Conversions between the engine's internal units (inches and pounds, or metres and kilonewtons) and the units
+// of the input and of printed values (feet, kips, millimetres, kilopascals). Each function applies one power of
+// a length or force factor when the run's unit system asks for it and returns the value unchanged otherwise.
+//
+// A power of a factor is applied as that many multiplications or divisions by the factor, never as one
+// operation by the power (x*12*12 and x*144 can differ in the last bit, and printed values depend on it).
+#pragma once
+
+#include "frame/run_records.h"
+
+namespace quorl {
+
+// Printed values.
+double CNVF01(const RunOptions& o, double x);  // English, force flag 1: pounds to kips (/1000)
+double CNVF02(const RunOptions& o, double x);  // English, force flag 1: kips to pounds (*1000)
+double CNVL01(const RunOptions& o, double x);  // not SI: /12
+double CNVL02(const RunOptions& o, double x);  // not SI: *12 twice
+double CNVL03(const RunOptions& o, double x);  // not SI: *12 three times
+double CNVS01(const RunOptions& o, double x);  // SI: *1000
+double CNVS02(const RunOptions& o, double x);  // SI: *1000 twice
+double CNVS03(const RunOptions& o, double x);  // SI: *1000 four times
+
+// Input values to internal units: each undoes its printed-value counterpart above.
+double CNVL04(const RunOptions& o, double x);  // not SI: *12
+double CNVL05(const RunOptions& o, double x);  // not SI: /12 twice
+double CNVL06(const RunOptions& o, double x);  // not SI: /12 three times
+double CNVS04(const RunOptions& o, double x);  // SI: /1000
+double CNVS05(const RunOptions& o, double x);  // SI: /1000 twice
+double CNVS06(const RunOptions& o, double x);  // SI: /1000 four times
+
+}  // namespace quorl
