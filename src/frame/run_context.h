@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/files.h"
+#include "frame/input_records.h"
 #include "frame/run_records.h"
 #include "frame/status.h"
 #include "frame/unit_labels.h"
@@ -22,6 +23,21 @@ struct RunContext {
   RunTimers timers;
   UnitLabels labels;
   WorkArrays arrays;
+
+  // The input data file, as read and then in internal units.
+  InputTitle title;
+  PileCap cap;
+  CaseTables cases;
+  PileTypes pile_types;
+  SoilProfile soil;
+  PyPrintRequests py_requests;
+  PyCurveInput py_input;
+  AxialCurveInput axial_input;
+  TorqueCurveInput torque_input;
+  MomentCurvatureInput moment_input;
+  DepthFactorSets depth_factors;
+  SoilMovementTable soil_movement;
+  CurveFileControl curve_file;
 
   // What the status code's message alone cannot say (the file, the line, the value), written by the final
   // status report after the code's lines.

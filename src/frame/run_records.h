@@ -44,6 +44,14 @@ struct RunOptions {
   int32_t load_cases = 0;
   int32_t load_combinations = 0;
   int32_t pile_rows = 0;                     // rows of the run (the count of the dimension in use)
+  int32_t pile_rows_2d = 0;                  // the row count read for a two-dimensional model
+  int32_t pile_rows_3d = 0;                  // the row count read for a three-dimensional model
+  int32_t input_py_sets = 0;                 // sets of input p-y curves
+  // Counts of the input tables that live in the work arrays.
+  int32_t load_sets = 0;                     // distributed-load sets
+  int32_t movement_sets = 0;                 // soil-movement sets
+  int32_t generated_axial_rows = 0;          // rows whose load-settlement curves are generated
+  int32_t generated_torque_rows = 0;         // rows whose torque-rotation curves are generated
   int32_t soil_layers = 0;
 };
 

@@ -38,6 +38,11 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputMissing: return {"    THE INPUT DATA FILE DOES NOT EXIST"};
     case status::kReleaseFailed: return {"    THE WORK ARRAYS COULD NOT BE RELEASED"};
     case status::kInternal: return {"    UNEXPECTED FAILURE INSIDE THE ENGINE"};
+    case status::kInputEnd: return {"    THE INPUT DATA FILE ENDS BEFORE", "    ITS LAST SECTION IS COMPLETE"};
+    case status::kInputValue: return {"    A VALUE IN THE INPUT DATA FILE CANNOT BE READ"};
+    case status::kInputCapacity: return {"    A COUNT IN THE INPUT DATA FILE EXCEEDS", "    THE CAPACITY OF ITS TABLE"};
+    case status::kInputDimension: return {"    THE MODEL DIMENSION IN THE INPUT DATA FILE", "    IS NEITHER 2 NOR 3"};
+    case status::kInputTables: return {"    THE INPUT TABLES COULD NOT BE ALLOCATED"};
     default: return {};
   }
 }

@@ -44,6 +44,14 @@ inline constexpr Status kRunFileOpen = 44;       // a run file cannot be opened
 inline constexpr Status kInputMissing = 45;      // the input data file does not exist
 inline constexpr Status kReleaseFailed = 46;     // the work arrays could not be released
 inline constexpr Status kInternal = 49;          // an unexpected failure inside the engine
+
+// The engine's own: reading the input data file (50 to 69). The detail line names the section, the line and
+// the value.
+inline constexpr Status kInputEnd = 50;          // the file ends before the last record it must hold
+inline constexpr Status kInputValue = 51;        // a value cannot be read (malformed, or text for a number)
+inline constexpr Status kInputCapacity = 52;     // a count above the capacity of its table
+inline constexpr Status kInputDimension = 53;    // a model dimension other than 2 or 3
+inline constexpr Status kInputTables = 54;       // the input tables could not be allocated
 }  // namespace status
 
 // The lines the final status report writes for a code (each a list-directed text record), without the error

@@ -65,7 +65,7 @@ TEST(EntryPoint, CompletedRunEndsTheLogAndCreatesEveryRunFile) {
   EXPECT_TRUE(fs::exists(run.file(RunFolder::kStopFlag)));
   EXPECT_EQ(run.read(RunFolder::kStopFlag), "");
   EXPECT_FALSE(fs::exists(run.file(15)));
-  EXPECT_EQ(run.read(RunFolder::kInput), "test input\n");
+  EXPECT_EQ(run.read(RunFolder::kInput), test::kMinimalInput);
 }
 
 TEST(EntryPoint, StopFlagBeforeTheCallStopsTheRunInOrder) {
@@ -95,7 +95,10 @@ TEST(EntryPoint, SummaryCopiesOnlyThisRunsCaseSummary) {
   run.write(RunFolder::kCaseSummary, "STALE SUMMARY OF AN EARLIER RUN\n");
   ASSERT_EQ(run.call(), 0);
   const std::string heading = "\n\n\n\n                 *****     SUMMARY FOR LOAD CASES AND COMBINATIONS      *****\n";
-  EXPECT_EQ(run.read(RunFolder::kSummary), heading);
+  const std::string summary = run.read(RunFolder::kSummary);
+  ASSERT_GE(summary.size(), heading.size());
+  EXPECT_EQ(summary.substr(summary.size() - heading.size()), heading);  // after the run header
+  EXPECT_EQ(summary.find("STALE"), std::string::npos);
   EXPECT_EQ(run.read(RunFolder::kCaseSummary), "");
 }
 

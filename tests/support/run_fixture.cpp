@@ -6,11 +6,39 @@
 
 namespace quorl::test {
 
+const char* const kMinimalInput =
+    "MINIMAL INPUT\n"
+    "NOTHING TO ANALYSE\n"
+    "RUN OPTIONS\n"
+    "1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+    "PILE CAP\n"
+    "0.0 0.0 0.0 0.0 0.0 0\n"
+    "LOAD CASES\n"
+    "0 0 0 0 0\n"
+    "LOAD COMBINATIONS\n"
+    "0 0 0 0 0\n"
+    "DISTRIBUTED LOAD SETS\n"
+    "0\n"
+    "SOIL MOVEMENT SETS\n"
+    "0\n"
+    "PILE ROWS\n"
+    "0\n"
+    "PILE TYPES\n"
+    "0\n"
+    "CROSS SECTIONS\n"
+    "0\n"
+    "SOIL LAYERS\n"
+    "0\n"
+    "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES\n"
+    "0\n"
+    "USER MOMENT-CURVATURE SETS\n"
+    "0\n";
+
 RunFolder::RunFolder() {
   for (int n = 5; n <= 28; ++n) names_[static_cast<std::size_t>(n)] = "file" + std::to_string(n) + ".txt";
   names_[kInput] = "run.in";
   names_[kMomentCurvature] = "run.mcv";
-  write_file(dir_.path() / names_[kInput], "test input\n");
+  write_file(dir_.path() / names_[kInput], kMinimalInput);
   write_names();
 }
 

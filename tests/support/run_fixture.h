@@ -9,6 +9,10 @@
 
 namespace quorl::test {
 
+// The smallest complete input data file: a two-dimensional model with no cap, case, row, type, section or
+// layer, so a run reads every section it must hold and analyses nothing.
+extern const char* const kMinimalInput;
+
 class RunFolder {
  public:
   RunFolder();

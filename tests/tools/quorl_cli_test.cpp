@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace quorl {
@@ -48,7 +49,7 @@ std::vector<std::string> lines(const std::string& text) {
 
 TEST(FrontEnd, RunsAnInputAndWritesTheFileList) {
   TempDir dir;
-  write_file(dir / "pile group.in", "input\n");
+  write_file(dir / "pile group.in", test::kMinimalInput);
   Outcome o = run_cli("'pile group.in'", dir.path());
   EXPECT_EQ(o.exit_code, 0) << o.output;
   EXPECT_NE(o.output.find("ANALYSIS COMPLETED"), std::string::npos) << o.output;
@@ -61,23 +62,24 @@ TEST(FrontEnd, RunsAnInputAndWritesTheFileList) {
   EXPECT_EQ(names[9], (out / "runtime.txt").string());
   for (int n = 5; n <= 28; ++n) EXPECT_TRUE(fs::path(names[n - 1]).is_absolute()) << n;
   EXPECT_EQ(read_file(out / "stop-flag.txt"), "0\n");
-  EXPECT_EQ(read_file(dir / "pile group.in"), "input\n");
+  EXPECT_EQ(read_file(dir / "pile group.in"), test::kMinimalInput);
 }
 
 TEST(FrontEnd, ARunAfterAStoppedOneStartsClean) {
   TempDir dir;
-  write_file(dir / "a.in", "input\n");
+  write_file(dir / "a.in", test::kMinimalInput);
   fs::create_directories(dir / "out");
   write_file(dir / "out" / "stop-flag.txt", "1\n");
   write_file(dir / "out" / "results.txt", "an earlier run's results, much longer than anything a stopped run writes\n");
   Outcome o = run_cli("a.in -o out", dir.path());
   EXPECT_EQ(o.exit_code, 0) << o.output;
-  EXPECT_EQ(read_file(dir / "out" / "results.txt"), "");
+  // The run header opens the new results; nothing of the earlier run's is left.
+  EXPECT_EQ(read_file(dir / "out" / "results.txt").find("an earlier run"), std::string::npos);
 }
 
 TEST(FrontEnd, NamesModeChangesNothingBeforeTheCall) {
   TempDir dir;
-  write_file(dir / "a.in", "input\n");
+  write_file(dir / "a.in", test::kMinimalInput);
   ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
   // The caller that wrote "Names.dat" left a stop request: the front end must not clear it.
   write_file(dir / "out" / "stop-flag.txt", "1\n");
@@ -96,7 +98,7 @@ TEST(FrontEnd, AMistypedInputCreatesNoFile) {
 
 TEST(FrontEnd, RefusesPathsLongerThanTheEngineTakes) {
   TempDir dir;
-  write_file(dir / "a.in", "input\n");
+  write_file(dir / "a.in", test::kMinimalInput);
   Outcome o = run_cli("a.in -o " + std::string(250, 'o'), dir.path());
   EXPECT_NE(o.exit_code, 0);
   EXPECT_NE(o.output.find("longer than 256"), std::string::npos) << o.output;
