@@ -166,6 +166,7 @@ TEST(FormatOracle, IntegerAndListDirectedRecordsMatchGfortran) {
       << "  print *, 1.5d0, 'abc', -7\n"
       << "  print *, '    ', 7, ', UNKNOWN CODE'\n"
       << "  print *, -0.0d0, 1d-5, 123456789d0, 1d16, 1d17\n"
+      << "  print *, 1_8, -5_8, 'a', 9223372036854775807_8\n"
       << "  print *, ''\n"
       << "  print *\n"
       << "end program\n";
@@ -189,6 +190,8 @@ TEST(FormatOracle, IntegerAndListDirectedRecordsMatchGfortran) {
   add(list_directed({1.5, "abc", -7}), "mixed 3");
   add(list_directed({"    ", 7, ", UNKNOWN CODE"}), "mixed 4");
   add(list_directed({-0.0, 1e-5, 123456789.0, 1e16, 1e17}), "mixed 5");
+  add(list_directed({std::int64_t{1}, std::int64_t{-5}, "a", std::numeric_limits<std::int64_t>::max()}),
+      "64-bit integers");
   add(list_directed({""}), "an empty text");
   add(list_directed(std::span<const FmtArg>()), "no items");
   expect_same_lines(ours, oracle, what);
