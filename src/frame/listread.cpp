@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <system_error>
 
@@ -45,9 +46,17 @@ std::string number_text(long long n) {
   return std::string(buf, end);
 }
 
-std::string shown(std::string_view text) {
-  if (text.size() <= kShownLength) return "'" + std::string(text) + "'";
-  return "'" + std::string(text.substr(0, kShownLength)) + "...'";
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s.append(p);
+  return s;
+}
+
+// A value as a message shows it: in quotes, and cut when long. A quoted text keeps its own quotes.
+std::string shown(std::string_view text, bool quoted = false) {
+  const std::string_view q = quoted ? "''" : "'";
+  const bool cut = text.size() > kShownLength;
+  return cat({q.substr(1), "'", text.substr(0, kShownLength), cut ? "..." : "", "'", q.substr(1)});
 }
 
 enum class IntegerParse { kOk, kBad, kRange };
@@ -170,15 +179,19 @@ void ListReader::skip_blanks() {
   while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
 }
 
-ReadResult ListReader::end_of_file(std::string_view expected) const {
+ReadResult ListReader::end_of_file(std::string_view expected, std::size_t item) const {
   const int line = line_number();
-  std::string where = line > 0 ? "after line " + number_text(line) : std::string("at the start of the file");
-  return {ReadResult::kEnd, line, where + ": expected " + std::string(expected) + ", found the end of the file"};
+  const std::string where = line > 0 ? cat({"after line ", number_text(line)}) : "at the start of the file";
+  return {ReadResult::kEnd, line,
+          cat({where, ": expected ", expected, item > 0 ? " for item " : "",
+               item > 0 ? number_text(static_cast<long long>(item)) : "", ", found the end of the file"})};
 }
 
-ReadResult ListReader::failure(std::string message) const {
+ReadResult ListReader::failure(std::string_view expected, std::size_t item, std::string_view found) const {
   const int line = line_number();
-  return {ReadResult::kError, line, "line " + number_text(line) + ": " + message};
+  return {ReadResult::kError, line,
+          cat({"line ", number_text(line), ": expected ", expected, " for item ",
+               number_text(static_cast<long long>(item)), ", found ", found})};
 }
 
 // Takes the value that starts at pos_ (past any repeat count) for an item of the target's kind. A quoted text
@@ -190,9 +203,10 @@ ReadResult ListReader::take_value(const ReadTarget& target, std::size_t item, Va
     ++pos_;
     for (;;) {
       if (at_line_end()) {
-        // The line end inside a quoted text is dropped: the text goes on at the start of the next line.
+        // The line end inside a quoted text is dropped: the text goes on at the start of the next line. A text
+        // still open at the end of the file is an error, not a value that swallowed the rest of the file.
         if (!next_line()) {
-          return end_of_file("the closing quote of the text for item " + number_text(static_cast<long long>(item)));
+          return end_of_file("the closing quote of the text", item);
         }
         continue;
       }
@@ -209,8 +223,7 @@ ReadResult ListReader::take_value(const ReadTarget& target, std::size_t item, Va
     if (!at_line_end() && !ends_value(line_[pos_])) {
       std::size_t end = pos_;
       while (end < line_.size() && !ends_value(line_[end])) ++end;
-      return failure("expected a blank, comma or slash after the quoted text of item " +
-                     number_text(static_cast<long long>(item)) + ", found " +
+      return failure("a blank, comma or slash after the quoted text", item,
                      shown(std::string_view(line_).substr(pos_, end - pos_)));
     }
     value = {Value::kQuoted, quoted_};
@@ -239,36 +252,48 @@ ReadResult ListReader::read(std::span<const ReadTarget> targets) {
     }
     return targets[ti];
   };
-  auto expected_item = [&](std::size_t item) {
-    return std::string(kind_name(current().kind())) + " for item " + number_text(static_cast<long long>(item));
-  };
+  if (!next_line()) return total == 0 ? end_of_file("a line", 0) : end_of_file(kind_name(current().kind()), 1);
 
-  if (!next_line()) return end_of_file(total == 0 ? std::string("a line") : expected_item(1));
-
-  std::size_t done = 0;      // items given a value or passed over
-  bool after_comma = true;   // a comma now makes a null value: at the start, or right after another comma
+  std::size_t done = 0;  // items given a value or passed over
+  // The separator rules of the Fortran runtime the files were written for. Blanks around one comma make a single
+  // separator; a second comma, or a comma first on the first line of the record, makes a null value. A comma
+  // that opens a line after the line end of a value goes with that line end (alone on its line it is passed
+  // over, and lines of such commas with it), while a semicolon there makes a null value.
+  bool after_comma = true;     // a comma now makes a null value
+  bool after_line_end = false; // a line end since the last value or comma
+  bool at_start = true;        // still on the first line of the record, nothing taken
   bool slash = false;
   Value value;
   while (done < total && !slash) {
     const std::size_t item = done + 1;
 
-    // Blanks and line ends around one comma make a single separator; a second comma, or a comma first in the
-    // record, makes a null value.
     bool null = false;
     for (;;) {
       skip_blanks();
       if (at_line_end()) {
-        if (!next_line()) return end_of_file(expected_item(item));
+        if (!next_line()) return end_of_file(kind_name(current().kind()), item);
+        if (at_start) after_comma = false;
+        at_start = false;
+        if (!after_comma) after_line_end = true;
         continue;
       }
       const char c = line_[pos_];
+      if (c == ',' && after_line_end) {
+        ++pos_;
+        skip_blanks();
+        if (!at_line_end()) {
+          after_line_end = false;
+          after_comma = true;
+        }
+        continue;
+      }
       if (is_comma(c)) {
         ++pos_;
-        if (after_comma) {
-          null = true;
-          break;
-        }
+        at_start = false;
+        if (after_comma || after_line_end) null = true;
         after_comma = true;
+        after_line_end = false;
+        if (null) break;
         continue;
       }
       if (c == '/') {
@@ -302,8 +327,7 @@ ReadResult ListReader::read(std::span<const ReadTarget> targets) {
       repeat = 0;
       for (std::size_t k = pos_; k < star && repeat <= kMaxRepeat; ++k) repeat = repeat * 10 + (line_[k] - '0');
       if (repeat == 0 || repeat > kMaxRepeat) {
-        return failure("expected a repeat count of 1 to 2147483647 for item " +
-                       number_text(static_cast<long long>(item)) + ", found " + shown(whole_value()));
+        return failure("a repeat count of 1 to 2147483647", item, shown(whole_value()));
       }
       pos_ = star + 1;
     }
@@ -313,7 +337,9 @@ ReadResult ListReader::read(std::span<const ReadTarget> targets) {
       return r;
     }
 
+    at_start = false;
     after_comma = false;
+    after_line_end = false;
     skip_blanks();
     if (!at_line_end()) {
       if (is_comma(line_[pos_])) {
@@ -325,32 +351,32 @@ ReadResult ListReader::read(std::span<const ReadTarget> targets) {
       }
     }
 
-    // A repeat count beyond the remaining items is cut to them.
+    // A repeat count beyond the remaining items is cut to them. A repeated value fills only items of the kind
+    // it started on, as the Fortran runtime requires.
+    const ReadTarget::Kind repeat_kind = current().kind();
     for (long long n = 0; n < repeat && done < total; ++n) {
       const ReadTarget& t = current();
       const std::size_t at = done + 1;
       if (value.kind != Value::kNull) {
-        auto found = [&] {
-          return value.kind == Value::kQuoted ? shown("'" + std::string(value.text) + "'") : shown(value.text);
-        };
+        auto found = [&] { return shown(value.text, value.kind == Value::kQuoted); };
+        if (t.kind() != repeat_kind) {
+          return failure(kind_name(t.kind()), at, cat({found(), " repeated from ", kind_name(repeat_kind), " item"}));
+        }
         switch (t.kind()) {
           case ReadTarget::Kind::kInteger: {
             const IntegerParse p = value.kind == Value::kWord ? parse_integer(value.text, t.integer(ei))
                                                               : IntegerParse::kBad;
             if (p == IntegerParse::kRange) {
-              return failure("expected an integer of -2147483648 to 2147483647 for item " +
-                             number_text(static_cast<long long>(at)) + ", found " + found());
+              return failure("an integer of -2147483648 to 2147483647", at, found());
             }
             if (p == IntegerParse::kBad) {
-              return failure("expected an integer for item " + number_text(static_cast<long long>(at)) +
-                             ", found " + found());
+              return failure("an integer", at, found());
             }
             break;
           }
           case ReadTarget::Kind::kReal:
             if (value.kind != Value::kWord || !parse_real(value.text, number_, t.real(ei))) {
-              return failure("expected a real for item " + number_text(static_cast<long long>(at)) + ", found " +
-                             found());
+              return failure("a real", at, found());
             }
             break;
           case ReadTarget::Kind::kText:
@@ -366,13 +392,13 @@ ReadResult ListReader::read(std::span<const ReadTarget> targets) {
 }
 
 ReadResult ListReader::read_text(std::string& text, int width) {
-  if (!next_line()) return end_of_file("a line of text");
+  if (!next_line()) return end_of_file("a line of text", 0);
   store_text(text, line_, width);
   return {ReadResult::kOk, line_number(), {}};
 }
 
 ReadResult ListReader::read_words(std::span<std::string> words, int word_width) {
-  if (!next_line()) return end_of_file("a line of text");
+  if (!next_line()) return end_of_file("a line of text", 0);
   const std::size_t w = word_width > 0 ? static_cast<std::size_t>(word_width) : 0;
   const std::string_view line(line_);
   for (std::size_t k = 0; k < words.size(); ++k) {

@@ -86,8 +86,10 @@ class ListReader {
   bool at_line_end() const { return pos_ >= line_.size(); }
   void skip_blanks();
   ReadResult take_value(const ReadTarget& target, std::size_t item, Value& value);
-  ReadResult end_of_file(std::string_view expected) const;
-  ReadResult failure(std::string message) const;
+  // "after line 7: expected a real for item 3, found the end of the file" (no item when `item` is 0)
+  ReadResult end_of_file(std::string_view expected, std::size_t item) const;
+  // "line 7: expected an integer for item 3, found '1.5'"
+  ReadResult failure(std::string_view expected, std::size_t item, std::string_view found) const;
 
   FileLayer& files_;
   int channel_;

@@ -178,6 +178,9 @@ TEST(ListReader, ReadsTrickyRecordsLikeTheFortranRuntime) {
       {"ii", "1,\n2\n"},                  // a comma before a line end is one separator
       {"ii", ",5\n"},                     // a comma first in the record is a null
       {"iii", "1 ,\n, 2\n"},              // two commas on two lines
+      {"iii", "1\n,\n ,\n, 2 3\n"},        // commas opening lines after a value go with the line ends
+      {"iii", "\n;5 6 7\n"},               // but a semicolon there is a null
+      {"iii", "1\n, ,2\n"},
       {"rrr", "3*\n"},
       {"sSs", "2*abc 'q r'\n"},
       {"ss", "12 345\n"},                 // numbers as texts
@@ -262,11 +265,13 @@ TEST(ListReader, BadValuesAndEarlyEndsAreReportedWithTheirLine) {
        "line 1: expected an integer of -2147483648 to 2147483647 for item 1, found '-99999999999999999999'"},
       {"rr", "1 1.5x\n", ReadResult::kError, "line 1: expected a real for item 2, found '1.5x'"},
       {"rrr", "2*x\n", ReadResult::kError, "line 1: expected a real for item 1, found 'x'"},
+      {"ir", "2*4\n", ReadResult::kError,
+       "line 1: expected a real for item 2, found '4' repeated from an integer item"},
       {"rr", "1.5e 2\n", ReadResult::kError, "line 1: expected a real for item 1, found '1.5e'"},
       {"ii", "3 0*5\n", ReadResult::kError,
        "line 1: expected a repeat count of 1 to 2147483647 for item 2, found '0*5'"},
       {"S", "'ab'cd\n", ReadResult::kError,
-       "line 1: expected a blank, comma or slash after the quoted text of item 1, found 'cd'"},
+       "line 1: expected a blank, comma or slash after the quoted text for item 1, found 'cd'"},
       {"iiii", "1 2\n3\n", ReadResult::kEnd,
        "after line 2: expected an integer for item 4, found the end of the file"},
       {"iS", "1 'abc\n", ReadResult::kEnd,
