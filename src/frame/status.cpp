@@ -43,6 +43,18 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputCapacity: return {"    A COUNT IN THE INPUT DATA FILE EXCEEDS", "    THE CAPACITY OF ITS TABLE"};
     case status::kInputDimension: return {"    THE MODEL DIMENSION IN THE INPUT DATA FILE", "    IS NEITHER 2 NOR 3"};
     case status::kInputTables: return {"    THE INPUT TABLES COULD NOT BE ALLOCATED"};
+    case status::kInputReference: return {"    THE INPUT DATA FILE REFERS TO AN ENTRY", "    IT DOES NOT HOLD"};
+    case status::kInputWorkTable: return {"    THE INPUT NEEDS MORE ENTRIES", "    THAN A WORKING TABLE HOLDS"};
+    case status::kInputPileType: return {"    PILE TYPE: LENGTH, INCREMENTS OR SECTIONS", "    OUT OF RANGE"};
+    case status::kInputSection: return {"    CROSS SECTION: DIAMETER OR YOUNG MODULUS", "    IS NOT ABOVE ZERO"};
+    case status::kInputSoilLayers: return {"    SOIL LAYERS: A BOTTOM NOT BELOW ITS TOP", "    OR TWO LAYERS OVERLAP"};
+    case status::kInputCapOrRow: return {"    PILE CAP OR PILE ROW DIMENSION", "    IS NOT ABOVE ZERO"};
+    case status::kInputCurveOrder: return {"    AN INPUT CURVE DOES NOT RISE", "    IN ITS ABSCISSA"};
+    case status::kInputTransfer: return {"    LOAD-TRANSFER DATA OUT OF RANGE"};
+    case status::kInputLoading: return {"    LOADING OR NUMBER OF CYCLES", "    OF A CASE OR COMBINATION OUT OF RANGE"};
+    case status::kInputStiffness: return {"    11 FOUNDATION-STIFFNESS VALUES", "    ARE NEITHER LEVELS NOR LEVELS AND CONTROLS"};
+    case status::kInputSoilCode: return {"    SOIL-TYPE CODE OUTSIDE 1 TO 14", "    WHERE A T-Z CURVE IS NEEDED"};
+    case status::kInputUserPyLayer: return {"    USER P-Y CURVE LAYER ON A PILE ROW", "    WITHOUT AN INPUT P-Y SET"};
     default: return {};
   }
 }

@@ -52,6 +52,21 @@ inline constexpr Status kInputValue = 51;        // a value cannot be read (malf
 inline constexpr Status kInputCapacity = 52;     // a count above the capacity of its table
 inline constexpr Status kInputDimension = 53;    // a model dimension other than 2 or 3
 inline constexpr Status kInputTables = 54;       // the input tables could not be allocated
+
+// The engine's own: the check of the input before the echo (70 to 99). The detail line names the section, the
+// row, case or layer, and the value in the input's units.
+inline constexpr Status kInputReference = 70;    // a number that names an entry the file does not hold
+inline constexpr Status kInputWorkTable = 71;    // more entries than a working table holds
+inline constexpr Status kInputPileType = 72;     // pile length, increments or sections out of range
+inline constexpr Status kInputSection = 73;      // a cross-section diameter or modulus not above 0
+inline constexpr Status kInputSoilLayers = 74;   // a layer bottom not below its top, or two layers overlapping
+inline constexpr Status kInputCapOrRow = 75;     // a cap width or thickness, or a row spacing, not above 0
+inline constexpr Status kInputCurveOrder = 76;   // an input curve whose abscissae do not rise
+inline constexpr Status kInputTransfer = 77;     // load-transfer data: EA, diameter, pile kind, segment count
+inline constexpr Status kInputLoading = 78;      // a loading word other than 0 or 1, or cycles below 1
+inline constexpr Status kInputStiffness = 79;    // a foundation-stiffness data count of 11
+inline constexpr Status kInputSoilCode = 80;     // a soil-type code without a t-z shape where one is needed
+inline constexpr Status kInputUserPyLayer = 81;  // a user p-y layer on a row without a p-y set
 }  // namespace status
 
 // The lines the final status report writes for a code (each a list-directed text record), without the error

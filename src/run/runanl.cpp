@@ -7,6 +7,7 @@
 #include "frame/workarrays.h"
 #include "input/cnvinp.h"
 #include "input/readin.h"
+#include "input/validate.h"
 #include "pilegroup/casedrv.h"
 #include "run/inpecho.h"
 
@@ -33,6 +34,7 @@ Status RUNANL(RunContext& ctx) {
   tm.run_thread_max = 1;
 
   if (status == status::kOk) CNVINP(ctx, status);
+  if (status == status::kOk) validate_input(ctx, status);
   if (status == status::kOk) INPECHO(ctx, status);
   if (status == status::kOk) {
     const int32_t saved = ctx.options.curve_report_option;

@@ -1,0 +1,648 @@
+// What the engine accepts. The reader stores the file as read (refusing only counts above the capacity of its
+// own tables, status 52); the echo, the set-up and the analysis then index their tables with the values read,
+// divide by them and search along them. This routine is the one place that refuses what they cannot use, so a
+// later step may assume it (and assert it in the test build) instead of checking again. Each value is checked
+// only where a later step uses it. The first fault ends the run with its status:
+//
+// 70  references within what was read
+//     - a pile row's pile type: 1 to the number of pile types;
+//     - each section's cross section: 1 to the number of cross sections;
+//     - a row's p-y set (user p-y switch 1): 0 or 1 to the number of p-y sets; with the switch off it is not used;
+//     - a row's user load-settlement curve, and in 3-D its torque-rotation curve: 0 (generated) or 1 to the
+//       number of user curves read (none when the section is absent);
+//     - a row with a generated curve (curve 0, at least one soil layer): its generated-curve number 1 to the
+//       count of the generated-curve list; the rows named in both lists: 1 to the number of rows;
+//     - a row's depth-factor set (depth-factor switch 1): 0 (none) or 1 to the number of sets;
+//     - the sets Y (and in 3-D Z) of a case's distributed-load and soil-movement rows: 0 (none) or 1 to the
+//       number of sets of their kind;
+//     - the case numbers of a combination: 1 to the number of load cases;
+//     - the rows of the p-y report requests (report option 1): 1 to the number of rows;
+//     - the moment-curvature indexes of a user-defined-EI (type 10) nonlinear section in use, with the
+//       nonlinear-section switch on: 1 to the number of sets (3-D: both indexes);
+//     - the break-point indexes of the characteristic points of a bilinear nonlinear section: 0 to the curve's
+//       point count (the second one only with the non-symmetric switch 1).
+// 71  counts that fit the working tables
+//     - the user moment-curvature sets plus those the echo generates for the nonlinear sections (one per
+//       section, two in 3-D) when there is a pile type: at most 150;
+//     - the deflections of a p-y report request and of the curve file: at most 25 (the reader's tables already
+//       hold no more; listed here so that this list is complete).
+// 72  pile types: length above 0; increments 1 to 200; sections from the head (the first at depth 0), each below
+//     the one before it and starting where it ends, each longer than 0.
+// 73  cross sections in use: diameter above 0 at the top and the bottom; an elastic section's E above 0 at the
+//     top and the bottom.
+// 74  soil layers: each bottom below its top; no two layers overlap (gaps between layers are legal).
+// 75  cap width (or the equivalent diameter, when it is given) and thickness above 0 with the cap option 1 or
+//     more; in 2-D, the spacing of a row of two or more piles above 0.
+// 76  abscissae rising strictly, as the searches along the curves assume: user p-y curves (depths within a set,
+//     deflections within a curve), depth-factor sets, distributed-load and soil-movement sets, the soil-movement
+//     profile, user load-settlement curves (displacement) and torque-rotation curves (rotation).
+// 77  load-transfer data: a pile type that defines a generated load-settlement or torque-rotation curve has E
+//     times area above 0 at both ends of every section and the kind 1 (driven) or 2 (drilled shaft) (its
+//     diameters are above 0 by 73); the curve-file segment count is at least 1.
+// 78  the loading word of a case or a combination is 0 (cyclic) or 1 (static); cyclic loading has at least one
+//     cycle.
+// 79  a case with a foundation-stiffness option of 1 or more has a stiffness-data count other than 11 (its
+//     values would be neither levels alone nor levels and the twelve controls).
+// 80  a layer reached by a row that has a generated load-settlement or torque-rotation curve, or by any row when
+//     the curve file is asked for, has a soil-type code from 1 to 14: the t-z shapes exist only for these.
+//     Elsewhere another code is legal (the p-y curves treat it as soft clay).
+// 81  a layer of code 5 (user p-y curves) reached by a row has a p-y set on that row.
+//
+// A row reaches a layer when the pile, from its head level down by the pile length, meets the layer (ends
+// included). Left alone, because they have a meaning: zero soil values (the echo estimates them), values the
+// echo fills in, pile ranges of 0 in a case's load rows, a pile reaching below the deepest layer (the node set-up
+// stops with its own status).
+//
+// Values in the messages are in the input's units: lengths and depths back through the output conversions
+// (feet or metres, cross-section dimensions in inches or millimetres, areas in square inches or square
+// millimetres); values the conversion leaves alone (deflections, moduli, factors) as they stand.
+#include "input/validate.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "frame/units.h"
+
+namespace quorl {
+
+namespace {
+
+std::string int_text(long long n) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, n);
+  return std::string(buf, r.ptr);
+}
+
+std::string real_text(double x) {
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 7);
+  return std::string(buf, r.ptr);
+}
+
+// The name of a section of the input data file in the messages.
+constexpr std::string_view kCapSection = "SECTION 2 (PILE CAP)";
+constexpr std::string_view kCaseSection = "SECTION 3 (LOAD CASES)";
+constexpr std::string_view kCombinationSection = "SECTION 4 (LOAD COMBINATIONS)";
+constexpr std::string_view kLoadSetSection = "SECTION 5 (DISTRIBUTED-LOAD SETS)";
+constexpr std::string_view kMovementSetSection = "SECTION 6 (SOIL-MOVEMENT SETS)";
+constexpr std::string_view kRowSection = "SECTION 7 (PILE ROWS)";
+constexpr std::string_view kTypeSection = "SECTION 8 (PILE TYPES)";
+constexpr std::string_view kCrossSection = "SECTION 9 (CROSS SECTIONS)";
+constexpr std::string_view kLayerSection = "SECTION 10 (SOIL LAYERS)";
+constexpr std::string_view kRequestSection = "SECTION 11 (P-Y CURVES TO PRINT)";
+constexpr std::string_view kPySection = "SECTION 12 (INPUT P-Y CURVES)";
+constexpr std::string_view kAxialListSection = "SECTION 13 (ROWS WITH GENERATED LOAD-SETTLEMENT CURVES)";
+constexpr std::string_view kTorqueListSection = "SECTION 14 (ROWS WITH GENERATED TORQUE-ROTATION CURVES)";
+constexpr std::string_view kAxialSection = "SECTION 15 (USER LOAD-DISPLACEMENT CURVES)";
+constexpr std::string_view kTorqueSection = "SECTION 16 (USER TORQUE-ROTATION CURVES)";
+constexpr std::string_view kMomentSection = "SECTION 17 (USER MOMENT-CURVATURE SETS)";
+constexpr std::string_view kCharacteristicSection = "SECTION 19 (CHARACTERISTIC POINTS)";
+constexpr std::string_view kDepthFactorSection = "SECTION 20 (DEPTH-FACTOR SETS)";
+constexpr std::string_view kMovementSection = "SECTION 21 (SOIL-MOVEMENT PROFILE)";
+constexpr std::string_view kCurveFileSection = "SECTION 22 (CURVE-FILE CONTROL)";
+
+// The columns of a pile row the checks read, in either model.
+struct RowView {
+  int32_t type = 0;
+  int32_t pile_count = 0;  // 2-D only
+  int32_t py_set = 0;
+  int32_t axial_curve = 0;
+  int32_t torque_curve = 0;  // 3-D only
+  int32_t depth_factor_set = 0;
+  int32_t gen_axial = 0;
+  int32_t gen_torque = 0;  // 3-D only
+  double spacing = 0.0;    // 2-D only (internal length unit)
+  double head_x = 0.0;     // internal length unit
+};
+
+class Checker {
+ public:
+  Checker(RunContext& ctx, Status& status) : ctx_(ctx), o_(ctx.options), status_(status) {}
+
+  bool run() {
+    return cap() && cases() && combinations() && load_sets() && pile_types() && cross_sections() && rows() &&
+           generated_lists() && layers() && layer_codes() && requests() && py_curves() && user_curves() &&
+           moment_sets() && characteristic_points() && depth_factors() && movement_profile() && curve_file() &&
+           load_transfer();
+  }
+
+ private:
+  bool fail(Status code, std::string_view section, const std::string& what) {
+    std::string detail(section);
+    detail += ", ";
+    detail += what;
+    ctx_.status_detail = std::move(detail);
+    status_ = code;
+    return false;
+  }
+
+  // Lengths of the long unit (feet or metres) and cross-section dimensions, areas, back in the input's units.
+  std::string length(double x) const { return real_text(CNVL01(o_, x)); }
+  std::string dimension(double x) const { return real_text(CNVS01(o_, x)); }
+  std::string area(double x) const { return real_text(CNVS02(o_, x)); }
+
+  bool three_d() const { return o_.dimension == 3; }
+  int row_count() const { return std::clamp<int>(o_.pile_rows, 0, kMaxPileRows); }
+  int layer_count() const { return std::clamp<int>(o_.soil_layers, 0, kMaxInputLayers); }
+  int type_count() const { return std::clamp<int>(ctx_.pile_types.type_count, 0, kMaxPileTypes); }
+  int section_count() const { return std::clamp<int>(ctx_.pile_types.cross_section_count, 0, kMaxCrossSections); }
+  int axial_curve_count() const { return o_.user_axial_switch == 1 ? ctx_.axial_input.count : 0; }
+  int torque_curve_count() const { return o_.user_torque_switch == 1 ? ctx_.torque_input.count : 0; }
+  int py_set_count() const { return o_.user_py_switch == 1 ? ctx_.py_input.count : 0; }
+
+  RowView row(int j) const {
+    const PileRowInput& in = ctx_.arrays.row_input;
+    RowView r;
+    if (three_d()) {
+      r.type = in.int3d(j, 3);
+      r.py_set = in.int3d(j, 4);
+      r.axial_curve = in.int3d(j, 5);
+      r.torque_curve = in.int3d(j, 6);
+      r.depth_factor_set = in.int3d(j, 7);
+      r.gen_axial = in.int3d(j, 9);
+      r.gen_torque = in.int3d(j, 10);
+      r.head_x = in.real3d(j, 8);
+    } else {
+      r.pile_count = in.int2d(j, 2);
+      r.type = in.int2d(j, 3);
+      r.py_set = in.int2d(j, 4);
+      r.axial_curve = in.int2d(j, 5);
+      r.depth_factor_set = in.int2d(j, 6);
+      r.gen_axial = in.int2d(j, 7);
+      r.spacing = in.real2d(j, 2);
+      r.head_x = in.real2d(j, 6);
+    }
+    return r;
+  }
+
+  // Curves are generated only with soil layers, for the rows whose curve number is 0.
+  bool generates_axial(const RowView& r) const { return layer_count() >= 1 && r.axial_curve == 0; }
+  bool generates_torque(const RowView& r) const { return three_d() && layer_count() >= 1 && r.torque_curve == 0; }
+
+  // True when the pile of a row (with a valid pile type) meets layer m, ends included.
+  bool reaches(const RowView& r, int m) const {
+    const SoilLayerInput& layer = ctx_.soil.input(m);
+    const double tip = r.head_x + ctx_.pile_types.input(r.type).length;
+    return tip >= layer.top && r.head_x <= layer.bottom;
+  }
+
+  // A number that is 0 (none) or names one of `count` entries; false with the message otherwise.
+  bool optional_ref(int32_t value, int count, std::string_view section, const std::string& where,
+                    std::string_view what, std::string_view of) {
+    if (value == 0 || (value >= 1 && value <= count)) return true;
+    return fail(status::kInputReference, section,
+                where + ": " + std::string(what) + " " + int_text(value) + ", but " + int_text(count) + " " +
+                    std::string(of) + " read");
+  }
+  bool ref(int32_t value, int count, std::string_view section, const std::string& where, std::string_view what,
+           std::string_view of) {
+    if (value >= 1 && value <= count) return true;
+    return fail(status::kInputReference, section,
+                where + ": " + std::string(what) + " " + int_text(value) + ", but " + int_text(count) + " " +
+                    std::string(of) + " read");
+  }
+
+  // Strictly rising abscissae of a curve of `n` points; `x(k)` gives the abscissa of point k in the input's
+  // units.
+  template <typename X>
+  bool rising(int n, X x, std::string_view section, const std::string& where, std::string_view abscissa,
+              std::string_view item = "point") {
+    for (int k = 2; k <= n; ++k) {
+      if (!(x(k) > x(k - 1))) {
+        const std::string it(item);
+        return fail(status::kInputCurveOrder, section,
+                    where + ": " + std::string(abscissa) + " of " + it + " " + int_text(k) + " " + real_text(x(k)) +
+                        " not above that of " + it + " " + int_text(k - 1) + " " + real_text(x(k - 1)));
+      }
+    }
+    return true;
+  }
+
+  bool cap() {
+    const PileCap& c = ctx_.cap;
+    if (c.cap_option < 1) return true;
+    const bool equivalent = c.equivalent_diameter > 0.0;
+    const double width = equivalent ? c.equivalent_diameter : c.width;
+    if (!(width > 0.0)) return fail(status::kInputCapOrRow, kCapSection, "cap width " + length(width) + ", must be above 0");
+    if (!(c.thickness > 0.0))
+      return fail(status::kInputCapOrRow, kCapSection, "cap thickness " + length(c.thickness) + ", must be above 0");
+    return true;
+  }
+
+  bool loading(const CaseControls& c, std::string_view section, const std::string& where) {
+    if (c.loading != 0 && c.loading != 1)
+      return fail(status::kInputLoading, section, where + ": loading " + int_text(c.loading) + ", must be 0 or 1");
+    if (c.loading == 0 && c.cycles < 1)
+      return fail(status::kInputLoading, section,
+                  where + ": cyclic loading with " + int_text(c.cycles) + " cycles, must be at least 1");
+    return true;
+  }
+
+  bool load_rows(const Array1<LoadSetRow, kMaxCaseLoads>& rows, int32_t count, int sets, const std::string& where,
+                 std::string_view kind, std::string_view of) {
+    for (int k = 1; k <= std::clamp<int>(count, 0, kMaxCaseLoads); ++k) {
+      const std::string at = where + ", " + std::string(kind) + " row " + int_text(k);
+      if (!optional_ref(rows(k).set_y, sets, kCaseSection, at, "set Y", of)) return false;
+      if (three_d() && !optional_ref(rows(k).set_z, sets, kCaseSection, at, "set Z", of)) return false;
+    }
+    return true;
+  }
+
+  bool cases() {
+    for (int c = 1; c <= std::clamp<int>(o_.load_cases, 0, kMaxLoadCases); ++c) {
+      const LoadCase& lc = ctx_.cases.cases(c);
+      const std::string where = "CASE " + int_text(c);
+      if (!loading(lc, kCaseSection, where)) return false;
+      if (lc.stiffness_option >= 1 && lc.stiffness_count == 11)
+        return fail(status::kInputStiffness, kCaseSection,
+                    where + ": 11 foundation-stiffness values, expected at most 10 levels, or levels and 12 controls");
+      if (!load_rows(lc.distributed, lc.distributed_count, o_.load_sets, where, "distributed-load",
+                     "distributed-load sets"))
+        return false;
+      if (!load_rows(lc.movement, lc.movement_count, o_.movement_sets, where, "soil-movement", "soil-movement sets"))
+        return false;
+    }
+    return true;
+  }
+
+  bool combinations() {
+    for (int c = 1; c <= std::clamp<int>(o_.load_combinations, 0, kMaxCombinations); ++c) {
+      const LoadCombination& lc = ctx_.cases.combinations(c);
+      const std::string where = "COMBINATION " + int_text(c);
+      if (!loading(lc, kCombinationSection, where)) return false;
+      for (int k = 1; k <= std::clamp<int>(lc.load_count, 0, kMaxCombinationLoads); ++k) {
+        if (!ref(lc.case_number(k), o_.load_cases, kCombinationSection, where + ", load " + int_text(k),
+                 "case number", "load cases"))
+          return false;
+      }
+    }
+    return true;
+  }
+
+  bool depth_sets(const Table3<double>& points, const Table1<int32_t>& counts, int32_t sets,
+                  std::string_view section) {
+    for (int s = 1; s <= std::clamp<int>(sets, 0, kMaxCurveSets); ++s) {
+      const int n = std::clamp<int>(counts(s), 0, kMaxDepthCurvePoints);
+      if (!rising(n, [&](int k) { return CNVL01(o_, points(s, k, 1)); }, section, "SET " + int_text(s), "depth"))
+        return false;
+    }
+    return true;
+  }
+
+  bool load_sets() {
+    const CurveSets& sets = ctx_.arrays.curve_sets;
+    return depth_sets(sets.load, sets.load_points, o_.load_sets, kLoadSetSection) &&
+           depth_sets(sets.movement, sets.movement_points, o_.movement_sets, kMovementSetSection);
+  }
+
+  bool pile_types() {
+    for (int t = 1; t <= type_count(); ++t) {
+      const PileTypeInput& p = ctx_.pile_types.input(t);
+      const std::string where = "PILE TYPE " + int_text(t);
+      if (!(p.length > 0.0))
+        return fail(status::kInputPileType, kTypeSection, where + ": length " + length(p.length) + ", must be above 0");
+      if (p.increments < 1 || p.increments > kMaxIncrements)
+        return fail(status::kInputPileType, kTypeSection,
+                    where + ": " + int_text(p.increments) + " increments, must be 1 to " + int_text(kMaxIncrements));
+      if (p.sections < 1)
+        return fail(status::kInputPileType, kTypeSection,
+                    where + ": " + int_text(p.sections) + " sections, must be at least 1");
+      for (int k = 1; k <= p.sections; ++k) {
+        const std::string at = where + ", section " + int_text(k);
+        const double expected_top = k == 1 ? 0.0 : p.bottom(k - 1);
+        if (p.top(k) != expected_top)
+          return fail(status::kInputPileType, kTypeSection,
+                      at + ": top " + length(p.top(k)) + ", expected " + length(expected_top) +
+                          (k == 1 ? " (the pile head)" : " (the bottom of the section above)"));
+        if (!(p.bottom(k) > p.top(k)))
+          return fail(status::kInputPileType, kTypeSection,
+                      at + ": bottom " + length(p.bottom(k)) + " not below its top " + length(p.top(k)));
+        if (!ref(p.cross_section(k), section_count(), kTypeSection, at, "cross section", "cross sections"))
+          return false;
+      }
+    }
+    return true;
+  }
+
+  // Cross sections used by some section of a pile type.
+  bool in_use(int c) const {
+    for (int t = 1; t <= type_count(); ++t) {
+      const PileTypeInput& p = ctx_.pile_types.input(t);
+      for (int k = 1; k <= p.sections; ++k) {
+        if (p.cross_section(k) == c) return true;
+      }
+    }
+    return false;
+  }
+
+  bool cross_sections() {
+    for (int c = 1; c <= section_count(); ++c) {
+      if (!in_use(c)) continue;
+      const CrossSection& x = ctx_.pile_types.cross_sections(c);
+      const std::string where = "CROSS SECTION " + int_text(c);
+      for (int col : {1, 19}) {
+        if (!(x.CSR(col) > 0.0))
+          return fail(status::kInputSection, kCrossSection,
+                      where + ": diameter at the " + (col == 1 ? "top " : "bottom ") + dimension(x.CSR(col)) +
+                          ", must be above 0");
+      }
+      if (x.CSI(4) == 0) {
+        for (int col : {17, 35}) {
+          if (!(x.CSR(col) > 0.0))
+            return fail(status::kInputSection, kCrossSection,
+                        where + ": elastic section with E at the " + (col == 17 ? "top " : "bottom ") +
+                            real_text(x.CSR(col)) + ", must be above 0");
+        }
+      }
+    }
+    return true;
+  }
+
+  bool rows() {
+    for (int j = 1; j <= row_count(); ++j) {
+      const RowView r = row(j);
+      const std::string where = "ROW " + int_text(j);
+      if (!ref(r.type, type_count(), kRowSection, where, "pile type", "pile types")) return false;
+      if (o_.user_py_switch == 1 &&
+          !optional_ref(r.py_set, py_set_count(), kRowSection, where, "p-y set", "p-y sets"))
+        return false;
+      if (!optional_ref(r.axial_curve, axial_curve_count(), kRowSection, where, "load-settlement curve",
+                        "user load-settlement curves"))
+        return false;
+      if (three_d() && !optional_ref(r.torque_curve, torque_curve_count(), kRowSection, where,
+                                     "torque-rotation curve", "user torque-rotation curves"))
+        return false;
+      if (generates_axial(r) && !ref(r.gen_axial, o_.generated_axial_rows, kRowSection, where,
+                                     "generated load-settlement curve", "generated load-settlement curves"))
+        return false;
+      if (generates_torque(r) && !ref(r.gen_torque, o_.generated_torque_rows, kRowSection, where,
+                                      "generated torque-rotation curve", "generated torque-rotation curves"))
+        return false;
+      if (o_.depth_factor_switch == 1 && !optional_ref(r.depth_factor_set, ctx_.depth_factors.count, kRowSection,
+                                                       where, "depth-factor set", "depth-factor sets"))
+        return false;
+      if (!three_d() && r.pile_count >= 2 && !(r.spacing > 0.0))
+        return fail(status::kInputCapOrRow, kRowSection,
+                    where + ": " + int_text(r.pile_count) + " piles at spacing " + length(r.spacing) +
+                        ", must be above 0");
+    }
+    return true;
+  }
+
+  // The lists of the rows whose curves are generated, where the echo generates them.
+  bool generated_list(const Table1<int32_t>& list, int32_t count, std::string_view section) {
+    for (int k = 1; k <= std::clamp<int>(count, 0, kMaxPileRows); ++k) {
+      if (!ref(list(k), row_count(), section, "ENTRY " + int_text(k), "row", "pile rows")) return false;
+    }
+    return true;
+  }
+
+  bool any_row(bool (Checker::*test)(const RowView&) const) const {
+    for (int j = 1; j <= row_count(); ++j) {
+      if ((this->*test)(row(j))) return true;
+    }
+    return false;
+  }
+
+  bool generated_lists() {
+    const PileRowInput& in = ctx_.arrays.row_input;
+    if (any_row(&Checker::generates_axial) &&
+        !generated_list(in.gen_axial_rows, o_.generated_axial_rows, kAxialListSection))
+      return false;
+    if (any_row(&Checker::generates_torque) &&
+        !generated_list(in.gen_torque_rows, o_.generated_torque_rows, kTorqueListSection))
+      return false;
+    return true;
+  }
+
+  bool layers() {
+    for (int m = 1; m <= layer_count(); ++m) {
+      const SoilLayerInput& a = ctx_.soil.input(m);
+      if (!(a.bottom > a.top))
+        return fail(status::kInputSoilLayers, kLayerSection,
+                    "LAYER " + int_text(m) + ": bottom " + length(a.bottom) + " not below its top " + length(a.top));
+      for (int n = 1; n < m; ++n) {
+        const SoilLayerInput& b = ctx_.soil.input(n);
+        if (std::max(a.top, b.top) < std::min(a.bottom, b.bottom))
+          return fail(status::kInputSoilLayers, kLayerSection,
+                      "LAYER " + int_text(m) + " (" + length(a.top) + " to " + length(a.bottom) +
+                          ") overlaps layer " + int_text(n) + " (" + length(b.top) + " to " + length(b.bottom) + ")");
+      }
+    }
+    return true;
+  }
+
+  bool layer_codes() {
+    const bool curve_file = o_.curve_file_switch == 1;
+    for (int j = 1; j <= row_count(); ++j) {
+      const RowView r = row(j);
+      const bool needs_tz = curve_file || generates_axial(r) || generates_torque(r);
+      const int32_t py_set = o_.user_py_switch == 1 ? r.py_set : 0;
+      for (int m = 1; m <= layer_count(); ++m) {
+        if (!reaches(r, m)) continue;
+        const int32_t code = ctx_.soil.input(m).code;
+        const std::string where = "LAYER " + int_text(m) + ", reached by row " + int_text(j);
+        if (needs_tz && (code < 1 || code > 14))
+          return fail(status::kInputSoilCode, kLayerSection,
+                      where + " which needs t-z curves: soil-type code " + int_text(code) + ", must be 1 to 14");
+        if (code == 5 && py_set == 0)
+          return fail(status::kInputUserPyLayer, kLayerSection,
+                      where + ": soil-type code 5 (user p-y curves), but the row has no p-y set");
+      }
+    }
+    return true;
+  }
+
+  bool requests() {
+    if (o_.curve_report_option != 1) return true;
+    const PyPrintRequests& req = ctx_.py_requests;
+    for (int q = 1; q <= std::clamp<int>(req.count, 0, kMaxPyRequests); ++q) {
+      const std::string where = "REQUEST " + int_text(q);
+      if (!ref(req.request(q).row, row_count(), kRequestSection, where, "row", "pile rows")) return false;
+      if (req.request(q).points > kMaxPyRequestPoints)
+        return fail(status::kInputWorkTable, kRequestSection,
+                    where + ": " + int_text(req.request(q).points) + " deflections, at most " +
+                        int_text(kMaxPyRequestPoints));
+    }
+    return true;
+  }
+
+  bool py_curves() {
+    if (o_.user_py_switch != 1) return true;
+    const PyCurveInput& py = ctx_.py_input;
+    for (int s = 1; s <= std::clamp<int>(py.count, 0, kMaxPySets); ++s) {
+      const PyCurveSet& set = py.set(s);
+      const int nc = std::clamp<int>(set.curves, 0, kMaxPySetCurves);
+      const std::string where = "SET " + int_text(s);
+      if (!rising(nc, [&](int c) { return CNVL01(o_, set.curve(c).depth); }, kPySection, where, "depth", "curve"))
+        return false;
+      for (int c = 1; c <= nc; ++c) {
+        const PyCurve& curve = set.curve(c);
+        if (!rising(std::clamp<int>(curve.points, 0, kMaxPyCurvePoints), [&](int k) { return curve.point(k, 2); },
+                    kPySection, where + ", curve " + int_text(c), "deflection"))
+          return false;
+      }
+    }
+    return true;
+  }
+
+  bool user_curve_set(const UserCurveInput& in, std::string_view section, std::string_view abscissa) {
+    for (int c = 1; c <= std::clamp<int>(in.count, 0, kMaxUserCurves); ++c) {
+      const auto& points = in.point(c);
+      if (!rising(std::clamp<int>(in.points(c), 0, kMaxUserCurvePoints), [&](int k) { return points(k, 2); },
+                  section, "CURVE " + int_text(c), abscissa))
+        return false;
+    }
+    return true;
+  }
+
+  bool user_curves() {
+    if (o_.user_axial_switch == 1 && !user_curve_set(ctx_.axial_input, kAxialSection, "displacement")) return false;
+    if (o_.user_torque_switch == 1 && !user_curve_set(ctx_.torque_input, kTorqueSection, "rotation")) return false;
+    return true;
+  }
+
+  // Nonlinear sections whose moment-curvature sets the echo generates (type 10 brings its own indexes).
+  bool generates_sets(const CrossSection& x) const { return x.CSI(4) != 0 && x.NI(1) != 10; }
+
+  int moment_set_total() const {
+    int total = ctx_.moment_input.user_sets;
+    if (type_count() < 1) return total;
+    for (int c = 1; c <= section_count(); ++c) {
+      if (generates_sets(ctx_.pile_types.cross_sections(c))) total += three_d() ? 2 : 1;
+    }
+    return total;
+  }
+
+  bool moment_sets() {
+    const int total = moment_set_total();
+    if (total > kMaxMomentSets)
+      return fail(status::kInputWorkTable, kMomentSection,
+                  int_text(ctx_.moment_input.user_sets) + " user sets and " +
+                      int_text(total - ctx_.moment_input.user_sets) +
+                      " generated for the nonlinear cross sections make " + int_text(total) + " moment-curvature sets, at most " +
+                      int_text(kMaxMomentSets));
+    if (o_.nonlinear_section_switch < 1) return true;
+    for (int c = 1; c <= section_count(); ++c) {
+      const CrossSection& x = ctx_.pile_types.cross_sections(c);
+      if (x.CSI(4) == 0 || x.NI(1) != 10 || !in_use(c)) continue;
+      const std::string where = "CROSS SECTION " + int_text(c) + " (user-defined EI)";
+      if (!ref(x.NI(28), total, kCrossSection, where, "EIz set", "moment-curvature sets")) return false;
+      if (three_d() && !ref(x.NI(29), total, kCrossSection, where, "EIy set", "moment-curvature sets")) return false;
+    }
+    return true;
+  }
+
+  bool characteristic_points() {
+    if (type_count() < 1) return true;
+    const MomentCurvatureInput& mc = ctx_.moment_input;
+    const bool nonsymmetric = o_.nonsymmetric_switch == 1;
+    const int entries = std::clamp<int>(mc.characteristic_entries, 0, kMaxCrossSections);
+    for (int c = 1; c <= std::min(section_count(), entries); ++c) {
+      const CrossSection& x = ctx_.pile_types.cross_sections(c);
+      if (!generates_sets(x) || x.NI(36) != 1) continue;
+      for (int axis = 0; axis < (three_d() ? 2 : 1); ++axis) {
+        const MomentCurves& cp = mc.characteristic[static_cast<std::size_t>(axis)];
+        const MomentCurves& sc = mc.section[static_cast<std::size_t>(axis)];
+        const int curves = std::clamp<int>(std::max(cp.curves(c), sc.curves(c)), 0, kMaxMomentCurves);
+        for (int k = 1; k <= curves; ++k) {
+          const int32_t n = cp.points(c, k);
+          const std::string where = "CROSS SECTION " + int_text(c) + (axis == 0 ? ", about z" : ", about y") +
+                                    ", curve " + int_text(k);
+          for (int which = 0; which < (nonsymmetric ? 2 : 1); ++which) {
+            const int32_t index = which == 0 ? cp.break_a(c, k) : cp.break_c(c, k);
+            if (index < 0 || index > n)
+              return fail(status::kInputReference, kCharacteristicSection,
+                          where + ": " + (which == 0 ? "first" : "second") + " break-point index " + int_text(index) +
+                              ", but the curve has points 0 to " + int_text(n));
+          }
+        }
+      }
+    }
+    return true;
+  }
+
+  bool depth_factors() {
+    if (o_.depth_factor_switch != 1) return true;
+    const DepthFactorSets& df = ctx_.depth_factors;
+    for (int s = 1; s <= std::clamp<int>(df.count, 0, kMaxDepthFactorSets); ++s) {
+      const auto& points = df.point(s);
+      if (!rising(std::clamp<int>(df.points(s), 0, kMaxDepthFactorPoints),
+                  [&](int k) { return CNVL01(o_, points(k, 1)); }, kDepthFactorSection, "SET " + int_text(s), "depth"))
+        return false;
+    }
+    return true;
+  }
+
+  bool movement_profile() {
+    if (o_.soil_movement_switch != 1) return true;
+    const SoilMovementTable& sm = ctx_.soil_movement;
+    return rising(std::clamp<int>(sm.points, 0, kMaxSoilMovementPoints), [&](int k) { return CNVL01(o_, sm.depth(k)); },
+                  kMovementSection, "PROFILE", "depth");
+  }
+
+  bool curve_file() {
+    if (o_.curve_file_switch != 1) return true;
+    const CurveFileControl& cf = ctx_.curve_file;
+    if (cf.increments < 1)
+      return fail(status::kInputTransfer, kCurveFileSection,
+                  "segment count " + int_text(cf.increments) + ", must be at least 1");
+    if (cf.deflection_switch == 1 && cf.deflection_count > kMaxCurveFileDeflections)
+      return fail(status::kInputWorkTable, kCurveFileSection,
+                  int_text(cf.deflection_count) + " deflections, at most " + int_text(kMaxCurveFileDeflections));
+    return true;
+  }
+
+  // The pile type of a row named in a generated-curve list: what the load-transfer analyses divide by.
+  bool transfer_type(int32_t row_number, std::string_view list, int entry) {
+    const int t = row(row_number).type;
+    const PileTypeInput& p = ctx_.pile_types.input(t);
+    const std::string where = "PILE TYPE " + int_text(t) + " (row " + int_text(row_number) + ", entry " +
+                              int_text(entry) + " of the " + std::string(list) + " list)";
+    if (p.kind != 1 && p.kind != 2)
+      return fail(status::kInputTransfer, kTypeSection, where + ": kind " + int_text(p.kind) + ", must be 1 or 2");
+    for (int k = 1; k <= p.sections; ++k) {
+      const CrossSection& x = ctx_.pile_types.cross_sections(p.cross_section(k));
+      for (int end = 0; end < 2; ++end) {
+        const double E = x.CSR(end == 0 ? 17 : 35);
+        const double A = x.CSR(end == 0 ? 10 : 28);
+        if (!(E * A > 0.0))
+          return fail(status::kInputTransfer, kTypeSection,
+                      where + ", section " + int_text(k) + " (cross section " + int_text(p.cross_section(k)) +
+                          "): E " + real_text(E) + " times area " + area(A) + " at the " +
+                          (end == 0 ? "top" : "bottom") + ", must be above 0");
+      }
+    }
+    return true;
+  }
+
+  bool load_transfer() {
+    const PileRowInput& in = ctx_.arrays.row_input;
+    if (any_row(&Checker::generates_axial)) {
+      for (int k = 1; k <= std::clamp<int>(o_.generated_axial_rows, 0, kMaxPileRows); ++k) {
+        if (!transfer_type(in.gen_axial_rows(k), "load-settlement", k)) return false;
+      }
+    }
+    if (any_row(&Checker::generates_torque)) {
+      for (int k = 1; k <= std::clamp<int>(o_.generated_torque_rows, 0, kMaxPileRows); ++k) {
+        if (!transfer_type(in.gen_torque_rows(k), "torque-rotation", k)) return false;
+      }
+    }
+    return true;
+  }
+
+  RunContext& ctx_;
+  const RunOptions& o_;
+  Status& status_;
+};
+
+}  // namespace
+
+void validate_input(RunContext& ctx, Status& status) {
+  if (status != status::kOk) return;
+  Checker(ctx, status).run();
+}
+
+}  // namespace quorl
