@@ -32,6 +32,15 @@ std::string edited(std::string text, std::initializer_list<Edit> edits) {
   return text;
 }
 
+// Every occurrence of `from` replaced (the rows of a base file differ only in their head position).
+std::string replaced_all(std::string text, const std::string& from, const std::string& to) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()), ++count)
+    text.replace(at, from.size(), to);
+  EXPECT_GT(count, 0u) << "not in the base file: " << from;
+  return text;
+}
+
 // Run options of the two-dimensional base file with item `item` set to `value`.
 Edit option(int item, int value) {
   std::string line = "2 2 0 0 0 0 0 0 0 0 1 0 0 0 0 1 0 1 0 0 0 0 0 0";
@@ -109,6 +118,7 @@ TEST(ValidateInput, ValuesWithAMeaningPass) {
       edited(base, {{kRow1, "2 2 1 0 0 7 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}),
   };
   for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
     test::RunFolder run;
     run.write(test::RunFolder::kInput, input);
     EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
@@ -246,9 +256,46 @@ TEST(ValidateInput, MomentCurvatureFaults) {
   expect_refused({"151 sets", with(user_sets, "2"), 71,
                   "SECTION 17 (USER MOMENT-CURVATURE SETS), 150 user sets and 1 generated for the nonlinear cross "
                   "sections make 151 moment-curvature sets, at most 150"});
+  // A user-defined-EI section in use names its set with the nonlinear-section switch on.
+  std::string type10 = with("USER MOMENT-CURVATURE SETS\n0\n", "2");
+  type10 = edited(type10, {option(9, 1), {"1 0 0 900.0", "10 0 0 900.0"}, {kPileType, "1 1\n120 24.0 2\n0.0 24.0 2\n"}});
+  expect_refused({"moment-curvature set of a user-defined-EI section", type10, 70,
+                  "SECTION 9 (CROSS SECTIONS), CROSS SECTION 2 (user-defined EI): EIz set 0, but 0 moment-curvature "
+                  "sets read"});
   expect_refused({"break-point index", with("USER MOMENT-CURVATURE SETS\n0\n", "3"), 70,
                   "SECTION 19 (CHARACTERISTIC POINTS), CROSS SECTION 2, about z, curve 1: first break-point index 3, "
                   "but the curve has points 0 to 2"});
+}
+
+// A soil code outside 1 to 14 needs a t-z shape only where curves are generated or the curve file is written:
+// with user load-settlement curves on every row it stays legal until the curve file is asked for.
+TEST(ValidateInput, SoilCodeWithoutAShapeOnlyWhereATzCurveIsNeeded) {
+  const auto input = [](bool curve_file) {
+    std::string text = edited(example("pile-row-clay.in"),
+                              {{"RUN OPTIONS\n2 2 0 0 0 0 0 0 0 0 1 0 0 0 0 1 0 1 0 0 0 0 0 0\n",
+                                curve_file ? "RUN OPTIONS\n2 2 0 0 0 1 0 0 0 0 1 0 0 0 0 1 0 1 0 0 0 0 1 0\n"
+                                           : "RUN OPTIONS\n2 2 0 0 0 1 0 0 0 0 1 0 0 0 0 1 0 1 0 0 0 0 0 0\n"},
+                               {"2\n1 1\n0.0 6.0", "2\n1 0\n0.0 6.0"},
+                               {"USER MOMENT", "LS CURVES\n1\n0 2\n0.0 0.0\n5000.0 0.1\nUSER MOMENT"}});
+    text = replaced_all(text, "2 2 1 0 0 0 1\n", "2 2 1 0 1 0 1\n");
+    return curve_file ? text + "CURVE FILE\n10 0 0\n" : text;
+  };
+  {
+    test::RunFolder run;
+    run.write(test::RunFolder::kInput, input(false));
+    EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+  }
+  expect_refused({"curve file over a layer of code 0", input(true), 80,
+                  "SECTION 10 (SOIL LAYERS), LAYER 1, reached by row 1 which needs t-z curves: soil-type code 0, "
+                  "must be 1 to 14"});
+}
+
+TEST(ValidateInput, SoilMovementProfileDepthsRise) {
+  const std::string input = edited(example("pipe-group-sand.in"),
+                                   {{"RUN OPTIONS\n1 3 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 1 0 1 0 0",
+                                     "RUN OPTIONS\n1 3 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 1 0 1 0 1"}});
+  expect_refused({"soil-movement profile", input + "SOIL MOVEMENT\n2\n0.0 1.0 2.0\n-1.0 0.5 0.0\n", 76,
+                  "SECTION 21 (SOIL-MOVEMENT PROFILE), PROFILE: depth of point 2 -1 not above that of point 1 0"});
 }
 
 }  // namespace
