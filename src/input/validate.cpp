@@ -28,6 +28,7 @@
 //       hold no more; listed here so that this list is complete).
 // 72  pile types: length above 0; increments 1 to 200; sections from the head (the first at depth 0), each below
 //     the one before it and starting where it ends, each longer than 0.
+//     With the cap option 2 or more, the increments of the cap member: 1 to 200.
 // 73  cross sections in use: diameter above 0 at the top and the bottom; an elastic section's E above 0 at the
 //     top and the bottom.
 // 74  soil layers: each bottom below its top; no two layers overlap (gaps between layers are legal).
@@ -189,8 +190,8 @@ class Checker {
   }
 
   // A number that is 0 (none) or names one of `count` entries; false with the message otherwise.
-  bool optional_ref(int32_t value, int count, std::string_view section, const std::string& where,
-                    std::string_view what, std::string_view of) {
+  bool optional_ref(int32_t value, int count, std::string_view section, const std::string& where, std::string_view what,
+                    std::string_view of) {
     if (value == 0 || (value >= 1 && value <= count)) return true;
     return fail(status::kInputReference, section,
                 where + ": " + std::string(what) + " " + int_text(value) + ", but " + int_text(count) + " " +
@@ -225,9 +226,15 @@ class Checker {
     if (c.cap_option < 1) return true;
     const bool equivalent = c.equivalent_diameter > 0.0;
     const double width = equivalent ? c.equivalent_diameter : c.width;
-    if (!(width > 0.0)) return fail(status::kInputCapOrRow, kCapSection, "cap width " + length(width) + ", must be above 0");
+    if (!(width > 0.0))
+      return fail(status::kInputCapOrRow, kCapSection, "cap width " + length(width) + ", must be above 0");
     if (!(c.thickness > 0.0))
       return fail(status::kInputCapOrRow, kCapSection, "cap thickness " + length(c.thickness) + ", must be above 0");
+    // The cap member is a pile of its own (the cap's pseudo pile type) with a row of nodes like any pile.
+    if (c.cap_option >= 2 && (c.spring_increments < 1 || c.spring_increments > kMaxIncrements))
+      return fail(
+          status::kInputPileType, kCapSection,
+          int_text(c.spring_increments) + " increments of the cap member, must be 1 to " + int_text(kMaxIncrements));
     return true;
   }
 
@@ -273,19 +280,19 @@ class Checker {
       const std::string where = "COMBINATION " + int_text(c);
       if (!loading(lc, kCombinationSection, where)) return false;
       for (int k = 1; k <= std::clamp<int>(lc.load_count, 0, kMaxCombinationLoads); ++k) {
-        if (!ref(lc.case_number(k), o_.load_cases, kCombinationSection, where + ", load " + int_text(k),
-                 "case number", "load cases"))
+        if (!ref(lc.case_number(k), o_.load_cases, kCombinationSection, where + ", load " + int_text(k), "case number",
+                 "load cases"))
           return false;
       }
     }
     return true;
   }
 
-  bool depth_sets(const Table3<double>& points, const Table1<int32_t>& counts, int32_t sets,
-                  std::string_view section) {
+  bool depth_sets(const Table3<double>& points, const Table1<int32_t>& counts, int32_t sets, std::string_view section) {
     for (int s = 1; s <= std::clamp<int>(sets, 0, kMaxCurveSets); ++s) {
       const int n = std::clamp<int>(counts(s), 0, kMaxDepthCurvePoints);
-      if (!rising(n, [&](int k) { return CNVL01(o_, points(s, k, 1)); }, section, "SET " + int_text(s), "depth"))
+      if (!rising(
+              n, [&](int k) { return CNVL01(o_, points(s, k, 1)); }, section, "SET " + int_text(s), "depth"))
         return false;
     }
     return true;
@@ -365,14 +372,13 @@ class Checker {
       const RowView r = row(j);
       const std::string where = "ROW " + int_text(j);
       if (!ref(r.type, type_count(), kRowSection, where, "pile type", "pile types")) return false;
-      if (o_.user_py_switch == 1 &&
-          !optional_ref(r.py_set, py_set_count(), kRowSection, where, "p-y set", "p-y sets"))
+      if (o_.user_py_switch == 1 && !optional_ref(r.py_set, py_set_count(), kRowSection, where, "p-y set", "p-y sets"))
         return false;
       if (!optional_ref(r.axial_curve, axial_curve_count(), kRowSection, where, "load-settlement curve",
                         "user load-settlement curves"))
         return false;
-      if (three_d() && !optional_ref(r.torque_curve, torque_curve_count(), kRowSection, where,
-                                     "torque-rotation curve", "user torque-rotation curves"))
+      if (three_d() && !optional_ref(r.torque_curve, torque_curve_count(), kRowSection, where, "torque-rotation curve",
+                                     "user torque-rotation curves"))
         return false;
       if (generates_axial(r) && !ref(r.gen_axial, o_.generated_axial_rows, kRowSection, where,
                                      "generated load-settlement curve", "generated load-settlement curves"))
@@ -380,13 +386,13 @@ class Checker {
       if (generates_torque(r) && !ref(r.gen_torque, o_.generated_torque_rows, kRowSection, where,
                                       "generated torque-rotation curve", "generated torque-rotation curves"))
         return false;
-      if (o_.depth_factor_switch == 1 && !optional_ref(r.depth_factor_set, ctx_.depth_factors.count, kRowSection,
-                                                       where, "depth-factor set", "depth-factor sets"))
+      if (o_.depth_factor_switch == 1 && !optional_ref(r.depth_factor_set, ctx_.depth_factors.count, kRowSection, where,
+                                                       "depth-factor set", "depth-factor sets"))
         return false;
       if (!three_d() && r.pile_count >= 2 && !(r.spacing > 0.0))
-        return fail(status::kInputCapOrRow, kRowSection,
-                    where + ": " + int_text(r.pile_count) + " piles at spacing " + length(r.spacing) +
-                        ", must be above 0");
+        return fail(
+            status::kInputCapOrRow, kRowSection,
+            where + ": " + int_text(r.pile_count) + " piles at spacing " + length(r.spacing) + ", must be above 0");
     }
     return true;
   }
@@ -427,8 +433,8 @@ class Checker {
         const SoilLayerInput& b = ctx_.soil.input(n);
         if (std::max(a.top, b.top) < std::min(a.bottom, b.bottom))
           return fail(status::kInputSoilLayers, kLayerSection,
-                      "LAYER " + int_text(m) + " (" + length(a.top) + " to " + length(a.bottom) +
-                          ") overlaps layer " + int_text(n) + " (" + length(b.top) + " to " + length(b.bottom) + ")");
+                      "LAYER " + int_text(m) + " (" + length(a.top) + " to " + length(a.bottom) + ") overlaps layer " +
+                          int_text(n) + " (" + length(b.top) + " to " + length(b.bottom) + ")");
       }
     }
     return true;
@@ -462,9 +468,9 @@ class Checker {
       const std::string where = "REQUEST " + int_text(q);
       if (!ref(req.request(q).row, row_count(), kRequestSection, where, "row", "pile rows")) return false;
       if (req.request(q).points > kMaxPyRequestPoints)
-        return fail(status::kInputWorkTable, kRequestSection,
-                    where + ": " + int_text(req.request(q).points) + " deflections, at most " +
-                        int_text(kMaxPyRequestPoints));
+        return fail(
+            status::kInputWorkTable, kRequestSection,
+            where + ": " + int_text(req.request(q).points) + " deflections, at most " + int_text(kMaxPyRequestPoints));
     }
     return true;
   }
@@ -476,12 +482,14 @@ class Checker {
       const PyCurveSet& set = py.set(s);
       const int nc = std::clamp<int>(set.curves, 0, kMaxPySetCurves);
       const std::string where = "SET " + int_text(s);
-      if (!rising(nc, [&](int c) { return CNVL01(o_, set.curve(c).depth); }, kPySection, where, "depth", "curve"))
+      if (!rising(
+              nc, [&](int c) { return CNVL01(o_, set.curve(c).depth); }, kPySection, where, "depth", "curve"))
         return false;
       for (int c = 1; c <= nc; ++c) {
         const PyCurve& curve = set.curve(c);
-        if (!rising(std::clamp<int>(curve.points, 0, kMaxPyCurvePoints), [&](int k) { return curve.point(k, 2); },
-                    kPySection, where + ", curve " + int_text(c), "deflection"))
+        if (!rising(
+                std::clamp<int>(curve.points, 0, kMaxPyCurvePoints), [&](int k) { return curve.point(k, 2); },
+                kPySection, where + ", curve " + int_text(c), "deflection"))
           return false;
       }
     }
@@ -491,8 +499,9 @@ class Checker {
   bool user_curve_set(const UserCurveInput& in, std::string_view section, std::string_view abscissa) {
     for (int c = 1; c <= std::clamp<int>(in.count, 0, kMaxUserCurves); ++c) {
       const auto& points = in.point(c);
-      if (!rising(std::clamp<int>(in.points(c), 0, kMaxUserCurvePoints), [&](int k) { return points(k, 2); },
-                  section, "CURVE " + int_text(c), abscissa))
+      if (!rising(
+              std::clamp<int>(in.points(c), 0, kMaxUserCurvePoints), [&](int k) { return points(k, 2); }, section,
+              "CURVE " + int_text(c), abscissa))
         return false;
     }
     return true;
@@ -522,8 +531,8 @@ class Checker {
       return fail(status::kInputWorkTable, kMomentSection,
                   int_text(ctx_.moment_input.user_sets) + " user sets and " +
                       int_text(total - ctx_.moment_input.user_sets) +
-                      " generated for the nonlinear cross sections make " + int_text(total) + " moment-curvature sets, at most " +
-                      int_text(kMaxMomentSets));
+                      " generated for the nonlinear cross sections make " + int_text(total) +
+                      " moment-curvature sets, at most " + int_text(kMaxMomentSets));
     if (o_.nonlinear_section_switch < 1) return true;
     for (int c = 1; c <= section_count(); ++c) {
       const CrossSection& x = ctx_.pile_types.cross_sections(c);
@@ -549,8 +558,8 @@ class Checker {
         const int curves = std::clamp<int>(std::max(cp.curves(c), sc.curves(c)), 0, kMaxMomentCurves);
         for (int k = 1; k <= curves; ++k) {
           const int32_t n = cp.points(c, k);
-          const std::string where = "CROSS SECTION " + int_text(c) + (axis == 0 ? ", about z" : ", about y") +
-                                    ", curve " + int_text(k);
+          const std::string where =
+              "CROSS SECTION " + int_text(c) + (axis == 0 ? ", about z" : ", about y") + ", curve " + int_text(k);
           for (int which = 0; which < (nonsymmetric ? 2 : 1); ++which) {
             const int32_t index = which == 0 ? cp.break_a(c, k) : cp.break_c(c, k);
             if (index < 0 || index > n)
@@ -569,8 +578,9 @@ class Checker {
     const DepthFactorSets& df = ctx_.depth_factors;
     for (int s = 1; s <= std::clamp<int>(df.count, 0, kMaxDepthFactorSets); ++s) {
       const auto& points = df.point(s);
-      if (!rising(std::clamp<int>(df.points(s), 0, kMaxDepthFactorPoints),
-                  [&](int k) { return CNVL01(o_, points(k, 1)); }, kDepthFactorSection, "SET " + int_text(s), "depth"))
+      if (!rising(
+              std::clamp<int>(df.points(s), 0, kMaxDepthFactorPoints), [&](int k) { return CNVL01(o_, points(k, 1)); },
+              kDepthFactorSection, "SET " + int_text(s), "depth"))
         return false;
     }
     return true;
@@ -579,8 +589,9 @@ class Checker {
   bool movement_profile() {
     if (o_.soil_movement_switch != 1) return true;
     const SoilMovementTable& sm = ctx_.soil_movement;
-    return rising(std::clamp<int>(sm.points, 0, kMaxSoilMovementPoints), [&](int k) { return CNVL01(o_, sm.depth(k)); },
-                  kMovementSection, "PROFILE", "depth");
+    return rising(
+        std::clamp<int>(sm.points, 0, kMaxSoilMovementPoints), [&](int k) { return CNVL01(o_, sm.depth(k)); },
+        kMovementSection, "PROFILE", "depth");
   }
 
   bool curve_file() {
@@ -610,9 +621,9 @@ class Checker {
         const double A = x.CSR(end == 0 ? 10 : 28);
         if (!(E * A > 0.0))
           return fail(status::kInputTransfer, kTypeSection,
-                      where + ", section " + int_text(k) + " (cross section " + int_text(p.cross_section(k)) +
-                          "): E " + real_text(E) + " times area " + area(A) + " at the " +
-                          (end == 0 ? "top" : "bottom") + ", must be above 0");
+                      where + ", section " + int_text(k) + " (cross section " + int_text(p.cross_section(k)) + "): E " +
+                          real_text(E) + " times area " + area(A) + " at the " + (end == 0 ? "top" : "bottom") +
+                          ", must be above 0");
       }
     }
     return true;

@@ -53,8 +53,10 @@ Edit option(int item, int value) {
 Edit before_list(const std::string& text) {
   return {"ROWS WITH GENERATED LOAD-SETTLEMENT CURVES\n", text + "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES\n"};
 }
-Edit at_end(const std::string& text) { return {"CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n1\n1 0\n",
-                                               "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n1\n1 0\n" + text}; }
+Edit at_end(const std::string& text) {
+  return {"CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n1\n1 0\n",
+          "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n1\n1 0\n" + text};
+}
 
 // The first row of the two-dimensional base file (rows 2 to 4 are alike but for their head position).
 const std::string kRow1 = "2 2 1 0 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25";
@@ -69,11 +71,12 @@ const std::string kNonlinear =
     "1 0 0 900.0 0 0 0 0 0 0 0\n0 30 0 0 2.0E5 500 1 0 0 0\nNONE\n0 0 0 0 0 0 0 0 0 0 0\n"
     "0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0\n0 0 0 0.0 0.0\n0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1\n";
 const std::string kMomentTail =
-    "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS\n1\n1 0\nCHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n1\n1 0\n";
+    "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS\n1\n1 0\nCHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n1\n1 "
+    "0\n";
 std::string moment_tail(const std::string& break_a) {
   return "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS\n2\n1 0\n0 1\n700.0\n0.0\n0 2\n1.0 0.1\n2.0 0.2\n"
-         "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n2\n1 0\n0 1\n0.0\n0.0\n" + break_a +
-         "\n0 2\n1.0 0.1\n2.0 0.2\n";
+         "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n2\n1 0\n0 1\n0.0\n0.0\n" +
+         break_a + "\n0 2\n1.0 0.1\n2.0 0.2\n";
 }
 
 struct Fault {
@@ -109,9 +112,9 @@ TEST(ValidateInput, TheExamplesPass) {
 TEST(ValidateInput, ValuesWithAMeaningPass) {
   const std::string base = example("pile-row-clay.in");
   const std::string inputs[] = {
-      edited(base, {{"SOIL LAYERS: SOFT CLAY TO 6 M OVER STIFF CLAY, WATER TABLE AT GROUND LEVEL\n2\n",
-                     "SOIL LAYERS\n3\n"},
-                    {"ROWS WITH GENERATED", "0 15\n31.0 40.0\n1 9\n9 90 0 0 0 0.005 0 0 0\nROWS WITH GENERATED"}}),
+      edited(base,
+             {{"SOIL LAYERS: SOFT CLAY TO 6 M OVER STIFF CLAY, WATER TABLE AT GROUND LEVEL\n2\n", "SOIL LAYERS\n3\n"},
+              {"ROWS WITH GENERATED", "0 15\n31.0 40.0\n1 9\n9 90 0 0 0 0.005 0 0 0\nROWS WITH GENERATED"}}),
       edited(base, {{kRow1, "2 1 1 0 0 0 1\n0.0 0.0 1.0 1.0 1.0\n0.0 -2.25"}}),
       edited(base, {{kCase1Tail, "2400.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n1\n0 1 0 0 0 0 1.0 0 0.0\n0\n0\n0\n"}}),
       // A depth-factor set named with the switch off is not used.
@@ -135,20 +138,25 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        "SECTION 7 (PILE ROWS), ROW 1: pile type 2, but 1 pile types read"},
       {"cross section of a section", edited(b2, {{kPileType, "1 1\n120 24.0 2\n0.0 24.0 3\n"}}), 70,
        "SECTION 8 (PILE TYPES), PILE TYPE 1, section 1: cross section 3, but 1 cross sections read"},
-      {"p-y set", edited(b2, {option(5, 1), before_list(kPyCurves), {kRow1, "2 2 1 2 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}),
-       70, "SECTION 7 (PILE ROWS), ROW 1: p-y set 2, but 1 p-y sets read"},
+      {"p-y set",
+       edited(b2, {option(5, 1), before_list(kPyCurves), {kRow1, "2 2 1 2 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}), 70,
+       "SECTION 7 (PILE ROWS), ROW 1: p-y set 2, but 1 p-y sets read"},
       {"user load-settlement curve of an absent section",
        edited(b2, {{kRow1, "2 2 1 0 1 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}), 70,
        "SECTION 7 (PILE ROWS), ROW 1: load-settlement curve 1, but 0 user load-settlement curves read"},
-      {"user torque-rotation curve", edited(b3, {{row3, "2 2 1 0 0 -1 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}),
-       70, "SECTION 7 (PILE ROWS), ROW 1: torque-rotation curve -1, but 0 user torque-rotation curves read"},
-      {"depth-factor set", edited(b2, {option(21, 1), at_end("DEPTH FACTORS\n1\n0 2\n0.0 1.0 1.0\n10.0 0.5 0.8\n"),
-                                        {kRow1, "2 2 1 0 0 2 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}),
+      {"user torque-rotation curve",
+       edited(b3, {{row3, "2 2 1 0 0 -1 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}), 70,
+       "SECTION 7 (PILE ROWS), ROW 1: torque-rotation curve -1, but 0 user torque-rotation curves read"},
+      {"depth-factor set",
+       edited(b2, {option(21, 1),
+                   at_end("DEPTH FACTORS\n1\n0 2\n0.0 1.0 1.0\n10.0 0.5 0.8\n"),
+                   {kRow1, "2 2 1 0 0 2 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}),
        70, "SECTION 7 (PILE ROWS), ROW 1: depth-factor set 2, but 1 depth-factor sets read"},
       {"generated load-settlement curve", edited(b2, {{kRow1, "2 2 1 0 0 0 2\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}), 70,
        "SECTION 7 (PILE ROWS), ROW 1: generated load-settlement curve 2, but 1 generated load-settlement curves read"},
-      {"generated torque-rotation curve", edited(b3, {{row3, "2 2 1 0 0 0 0 0 1 0\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}),
-       70, "SECTION 7 (PILE ROWS), ROW 1: generated torque-rotation curve 0, but 1 generated torque-rotation curves read"},
+      {"generated torque-rotation curve",
+       edited(b3, {{row3, "2 2 1 0 0 0 0 0 1 0\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}), 70,
+       "SECTION 7 (PILE ROWS), ROW 1: generated torque-rotation curve 0, but 1 generated torque-rotation curves read"},
       {"row of the generated-curve list",
        edited(b2, {{"LOAD-SETTLEMENT CURVES\n1\n1\n", "LOAD-SETTLEMENT CURVES\n1\n5\n"}}), 70,
        "SECTION 13 (ROWS WITH GENERATED LOAD-SETTLEMENT CURVES), ENTRY 1: row 5, but 4 pile rows read"},
@@ -161,8 +169,8 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        70, "SECTION 3 (LOAD CASES), CASE 1, soil-movement row 1: set Z 1, but 0 soil-movement sets read"},
       {"case of a combination", edited(b2, {{"2 1.5\n", "3 1.5\n"}}), 70,
        "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1, load 2: case number 3, but 2 load cases read"},
-      {"row of a p-y report request", edited(b2, {option(12, 1), before_list("P-Y CURVES TO PRINT\n1\n9 3.0\n0\n")}), 70,
-       "SECTION 11 (P-Y CURVES TO PRINT), REQUEST 1: row 9, but 4 pile rows read"},
+      {"row of a p-y report request", edited(b2, {option(12, 1), before_list("P-Y CURVES TO PRINT\n1\n9 3.0\n0\n")}),
+       70, "SECTION 11 (P-Y CURVES TO PRINT), REQUEST 1: row 9, but 4 pile rows read"},
       // 72: pile types.
       {"pile length", edited(b2, {{kPileType, "1 1\n120 0.0 2\n0.0 24.0 1\n"}}), 72,
        "SECTION 8 (PILE TYPES), PILE TYPE 1: length 0, must be above 0"},
@@ -174,9 +182,12 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        "SECTION 8 (PILE TYPES), PILE TYPE 1, section 2: top 12.5, expected 12 (the bottom of the section above)"},
       {"section of no extent", edited(b2, {{kPileType, "1 2\n120 24.0 2\n0.0 12.0 1\n12.0 12.0 1\n"}}), 72,
        "SECTION 8 (PILE TYPES), PILE TYPE 1, section 2: bottom 12 not below its top 12"},
+      {"increments of the cap member",
+       edited(b2, {option(3, 2), {"0.0 0.0 0\nLOAD CASES", "0.0 0.0 0\n0 201\nLOAD CASES"}}), 72,
+       "SECTION 2 (PILE CAP), 201 increments of the cap member, must be 1 to 200"},
       // 73: cross sections.
-      {"diameter", edited(b2, {{"600.0 0.0 0.0 0.0", "0.0 0.0 0.0 0.0"}}), 73,
-       "SECTION 9 (CROSS SECTIONS), CROSS SECTION 1: diameter at the top 0, must be above 0"},
+      {"diameter (in millimetres)", edited(b2, {{"600.0 0.0 0.0 0.0", "-600.0 0.0 0.0 0.0"}}), 73,
+       "SECTION 9 (CROSS SECTIONS), CROSS SECTION 1: diameter at the top -600, must be above 0"},
       {"E of an elastic section", edited(b2, {{"0.0 0.0 3.3E7 0.0 1885.0", "0.0 0.0 -3.3E7 0.0 1885.0"}}), 73,
        "SECTION 9 (CROSS SECTIONS), CROSS SECTION 1: elastic section with E at the top -3.3e+07, must be above 0"},
       // 74: soil layers.
@@ -184,54 +195,74 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        "SECTION 10 (SOIL LAYERS), LAYER 2: bottom 30 not below its top 30"},
       {"overlapping layers", edited(b2, {{kLayer2, "2 2\n5.5 30.0\n2 9"}}), 74,
        "SECTION 10 (SOIL LAYERS), LAYER 2 (5.5 to 30) overlaps layer 1 (0 to 6)"},
+      {"overlapping layers (in feet)", edited(b3, {{"2 4\n10.0 80.0", "2 4\n9.5 80.0"}}), 74,
+       "SECTION 10 (SOIL LAYERS), LAYER 2 (9.5 to 80) overlaps layer 1 (0 to 10)"},
       // 75: cap and row dimensions.
       {"cap width", edited(b2, {option(3, 1), {"6.0 3.0 1.2 0.0 0.0 0", "6.0 0.0 1.2 0.0 0.0 0"}}), 75,
        "SECTION 2 (PILE CAP), cap width 0, must be above 0"},
-      {"cap thickness", edited(b3, {{"RUN OPTIONS\n1 3 0", "RUN OPTIONS\n1 3 1"}, {"13.0 13.0 4.0", "13.0 13.0 0.0"}}), 75,
-       "SECTION 2 (PILE CAP), cap thickness 0, must be above 0"},
+      {"cap thickness", edited(b3, {{"RUN OPTIONS\n1 3 0", "RUN OPTIONS\n1 3 1"}, {"13.0 13.0 4.0", "13.0 13.0 0.0"}}),
+       75, "SECTION 2 (PILE CAP), cap thickness 0, must be above 0"},
       {"row spacing", edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 0.0 1.0 1.0 1.0\n0.0 -2.25"}}), 75,
        "SECTION 7 (PILE ROWS), ROW 1: 2 piles at spacing 0, must be above 0"},
       // 76: curves whose abscissae do not rise.
-      {"p-y curve depths", edited(b2, {option(5, 1), before_list(kPyCurves.substr(0, kPyCurves.find("10.0\n")) + "0.0\n2\n0.0 0.0\n1.0 0.5\n")}),
+      {"p-y curve depths",
+       edited(b2, {option(5, 1),
+                   before_list(kPyCurves.substr(0, kPyCurves.find("10.0\n")) + "0.0\n2\n0.0 0.0\n1.0 0.5\n")}),
        76, "SECTION 12 (INPUT P-Y CURVES), SET 1: depth of curve 2 0 not above that of curve 1 0"},
-      {"p-y curve deflections", edited(b2, {option(5, 1), before_list("INPUT P-Y CURVES\n1\n0 1\n0.0\n3\n0.0 0.0\n100.0 0.5\n150.0 0.5\n")}),
-       76, "SECTION 12 (INPUT P-Y CURVES), SET 1, curve 1: deflection of point 3 0.5 not above that of point 2 0.5"},
-      {"distributed-load set", edited(b2, {{"DISTRIBUTED LOAD SETS\n0\n", "DISTRIBUTED LOAD SETS\n1\n2\n3.0 1.0\n2.0 1.0\n"}}), 76,
+      {"p-y curve deflections",
+       edited(b2, {option(5, 1), before_list("INPUT P-Y CURVES\n1\n0 1\n0.0\n3\n0.0 0.0\n100.0 0.5\n150.0 0.5\n")}), 76,
+       "SECTION 12 (INPUT P-Y CURVES), SET 1, curve 1: deflection of point 3 0.5 not above that of point 2 0.5"},
+      {"distributed-load set",
+       edited(b2, {{"DISTRIBUTED LOAD SETS\n0\n", "DISTRIBUTED LOAD SETS\n1\n2\n3.0 1.0\n2.0 1.0\n"}}), 76,
        "SECTION 5 (DISTRIBUTED-LOAD SETS), SET 1: depth of point 2 2 not above that of point 1 3"},
-      {"soil-movement set", edited(b3, {{"SOIL MOVEMENT SETS\n0\n", "SOIL MOVEMENT SETS\n1\n2\n3.0 1.0\n3.0 1.0\n"}}), 76,
-       "SECTION 6 (SOIL-MOVEMENT SETS), SET 1: depth of point 2 3 not above that of point 1 3"},
-      {"depth-factor set", edited(b2, {option(21, 1), at_end("DEPTH FACTORS\n1\n0 2\n10.0 1.0 1.0\n5.0 0.5 0.8\n")}), 76,
-       "SECTION 20 (DEPTH-FACTOR SETS), SET 1: depth of point 2 5 not above that of point 1 10"},
-      {"user load-settlement curve", edited(b2, {option(6, 1), {"USER MOMENT", "LS CURVES\n1\n0 2\n0.0 0.1\n5000.0 0.0\nUSER MOMENT"},
-                                                 {kRow1, "2 2 1 0 1 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}),
-       76, "SECTION 15 (USER LOAD-DISPLACEMENT CURVES), CURVE 1: displacement of point 2 0 not above that of point 1 0.1"},
-      {"user torque-rotation curve", edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0", "RUN OPTIONS\n1 3 0 0 0 0 1"},
-                                                 {"USER MOMENT", "TR CURVES\n1\n0 2\n0.0 0.0\n300.0 -0.01\nUSER MOMENT"}}),
+      {"soil-movement set", edited(b3, {{"SOIL MOVEMENT SETS\n0\n", "SOIL MOVEMENT SETS\n1\n2\n3.0 1.0\n3.0 1.0\n"}}),
+       76, "SECTION 6 (SOIL-MOVEMENT SETS), SET 1: depth of point 2 3 not above that of point 1 3"},
+      {"depth-factor set", edited(b2, {option(21, 1), at_end("DEPTH FACTORS\n1\n0 2\n10.0 1.0 1.0\n5.0 0.5 0.8\n")}),
+       76, "SECTION 20 (DEPTH-FACTOR SETS), SET 1: depth of point 2 5 not above that of point 1 10"},
+      {"user load-settlement curve",
+       edited(b2, {option(6, 1),
+                   {"USER MOMENT", "LS CURVES\n1\n0 2\n0.0 0.1\n5000.0 0.0\nUSER MOMENT"},
+                   {kRow1, "2 2 1 0 1 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}),
+       76,
+       "SECTION 15 (USER LOAD-DISPLACEMENT CURVES), CURVE 1: displacement of point 2 0 not above that of point 1 0.1"},
+      {"user torque-rotation curve",
+       edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0", "RUN OPTIONS\n1 3 0 0 0 0 1"},
+                   {"USER MOMENT", "TR CURVES\n1\n0 2\n0.0 0.0\n300.0 -0.01\nUSER MOMENT"}}),
        76, "SECTION 16 (USER TORQUE-ROTATION CURVES), CURVE 1: rotation of point 2 -0.01 not above that of point 1 0"},
       // 77: load-transfer data.
-      {"EA of a type with generated curves", edited(b2, {{"1.4E7 282743.0", "1.4E7 0.0"}}), 77,
+      {"EA of a type with generated curves (area in square millimetres)",
+       edited(b2, {{"1.4E7 282743.0", "1.4E7 -282743.0"}}), 77,
        "SECTION 8 (PILE TYPES), PILE TYPE 1 (row 1, entry 1 of the load-settlement list), section 1 (cross section 1): "
-       "E 3.3e+07 times area 0 at the top, must be above 0"},
+       "E 3.3e+07 times area -282743 at the top, must be above 0"},
       {"pile kind", edited(b3, {{"120 60.0 1", "120 60.0 0"}}), 77,
        "SECTION 8 (PILE TYPES), PILE TYPE 1 (row 1, entry 1 of the load-settlement list): kind 0, must be 1 or 2"},
       {"curve-file segments", edited(b2, {option(23, 1), at_end("CURVE FILE\n0 0 0\n")}), 77,
        "SECTION 22 (CURVE-FILE CONTROL), segment count 0, must be at least 1"},
       // 78, 79: controls.
-      {"loading word of a case", edited(b2, {{"1 1 0 1 0 100 100\n1.0E-6 1.0E-6 1.0", "1 1 0 2 0 100 100\n1.0E-6 1.0E-6 1.0"}}), 78,
+      {"loading word of a case",
+       edited(b2, {{"1 1 0 1 0 100 100\n1.0E-6 1.0E-6 1.0", "1 1 0 2 0 100 100\n1.0E-6 1.0E-6 1.0"}}), 78,
        "SECTION 3 (LOAD CASES), CASE 1: loading 2, must be 0 or 1"},
       {"cycles of cyclic loading", edited(b3, {{"2 2 0 0 100 100 100", "2 2 0 0 0 100 100"}}), 78,
        "SECTION 3 (LOAD CASES), CASE 2: cyclic loading with 0 cycles, must be at least 1"},
-      {"loading word of a combination", edited(b2, {{"1 1 0 1 0 100 100\n1.0E-6 1.0E-6 0.5 0.05\nULS",
-                                                                                          "1 1 0 -1 0 100 100\n1.0E-6 1.0E-6 0.5 0.05\nULS"}}),
+      {"loading word of a combination",
+       edited(b2,
+              {{"1 1 0 1 0 100 100\n1.0E-6 1.0E-6 0.5 0.05\nULS", "1 1 0 -1 0 100 100\n1.0E-6 1.0E-6 0.5 0.05\nULS"}}),
        78, "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: loading -1, must be 0 or 1"},
-      {"eleven stiffness values", edited(b2, {{"PERMANENT LOAD: WALL SELF WEIGHT AND BACKFILL\n1 0 0", "PERMANENT LOAD: WALL SELF WEIGHT AND BACKFILL\n1 1 0"},
-                                               {kCase1Tail, "2400.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n11\n" + std::string("0.1\n0.2\n0.3\n0.4\n0.5\n0.6\n0.7\n0.8\n0.9\n1.0\n1.1\n") + "0\n0\n"}}),
-       79, "SECTION 3 (LOAD CASES), CASE 1: 11 foundation-stiffness values, expected at most 10 levels, or levels and 12 controls"},
+      {"eleven stiffness values",
+       edited(b2,
+              {{"PERMANENT LOAD: WALL SELF WEIGHT AND BACKFILL\n1 0 0",
+                "PERMANENT LOAD: WALL SELF WEIGHT AND BACKFILL\n1 1 0"},
+               {kCase1Tail, "2400.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n11\n" +
+                                std::string("0.1\n0.2\n0.3\n0.4\n0.5\n0.6\n0.7\n0.8\n0.9\n1.0\n1.1\n") + "0\n0\n"}}),
+       79,
+       "SECTION 3 (LOAD CASES), CASE 1: 11 foundation-stiffness values, expected at most 10 levels, or levels and 12 "
+       "controls"},
       // 80, 81: soil codes.
       {"soil code without a t-z shape", edited(b2, {{"2\n1 1\n0.0 6.0", "2\n1 0\n0.0 6.0"}}), 80,
        "SECTION 10 (SOIL LAYERS), LAYER 1, reached by row 1 which needs t-z curves: soil-type code 0, must be 1 to 14"},
       {"user p-y layer without a p-y set", edited(b2, {{"2\n1 1\n0.0 6.0", "2\n1 5\n0.0 6.0"}}), 81,
-       "SECTION 10 (SOIL LAYERS), LAYER 1, reached by row 1: soil-type code 5 (user p-y curves), but the row has no p-y set"},
+       "SECTION 10 (SOIL LAYERS), LAYER 1, reached by row 1: soil-type code 5 (user p-y curves), but the row has no "
+       "p-y set"},
   };
   for (const Fault& f : faults) expect_refused(f);
 }
@@ -250,7 +281,8 @@ TEST(ValidateInput, MomentCurvatureFaults) {
   };
   {
     test::RunFolder run;
-    run.write(test::RunFolder::kInput, with("USER MOMENT-CURVATURE SETS\n149\n" + user_sets.substr(user_sets.find("0 0\n") + 4), "2"));
+    run.write(test::RunFolder::kInput,
+              with("USER MOMENT-CURVATURE SETS\n149\n" + user_sets.substr(user_sets.find("0 0\n") + 4), "2"));
     EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
   }
   expect_refused({"151 sets", with(user_sets, "2"), 71,
@@ -258,7 +290,8 @@ TEST(ValidateInput, MomentCurvatureFaults) {
                   "sections make 151 moment-curvature sets, at most 150"});
   // A user-defined-EI section in use names its set with the nonlinear-section switch on.
   std::string type10 = with("USER MOMENT-CURVATURE SETS\n0\n", "2");
-  type10 = edited(type10, {option(9, 1), {"1 0 0 900.0", "10 0 0 900.0"}, {kPileType, "1 1\n120 24.0 2\n0.0 24.0 2\n"}});
+  type10 =
+      edited(type10, {option(9, 1), {"1 0 0 900.0", "10 0 0 900.0"}, {kPileType, "1 1\n120 24.0 2\n0.0 24.0 2\n"}});
   expect_refused({"moment-curvature set of a user-defined-EI section", type10, 70,
                   "SECTION 9 (CROSS SECTIONS), CROSS SECTION 2 (user-defined EI): EIz set 0, but 0 moment-curvature "
                   "sets read"});
@@ -291,9 +324,9 @@ TEST(ValidateInput, SoilCodeWithoutAShapeOnlyWhereATzCurveIsNeeded) {
 }
 
 TEST(ValidateInput, SoilMovementProfileDepthsRise) {
-  const std::string input = edited(example("pipe-group-sand.in"),
-                                   {{"RUN OPTIONS\n1 3 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 1 0 1 0 0",
-                                     "RUN OPTIONS\n1 3 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 1 0 1 0 1"}});
+  const std::string input =
+      edited(example("pipe-group-sand.in"), {{"RUN OPTIONS\n1 3 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 1 0 1 0 0",
+                                              "RUN OPTIONS\n1 3 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 1 0 1 0 1"}});
   expect_refused({"soil-movement profile", input + "SOIL MOVEMENT\n2\n0.0 1.0 2.0\n-1.0 0.5 0.0\n", 76,
                   "SECTION 21 (SOIL-MOVEMENT PROFILE), PROFILE: depth of point 2 -1 not above that of point 1 0"});
 }
