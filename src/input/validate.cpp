@@ -122,6 +122,8 @@ class Checker {
  public:
   Checker(RunContext& ctx, Status& status) : ctx_(ctx), o_(ctx.options), status_(status) {}
 
+  // In this order: a check may index with a value an earlier one accepted (a row's pile type, a section's cross
+  // section, a list's row).
   bool run() {
     return cap() && cases() && combinations() && load_sets() && pile_types() && cross_sections() && rows() &&
            generated_lists() && layers() && layer_codes() && requests() && py_curves() && user_curves() &&
