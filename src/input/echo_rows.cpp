@@ -80,7 +80,8 @@ CurveColumn curve_column(int32_t user, int32_t generated) {
 }
 
 void pile_rows_2d(RunContext& ctx) {
-  static const Layout kHead("(/,7X,'GROUP   CONNECT   NO OF PILE   PILE PROP ','   P-Y CURVE    L-S CURVE    R-F-L SET   ')");
+  static const Layout kHead(
+      "(/,7X,'GROUP   CONNECT   NO OF PILE   PILE PROP ','   P-Y CURVE    L-S CURVE    R-F-L SET   ')");
   static const Layout kHeadFactor(
       "(/,7X,'GROUP   CONNECT   NO OF PILE   PILE PROP ','   P-Y CURVE    L-S CURVE    R-F-L SET   ',"
       "'FACT. AXIAL LOAD')");
