@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/cap_row.h"
 #include "frame/files.h"
 #include "frame/input_records.h"
 #include "frame/run_records.h"
@@ -27,6 +28,7 @@ struct RunContext {
   // The input data file, as read and then in internal units.
   InputTitle title;
   PileCap cap;
+  CapRowValues cap_row;  // derived by the echo
   CaseTables cases;
   PileTypes pile_types;
   SoilProfile soil;

@@ -5,6 +5,11 @@
 
 namespace quorl {
 
+// Writes the whole echo to EchoFile and derives the working records on the way. Returns with the status of the
+// first step that fails, the echo ending where that step stopped.
 void INPECHO(RunContext& ctx, Status& status);
+
+// The heading of the echo: the banner, the first title line and the run options that change the analysis.
+void echo_run_heading(RunContext& ctx);
 
 }  // namespace quorl
