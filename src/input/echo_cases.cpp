@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kEcho = kEchoFile;
 
+// Blanks that end a layout left open are written as quoted blanks: a skip (nX) at the end of a write only
+// positions, and the next write would start without them.
+
 // A name as the fixed 80-character field it is in the input, so that an A80 or A26 edit shows it from its
 // first character.
 std::string name_field(const std::string& name, std::size_t width) {
@@ -75,7 +78,7 @@ void write_concentrated_loads(RunContext& ctx, int c) {
     static const Layout kColumns(
         "(4X,'NL ',' VERT.LOAD HR.LOAD Y HR.LOAD Z','  MOMENT X  MOMENT Y  MOMENT Z','   COORD X   COORD Y   COORD Z')");
     static const Layout kUnits("(4X,3X,4X,A3,3X,4X,A3,3X,4X,A3,3X,3(3X,A3,A1,A2,1X),3(5X,A2,3X))");
-    static const Layout kRow("(2X,I4,1X,\\)");
+    static const Layout kRow("(2X,I4,' ',\\)");
     static const Layout kForces("(11X,' VER.LOAD X,',A3,5X,'HOR.LOAD Y,',A3,5X,'HOR.LOAD Z,',A3)");
     static const Layout kMoments(
         "(/,11X,' MOMENT X,',A3,A1,A2,3X,' MOMENT Y,',A3,A1,A2,3X,' MOMENT Z,',A3,A1,A2)");
@@ -105,7 +108,7 @@ void write_concentrated_loads(RunContext& ctx, int c) {
   } else {
     static const Layout kColumns("(5X,'  NL     VERT.LOAD     HOR.LOAD      ','MOMENT      COORD X      COORD Y')");
     static const Layout kUnits("(6X,'          ',1X,A3,'       ',3X,A3,7X,2X,A3,A1,A2,'    ','    ',2X,A2,10X,A2)");
-    static const Layout kRow("(5X,I4,1X,\\)");
+    static const Layout kRow("(5X,I4,' ',\\)");
     static const Layout kResultant("(13X,' VER.LOAD X,',A3,3X,' HOR.LOAD Y,',A3,3X,' MOMENT,',A3,A1,A2)");
     const std::string& F = u.force_output_short;
     write_record(f, kEcho, kColumns);
@@ -132,10 +135,10 @@ void write_specified(RunContext& ctx, const LoadCase& lc) {
   FileLayer& f = ctx.files;
   static const Layout kHeading("(/,5X,'* SPECIFIED DISPLACEMENTS/LOADS *',/)");
   static const Layout kDof("(5X,'- DOF ',I1,' , ',\\)");
-  static const Layout kLoad("(5X,A11,A3,5X,\\)");
-  static const Layout kMoment("(5X,A11,A3,A1,A2,2X,\\)");
-  static const Layout kRotation("(5X,A14,5X,\\)");
-  static const Layout kLocation("(5X,'- LOCATION',5X,A11,A3,5X,\\)");
+  static const Layout kLoad("(5X,A11,A3,'     ',\\)");
+  static const Layout kMoment("(5X,A11,A3,A1,A2,'  ',\\)");
+  static const Layout kRotation("(5X,A14,'     ',\\)");
+  static const Layout kLocation("(5X,'- LOCATION',5X,A11,A3,'     ',\\)");
 
   // Per degree of freedom: the stored component, and the texts of its load and displacement forms.
   struct Dof {
@@ -203,7 +206,7 @@ void write_load_rows(RunContext& ctx, int count, const Array1<LoadSetRow, kMaxCa
   static const Layout kColumns2("(5X,'  NL    AXIS    INI_PILE  END_PILE','  INC_PILE    SET_Y ','   FACTOR_Y')");
   static const Layout kColumns3(
       "(5X,'  NL    AXIS    INI_PILE  END_PILE','  INC_PILE    SET_Y ','   FACTOR_Y','     SET_Z    FACTOR_Z')");
-  static const Layout kRow("(5X,I4,3X,A6,3(I8,2X),4X,\\)");
+  static const Layout kRow("(5X,I4,3X,A6,3(I8,'  '),'    ',\\)");
   write_record(f, kEcho, three_d ? kColumns3 : kColumns2);
   const int n = std::min(count, kMaxCaseLoads);
   for (int k = 1; k <= n; ++k) {
@@ -225,7 +228,7 @@ void write_load_rows(RunContext& ctx, int count, const Array1<LoadSetRow, kMaxCa
 // Numbered values (levels or factors): 5 blanks, the number, 4 blanks, the value.
 template <int N>
 void write_numbered(RunContext& ctx, const Array1<double, N>& values, int count) {
-  static const Layout kRow("(5X,I4,4X,\\)");
+  static const Layout kRow("(5X,I4,'    ',\\)");
   for (int k = 1; k <= count; ++k) {
     write_record(ctx.files, kEcho, kRow, {k});
     WRREAL(ctx.files, kEcho, 13, 5, values(k));
@@ -446,7 +449,7 @@ void echo_combination(RunContext& ctx, int c) {
   static const Layout kNotAnalysed("(5X,'NOTE: LOAD COMB. WILL NOT BE ANALYZED')");
   static const Layout kFactors("(5X,'BENDING RF : ',1PG12.5,/,5X,'SHEAR RF   : ',1PG12.5,/)");
   static const Layout kColumns("(5X,'  NL     LOAD NUMBER         LOAD NAME','                  LOAD FACTOR')");
-  static const Layout kRow("(5X,I4,I10,10X,A26,5X,\\)");
+  static const Layout kRow("(5X,I4,I10,10X,A26,'     ',\\)");
   write_record(f, kEcho, kCombination, {c, name_field(lc.name, kNameLength)});
   if (lc.not_analysed == 1) write_record(f, kEcho, kNotAnalysed);
   write_record(f, kEcho, kFactors, {lc.bending_factor, lc.shear_factor});
