@@ -199,8 +199,9 @@ void write_specified(RunContext& ctx, const LoadCase& lc) {
   }
 }
 
-// The rows of distributed loads or of soil movement; `global_axis` is the axis flag that means global axes.
-void write_load_rows(RunContext& ctx, int count, const Array1<LoadSetRow, kMaxCaseLoads>& rows, int32_t global_axis) {
+// The rows of distributed loads or of soil movement. The axis flag 1 means global axes for a distributed load
+// and the pile's local axes for soil movement.
+void write_load_rows(RunContext& ctx, int count, const Array1<LoadSetRow, kMaxCaseLoads>& rows, bool flag1_global) {
   FileLayer& f = ctx.files;
   const bool three_d = ctx.options.dimension == 3;
   static const Layout kColumns2("(5X,'  NL    AXIS    INI_PILE  END_PILE','  INC_PILE    SET_Y ','   FACTOR_Y')");
@@ -211,8 +212,8 @@ void write_load_rows(RunContext& ctx, int count, const Array1<LoadSetRow, kMaxCa
   const int n = std::min(count, kMaxCaseLoads);
   for (int k = 1; k <= n; ++k) {
     const LoadSetRow& r = rows(k);
-    const std::string_view axis = r.axis == 1 ? (global_axis == 1 ? "GLOBAL" : "LOCAL ")
-                                              : (global_axis == 1 ? "LOCAL " : "GLOBAL");
+    const bool global = (r.axis == 1) == flag1_global;
+    const std::string_view axis = global ? "GLOBAL" : "LOCAL ";
     write_record(f, kEcho, kRow, {k, axis, r.first_pile, r.last_pile, r.pile_increment});
     WRBLNK(f, kEcho, 2);
     WRINT(f, kEcho, 8, r.set_y);
@@ -423,7 +424,7 @@ void echo_case(RunContext& ctx, int c) {
   if (lc.specified_switch >= 1) write_specified(ctx, lc);
   if (lc.distributed_count >= 1) {
     write_record(f, kEcho, kDistributed);
-    write_load_rows(ctx, lc.distributed_count, lc.distributed, 1);
+    write_load_rows(ctx, lc.distributed_count, lc.distributed, true);
     bool any_global = false;
     for (int k = 1; k <= std::min(lc.distributed_count, kMaxCaseLoads); ++k) {
       any_global = any_global || lc.distributed(k).axis == 1;
@@ -435,8 +436,7 @@ void echo_case(RunContext& ctx, int c) {
   if (lc.pushover_flag >= 1) write_pushover(ctx, lc);
   if (lc.movement_count >= 1) {
     write_record(f, kEcho, kMovement);
-    // In soil-movement rows the axis flag 1 means the pile's local axes.
-    write_load_rows(ctx, lc.movement_count, lc.movement, 0);
+    write_load_rows(ctx, lc.movement_count, lc.movement, false);
   }
   take_controls(ctx, lc);
   write_controls(ctx, " NODE(S)");
