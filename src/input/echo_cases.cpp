@@ -18,10 +18,9 @@ namespace quorl {
 
 namespace {
 
+// Layouts left open (ending in a backslash) write their last blanks as quoted text: a skip (nX) only moves the
+// position, and at the end of a write it is dropped, so the next write would start without those blanks.
 constexpr int kEcho = kEchoFile;
-
-// Blanks that end a layout left open are written as quoted blanks: a skip (nX) at the end of a write only
-// positions, and the next write would start without them.
 
 // A name as the fixed 80-character field it is in the input, so that an A80 or A26 edit shows it from its
 // first character.
