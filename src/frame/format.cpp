@@ -569,6 +569,11 @@ class Record {
     pos_ += n;
   }
   void skip(std::size_t n) { pos_ += n; }
+  // Writes the blanks of the skips passed over: the line stays open and the next write goes on after them.
+  void settle() {
+    const std::size_t len = out_.size() - start_;
+    if (pos_ > len) out_.append(pos_ - len, ' ');
+  }
   void tab(std::size_t column) { pos_ = column; }
   void back(std::size_t n) { pos_ = n > pos_ ? 0 : pos_ - n; }
   void new_line() {
@@ -718,6 +723,7 @@ void run_layout(const Layout& layout, std::span<const FmtArg> args, std::string&
         break;
       case LayoutOp::Code::kKeepOpen:
         keep_open = true;
+        rec.settle();
         ++i;
         break;
       case LayoutOp::Code::kScale:

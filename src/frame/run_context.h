@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/cap_row.h"
+#include "frame/case_control.h"
 #include "frame/files.h"
 #include "frame/input_records.h"
 #include "frame/run_records.h"
@@ -40,6 +41,7 @@ struct RunContext {
   DepthFactorSets depth_factors;
   SoilMovementTable soil_movement;
   CurveFileControl curve_file;
+  CaseControl case_control;
 
   // What the status code's message alone cannot say (the file, the line, the value), written by the final
   // status report after the code's lines.

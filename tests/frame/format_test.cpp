@@ -234,6 +234,9 @@ TEST(Format, LayoutsFollowTheFortranRules) {
       {"(I5,5X)", {1}, "    1\n"},
       {"(I5,5X,A)", {1, "z"}, "    1     z\n"},
       {"(A,T10)", {"ab"}, "ab\n"},
+      // A line kept open goes on after its skips: the next write starts past the blanks.
+      {"(I4,2X,\\)", {1}, "   1  "},
+      {"(5X,I4,1X,$)", {7}, "        7 "},
       {"(T5,A,T2,A,TR3,A,TL2,A)", {"ab", "xy", "q", "W"}, " xy aWq\n"},
       {"(A,A5,A2,A)", {"abc", "abc", "abc", ""}, "abc  abcab\n"},
       {"(20A4)", {"abcdef", "gh"}, "abcd  gh\n"},
