@@ -1,6 +1,7 @@
 #include "soil/soil_echo.h"
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -173,6 +174,7 @@ struct PileSummary {
   bool generated_curve = false;
 };
 
+// The kind and length of a row's pile type are those of the input: the section tables copy them unchanged.
 const PileTypeInput* row_type(const RunContext& ctx, int r) {
   const int t = ctx.arrays.row.pile_property(r);
   QUORL_ASSERT(t >= 1 && t <= ctx.pile_types.type_count && t <= kMaxPileTypes);
