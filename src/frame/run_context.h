@@ -10,6 +10,7 @@
 #include "frame/files.h"
 #include "frame/input_records.h"
 #include "frame/run_records.h"
+#include "frame/soil_curves.h"
 #include "frame/status.h"
 #include "frame/unit_labels.h"
 #include "frame/work_arrays.h"
@@ -42,6 +43,7 @@ struct RunContext {
   SoilMovementTable soil_movement;
   CurveFileControl curve_file;
   CaseControl case_control;
+  SoilCurves soil_curves;  // the soil profile the analyses read, set up by the echo
 
   // What the status code's message alone cannot say (the file, the line, the value), written by the final
   // status report after the code's lines.

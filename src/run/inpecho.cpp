@@ -9,6 +9,7 @@
 #include "input/echo_cases.h"
 #include "input/echo_input_curves.h"
 #include "input/echo_rows.h"
+#include "soil/soil_echo.h"
 #include "input/pile_types.h"
 
 namespace quorl {
@@ -66,7 +67,8 @@ void INPECHO(RunContext& ctx, Status& status) {
   if (status != status::kOk) return;
   echo_pile_types(ctx, status);
   if (status != status::kOk) return;
-  // The soil profile and its defaults will stand here, before anything that builds curves from the soil.
+  echo_soil_profile(ctx, status);  // the soil profile and its defaults, before anything that builds soil curves
+  if (status != status::kOk) return;
   if (o.curve_report_option == 1) {
     echo_py_requests(ctx, status);
     if (status != status::kOk) return;
