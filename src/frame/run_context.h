@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/curve_tables.h"
 #include "frame/files.h"
 #include "frame/input_records.h"
 #include "frame/run_records.h"
+#include "frame/section_tables.h"
 #include "frame/status.h"
 #include "frame/unit_labels.h"
 #include "frame/work_arrays.h"
@@ -38,6 +40,11 @@ struct RunContext {
   DepthFactorSets depth_factors;
   SoilMovementTable soil_movement;
   CurveFileControl curve_file;
+
+  // Working tables derived by the echo.
+  SectionTables sections;
+  InputPyCurves input_py;
+  MomentCurvatureSets moment_sets;
 
   // What the status code's message alone cannot say (the file, the line, the value), written by the final
   // status report after the code's lines.
