@@ -11,12 +11,18 @@
 namespace quorl {
 
 // Per set s (up to 50), per curve c (up to 20): depth, point count and points (p, y) in internal units. The set
-// count is RunOptions::input_py_sets.
+// count is RunOptions::input_py_sets. Allocated zeroed by the echo.
 struct InputPyCurves {
-  Array1<int32_t, kMaxPySets> curves{};
-  Array2<double, kMaxPySets, kMaxPySetCurves> depth{};  // "distance from origin": on the head-level scale
-  Array2<int32_t, kMaxPySets, kMaxPySetCurves> points{};
-  Array1<Array2<double, kMaxPySetCurves, kMaxPyCurvePoints>, kMaxPySets> p{}, y{};  // (set)(curve, point)
+  Table1<int32_t> curves;   // (set)
+  Table2<double> depth;     // (set, curve): "distance from origin", on the head-level scale
+  Table2<int32_t> points;   // (set, curve)
+  Table3<double> p, y;      // (set, curve, point)
+
+  bool allocate() {
+    return curves.allocate(kMaxPySets) && depth.allocate(kMaxPySets, kMaxPySetCurves) &&
+           points.allocate(kMaxPySets, kMaxPySetCurves) && p.allocate(kMaxPySets, kMaxPySetCurves, kMaxPyCurvePoints) &&
+           y.allocate(kMaxPySets, kMaxPySetCurves, kMaxPyCurvePoints);
+  }
 };
 
 inline constexpr int kMaxBilinearPoints = 10;

@@ -136,7 +136,7 @@ void echo_py_requests(RunContext& ctx, Status& /*status*/) {
   }
 }
 
-void echo_input_py_curves(RunContext& ctx, Status& /*status*/) {
+void echo_input_py_curves(RunContext& ctx, Status& status) {
   static const Layout kHeading("(/,/,/,5X,'* TABLE G *   INPUT P-Y CURVES',/,/,7X,'NUM OF SETS :',I3)");
   static const Layout kSet("(/,/,7X,'SET',I3,10X,'NUM OF CURVES',I3,/)");
   static const Layout kCurve("(/,8X,'CURVE',\\)");
@@ -144,10 +144,15 @@ void echo_input_py_curves(RunContext& ctx, Status& /*status*/) {
   static const Layout kUnit("(A3)");
   static const Layout kColumns("(12X,'POINT',13X,'P',A4,17X,'Y',A3)");
   const RunOptions& o = ctx.options;
+  InputPyCurves& py = ctx.input_py;
+  // Allocated in every run, so a reader never meets a missing table.
+  if (!py.curves.allocated() && !py.allocate()) {
+    status = status::kInputTables;
+    return;
+  }
   if (o.user_py_switch != 1) return;
   FileLayer& f = ctx.files;
   const PyCurveInput& in = ctx.py_input;
-  InputPyCurves& py = ctx.input_py;
   const int ns = bounded(in.count, kMaxPySets);
   for (int s = 1; s <= ns; ++s) {
     const PyCurveSet& set = in.set(s);
@@ -157,8 +162,8 @@ void echo_input_py_curves(RunContext& ctx, Status& /*status*/) {
       py.depth(s, c) = curve.depth;
       py.points(s, c) = bounded(curve.points, kMaxPyCurvePoints);
       for (int k = 1; k <= py.points(s, c); ++k) {
-        py.p(s)(c, k) = curve.point(k, 1);
-        py.y(s)(c, k) = curve.point(k, 2);
+        py.p(s, c, k) = curve.point(k, 1);
+        py.y(s, c, k) = curve.point(k, 2);
       }
     }
   }
@@ -176,7 +181,7 @@ void echo_input_py_curves(RunContext& ctx, Status& /*status*/) {
       write_record(f, kEchoFile, kUnit, {ctx.labels.length_output});
       WREOL(f, kEchoFile);
       write_record(f, kEchoFile, kColumns, {ctx.labels.force_internal, ctx.labels.length_internal});
-      for (int k = 1; k <= py.points(s, c); ++k) point_row(f, k, {py.p(s)(c, k), py.y(s)(c, k)});
+      for (int k = 1; k <= py.points(s, c); ++k) point_row(f, k, {py.p(s, c, k), py.y(s, c, k)});
     }
   }
 }

@@ -10,7 +10,8 @@ namespace {
 constexpr double kSmallDiameter = static_cast<double>(1e-5f);
 
 const PileTypeSections& pile_type(const RunContext& ctx, int32_t type) {
-  QUORL_ASSERT(type >= 1 && type <= kMaxPileTypeSlots);
+  // The input types and the cap's pseudo-type after them.
+  QUORL_ASSERT(type >= 1 && type <= ctx.sections.type_count + 1);
   return ctx.sections.type(std::clamp(type, 1, kMaxPileTypeSlots));
 }
 

@@ -101,8 +101,8 @@ TEST(InputPyCurvesEcho, CopiesTheCurvesAndPrintsThem) {
   EXPECT_EQ(py.curves(1), 1);
   EXPECT_EQ(py.depth(1, 1), 240.0);
   EXPECT_EQ(py.points(1, 1), 2);
-  EXPECT_EQ(py.p(1)(1, 2), 150.5);
-  EXPECT_EQ(py.y(1)(1, 2), 0.25);
+  EXPECT_EQ(py.p(1, 1, 2), 150.5);
+  EXPECT_EQ(py.y(1, 1, 2), 0.25);
 }
 
 // A user set s of the input: curve k with the given points (moment, curvature).

@@ -457,5 +457,228 @@ TEST(PileTypeEcho, NonlinearSectionsThreeDimensionalSi) {
   EXPECT_EQ(t.echo(), expected);
 }
 
+
+// The header and the two tables of pile types and sections, as every run prints them before the sections.
+std::string types_tables(const std::string& length3, const std::string& length2, const std::string& rows) {
+  return "\n\n\n     * TABLE E *   PILE GEOMETRY AND PROPERTIES \n" + sp(19) + "PILE TYPE = 1 - DRIVEN PILE\n" +
+         sp(29) + "= 2 - DRILLED SHAFT\n" + "\n       PROP   SECTS   INC     PILE TYPE      LENGTH," + length3 + "\n" +
+         rows + "\n     * PILE SECTIONS *\n" + "\n       PROP    SECT      FROM," + length2 + "         TO," + length2 +
+         "    CROSS SECT\n";
+}
+
+TEST(PileTypeEcho, ElasticSectionsThreeDimensionalInKips) {
+  Tables t(3);
+  t.ctx().options.force_unit_flag = 1;
+  UNITS(t.ctx().labels, 1, 1);
+  t.pile_type(1, 480.0, 80, 1, {{0.0, 480.0, 1}});
+  CrossSection& w = t.elastic(1, 5);
+  w.name2 = "W14X89";
+  w.CSI(10) = 1;
+  w.CSR(1) = 14.5;
+  w.CSR(3) = 14.5;
+  w.CSR(4) = 14.0;
+  w.CSR(7) = 0.75;
+  w.CSR(8) = 0.5;
+  w.CSR(9) = 1.12e7;
+  w.CSR(10) = 26.1;
+  w.CSR(11) = 1110.0;
+  w.CSR(12) = 362.0;
+  w.CSR(14) = 4.5e6;
+  w.CSR(15) = 7.5e6;
+  w.CSR(16) = 2.5e5;
+  w.CSR(17) = 2.9e7;
+  w.CSR(38) = 84.0;
+  w.CSR(40) = 3.5e6;
+  Tables::untapered(w);
+  CrossSection& i = t.elastic(2, 3);
+  i.CSI(3) = 1;
+  const double top[] = {20, 0, 10, 20, 0, 0, 1, 0.5, 1.12e7, 20, 1500, 100, 0, 0, 0, 0, 2.9e7, 0};
+  const double bottom[] = {16, 0, 10, 16, 0, 0, 1, 0.5, 1.12e7, 18, 1000, 90, 0, 0, 0, 0, 2.9e7, 0};
+  for (int k = 1; k <= 18; ++k) {
+    i.CSR(k) = top[k - 1];
+    i.CSR(18 + k) = bottom[k - 1];
+  }
+  i.CSR(38) = 70.0;
+  i.CSR(39) = 60.0;
+  t.build();
+
+  const std::string S = "KIP/IN**2";
+  const std::string expected =
+      types_tables(" FT", "FT", sp(5) + r(5, "1") + r(7, "1") + r(8, "80") + r(11, "1") + sp(3) + r(16, "40.000") + " \n") +
+      sp(5) + r(5, "1") + r(8, "1") + " " + r(14, "0.00000") + r(15, "40.0000") + r(8, "1") + " \n" +
+      "\n     * PILE CROSS SECTIONS *\n" +
+      "\n      CROSS SECTION       :     1\n" +
+      "      SECTION NAME        : SECTION 1" + sp(23) + "\n" +
+      "      TYPE                :  ELASTIC WITH\n" +
+      sp(28) + " SPEC. MOMENT CAPACITY\n" +
+      "      CROSS SECTION TYPE  : AISC SECTION (W) \n" +
+      "      AISC SECTION NAME   : W14X89" + sp(26) + "\n" +
+      value_line(" EQUIVALENT DIAMETER : ", "14.5000", "IN") +
+      value_line(" EXTERNAL WIDTH      : ", "14.5000", "IN") +
+      value_line(" EXTERNAL DEPTH      : ", "14.0000", "IN") +
+      value_line(" FLANGE THICKNESS    : ", "0.75000", "IN") +
+      value_line(" WEB THICKNESS       : ", "0.50000", "IN") +
+      value_line(" YOUNG MODULUS       : ", "29000.0", S) +
+      value_line(" SHEAR MODULUS       : ", "11200.0", S) +
+      value_line(" PLASTIC MOMENT ZZ   : ", "7500.00", "KIP-IN") +
+      value_line(" PLASTIC MOMENT YY   : ", "3500.00", "KIP-IN") +
+      "\n      CROSS SECTION       :     2\n" +
+      "      SECTION NAME        : SECTION 2" + sp(23) + "\n" +
+      "      TYPE                :  ELASTIC\n" +
+      "      CROSS SECTION TYPE  : I SECTION        \n" +
+      sp(5) + " TAPERED SECTION       " + "         TOP                  BOTTOM\n" +
+      sp(5) + " EQUIVALENT DIAMETER : " + r(13, "20.0000") + " IN" + sp(8) + r(13, "16.0000") + " IN \n" +
+      sp(5) + " EXTERNAL WIDTH      : " + r(13, "10.0000") + " IN" + sp(8) + r(13, "10.0000") + " IN \n" +
+      sp(5) + " EXTERNAL DEPTH      : " + r(13, "20.0000") + " IN" + sp(8) + r(13, "16.0000") + " IN \n" +
+      sp(5) + " FLANGE THICKNESS    : " + r(13, "1.00000") + " IN" + sp(8) + r(13, "1.00000") + " IN \n" +
+      sp(5) + " WEB THICKNESS       : " + r(13, "0.50000") + " IN" + sp(8) + r(13, "0.50000") + " IN \n" +
+      sp(5) + " YOUNG MODULUS       : " + r(13, "29000.0") + " " + S + " " + r(13, "29000.0") + " " + S + " \n" +
+      sp(5) + " SHEAR MODULUS       : " + r(13, "11200.0") + " " + S + " " + r(13, "11200.0") + " " + S + " \n" +
+      "\n     * PILE CROSS SECTIONS PROPERTIES *\n" +
+      "\n              ELASTIC SECTIONS         \n" +
+      "\n    SECT" + sp(9) + "DIAM,IN" + sp(5) + "PERIM,IN" + sp(3) + "AREA,IN**2" + sp(2) + " Iz,IN**4" + sp(3) +
+      " Iy,IN**4" + sp(2) + " GJ,KIP-IN**2" + sp(2) + " Mn,KIP-IN" + sp(3) + " Vn,KIP\n" +
+      sp(2) + r(5, "1") + " " + sp(4) + r(12, "14.500") + r(14, "84.0000") + r(12, "26.100") + r(12, "1110.0") +
+      r(12, "362.00") + " " + r(12, "4500.0") + r(12, "7500.0") + r(12, "250.00") + " \n" +
+      sp(2) + r(5, "2") + " " + " TOP" + r(12, "20.000") + r(14, "70.0000") + r(12, "20.000") + r(12, "1500.0") +
+      r(12, "100.00") + " " + r(12, "0.0000") + r(12, "0.0000") + r(12, "0.0000") + " \n" +
+      sp(8) + " BOT" + r(12, "16.000") + r(14, "60.0000") + r(12, "18.000") + r(12, "1000.0") + r(12, "90.000") +
+      " " + r(12, "0.0000") + r(12, "0.0000") + r(12, "0.0000") + " \n";
+  EXPECT_EQ(t.echo(), expected);
+}
+
+TEST(PileTypeEcho, ReinforcedNonlinearSectionsTwoDimensional) {
+  Tables t(2);
+  t.pile_type(1, 480.0, 80, 2, {{0.0, 480.0, 1}});
+  CrossSection& rect = t.nonlinear(1, 1);
+  rect.CSR(1) = 20.0;
+  rect.CSR(38) = 84.0;
+  rect.CSR(10) = 432.0;
+  rect.CSR(15) = 1.2e6;
+  rect.CSR(16) = 5.0e4;
+  rect.CSR(17) = 3.6e6;
+  rect.NR(1) = 18.0;
+  rect.NR(2) = 24.0;
+  rect.NR(12) = 4000.0;
+  rect.NI(10) = 4;
+  rect.NI(7) = 1;
+  rect.NR(18) = 1.0;
+  rect.NR(17) = 0.79;
+  rect.NR(20) = 2.9e7;
+  rect.NR(21) = 60000.0;
+  rect.NR(19) = 3.0;
+  const double yz[4][2] = {{6, 9}, {-6, 9}, {6, -9}, {-6, -9}};
+  for (int b = 1; b <= 4; ++b) rect.bars(b) = SectionBar{0, 0.79, yz[b - 1][0], yz[b - 1][1], 1.0};
+  rect.NI(11) = 1;
+  rect.NI(15) = 2;
+  rect.NI(16) = 3;
+  rect.NI(17) = 4;
+  rect.NR(23) = 0.5;
+  rect.NR(22) = 0.2;
+  rect.NR(24) = 6.0;
+  rect.NR(25) = 60000.0;
+  rect.NI(33) = 1;
+  rect.NR(34) = 0.008;
+  rect.NR(35) = 0.12;
+  rect.NR(36) = 1.5;
+  CrossSection& cased = t.nonlinear(2, 3);
+  cased.CSR(1) = 36.0;
+  cased.CSR(38) = 113.1;
+  cased.CSR(10) = 1017.9;
+  cased.CSR(17) = 3.6e6;
+  cased.NR(3) = 36.0;
+  cased.NR(12) = 4000.0;
+  cased.NR(8) = 38.0;
+  cased.NR(9) = 0.5;
+  cased.NR(13) = 2.9e7;
+  cased.NR(14) = 36000.0;
+  cased.NI(2) = 2;  // an I section inside
+  cased.NR(1) = 10.0;
+  cased.NR(2) = 12.0;
+  cased.NR(7) = 0.75;
+  cased.NR(6) = 0.5;
+  cased.NR(15) = 2.9e7;
+  cased.NR(16) = 50000.0;
+  cased.NI(10) = 1;
+  cased.NI(7) = 2;
+  cased.NR(20) = 2.9e7;
+  cased.NR(21) = 60000.0;
+  cased.bars(1) = SectionBar{0, 0.79, 12.0, 0.0, 1.0};
+  t.build();
+
+  const std::string S = "LBS/IN**2";
+  auto bar = [](int b, const std::string& y, const std::string& z) {
+    return sp(5) + " - REBAR " + r(4, std::to_string(b)) + sp(7) + " : " + r(13, y) + sp(3) + r(13, z) + " \n";
+  };
+  auto bare = [](const std::string& label, const std::string& digits) { return sp(5) + label + r(13, digits) + " \n"; };
+  const std::string expected =
+      types_tables(" FT", "FT", sp(5) + r(5, "1") + r(7, "1") + r(8, "80") + r(11, "2") + sp(3) + r(16, "40.000") + " \n") +
+      sp(5) + r(5, "1") + r(8, "1") + " " + r(14, "0.00000") + r(15, "40.0000") + r(8, "1") + " \n" +
+      "\n     * PILE CROSS SECTIONS *\n" +
+      "\n      CROSS SECTION       :     1\n" +
+      "      SECTION NAME        : SECTION 1" + sp(23) + "\n" +
+      "      TYPE                :  NONLINEAR\n" +
+      "      CROSS SECTION TYPE  : RECTANGULAR CONCRETE PILE  \n" +
+      value_line(" EQUIVALENT DIAMETER : ", "20.0000", "IN") +
+      value_line(" EXTERNAL WIDTH      : ", "18.0000", "IN") +
+      value_line(" EXTERNAL DEPTH      : ", "24.0000", "IN") +
+      value_line(" CONCRETE FC         : ", "4000.00", S) +
+      bare(" NUMBER REBARS       : ", "4") +
+      value_line(" DIAMETER REINF.     : ", "1.00000", "IN") +
+      value_line(" AREA REINFORCEMENT  : ", "0.79000", "IN**2") +
+      value_line(" ES REINFORCEMENT    : ", "2.90000E+07", S) +
+      value_line(" FY REINFORCEMENT    : ", "60000.0", S) +
+      "      REINF. LAYOUT       :  RECTANGULAR \n" +
+      value_line(" COVER               : ", "3.00000", "IN") +
+      sp(5) + " REINF. COORDS       : " + sp(8) + "IN" + sp(14) + "IN \n" +
+      bar(1, "6.00000", "9.00000") + bar(2, "-6.00000", "9.00000") + bar(3, "6.00000", "-9.00000") +
+      bar(4, "-6.00000", "-9.00000") +
+      value_line(" EQ. YOUNG MODULUS   : ", "3.60000E+06", S) +
+      "      CONFINED SECTION      \n" +
+      bare(" NUMBER TR. REBARS   : ", "2") + bare(" NUMBER LEGS Y       : ", "3") +
+      bare(" NUMBER LEGS Z       : ", "4") +
+      value_line(" DIAMETER TR. REINF. : ", "0.50000", "IN") +
+      value_line(" AREA TRANSV. REINF. : ", "0.20000", "IN**2") +
+      value_line(" SPACING TR. REINF.  : ", "6.00000", "IN") +
+      value_line(" FY TRANSV. REINF.   : ", "60000.0", S) +
+      "      USE STRAIN HARDENING MODEL \n" +
+      bare(" ESH                 : ", "8.00000E-03") + bare(" ESU                 : ", "0.12000") +
+      bare(" FU/FY               : ", "1.50000") +
+      "\n      CROSS SECTION       :     2\n" +
+      "      SECTION NAME        : SECTION 2" + sp(23) + "\n" +
+      "      TYPE                :  NONLINEAR\n" +
+      "      CROSS SECTION TYPE  : ROUND CONC. SHAFT, CASING (AND STEEL SECTION)\n" +
+      value_line(" CONCRETE DIAMETER   : ", "36.0000", "IN") +
+      value_line(" CONCRETE FC         : ", "4000.00", S) +
+      value_line(" DIAMETER CASING     : ", "38.0000", "IN") +
+      value_line(" THICKNESS CASING    : ", "0.50000", "IN") +
+      value_line(" ES CASING           : ", "2.90000E+07", S) +
+      value_line(" FY CASING           : ", "36000.0", S) +
+      "      EMBEDDED STEEL SECT : I   \n" +
+      value_line(" EXTERNAL WIDTH      : ", "10.0000", "IN") +
+      value_line(" EXTERNAL DEPTH      : ", "12.0000", "IN") +
+      value_line(" FLANGE THICKNESS    : ", "0.75000", "IN") +
+      value_line(" WEB THICKNESS       : ", "0.50000", "IN") +
+      value_line(" ES STEEL            : ", "2.90000E+07", S) +
+      value_line(" FY STEEL            : ", "50000.0", S) +
+      bare(" NUMBER REBARS       : ", "1") +
+      value_line(" ES REINFORCEMENT    : ", "2.90000E+07", S) +
+      value_line(" FY REINFORCEMENT    : ", "60000.0", S) +
+      "      REINF. LAYOUT       :  MANUAL      \n" +
+      sp(5) + " REINF. A , D, COORDS: " + sp(7) + "IN^2" + sp(13) + "IN" + sp(14) + "IN" + sp(14) + "IN \n" +
+      sp(5) + " - REBAR " + r(4, "1") + sp(7) + " : " + r(13, "0.79000") + sp(3) + r(13, "1.00000") + sp(3) +
+      r(13, "12.0000") + sp(3) + r(13, "0.00000") + " \n" +
+      value_line(" EQ. YOUNG MODULUS   : ", "3.60000E+06", S) +
+      "\n     * PILE CROSS SECTIONS PROPERTIES *\n" +
+      "\n              NONLINEAR SECTIONS       \n" +
+      "\n       SECT" + sp(11) + "DIAM,IN" + sp(5) + "PERIM,IN" + sp(4) + "AREA,IN**2" + sp(4) + "  I,IN**4" + sp(4) +
+      " EI INDEX " + sp(4) + " Mn,LBS-IN" + sp(5) + " Vn,LBS\n" +
+      sp(5) + r(5, "1") + sp(6) + r(14, "20.0000") + r(14, "84.0000") + r(14, "432.000") + r(14, "0.00000") +
+      sp(5) + r(5, "0") + r(14, "1.20000E+06") + r(14, "50000.0") + " \n" +
+      sp(5) + r(5, "2") + sp(6) + r(14, "36.0000") + r(14, "113.100") + r(14, "1017.90") + r(14, "0.00000") +
+      sp(5) + r(5, "0") + r(14, "0.00000") + r(14, "0.00000") + " \n";
+  EXPECT_EQ(t.echo(), expected);
+}
+
 }  // namespace
 }  // namespace quorl
