@@ -68,8 +68,9 @@ class BlockWriter {
     }
     open(label);
     WRREAL(f_, kEchoFile, 13, 5, top);
-    std::string padded = " " + std::string(unit);
-    padded.resize(11, ' ');
+    std::string padded(1, ' ');
+    padded.append(unit);
+    if (padded.size() < 11) padded.resize(11, ' ');
     put(padded);
     WRREAL(f_, kEchoFile, 13, 5, bottom);
     put(" ");
