@@ -7,9 +7,11 @@
 
 #include "frame/cap_row.h"
 #include "frame/case_control.h"
+#include "frame/curve_tables.h"
 #include "frame/files.h"
 #include "frame/input_records.h"
 #include "frame/run_records.h"
+#include "frame/section_tables.h"
 #include "frame/soil_curves.h"
 #include "frame/status.h"
 #include "frame/unit_labels.h"
@@ -44,6 +46,11 @@ struct RunContext {
   CurveFileControl curve_file;
   CaseControl case_control;
   SoilCurves soil_curves;  // the soil profile the analyses read, set up by the echo
+
+  // Working tables derived by the echo.
+  SectionTables sections;
+  InputPyCurves input_py;
+  MomentCurvatureSets moment_sets;
 
   // What the status code's message alone cannot say (the file, the line, the value), written by the final
   // status report after the code's lines.

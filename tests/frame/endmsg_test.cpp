@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "support/test_support.h"
 
 namespace quorl {
@@ -30,7 +32,8 @@ TEST(TimeLine, FourFormsByElapsedTime) {
 // The runtime file that the final report writes for a status code, without the timing lines.
 std::string report_for(Status code, const std::string& detail = "") {
   TempDir dir;
-  RunContext ctx;
+  auto owned = std::make_unique<RunContext>();  // too large for the stack
+  RunContext& ctx = *owned;
   ctx.timers.processors_available = 8;
   ctx.status_detail = detail;
   EXPECT_EQ(ctx.files.open(kRuntimeFile, (dir / "runtime.txt").string()), 0);
@@ -90,7 +93,8 @@ TEST(FinalReport, DetailFollowsTheMessage) {
 
 TEST(FinalReport, CaseSummaryLinesAreCutTrimmedAndEndedWithABlank) {
   TempDir dir;
-  RunContext ctx;
+  auto owned = std::make_unique<RunContext>();  // too large for the stack
+  RunContext& ctx = *owned;
   ctx.names.line[26] = (dir / "cases.tmp").string();
   ASSERT_EQ(ctx.files.open(kSummaryFile, (dir / "summary.txt").string()), 0);
   ASSERT_EQ(ctx.files.open(kCaseSummaryFile, ctx.names.line[26], {OpenStatus::kReplace}), 0);
@@ -107,7 +111,8 @@ TEST(FinalReport, CaseSummaryLinesAreCutTrimmedAndEndedWithABlank) {
 
 TEST(FinalReport, CaseTimingLines) {
   TempDir dir;
-  RunContext ctx;
+  auto owned = std::make_unique<RunContext>();  // too large for the stack
+  RunContext& ctx = *owned;
   ctx.timers = {};
   ctx.timers.case_time = 2.5;
   ctx.timers.parallel_time = 1.25;

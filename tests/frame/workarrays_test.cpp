@@ -1,6 +1,8 @@
 #include "frame/workarrays.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <unistd.h>
 
 #include <fstream>
@@ -55,7 +57,8 @@ TEST(WorkArrays, FullCapacityTablesCostMemoryOnlyForTheRowsFilled) {
 
 TEST(WorkArrays, AFailedAllocationLeavesNothingAllocated) {
   for (int fail_at : {1, 20, 60, 99}) {
-    RunContext ctx;
+    auto owned = std::make_unique<RunContext>();  // too large for the stack
+    RunContext& ctx = *owned;
     ctx.fail_allocation_at = fail_at;
     Status status = 0;
     ALLOCA(ctx, status);
@@ -68,7 +71,8 @@ TEST(WorkArrays, AFailedAllocationLeavesNothingAllocated) {
 
 TEST(WorkArrays, TwoRunsDoNotShareContents) {
   for (int run = 1; run <= 2; ++run) {
-    RunContext ctx;
+    auto owned = std::make_unique<RunContext>();  // too large for the stack
+    RunContext& ctx = *owned;
     Status status = 0;
     ALLOCA(ctx, status);
     ASSERT_EQ(status, 0);

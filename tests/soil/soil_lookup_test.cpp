@@ -46,7 +46,7 @@ SoilCurves two_layers(double k_lower_top = 200.0, double c_lower_top = 8.0) {
   return s;
 }
 
-class Lookup : public ::testing::Test {
+class SoilLookup : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(files_.open(kResultsFile, (dir_ / "results.txt").string()), 0);
@@ -70,7 +70,7 @@ std::string warning(const std::string& x_text, const std::string& curve) {
   return "\n" + std::string(29, ' ') + "**** WARNING ****\n     THE VALUE OF X =" + x_text + "\n     " + curve + "\n";
 }
 
-TEST_F(Lookup, LayerBoundary) {
+TEST_F(SoilLookup, LayerBoundary) {
   const SoilCurves s = two_layers();
   Status st = 0;
   // Rule A: both values given -> their mean; the lower top missing -> the upper bottom.
@@ -88,7 +88,7 @@ TEST_F(Lookup, LayerBoundary) {
   EXPECT_EQ(st, 0);
 }
 
-TEST_F(Lookup, InsideAndAboveTheCurves) {
+TEST_F(SoilLookup, InsideAndAboveTheCurves) {
   const SoilCurves s = two_layers();
   Status st = 0;
   EXPECT_EQ(KAT(s, 60.0), 75.0);
@@ -107,7 +107,7 @@ TEST_F(Lookup, InsideAndAboveTheCurves) {
   EXPECT_EQ(results(), "");
 }
 
-TEST_F(Lookup, JustBelowTheDeepestPoint) {
+TEST_F(SoilLookup, JustBelowTheDeepestPoint) {
   const SoilCurves s = two_layers();
   const double x = 240.0 + 1e-9;
   Status st = 0;
@@ -124,7 +124,7 @@ TEST_F(Lookup, JustBelowTheDeepestPoint) {
 }
 
 // Each lookup with a status, one unit below the curve: result 0, its code, its text on both files.
-TEST_F(Lookup, BeyondTheCurves) {
+TEST_F(SoilLookup, BeyondTheCurves) {
   const SoilCurves s = two_layers();
   struct Case {
     double (*lookup)(const SoilCurves&, double, Status&, const LogSink&);
@@ -151,7 +151,7 @@ TEST_F(Lookup, BeyondTheCurves) {
   EXPECT_EQ(E50AT(s, 241.0), 0.0);
 }
 
-TEST_F(Lookup, CohesionWarningIsFramedOnRuntime) {
+TEST_F(SoilLookup, CohesionWarningIsFramedOnRuntime) {
   const SoilCurves s = two_layers();
   Status st = 0;
   EXPECT_EQ(COHAT(s, 241.0, st, log_), 0.0);
@@ -162,7 +162,7 @@ TEST_F(Lookup, CohesionWarningIsFramedOnRuntime) {
                            list_directed({int32_t{4}, 240.0}));
 }
 
-TEST_F(Lookup, FrictionAngleExtendsFarBelow) {
+TEST_F(SoilLookup, FrictionAngleExtendsFarBelow) {
   const SoilCurves s = two_layers();
   Status st = 0;
   EXPECT_NEAR(PHIAT(s, 250.0, st, log_), 0.7 + 0.1 / 120.0 * 10.0, 1e-12);
@@ -173,7 +173,7 @@ TEST_F(Lookup, FrictionAngleExtendsFarBelow) {
   EXPECT_EQ(results(), warning(" 0.200E+09 IS BEYOND THE EXTENT OF", "THE INPUT PHI CURVE"));
 }
 
-TEST_F(Lookup, AverageUnitWeight) {
+TEST_F(SoilLookup, AverageUnitWeight) {
   SoilCurves s = two_layers();
   Status st = 0;
   EXPECT_NEAR(AVGUWT(s, 180.0, st, log_), (0.07 * 120.0 + 0.035 * 60.0) / 180.0, 1e-15);
@@ -188,7 +188,7 @@ TEST_F(Lookup, AverageUnitWeight) {
   EXPECT_EQ(st, 0);
 }
 
-TEST_F(Lookup, AverageCohesion) {
+TEST_F(SoilLookup, AverageCohesion) {
   const SoilCurves s = two_layers();
   Status st = 0;
   EXPECT_EQ(AVGCOH(s, 0.0, st, log_), 5.0);  // the point value at the surface
@@ -204,7 +204,7 @@ TEST_F(Lookup, AverageCohesion) {
   EXPECT_EQ(runtime(), "");
 }
 
-TEST_F(Lookup, ModulusDefaultFromCohesion) {
+TEST_F(SoilLookup, ModulusDefaultFromCohesion) {
   struct Case {
     int unit_system;
     double c;
@@ -227,7 +227,7 @@ TEST_F(Lookup, ModulusDefaultFromCohesion) {
   EXPECT_EQ(results(), warning(" 0.241E+03 IS BEYOND THE EXTENT OF", "THE INPUT FOR COHESION"));
 }
 
-TEST_F(Lookup, EmptyProfileGivesZeroEverywhere) {
+TEST_F(SoilLookup, EmptyProfileGivesZeroEverywhere) {
   const SoilCurves s;
   Status st = 0;
   for (double x : {-10.0, 0.0, 10.0}) {
