@@ -23,12 +23,17 @@ int bounded(int32_t count, int capacity) { return std::clamp<int>(count, 0, capa
 // The moment of inertia, or that of a solid circle of the diameter when none is given.
 double inertia_or_circle(double I, double D) { return I < kSmallInertia ? kSolidCircleFactor * D * D * D * D : I; }
 
+// Round shapes: the solid and hollow circles, and the pipes of the steel-section tables (family 12 and above).
+bool is_round(const CrossSection& x) {
+  const int shape = x.CSI(2);
+  return shape < 2 || (shape == 5 && x.CSI(5) >= 12);
+}
+
 // The cross section's outer dimension across the bending axis: the diameter of a round shape, else the depth
 // (across z) or the width (across y), the diameter where the dimension is not given.
 void fill_widths(const CrossSection& x, double& across_z, double& across_y) {
   const auto& R = x.CSR;
-  const int shape = x.CSI(2);
-  const bool round = shape < 2 || (shape == 5 && x.CSI(5) >= 12);
+  const bool round = is_round(x);
   across_z = !round && R(4) > 0.0 ? R(4) : R(1);
   across_y = !round && R(3) > 0.0 ? R(3) : R(1);
 }
@@ -38,7 +43,9 @@ void fill_section(const RunOptions& o, const CrossSection& x, PileTypeSections& 
   const auto& R = x.CSR;
   const bool three_d = o.dimension == 3;
   p.tapered(k) = x.CSI(3);
-  p.shape(k) = x.CSI(2);
+  // The stress rule of the solvers reads 2 or more as "not circular": a pipe from the steel tables bends as a
+  // circle, so it is kept below 2.
+  p.shape(k) = is_round(x) ? std::min(x.CSI(2), 1) : x.CSI(2);
   p.nonlinear(k) = x.CSI(4);
   p.capacity_flag(k) = x.CSI(10);
   // Column numbers of the top values; the bottom values follow 18 columns later, or in the next column.

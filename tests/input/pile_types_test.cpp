@@ -170,15 +170,16 @@ TEST(SectionTables, WidthsAreTheOuterDimensionsOrTheDiameterOfARoundShape) {
     int shape, family;
     double width, depth;
     double across_z, across_y;
+    int stress_shape;  // what the solvers' stress rule reads: below 2 bends as a circle
   };
   const Case cases[] = {
-      {0, 0, 7.0, 9.0, 2.0, 2.0},   // general section: its equivalent diameter
-      {1, 0, 7.0, 9.0, 2.0, 2.0},   // circular pipe
-      {2, 0, 7.0, 9.0, 9.0, 7.0},   // rectangular pipe: the depth across z, the width across y
-      {3, 0, 7.0, 9.0, 9.0, 7.0},   // I section
-      {4, 0, 0.0, 0.0, 2.0, 2.0},   // H section without dimensions: the diameter
-      {5, 12, 7.0, 9.0, 2.0, 2.0},  // AISC pipe
-      {5, 0, 7.0, 9.0, 9.0, 7.0},   // AISC W shape
+      {0, 0, 7.0, 9.0, 2.0, 2.0, 0},   // general section: its equivalent diameter
+      {1, 0, 7.0, 9.0, 2.0, 2.0, 1},   // circular pipe
+      {2, 0, 7.0, 9.0, 9.0, 7.0, 2},   // rectangular pipe: the depth across z, the width across y
+      {3, 0, 7.0, 9.0, 9.0, 7.0, 3},   // I section
+      {4, 0, 0.0, 0.0, 2.0, 2.0, 4},   // H section without dimensions: the diameter
+      {5, 12, 7.0, 9.0, 2.0, 2.0, 1},  // AISC pipe
+      {5, 0, 7.0, 9.0, 9.0, 7.0, 5},   // AISC W shape
   };
   for (const Case& c : cases) {
     Tables t(3);
@@ -192,7 +193,7 @@ TEST(SectionTables, WidthsAreTheOuterDimensionsOrTheDiameterOfARoundShape) {
     t.build();
     EXPECT_EQ(t.type(1).width_z(1), c.across_z) << c.shape << " " << c.family;
     EXPECT_EQ(t.type(1).width_y(1), c.across_y) << c.shape << " " << c.family;
-    EXPECT_EQ(t.type(1).shape(1), c.shape);
+    EXPECT_EQ(t.type(1).shape(1), c.stress_shape) << c.shape << " " << c.family;
   }
 }
 
