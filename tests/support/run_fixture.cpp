@@ -59,6 +59,8 @@ std::string without_timing(const std::string& text) {
   while (std::getline(in, line)) {
     if (line.find("Execution Time") != std::string::npos || line.find("Number Processors") != std::string::npos)
       continue;
+    // The date and time of the run header.
+    if (line.find("Date:") != std::string::npos && line.find("Time:") != std::string::npos) continue;
     out += line + "\n";
   }
   return out;
