@@ -250,8 +250,8 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        78, "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: loading -1, must be 0 or 1"},
       {"eleven stiffness values",
        edited(b2,
-              {{"PERMANENT LOAD: WALL SELF WEIGHT AND BACKFILL\n1 0 0",
-                "PERMANENT LOAD: WALL SELF WEIGHT AND BACKFILL\n1 1 0"},
+              {{"PERMANENT LOAD: WALL SELF WEIGHT AND BACKFILL\n0 0 0",
+                "PERMANENT LOAD: WALL SELF WEIGHT AND BACKFILL\n0 1 0"},
                {kCase1Tail, "2400.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n11\n" +
                                 std::string("0.1\n0.2\n0.3\n0.4\n0.5\n0.6\n0.7\n0.8\n0.9\n1.0\n1.1\n") + "0\n0\n"}}),
        79,
