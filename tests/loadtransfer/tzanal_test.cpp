@@ -110,7 +110,9 @@ TEST_F(Tzanal, EchoStoresNineteenPointsThroughTheOrigin) {
       EXPECT_GT(c.displacement(1, p), 0.0);
     }
     // Movements rise; the loads need not, since the clay's side resistance softens past its peak.
-    if (p > 1) EXPECT_GT(c.displacement(1, p), c.displacement(1, p - 1)) << p;
+    if (p > 1) {
+      EXPECT_GT(c.displacement(1, p), c.displacement(1, p - 1)) << p;
+    }
     EXPECT_EQ(c.companion[0](1, p), c.displacement(1, p));
     EXPECT_EQ(c.companion[1](1, p), c.load(1, p));
   }
