@@ -46,17 +46,30 @@ double curve_value(const AxialTransferWork& w, int k, double v) {
 
 double side_resistance(const AxialTransferWork& w, double zm, double v) {
   const int last = w.nodes;
-  for (int k = 1; k <= last; ++k) {
-    const double zk = w.depth(k);
-    if (zk < zm) continue;
-    if (zk == zm) return curve_value(w, k, v);
-    if (k == 1) return 0.0;
-    const double z0 = w.depth(k - 1);
-    const double t0 = curve_value(w, k - 1, v);
-    const double t1 = curve_value(w, k, v);
-    return t0 + (t1 - t0) * (zm - z0) / (zk - z0);
+  // The first depth entry at or below zm. Beyond entry 1 the entries do not fall where it matters: entry 2 is
+  // either the next node or, like entry 1, the ground depth, and the nodes after it descend, so whether an
+  // entry reaches zm changes once along 2..last and a bisection finds it.
+  int k = 1;
+  if (w.depth(1) < zm) {
+    if (w.depth(last) < zm) return curve_value(w, last, v);
+    int lo = 2, hi = last;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (w.depth(mid) >= zm) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    k = lo;
   }
-  return curve_value(w, last, v);
+  const double zk = w.depth(k);
+  if (zk == zm) return curve_value(w, k, v);
+  if (k == 1) return 0.0;
+  const double z0 = w.depth(k - 1);
+  const double t0 = curve_value(w, k - 1, v);
+  const double t1 = curve_value(w, k, v);
+  return t0 + (t1 - t0) * (zm - z0) / (zk - z0);
 }
 
 void section_values(const AxialTransferWork& w, double x, double& perimeter, double& stiffness) {

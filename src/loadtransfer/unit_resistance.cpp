@@ -252,7 +252,7 @@ void tip_curve(const SoilCurves& soil, const TransferSite& site, double area, do
   if (sand_like_tip(code)) {
     if (site.kind == 1) {
       const double e = tip_phi_deg <= 31.0 ? 0.5 : tip_phi_deg <= 38.0 ? f32(0.333f) : 0.25;
-      for (int j = 2; j <= 10; ++j) out.load(j) = Q * std::pow(out.movement(j) / (0.05 * D), e);
+      for (int j = 2; j <= 10; ++j) out.load(j) = Q * std::pow(out.movement(j) / (f32(0.05f) * D), e);
     } else {
       by_width(kDrilledW, kDrilledSand);
     }
