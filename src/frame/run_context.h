@@ -14,6 +14,7 @@
 #include "frame/section_tables.h"
 #include "frame/soil_curves.h"
 #include "frame/status.h"
+#include "frame/transfer_curves.h"
 #include "frame/unit_labels.h"
 #include "frame/work_arrays.h"
 
@@ -51,6 +52,7 @@ struct RunContext {
   SectionTables sections;
   InputPyCurves input_py;
   MomentCurvatureSets moment_sets;
+  TransferCurves transfer_curves;  // user axial and torque curves, generated-curve point count
 
   // What the status code's message alone cannot say (the file, the line, the value), written by the final
   // status report after the code's lines.

@@ -11,6 +11,7 @@
 #include "input/echo_rows.h"
 #include "soil/soil_echo.h"
 #include "input/pile_types.h"
+#include "loadtransfer/curve_echo.h"
 
 namespace quorl {
 
@@ -77,7 +78,12 @@ void INPECHO(RunContext& ctx, Status& status) {
     echo_input_py_curves(ctx, status);
     if (status != status::kOk) return;
   }
-  // The user and generated axial and torque-rotation curves will stand here.
+  echo_axial_curves(ctx, status);
+  if (status != status::kOk) return;
+  if (o.dimension == 3) {
+    echo_torque_curves(ctx, status);
+    if (status != status::kOk) return;
+  }
   echo_moment_curvature(ctx, status);
   if (status != status::kOk) return;
   if (o.depth_factor_switch == 1) {
