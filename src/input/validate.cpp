@@ -37,7 +37,8 @@
 // 76  abscissae rising strictly, as the searches along the curves assume: user p-y curves (depths within a set,
 //     deflections within a curve), depth-factor sets, distributed-load and soil-movement sets, the soil-movement
 //     profile, user load-settlement curves (displacement) and torque-rotation curves (rotation).
-// 77  load-transfer data: a pile type that defines a generated load-settlement or torque-rotation curve has E
+// 77  load-transfer data: a pile type that defines a generated load-settlement or torque-rotation curve, and the
+//     pile type of every row whose curve is generated (its axial solution walks that type), has E
 //     times area above 0 at both ends of every section and the kind 1 (driven) or 2 (drilled shaft) (its
 //     diameters are above 0 by 73); the curve-file segment count is at least 1.
 // 78  the loading word of a case or a combination is 0 (cyclic) or 1 (static); cyclic loading has at least one
@@ -608,12 +609,12 @@ class Checker {
     return true;
   }
 
-  // The pile type of a row named in a generated-curve list: what the load-transfer analyses divide by.
-  bool transfer_type(int32_t row_number, std::string_view list, int entry) {
+  // The pile type of a row named in a generated-curve list, or of a row whose curve is generated: what the
+  // load-transfer analyses divide by (the curves along the list's rows, the axial solution along every row).
+  bool transfer_type(int32_t row_number, const std::string& origin) {
     const int t = row(row_number).type;
     const PileTypeInput& p = ctx_.pile_types.input(t);
-    const std::string where = "PILE TYPE " + int_text(t) + " (row " + int_text(row_number) + ", entry " +
-                              int_text(entry) + " of the " + std::string(list) + " list)";
+    const std::string where = "PILE TYPE " + int_text(t) + " (row " + int_text(row_number) + origin + ")";
     if (p.kind != 1 && p.kind != 2)
       return fail(status::kInputTransfer, kTypeSection, where + ": kind " + int_text(p.kind) + ", must be 1 or 2");
     for (int k = 1; k <= p.sections; ++k) {
@@ -635,13 +636,20 @@ class Checker {
     const PileRowInput& in = ctx_.arrays.row_input;
     if (any_row(&Checker::generates_axial)) {
       for (int k = 1; k <= std::clamp<int>(o_.generated_axial_rows, 0, kMaxPileRows); ++k) {
-        if (!transfer_type(in.gen_axial_rows(k), "load-settlement", k)) return false;
+        if (!transfer_type(in.gen_axial_rows(k), ", entry " + int_text(k) + " of the load-settlement list"))
+          return false;
       }
     }
     if (any_row(&Checker::generates_torque)) {
       for (int k = 1; k <= std::clamp<int>(o_.generated_torque_rows, 0, kMaxPileRows); ++k) {
-        if (!transfer_type(in.gen_torque_rows(k), "torque-rotation", k)) return false;
+        if (!transfer_type(in.gen_torque_rows(k), ", entry " + int_text(k) + " of the torque-rotation list"))
+          return false;
       }
+    }
+    for (int j = 1; j <= row_count(); ++j) {
+      const RowView r = row(j);
+      if ((generates_axial(r) || generates_torque(r)) && !transfer_type(j, ", a row with generated curves"))
+        return false;
     }
     return true;
   }

@@ -236,6 +236,11 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        "E 3.3e+07 times area -282743 at the top, must be above 0"},
       {"pile kind", edited(b3, {{"120 60.0 1", "120 60.0 0"}}), 77,
        "SECTION 8 (PILE TYPES), PILE TYPE 1 (row 1, entry 1 of the load-settlement list): kind 0, must be 1 or 2"},
+      {"kind of a row's own type when another row is listed",
+       edited(b2, {{"2 2 1 0 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 2.25", "2 2 2 0 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 2.25"},
+                   {"PILE TYPES\n1\n1 1\n120 24.0 2\n0.0 24.0 1\n",
+                    "PILE TYPES\n2\n1 1\n120 24.0 2\n0.0 24.0 1\n2 1\n120 24.0 3\n0.0 24.0 1\n"}}),
+       77, "SECTION 8 (PILE TYPES), PILE TYPE 2 (row 4, a row with generated curves): kind 3, must be 1 or 2"},
       {"curve-file segments", edited(b2, {option(23, 1), at_end("CURVE FILE\n0 0 0\n")}), 77,
        "SECTION 22 (CURVE-FILE CONTROL), segment count 0, must be at least 1"},
       // 78, 79: controls.
