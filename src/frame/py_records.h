@@ -5,7 +5,9 @@
 // driver and the curve reports); inside the loops the generator only reads the mode words.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <iterator>
 #include <span>
 
 #include "frame/check.h"
@@ -23,6 +25,13 @@ class NodeArray {
  public:
   NodeArray() = default;
   NodeArray(std::span<T> s) : p_(s.data()), n_(static_cast<int>(s.size())) {}
+  // Any contiguous container of the caller's (a std::array, a std::vector, a row of a table).
+  template <class C>
+    requires requires(C& c) {
+      { std::data(c) } -> std::convertible_to<T*>;
+      std::size(c);
+    }
+  NodeArray(C& c) : p_(std::data(c)), n_(static_cast<int>(std::size(c))) {}
   NodeArray(T* p, int n) : p_(p), n_(n) {}
   T& operator()(int i) const {
     QUORL_ASSERT(i >= 1 && i <= n_);
