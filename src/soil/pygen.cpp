@@ -24,18 +24,8 @@ int32_t py_curve_kind(int32_t code) {
   }
 }
 
-double py_ground_level(const RunContext& ctx, int32_t row) {
-  return ctx.arrays.row.head_level(row) + ctx.arrays.row.ground(row);
-}
-
-void py_keep_ground(const RunContext& ctx, PyWrites& out, int32_t row) {
-  const int32_t option = ctx.options.curve_report_option;
-  if (option == 0 || option == 1) out.slots.ground_below_head(row) = py_ground_level(ctx, row);
-}
-
-PyFactors py_depth_factors(const RunContext& ctx, int32_t row, double depth) {
+PyFactors py_set_factors(const RunContext& ctx, int32_t row, double depth) {
   PyFactors f;
-  if (ctx.options.depth_factor_switch != 1) return f;
   int32_t set = 0;
   PYMULT(ctx, row, set, depth, f.p, f.y);
   f.apply = set > 0;
@@ -101,9 +91,8 @@ void PYGEN(const RunContext& ctx, PyWrites& out, int32_t type, Status& status, i
   const double g = ground_known ? py_ground_level(ctx, row) : slots.ground_below_head(row);
   const double* depth = &ctx.arrays.nodes.depth(row, 1);
   double* modulus = &nodes.modulus(1);
-  for (int k = 0; k < nodes_in_row; ++k) {
-    if (depth[k] < g) modulus[k] = 0.0;
-  }
+  // Written as a select over every node so that the loop vectorises; a node at or below g keeps its value.
+  for (int k = 0; k < nodes_in_row; ++k) modulus[k] = depth[k] < g ? 0.0 : modulus[k];
   slots.ground_below_head(row) = g - depth[0];
 }
 

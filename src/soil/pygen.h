@@ -86,7 +86,9 @@ void PYGEN(const RunContext& ctx, PyWrites& out, int32_t type, Status& status, i
 // ---- The steps every criterion shares (see the criterion frame) ----
 
 // Ground level of the row on the node-depth scale: head level plus ground.
-double py_ground_level(const RunContext& ctx, int32_t row);
+inline double py_ground_level(const RunContext& ctx, int32_t row) {
+  return ctx.arrays.row.head_level(row) + ctx.arrays.row.ground(row);
+}
 
 // True in the analysis (the curve-at-depth flag is 0).
 inline bool py_analysis(const RunContext& ctx) { return ctx.case_control.curve_at_depth == 0; }
@@ -98,7 +100,10 @@ inline int32_t py_multiplier_row(const RunContext& ctx, int32_t row, int32_t mul
 
 // Step 4 of the frame at every node: with the curve-report option 0 or 1 the row's ground-depth slot holds the
 // ground level while the criteria run (the coefficient tables normalise with it).
-void py_keep_ground(const RunContext& ctx, PyWrites& out, int32_t row);
+inline void py_keep_ground(const RunContext& ctx, PyWrites& out, int32_t row) {
+  const int32_t option = ctx.options.curve_report_option;
+  if (option == 0 || option == 1) out.slots.ground_below_head(row) = py_ground_level(ctx, row);
+}
 
 // Depth-wise p- and y-factors of the row at node depth d: 1 and 1 unless the depth-factor switch is on and the
 // row has a set.
@@ -107,7 +112,11 @@ struct PyFactors {
   double y = 1.0;
   bool apply = false;
 };
-PyFactors py_depth_factors(const RunContext& ctx, int32_t row, double depth);
+PyFactors py_set_factors(const RunContext& ctx, int32_t row, double depth);
+inline PyFactors py_depth_factors(const RunContext& ctx, int32_t row, double depth) {
+  if (ctx.options.depth_factor_switch != 1) return PyFactors{};
+  return py_set_factors(ctx, row, depth);
+}
 
 // Soil movement is taken into account for the row in the current case.
 bool py_soil_movement(const RunContext& ctx, int32_t row);
