@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/channels.h"
 #include "frame/format.h"
@@ -318,6 +319,56 @@ TEST_F(PyGen, CurveFileFillsTheBuffer) {
   EXPECT_EQ(run(tanh_criteria()), 0);
   EXPECT_EQ(b.below_ground, 0);
   EXPECT_EQ(b.z, 30.0 - kGround);
+}
+
+// Many rows at once, as the pile loops run them: each row writes its own node arrays and slots, and the results
+// are those of one row at a time whatever the number of threads.
+TEST_F(PyGen, RowsRunConcurrentlyWriteOnlyTheirOwnSlots) {
+  RunContext& c = *ctx_;
+  constexpr int kRows = 64;
+  c.options.pile_rows = kRows;
+  for (int r = 1; r <= kRows; ++r) {
+    c.arrays.row.pile_property(r) = 1;
+    c.arrays.row.head_level(r) = 0.5 * r;
+    c.arrays.row.ground(r) = kGround;
+    c.arrays.reduction.p_y(r) = 1.0;
+    c.arrays.reduction.y_y(r) = 1.0;
+    for (int k = 1; k <= kNodes; ++k) c.arrays.nodes.depth(r, k) = 0.5 * r + 30.0 * (k - 1);
+    c.arrays.layer_nodes.first_node(r, 1) = 1;
+    c.arrays.layer_nodes.last_node(r, 1) = 3;
+    c.arrays.layer_nodes.first_node(r, 2) = 4;
+    c.arrays.layer_nodes.last_node(r, 2) = 5;
+  }
+  // Row 7 fails its lookup at its tip.
+  c.arrays.nodes.depth(7, kNodes) = kFailDepth + 1.0;
+  const PyCriteria criteria = tanh_criteria();
+  auto run_rows = [&](int threads, std::vector<double>& modulus, std::vector<double>& slots, std::vector<Status>& st) {
+    modulus.assign(kRows * kNodes, -1.0);
+    slots.assign(kRows, 0.0);
+    st.assign(kRows, 0);
+    RowLog log(kRows);
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int r = 1; r <= kRows; ++r) {
+      std::array<double, kNodes> deflection{}, m1{}, m2{}, term{}, reaction{};
+      for (int k = 0; k < kNodes; ++k) deflection[static_cast<std::size_t>(k)] = 0.01 * r + 0.1 * k;
+      NodeArray<double> modulus_row(&modulus[static_cast<std::size_t>((r - 1) * kNodes)], kNodes);
+      PyWrites out = py_writes(c, LogSink(log, r));
+      Status status = 0;
+      PYGEN(c, out, 1, status, r, r, PyNodes{deflection, modulus_row, m1, m2, term, reaction}, criteria);
+      st[static_cast<std::size_t>(r - 1)] = status;
+      slots[static_cast<std::size_t>(r - 1)] = c.arrays.layer_nodes.ground_below_head(r);
+    }
+  };
+  std::vector<double> m1, m8, s1, s8;
+  std::vector<Status> st1, st8;
+  run_rows(1, m1, s1, st1);
+  run_rows(8, m8, s8, st8);
+  EXPECT_EQ(m1, m8);
+  EXPECT_EQ(s1, s8);
+  EXPECT_EQ(st1, st8);
+  EXPECT_EQ(st8[6], 23);
+  EXPECT_EQ(st8[5], 0);
+  EXPECT_EQ(s8[5], kGround);  // ground level less the head node's depth
 }
 
 }  // namespace
