@@ -10,6 +10,7 @@
 #include "frame/curve_tables.h"
 #include "frame/files.h"
 #include "frame/input_records.h"
+#include "frame/py_records.h"
 #include "frame/run_records.h"
 #include "frame/section_tables.h"
 #include "frame/soil_curves.h"
@@ -47,6 +48,7 @@ struct RunContext {
   CurveFileControl curve_file;
   CaseControl case_control;
   SoilCurves soil_curves;  // the soil profile the analyses read, set up by the echo
+  PyGeneration py;         // mode words and curve buffer of the p-y generator
 
   // Working tables derived by the echo.
   SectionTables sections;

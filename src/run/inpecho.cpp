@@ -9,6 +9,7 @@
 #include "input/echo_cases.h"
 #include "input/echo_input_curves.h"
 #include "input/echo_rows.h"
+#include "soil/reduction_factors.h"
 #include "soil/soil_echo.h"
 #include "input/pile_types.h"
 #include "loadtransfer/curve_echo.h"
@@ -91,7 +92,9 @@ void INPECHO(RunContext& ctx, Status& status) {
     if (status != status::kOk) return;
   }
   if (o.soil_movement_switch == 1) echo_soil_movement(ctx, status);
-  // The reduction factors, which need the rows, the pile types and the first load case, will close the echo.
+  if (status != status::kOk) return;
+  // The reduction factors need the rows, the pile types and the first load case.
+  echo_reduction_factors(ctx, status);
 }
 
 }  // namespace quorl

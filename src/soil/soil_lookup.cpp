@@ -7,6 +7,8 @@
 #include "frame/channels.h"
 #include "frame/check.h"
 #include "frame/format.h"
+#include "frame/run_context.h"
+#include "input/section_lookup.h"
 
 namespace quorl {
 
@@ -313,6 +315,19 @@ double CFTAB4(const LayerNodeRange& nodes, int row, double x, double b) {
 double CFTABV(const LayerNodeRange& nodes, int row, double x, double b, std::span<const double, 10> values,
               std::span<const double, 10> depths) {
   return table_value(normalized_depth(nodes, row, x, b), depths, values);
+}
+
+double CFTAB1(const RunContext& ctx, int32_t row, int32_t type, double x) {
+  return CFTAB3(ctx.arrays.layer_nodes, row, x, PSDIAM(ctx, row, type, x));
+}
+
+double CFTAB2(const RunContext& ctx, int32_t row, int32_t type, double x) {
+  return CFTAB4(ctx.arrays.layer_nodes, row, x, PSDIAM(ctx, row, type, x));
+}
+
+double CFTABU(const RunContext& ctx, int32_t row, int32_t type, double x, std::span<const double, 10> values,
+              std::span<const double, 10> depths) {
+  return CFTABV(ctx.arrays.layer_nodes, row, x, PSDIAM(ctx, row, type, x), values, depths);
 }
 
 double HYPOT2(double a, double b) {

@@ -23,6 +23,8 @@
 
 namespace quorl {
 
+struct RunContext;
+
 // Rule A.
 double KAT(const SoilCurves& s, double x);
 double ERAT(const SoilCurves& s, double x);
@@ -60,6 +62,13 @@ double COHAT2(const SoilCurves& s, double x, int32_t unit_system, const LogSink&
 double CFTAB3(const LayerNodeRange& nodes, int row, double x, double b);
 double CFTAB4(const LayerNodeRange& nodes, int row, double x, double b);
 double CFTABV(const LayerNodeRange& nodes, int row, double x, double b, std::span<const double, 10> values,
+              std::span<const double, 10> depths);
+
+// The same tables with b the diameter of the row's pile type at x (by the rule of the section lookups, x on the
+// row's head-level scale).
+double CFTAB1(const RunContext& ctx, int32_t row, int32_t type, double x);
+double CFTAB2(const RunContext& ctx, int32_t row, int32_t type, double x);
+double CFTABU(const RunContext& ctx, int32_t row, int32_t type, double x, std::span<const double, 10> values,
               std::span<const double, 10> depths);
 
 // sqrt(a^2 + b^2), taking a component below 1e-24 in magnitude as 0.
