@@ -11,6 +11,7 @@
 #include "input/echo_cap.h"
 #include "input/echo_rows.h"
 #include "input/readin.h"
+#include "support/echo_fixture.h"
 #include "support/test_support.h"
 
 namespace quorl {
@@ -33,39 +34,7 @@ std::string input_text(int units, int dimension, int cap_option, const std::stri
   return t;
 }
 
-// A run context that has read and converted an input, with an empty echo file.
-class Echo {
- public:
-  Echo() : ctx_(std::make_unique<RunContext>()) {
-    for (int n = 5; n <= 28; ++n) ctx_->names.line[n] = (dir_ / ("f" + std::to_string(n) + ".txt")).string();
-    ctx_->names.line[5] = (dir_ / "run.in").string();
-    Status s = 0;
-    ALLOCA(*ctx_, s);
-  }
-  Status load(const std::string& text) {
-    write_file(dir_ / "run.in", text);
-    FileLayer& f = ctx_->files;
-    f.open(kInputDataFile, ctx_->names.InputDataFile(), {OpenStatus::kOld});
-    for (int channel : {kRuntimeFile, kResultsFile, kDetailedResultsFile, kSummaryFile})
-      f.open(channel, (dir_ / ("c" + std::to_string(channel))).string());
-    f.open(kEchoFile, ctx_->names.EchoFile());
-    Status status = 0;
-    READIN(*ctx_, status);
-    if (status == 0) CNVINP(*ctx_, status);
-    f.close(kEchoFile);
-    f.open(kEchoFile, ctx_->names.EchoFile(), {OpenStatus::kReplace});
-    return status;
-  }
-  std::string echo() {
-    ctx_->files.flush(kEchoFile);
-    return read_file(ctx_->names.EchoFile());
-  }
-  RunContext& ctx() { return *ctx_; }
-
- private:
-  test::TempDir dir_;
-  std::unique_ptr<RunContext> ctx_;
-};
+using test::Echo;
 
 const std::string kTitle = "\n\n\n     * TABLE B *  PILE CAP OPTIONS\n\n";
 // A cap 3 by 4 by 2 feet, and 6 by 3 by 1.2 metres.

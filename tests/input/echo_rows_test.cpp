@@ -10,6 +10,7 @@
 #include "input/cnvinp.h"
 #include "input/echo_rows.h"
 #include "input/readin.h"
+#include "support/echo_fixture.h"
 #include "support/test_support.h"
 
 namespace quorl {
@@ -41,42 +42,7 @@ struct EchoInput {
   }
 };
 
-// A run context that has read and converted an input; the echo file then starts empty, so it holds exactly
-// what the step under test writes.
-class Echo {
- public:
-  Echo() : ctx_(std::make_unique<RunContext>()) {
-    for (int n = 5; n <= 28; ++n) ctx_->names.line[n] = (dir_ / ("f" + std::to_string(n) + ".txt")).string();
-    ctx_->names.line[5] = (dir_ / "run.in").string();
-    Status s = 0;
-    ALLOCA(*ctx_, s);
-  }
-  Status load(const std::string& text) {
-    write_file(dir_ / "run.in", text);
-    FileLayer& f = ctx_->files;
-    f.open(kInputDataFile, ctx_->names.InputDataFile(), {OpenStatus::kOld});
-    f.open(kRuntimeFile, ctx_->names.RuntimeFile());
-    f.open(kResultsFile, ctx_->names.ResultsFile());
-    f.open(kDetailedResultsFile, ctx_->names.DetailedResultsFile());
-    f.open(kSummaryFile, ctx_->names.SummaryFile());
-    f.open(kEchoFile, ctx_->names.EchoFile());
-    Status status = 0;
-    READIN(*ctx_, status);
-    if (status == 0) CNVINP(*ctx_, status);
-    f.close(kEchoFile);
-    f.open(kEchoFile, ctx_->names.EchoFile(), {OpenStatus::kReplace});
-    return status;
-  }
-  std::string echo() {
-    ctx_->files.flush(kEchoFile);
-    return read_file(ctx_->names.EchoFile());
-  }
-  RunContext& ctx() { return *ctx_; }
-
- private:
-  test::TempDir dir_;
-  std::unique_ptr<RunContext> ctx_;
-};
+using test::Echo;
 
 TEST(EchoLoadSets, SetsOfBothKindsWithTheirPointsAndUnits) {
   // English units with forces in kips: depths in feet, loads in kips per inch, movements in inches as stored.
