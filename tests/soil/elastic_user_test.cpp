@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "frame/channels.h"
+#include "frame/row_log.h"
 #include "frame/workarrays.h"
 #include "input/labels.h"
+#include "input/pile_types.h"
 #include "soil/elastic_user.h"
 #include "soil/equivalent_depth.h"
 #include "soil/pygen.h"
@@ -444,6 +446,81 @@ TEST_F(UserCurves, TheAnalysisAndTheReportGiveTheSamePoint) {
   reaction_.fill(-1.0);
   EXPECT_EQ(run(PYUSER, 1), 0);
   EXPECT_EQ(reaction_[5], analysis);
+}
+
+TEST_F(UserCurves, RowsRunConcurrentlyAndWarnInRowOrder) {
+  // Rows 1 to 40 alike; the odd rows use a set that ends at 84 in and warn, the even ones a set that reaches the
+  // tip. Whatever the number of threads, the springs and the warnings are those of one row at a time.
+  RunContext& c = *ctx_;
+  constexpr int kRows = 40;
+  curves(false);
+  ctx_->input_py.curves(2) = 3;
+  for (int cv = 1; cv <= 3; ++cv) {
+    c.input_py.depth(2, cv) = c.input_py.depth(1, cv);
+    c.input_py.points(2, cv) = 3;
+    for (int i = 1; i <= 3; ++i) {
+      c.input_py.y(2, cv, i) = c.input_py.y(1, cv, i);
+      c.input_py.p(2, cv, i) = c.input_py.p(1, cv, i);
+    }
+  }
+  c.input_py.depth(2, 3) = 300.0;
+  c.options.pile_rows = kRows;
+  for (int r = 1; r <= kRows; ++r) {
+    c.arrays.row.pile_property(r) = kType;
+    c.arrays.row.py_set(r) = r % 2 == 1 ? 1 : 2;
+    c.arrays.reduction.p_y(r) = c.arrays.reduction.y_y(r) = 1.0;
+    c.arrays.layer_nodes.first_node(r, 1) = 1;
+    c.arrays.layer_nodes.last_node(r, 1) = kNodes;
+    for (int k = 1; k <= kNodes; ++k) c.arrays.nodes.depth(r, k) = kH * (k - 1);
+  }
+  auto run_rows = [&](int threads, std::vector<double>& modulus) {
+    modulus.assign(kRows * kNodes, -1.0);
+    RowLog log(kRows);
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int r = 1; r <= kRows; ++r) {
+      std::array<double, kNodes> deflection{}, m1{}, m2{}, term{}, reaction{};
+      deflection.fill(0.01 * r);
+      NodeArray<double> row_modulus(&modulus[static_cast<std::size_t>((r - 1) * kNodes)], kNodes);
+      PyWrites out = py_writes(c, LogSink(log, r));
+      Status status = 0;
+      PYUSER(c, out, kType, 1, status, r, r, PyNodes{deflection, row_modulus, m1, m2, term, reaction});
+    }
+    log.flush(c.files);
+  };
+  std::vector<double> m1, m8;
+  run_rows(1, m1);
+  const std::string once = text(kResultsFile);
+  run_rows(8, m8);
+  EXPECT_EQ(m1, m8);
+  EXPECT_EQ(text(kResultsFile), once + once);
+  std::string expected;
+  for (int r = 1; r <= kRows; r += 2) {
+    const std::string row = std::to_string(r);
+    expected += "\n\n  -  P-Y CURVES DO NOT EXTEND THE LENGTH OF THE PILE, PILE GROUP = " +
+                std::string(5 - row.size(), ' ') + row + "\n";
+  }
+  EXPECT_EQ(once, expected);
+  EXPECT_EQ(c.state.lateral_warning.load(), 5);
+}
+
+TEST(PileTypeIncrements, TheSetUpKeepsTheIncrementOfEveryType) {
+  auto ctx = std::make_unique<RunContext>();
+  ctx->pile_types.type_count = 2;
+  ctx->pile_types.input(1).length = 240.0;
+  ctx->pile_types.input(1).increments = 20;
+  ctx->pile_types.input(2).length = 100.0;
+  ctx->pile_types.input(2).increments = 3;
+  ctx->cap.thickness = 36.0;
+  ctx->cap.spring_increments = 0;  // no cap member
+  Status status = 0;
+  build_section_tables(*ctx, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ctx->py.increment(1), 12.0);
+  EXPECT_EQ(ctx->py.increment(2), 100.0 / 3.0);
+  EXPECT_EQ(ctx->py.increment(3), 0.0);
+  ctx->cap.spring_increments = 4;
+  build_section_tables(*ctx, status);
+  EXPECT_EQ(ctx->py.increment(3), 9.0);
 }
 
 }  // namespace
