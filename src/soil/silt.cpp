@@ -185,7 +185,10 @@ void PYSILT(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
   const double g = py_ground_level(ctx, row);
   const double head = ctx.arrays.row.head_level(row);
   const double zt = soil.top(layer), zb = soil.bottom(layer);
-  const double h = table.depth(row, first + 1) - table.depth(row, first);
+  // Node spacing of the layer; a layer that holds only the tip takes the increment above it.
+  const int32_t tip = ctx.sections.type(type).increments + 1;
+  const double h = first < tip ? table.depth(row, first + 1) - table.depth(row, first)
+                               : table.depth(row, first) - table.depth(row, first - 1);
   const double pi = ctx.constants.pi;
   const int points = py_point_count(ctx);
   const std::array<double, 10>& As = statik ? kAs : kAc;

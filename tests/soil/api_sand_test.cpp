@@ -292,6 +292,14 @@ TEST_F(ApiSand, UltimateResistanceByDepthDiameterAndLoading) {
   expect_close(layer_slot(1), R);
 }
 
+TEST_F(ApiSand, ALayerHoldingOnlyTheTipWeighsItWithTheIncrementAboveIt) {
+  soil({{8, 0.0, 234.0, 0.0, kPhi, kK, kGamma}, {8, 234.0, 300.0, 0.0, kPhi, kK, kGamma}});
+  ASSERT_EQ(ctx_->arrays.layer_nodes.first_node(kRow, 2), kNodes);
+  EXPECT_EQ(run(PYAPIS, 2), 0);
+  // The tip at 240 in lies 6 in below the layer's top; the layer goes on more than an increment below it.
+  expect_close(layer_slot(2), 6.0 * api(240.0, kB).Apu);
+}
+
 TEST_F(ApiSand, ZeroDeflectionTakesTheInitialModulusAndNodesAtTheSurfaceAreLeftAlone) {
   deflection_.fill(0.0);
   EXPECT_EQ(run(PYAPIS, 1), 0);
