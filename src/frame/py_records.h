@@ -11,6 +11,7 @@
 #include <span>
 
 #include "frame/check.h"
+#include "frame/section_tables.h"
 #include "frame/table.h"
 
 namespace quorl {
@@ -75,6 +76,10 @@ struct PyGeneration {
   // passive-cap routines outside the pile loops.
   double cap_deflection = 0.0;
   CurveBuffer buffer;
+  // Increment length of each pile type (its length over its increments; 0 for a type without increments), with
+  // no batter correction. Filled once by the set-up before any p-y call; the user-curve criterion weights a
+  // layer's resistance with it.
+  Array1<double, kMaxPileTypeSlots> increment{};
 };
 
 }  // namespace quorl

@@ -165,6 +165,12 @@ void build_section_tables(RunContext& ctx, Status& /*status*/) {
     PileTypeSections& p = tables.type(t);
     p.top(bounded(p.sections, kMaxTypeSections) + 1) = kPhantomDepth * p.length;
   }
+
+  // The increment length of every type, the cap's pseudo-type included, for the p-y routines.
+  for (int t = 1; t <= npt + 1; ++t) {
+    const PileTypeSections& p = tables.type(t);
+    ctx.py.increment(t) = p.increments >= 1 ? p.length / p.increments : 0.0;
+  }
 }
 
 void echo_pile_types(RunContext& ctx, Status& /*status*/) {

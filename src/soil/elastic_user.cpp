@@ -1,0 +1,232 @@
+#include "soil/elastic_user.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "frame/channels.h"
+#include "frame/format.h"
+#include "frame/units.h"
+#include "frame/writers.h"
+#include "input/section_lookup.h"
+#include "soil/equivalent_depth.h"
+#include "soil/soil_lookup.h"
+
+namespace quorl {
+
+namespace {
+
+constexpr double f32(float x) { return static_cast<double>(x); }
+
+constexpr double kTinyDeflection = 1e-14;          // a user curve is read at no less than this
+constexpr double kOwnStep = f32(0.003125f);        // own deflection step of an unlimited subgrade, per diameter
+constexpr double kLimitSteps = 10.0;               // own deflection steps up to the limit deflection
+constexpr double kCapLevel = f32(0.99f);           // the cap's curve depth, as a share of the head level
+
+void write_elastic_heading(const RunContext& ctx, const PyWrites& out, double z, double b, double ST, double k) {
+  static const Layout kHead(
+      "(/,10X,'DEPTH BELOW GS',5X,'DIAM',8X,'ST',11X,'ES',/,16X,A2,12X,A2,6X,A3,A1,A2,A2,A1,5X,A3,A1,A2,A2,A1,1X,/,"
+      "10X,F10.2,5X,F10.3,E11.2,3X,E11.2,/,/,38X,'Y',19X,'P',/,38X,A2,15X,A3,A1,A2)");
+  const RunOptions& o = ctx.options;
+  const UnitLabels& u = ctx.labels;
+  const std::string& fo = u.force_output_short;
+  const std::string& li = u.length_internal_short;
+  out.log.record(kEchoFile, kHead,
+                 {u.length_output_short, u.length_small_short, fo, u.slash, li, u.power, u.two, fo, u.slash, li,
+                  u.power, u.three, CNVL01(o, z), CNVS01(o, b), CNVF01(o, ST), CNVF01(o, k), li, fo, u.slash, li});
+}
+
+// Soil resistance of user curve c of set s at deflection y: linear between its points (the first segment
+// extended below its first point), its last value beyond them.
+double curve_p(const InputPyCurves& in, int s, int c, double y) {
+  const int m = in.points(s, c);
+  QUORL_ASSERT(m >= 1 && m <= kMaxPyCurvePoints);
+  for (int i = 2; i <= m; ++i) {
+    const double yi = in.y(s, c, i);
+    if (yi < y) continue;
+    const double y0 = in.y(s, c, i - 1);
+    if (yi == y || yi == y0) return in.p(s, c, i);
+    return in.p(s, c, i - 1) + (y - y0) * (in.p(s, c, i) - in.p(s, c, i - 1)) / (yi - y0);
+  }
+  return in.p(s, c, m);
+}
+
+}  // namespace
+
+void PYELAS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, Status& status, int32_t row,
+            int32_t multiplier_row, const PyNodes& nodes) {
+  static const Layout kPlot("(1P,1X,2(G15.8,2X))");
+  const LayerNodeRange& slots = out.slots;
+  const int32_t first = slots.first_node(row, layer), last = slots.last_node(row, layer);
+  const SoilCurves& soil = ctx.soil_curves;
+  const PileNodeTable& table = ctx.arrays.nodes;
+  const int32_t option = ctx.options.curve_report_option;
+  const bool curve_file = ctx.py.curve_file != 0;
+  const bool movement = py_soil_movement(ctx, row);
+  const int32_t mrow = py_multiplier_row(ctx, row, multiplier_row);
+  const double pmr = ctx.arrays.reduction.p_y(mrow), ymr = ctx.arrays.reduction.y_y(mrow);
+  const double g = py_ground_level(ctx, row);
+  const int points = py_point_count(ctx);
+
+  for (int32_t k = first; k <= last; ++k) {
+    const double d = table.depth(row, k), s = table.coordinate(row, k);
+    const PyFactors f = py_depth_factors(ctx, row, d);
+    // An elastic layer adds nothing to the resistance the layers below it are matched against.
+    layer_resistance(out.slots, row, layer) = 0.0;
+    py_keep_ground(ctx, out, row);
+    const double z = d - g;
+    nodes.modulus(k) = 0.0;
+    py_buffer_node(ctx, out, 6, z);
+    if (z < kPyBelowGround) continue;
+
+    const double b = PSDIAM(ctx, row, type, s);
+    const double ST = COHAT(soil, d, status, out.log);
+    const double ks = KAT(soil, d);
+    if (status != status::kOk) return;
+    AVGUWT(soil, d, status, out.log);  // for its warning and status only
+    if (status != status::kOk) return;
+    if (option != 0) {
+      write_elastic_heading(ctx, out, z, b, ST, ks);
+      out.log.list(kPlotFile, {d});
+    }
+
+    const double Es0 = b * ks;
+    const bool limited = ST > 0.0;
+    // Without a modulus the line never reaches the limit: p = 0 at every finite deflection.
+    const bool reaches = limited && ks > 0.0;
+    const double yult = reaches ? ST / ks : 0.0;
+    const double pu = b * ST;
+    auto p_at = [&](double y) {
+      if (!limited) return Es0 * y;
+      if (!reaches) return 0.0;
+      return y < yult ? Es0 * y : pu;
+    };
+    const double step = reaches ? yult / kLimitSteps : b * kOwnStep;
+
+    const double sm = movement ? std::sqrt(nodes.movement1(k) * nodes.movement1(k) +
+                                           nodes.movement2(k) * nodes.movement2(k))
+                               : 0.0;
+    double y_out = 0.0;  // output deflection of the previous point: the own deflections step on from it
+    for (int pt = 1; pt <= points; ++pt) {
+      double y = 0.0;
+      if (py_analysis(ctx)) {
+        y = std::fabs(nodes.deflection(k) - sm);
+      } else if (ctx.py.requested_points != 0) {
+        y = py_listed_deflection(ctx, pt);
+      } else {
+        y = pt == 1 ? 0.0 : y_out + step;
+      }
+      const double p0 = p_at(y);
+      double Es = y == 0.0 ? Es0 / ymr : pmr * p0 / (y * ymr);
+      if (f.apply) Es *= f.p / f.y;
+      nodes.modulus(k) = Es;
+      if (option == 0 && movement) nodes.movement_term(k) = Es * sm;
+      const double r = pmr * p0 * (f.apply ? f.p : 1.0);
+      nodes.reaction(k) = nodes.deflection(k) > sm ? -r : r;
+      if (option == 0) break;
+      y_out = y * ymr * f.y;
+      const double po = pmr * p0 * f.p;
+      if (curve_file) {
+        py_buffer_point(out, pt, y_out, po);
+      } else {
+        std::string line(21, ' ');
+        line += real_field(20, 5, y_out);
+        line += real_field(20, 5, CNVF01(ctx.options, po));
+        line += " \n";
+        out.log.put(kEchoFile, line);
+        out.log.record(kPlotFile, kPlot, {y_out, po});
+      }
+    }
+  }
+}
+
+void PYUSER(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, Status&, int32_t row,
+            int32_t multiplier_row, const PyNodes& nodes) {
+  static const Layout kShort("(/,/,'  -  P-Y CURVES DO NOT EXTEND THE LENGTH OF THE PILE',', PILE GROUP = ',I5)");
+  const LayerNodeRange& slots = out.slots;
+  const int32_t first = slots.first_node(row, layer), last = slots.last_node(row, layer);
+  if (last < first) return;
+  const InputPyCurves& in = ctx.input_py;
+  const int s = std::abs(ctx.arrays.row.py_set(row));
+  // A code-5 layer on a row without a set is refused with the input.
+  QUORL_ASSERT(s >= 1 && s <= kMaxPySets);
+  const int n = in.curves(s);
+  QUORL_ASSERT(n >= 1 && n <= kMaxPySetCurves);
+  auto D = [&](int c) { return in.depth(s, c); };
+
+  py_keep_ground(ctx, out, row);
+  const PileNodeTable& table = ctx.arrays.nodes;
+  const int32_t cap_option = ctx.cap.cap_option;
+  const bool movement = ctx.options.curve_report_option == 0 && py_soil_movement(ctx, row);
+  const int32_t mrow = py_multiplier_row(ctx, row, multiplier_row);
+  const double pmr = ctx.arrays.reduction.p_y(mrow), ymr = ctx.arrays.reduction.y_y(mrow);
+  const double head = ctx.arrays.row.head_level(row);
+  const double dx = ctx.py.increment(type);
+  double R = 0.0;  // running resistance of the layer
+
+  for (int pass = cap_option > 0 ? 1 : 2; pass <= 2; ++pass) {
+    const bool cap_pass = pass == 1 && cap_option == 1;
+    // The curve index starts afresh in each pass, as in PYMOD: carried over from the cap's pass it could leave
+    // the head node between two deeper curves.
+    int j = 2;
+    for (int32_t k = first; k <= last; ++k) {
+      if (pass == 1 && k > 1) break;
+      double d = table.depth(row, k);
+      const PyFactors f = py_depth_factors(ctx, row, d);
+      if (cap_pass) d = kCapLevel * head;
+      if (k == first) R = 0.0;
+
+      while (j <= n && D(j) < d) ++j;
+      int lo = 0, hi = 0;  // the curves the node uses
+      if (j > n) {
+        if (!(n == 1 && d <= D(1))) {
+          layer_resistance(out.slots, row, layer) = R;
+          out.log.record(kResultsFile, kShort, {row});
+          out.log.record(kRuntimeFile, kShort, {row});
+          out.lateral_warning.store(5, std::memory_order_relaxed);
+          return;
+        }
+        lo = hi = 1;
+      } else if (D(j) == d) {
+        lo = hi = j;
+      } else if (d <= D(j - 1)) {
+        lo = hi = j - 1;  // above the shallowest curve: that curve alone, never an extrapolation
+      } else {
+        lo = j - 1;
+        hi = j;
+      }
+
+      const double u = nodes.deflection(k);
+      const double w = movement ? std::sqrt(nodes.movement1(k) * nodes.movement1(k) +
+                                            nodes.movement2(k) * nodes.movement2(k))
+                                : 0.0;
+      // The cap's pass reads the curves at the cap's lateral displacement, as PYMOD does.
+      double y = cap_pass ? ctx.py.cap_deflection : std::fabs(u - w);
+      if (y < kTinyDeflection) y = kTinyDeflection;
+
+      const double factor = f.apply ? f.p / f.y : 1.0;
+      const double p_hi = curve_p(in, s, hi, y);
+      const double M_hi = pmr * p_hi / (y * ymr) * factor;
+      const double R_hi = in.p(s, hi, in.points(s, hi));
+      double M = M_hi, p = p_hi, end = R_hi;
+      if (lo != hi) {
+        const double t = (D(hi) - d) / (D(hi) - D(lo));
+        const double p_lo = curve_p(in, s, lo, y);
+        const double M_lo = pmr * p_lo / (y * ymr) * factor;
+        const double R_lo = in.p(s, lo, in.points(s, lo));
+        M = M_hi - (M_hi - M_lo) * t;
+        p = p_hi - (p_hi - p_lo) * t;
+        end = R_hi - (R_hi - R_lo) * t;
+      }
+      nodes.modulus(k) = M;
+      if (cap_pass) out.slots.cap_resistance(row) = p;
+      R += end * dx;
+      layer_resistance(out.slots, row, layer) = R;
+      if (movement) nodes.movement_term(k) = M * w;
+      const double r = pmr * p_hi * (f.apply ? f.p : 1.0);
+      nodes.reaction(k) = u > w ? -r : r;
+    }
+  }
+}
+
+}  // namespace quorl

@@ -1,0 +1,183 @@
+#include "soil/liquefied_sand.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "frame/channels.h"
+#include "frame/format.h"
+#include "frame/units.h"
+#include "frame/writers.h"
+#include "input/section_lookup.h"
+#include "soil/equivalent_depth.h"
+#include "soil/soil_lookup.h"
+
+namespace quorl {
+
+namespace {
+
+constexpr double f32(float x) { return static_cast<double>(x); }
+
+constexpr double kMetresPerInch = f32(0.0254f);
+constexpr double kMmPerInch = f32(25.4f);
+constexpr double kStressPerDepth = f32(0.6894f);   // psi per (pci x in), in kPa / 10: the depth term in English units
+constexpr double kLbPerInPerKnPerM = f32(5.7143f);
+constexpr double kA = f32(3e-7f), kAExp = f32(6.05f);
+constexpr double kB = f32(2.80f), kBExp = f32(0.11f);
+constexpr double kC = f32(2.85f), kCExp = f32(-0.41f);
+constexpr double kSmallPile = f32(0.3f);           // diameter (m) below which the factor is linear
+constexpr double kLogSlope = f32(3.81f), kLogBase = f32(5.6f);
+constexpr double kCapPressure = 15.0;              // kN/m before the diameter factor
+constexpr double kFarDeflection = 150.0;           // mm at which the curve is read for its cap
+// The criterion's own deflections, in units of the deflection at which the curve reaches its cap.
+constexpr std::array<double, 17> kOwnPoints = {f32(0.0001f), f32(0.02f), f32(0.04f), f32(0.08f), f32(0.1f),
+                                               f32(0.15f),   f32(0.2f),  f32(0.25f), f32(0.3f),  f32(0.4f),
+                                               0.5,          f32(0.6f),  f32(0.7f),  f32(0.8f),  f32(0.9f),
+                                               1.0,          f32(1.1f)};
+
+struct PowerLaw {
+  double A, B, C;
+  double q(double x_mm) const { return A * std::pow(B * x_mm, C); }  // kN/m
+};
+
+}  // namespace
+
+void PYLIQ(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, Status& status, int32_t row,
+           int32_t multiplier_row, const PyNodes& nodes) {
+  static const Layout kHead(
+      "(/,9X,'Depth below ground surface       = ',F12.3,1X,A2,/,9X,'Diameter                         = ',F12.3,"
+      "1X,A2,/,9X,'Gamma Avg                        = ',F12.5,1X,A3,A1,2A2,A1,/,9X,"
+      "'Pu                               = ',F12.3,1X,A3,A1,A2,/,26X,'         y, ',A2,'            p, ',A3,A1,A2,"
+      "/,30X,'------------       -------------')");
+  static const Layout kPlot("(7X,1P,2G20.8)");
+  const LayerNodeRange& slots = out.slots;
+  const int32_t first = slots.first_node(row, layer), last = slots.last_node(row, layer);
+  if (last < first) return;
+  const SoilCurves& soil = ctx.soil_curves;
+  const PileNodeTable& table = ctx.arrays.nodes;
+  const PileCap& cap = ctx.cap;
+  const RunOptions& o = ctx.options;
+  const UnitLabels& u = ctx.labels;
+  const bool si = o.unit_system == 2;
+  const int32_t option = o.curve_report_option;
+  const bool curve_file = ctx.py.curve_file != 0;
+  const bool at_depth = ctx.case_control.curve_at_depth != 0;
+  const bool movement = py_soil_movement(ctx, row);
+  const int32_t mrow = py_multiplier_row(ctx, row, multiplier_row);
+  const double pm = ctx.arrays.reduction.p_y(mrow), ym = ctx.arrays.reduction.y_y(mrow);
+  const double g = py_ground_level(ctx, row);
+  const double head = ctx.arrays.row.head_level(row);
+  const double zb = soil.bottom(layer);
+  const double h = table.depth(row, 2) - table.depth(row, 1);
+  const int points = py_point_count(ctx);
+  double R = 0.0;        // running resistance of the layer
+  double pu_prev = 0.0;  // ultimate resistance of the node before
+
+  for (int pass = cap.cap_option > 0 ? 1 : 2; pass <= 2; ++pass) {
+    const bool cap_pass = pass == 1;
+    for (int32_t k = first; k <= last; ++k) {
+      if (cap_pass && k > 1) break;
+      if (k == first) R = 0.0;
+      layer_resistance(out.slots, row, layer) = R;
+      const double d = table.depth(row, k), s = table.coordinate(row, k);
+      const PyFactors f = py_depth_factors(ctx, row, d);
+      py_keep_ground(ctx, out, row);
+      const double z = d - g;
+      nodes.modulus(k) = 0.0;
+      py_buffer_node(ctx, out, 11, z);
+      if (z < kPyBelowGround) continue;
+      const bool in_cap = head - cap.thickness <= d && d <= head;
+      if (cap_pass && at_depth && !in_cap) break;
+      if (!cap_pass && cap.cap_option > 0 && at_depth && in_cap) continue;
+
+      const double D = cap_pass || ctx.py.cap_member == 1 ? cap.width : PSDIAM(ctx, row, type, s);
+      // The strength values are not used; their lookups still warn, and stop the curves, below their curves.
+      COHAT(soil, d, status, out.log);
+      AVGCOH(soil, d, status, out.log);
+      const double gamma = AVGUWT(soil, d, status, out.log);
+      if (status != status::kOk) return;
+      E50AT(soil, d);
+
+      // Depth term in metres: the depth itself in the first layer, the vertical effective stress (kPa) over 10
+      // below it.
+      double ze = 0.0;
+      if (si) {
+        ze = layer == 1 ? z : gamma * z / 10.0;
+      } else {
+        ze = layer == 1 ? kMetresPerInch * z : kStressPerDepth * gamma * z;
+      }
+      const double t = ze + 1.0;
+      const PowerLaw law{kA * std::pow(t, kAExp), kB * std::pow(t, kBExp), kC * std::pow(t, kCExp)};
+      const double Dm = si ? D : kMetresPerInch * D;
+      const double Pd = Dm < kSmallPile ? Dm / kSmallPile : kLogSlope * std::log(Dm) + kLogBase;
+      const double to_internal = si ? 1.0 : kLbPerInPerKnPerM;  // kN/m to the force per length of the run
+      const double q_far = std::min(law.q(kFarDeflection), kCapPressure);
+      const double pu = Pd * std::min(q_far, law.q(500.0 * Dm)) * to_internal;
+
+      if (k != first) {
+        R += h * (pu_prev + pu) / 2.0;
+        if (k == last) R += (zb - d) * pu;
+      }
+      layer_resistance(out.slots, row, layer) = R;
+      pu_prev = pu;
+
+      // Deflection (m) at which the curve reaches 15 kN/m, at most 150 mm.
+      const double ymax = std::min(kFarDeflection, std::pow(kCapPressure / law.A, 1.0 / law.C) / law.B) / 1000.0;
+      auto own = [&](int pt) {
+        const double y = ymax * kOwnPoints[static_cast<std::size_t>(pt - 1)];
+        return si ? y : y * 1000.0 / kMmPerInch;
+      };
+      if (option != 0 && !curve_file) {
+        out.log.record(kEchoFile, kHead,
+                       {CNVL01(o, z), u.length_output_short, CNVS01(o, D), u.length_small_short,
+                        CNVF01(o, CNVL03(o, gamma)), u.force_output_short, u.slash, u.length_output_short, u.power,
+                        u.three, CNVF01(o, pu), u.force_output_short, u.slash, u.length_internal_short,
+                        u.length_internal_short, u.force_output_short, u.slash, u.length_internal_short});
+        out.log.list(kPlotFile, {d});
+      }
+
+      auto p_at = [&](double y) {  // y in the run's length unit; p with the p-multiplier
+        const double x = si ? 1000.0 * y : kMmPerInch * y;
+        const double p0 = Pd * std::min(q_far, law.q(x)) * to_internal;
+        return pm * std::min(pu, p0);
+      };
+      const double sm = movement ? std::sqrt(nodes.movement1(k) * nodes.movement1(k) +
+                                             nodes.movement2(k) * nodes.movement2(k))
+                                 : 0.0;
+      for (int pt = 1; pt <= points; ++pt) {
+        double y = 0.0;
+        if (!at_depth) {
+          y = movement ? std::fabs(nodes.deflection(k) - sm) : std::fabs(nodes.deflection(k)) / ym;
+        } else {
+          y = ctx.py.requested_points == 0 ? own(pt) : py_listed_deflection(ctx, pt);
+        }
+        // A node that does not move against the soil takes the secant of the curve's first own point, its
+        // initial stiffness.
+        if (!at_depth && y == 0.0) y = own(1);
+        const double p = p_at(y);
+        const double y_secant = y > 0.0 ? y : own(1);
+        double Es = (y > 0.0 ? p : p_at(y_secant)) / (y_secant * ym);
+        if (f.apply) Es *= f.p / f.y;
+        nodes.modulus(k) = Es;
+        if (!at_depth && movement) nodes.movement_term(k) = Es * sm;
+        const double r = p * (f.apply ? f.p : 1.0);
+        nodes.reaction(k) = nodes.deflection(k) > sm ? -r : r;
+        if (!at_depth) break;
+        const double yo = y * ym * f.y, po = p * f.p;
+        if (curve_file) {
+          py_buffer_point(out, pt, yo, po);
+        } else {
+          std::string line(27, ' ');
+          line += real_field(14, 5, yo);
+          line += real_field(20, 5, CNVF01(o, po));
+          line += " \n";
+          out.log.put(kEchoFile, line);
+          out.log.record(kPlotFile, kPlot, {yo, po});
+        }
+      }
+    }
+  }
+}
+
+}  // namespace quorl
