@@ -237,6 +237,28 @@ TEST_F(Sand, TheEmbeddedCapEvaluatesTheHeadNodeWithTheCapWidth) {
   EXPECT_NEAR(-reaction(1), 0.5 * member.p(0.4), 1e-11 * member.pu);
 }
 
+TEST_F(Sand, ACurveWithinTheCapIsTheCapsCurve) {
+  constexpr double kCapWidth = 60.0;
+  ctx_->cap.cap_option = 1;
+  ctx_->cap.width = kCapWidth;
+  ctx_->cap.thickness = 20.0;  // the cap from 20 above the head level 0 down to it
+  ctx_->arrays.row.ground(kRow) = -15.0;
+  const SoilAt soil{.phi = kPhi, .k = 90.0, .gamma = kGamma};
+  profile({Layer{4, -15.0, 1000.0, soil, soil}});
+  ctx_->arrays.reduction.p_y(kRow) = 0.5;
+  // At d = -5, inside the cap: the cap's pass alone, with the cap width, unmultiplied.
+  const Expected cap = sand(10.0, 10.0, kCapWidth, kPhi, kGamma, 90.0, true, kCapWidth);
+  const CurveBuffer& in = curve_file(-5.0, 1, {0.4});
+  EXPECT_NEAR(in.resistance(1), cap.p(0.4), 1e-11 * cap.pu);
+  EXPECT_EQ(ctx_->arrays.layer_nodes.cap_resistance(kRow), in.resistance(1));
+  // At d = 5, below the cap: the cap's pass ends at once, the ordinary pass gives the pile's curve.
+  ctx_->arrays.layer_nodes.cap_resistance(kRow) = -7.0;
+  const Expected pile = sand(20.0, 20.0, kB, kPhi, kGamma, 90.0, true);
+  const CurveBuffer& out = curve_file(5.0, 1, {0.4});
+  EXPECT_NEAR(out.resistance(1), 0.5 * pile.p(0.4), 1e-11 * pile.pu);
+  EXPECT_EQ(ctx_->arrays.layer_nodes.cap_resistance(kRow), -7.0);
+}
+
 TEST_F(Sand, TheThreeModesGiveTheSamePoint) {
   deflection(4) = 0.3;  // z = 30
   ASSERT_EQ(analysis(), 0);
