@@ -49,7 +49,8 @@ PyCapTest py_cap_test(const RunContext& ctx, const PyPass& pass, int32_t row, do
 // Diameter b of node coordinate s: the pile's, or the cap width in the passes that take it.
 double py_diameter(const RunContext& ctx, const PyPass& pass, int32_t row, int32_t type, double s);
 
-// Node spacing at the first node of a layer: depth of the next node less its own.
+// Node spacing at the first node of a layer: depth of the next node less its own (at the tip, of the tip less the
+// node above).
 double py_node_spacing(const RunContext& ctx, int32_t row, int32_t first);
 
 // The average cohesion of a layer's nodes, from the layer's first node down to the node (the stiff clays below the

@@ -202,7 +202,18 @@ TEST_F(Sand, ALowerLayerTakesTheWedgeAtTheEquivalentDepthAndTheFlowAtTheActualDe
   const Expected e = sand(130.0, ze, kB, kPhi, kGamma, 90.0, true);
   EXPECT_NEAR(-reaction(14), e.pu, 1e-11 * e.pu);
 
+  // A layer that holds only the tip node (d = 480) weighs it by the part of the spacing above it inside the layer.
+  const SoilAt sand_at{.phi = kPhi, .k = 90.0, .gamma = kGamma};
+  profile({Layer{4, 0.0, 475.0, sand_at, sand_at}, Layer{4, 475.0, 1000.0, sand_at, sand_at}});
+  ctx_->options.layered_soil_option = 0;
+  equivalent_top(ctx_->arrays.layer_nodes, kRow, 2) = 0.0;
+  ASSERT_EQ(analysis(), 0);
+  EXPECT_NEAR(layer_resistance(ctx_->arrays.layer_nodes, kRow, 2),
+              5.0 * sand(480.0, 480.0, kB, kPhi, kGamma, 90.0, true).pu, 1e-9);
+
   // Layer 1 uses the actual depth for both: node 4 at z = 30.
+  profile({Layer{4, 0.0, 100.0, loose, loose}, Layer{4, 100.0, 1000.0, dense, dense}});
+  ASSERT_EQ(analysis(), 0);
   const Expected top = sand(30.0, 30.0, kB, 30.0 * kPi / 180.0, kGamma, 90.0, true);
   EXPECT_NEAR(-reaction(4), top.pu, 1e-11 * top.pu);
 }
