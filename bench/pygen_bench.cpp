@@ -1,5 +1,6 @@
 // The p-y generator in the analysis over a pile of 200 nodes in one layer, against a direct call of the same
-// criterion over the same nodes: the difference is what the generator's dispatch and clearing cost.
+// criterion over the same nodes: the difference is what the generator's dispatch and clearing cost. First with a
+// test curve, then with the engine's sand and soft clay criteria.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -149,5 +150,97 @@ void BM_PlainTanhLoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainTanhLoop);
+
+}  // namespace
+
+namespace {
+
+// The engine's own criteria in the analysis over a pile of 200 nodes in one layer (code 4 sand, code 1 soft
+// clay), through PYGEN and by a direct call of the criterion: the soil lookups, the curve and the shared point
+// steps at every node.
+struct SoilPile {
+  std::unique_ptr<RunContext> ctx = std::make_unique<RunContext>();
+  std::vector<double> deflection, modulus, movement1, movement2, term, reaction;
+
+  explicit SoilPile(int32_t code)
+      : deflection(kNodes), modulus(kNodes), movement1(kNodes, 0.0), movement2(kNodes, 0.0), term(kNodes),
+        reaction(kNodes) {
+    RunContext& c = *ctx;
+    Status s = 0;
+    ALLOCA(c, s);
+    c.options.unit_system = 1;
+    c.options.pile_rows = 1;
+    c.constants.pi = 3.141592653589793;
+    c.case_control.loading = 1;
+    c.case_control.cycles = 1.0;
+    c.sections.type_count = 1;
+    PileTypeSections& t = c.sections.type(1);
+    t.increments = kNodes - 1;
+    t.length = 12.0 * (kNodes - 1);
+    t.sections = 1;
+    t.bottom(1) = t.length;
+    t.top(2) = 1.2 * t.length;
+    t.diameter.top(1) = t.diameter.bottom(1) = 24.0;
+    c.arrays.row.pile_property(kRow) = 1;
+    c.arrays.row.head_level(kRow) = 0.0;
+    c.arrays.row.ground(kRow) = 0.0;
+    c.arrays.reduction.p_y(kRow) = 0.9;
+    c.arrays.reduction.y_y(kRow) = 1.0;
+    SoilCurves& soil = c.soil_curves;
+    soil.layers = 1;
+    soil.code(1) = code;
+    soil.top(1) = 0.0;
+    soil.bottom(1) = 12.0 * kNodes;
+    soil.points = soil.weight_points = 2;
+    for (int i = 1; i <= 2; ++i) {
+      soil.depth(i) = soil.weight_depth(i) = i == 1 ? soil.top(1) : soil.bottom(1);
+      soil.cohesion(i) = 5.0 + 10.0 * (i - 1);           // psi
+      soil.friction(i) = (30.0 + 5.0 * (i - 1)) * 3.141592653589793 / 180.0;
+      soil.weight(i) = 0.04;                             // pci
+      soil.k(i) = 0.0;                                   // the defaults
+      soil.e50(i) = 0.0;
+    }
+    c.arrays.layer_nodes.first_node(kRow, 1) = 1;
+    c.arrays.layer_nodes.last_node(kRow, 1) = kNodes;
+    for (int k = 1; k <= kNodes; ++k) {
+      c.arrays.nodes.depth(kRow, k) = c.arrays.nodes.coordinate(kRow, k) = 12.0 * (k - 1);
+      deflection[static_cast<std::size_t>(k - 1)] = 2.0 * std::exp(-0.02 * k) * std::cos(0.05 * k);
+    }
+  }
+  PyNodes nodes() { return PyNodes{deflection, modulus, movement1, movement2, term, reaction}; }
+};
+
+void BM_PygenEngineCriterion(benchmark::State& state) {
+  const auto code = static_cast<int32_t>(state.range(0));
+  SoilPile pile(code);
+  LogSink sink(pile.ctx->files);
+  PyWrites out = py_writes(*pile.ctx, sink);
+  const PyNodes nodes = pile.nodes();
+  for (auto _ : state) {
+    Status status = 0;
+    PYGEN(*pile.ctx, out, 1, status, kRow, kRow, nodes);
+    benchmark::DoNotOptimize(pile.modulus.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(code == 4 ? "sand" : "soft clay");
+}
+BENCHMARK(BM_PygenEngineCriterion)->Arg(4)->Arg(1);
+
+void BM_EngineCriterionDirect(benchmark::State& state) {
+  const auto code = static_cast<int32_t>(state.range(0));
+  SoilPile pile(code);
+  LogSink sink(pile.ctx->files);
+  PyWrites out = py_writes(*pile.ctx, sink);
+  const PyNodes nodes = pile.nodes();
+  const PyCriterion criterion = code == 4 ? PYSAND : PYSOFT;
+  for (auto _ : state) {
+    Status status = 0;
+    criterion(*pile.ctx, out, 1, 1, status, kRow, kRow, nodes);
+    benchmark::DoNotOptimize(pile.modulus.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(code == 4 ? "sand" : "soft clay");
+}
+BENCHMARK(BM_EngineCriterionDirect)->Arg(4)->Arg(1);
 
 }  // namespace

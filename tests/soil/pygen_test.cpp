@@ -173,12 +173,11 @@ TEST_F(PyGen, EachSoilTypeCodeReachesItsRoutineAndOthersAreSoftClay) {
     EXPECT_EQ(modulus_[3], 9.0) << c.code;
     EXPECT_EQ(py_curve_kind(c.code), c.kind) << c.code;
   }
-  // The engine's own table: a criterion not built yet leaves its nodes without a spring.
-  layers({14, 14});
-  EXPECT_EQ(run(standard_py_criteria()), 0);
-  for (int k = 0; k < kNodes; ++k) {
-    EXPECT_EQ(modulus_[static_cast<std::size_t>(k)], 0.0);
-    EXPECT_EQ(reaction_[static_cast<std::size_t>(k)], 0.0);
+  // The engine's own table: each code's routine, and soft clay for the others.
+  const PyCriterion routines[] = {PYSOFT, PYSOFT, PYSTFW, PYSTIFF, PYSAND, PYUSER, PYVUGGY, PYSILT,
+                                  PYAPIS, PYWROCK, PYSTFK, PYLIQ, PYELAS, PYSOFTJ, PYSCK, PYSOFT};
+  for (int32_t code = 0; code <= 15; ++code) {
+    EXPECT_EQ(standard_py_criteria()(code), routines[code]) << code;
   }
 }
 

@@ -1,0 +1,128 @@
+#include "soil/py_common.h"
+
+#include <cmath>
+
+#include "frame/channels.h"
+#include "frame/format.h"
+#include "frame/units.h"
+#include "frame/writers.h"
+#include "input/section_lookup.h"
+
+namespace quorl {
+
+int py_first_pass(const RunContext& ctx) { return ctx.cap.cap_option > 0 ? 1 : 2; }
+
+PyPass py_pass(const RunContext& ctx, int number) {
+  PyPass p;
+  p.number = number;
+  const bool cap_pass = number == 1 && ctx.cap.cap_option > 0;
+  p.cap_width = cap_pass || ctx.py.cap_member == 1;
+  p.cap_tables = cap_pass;
+  p.keep_cap = number == 1 && ctx.cap.cap_option == 1;
+  return p;
+}
+
+PyCapTest py_cap_test(const RunContext& ctx, const PyPass& pass, int32_t row, double d) {
+  if (py_analysis(ctx) || ctx.cap.cap_option <= 0) return PyCapTest::kEvaluate;
+  const double head = ctx.arrays.row.head_level(row);
+  const bool inside = head - ctx.cap.thickness <= d && d <= head;
+  if (pass.number == 1) return inside ? PyCapTest::kEvaluate : PyCapTest::kEndPass;
+  return inside ? PyCapTest::kSkip : PyCapTest::kEvaluate;
+}
+
+double py_diameter(const RunContext& ctx, const PyPass& pass, int32_t row, int32_t type, double s) {
+  return pass.cap_width ? ctx.cap.width : PSDIAM(ctx, row, type, s);
+}
+
+double py_node_spacing(const RunContext& ctx, int32_t row, int32_t first) {
+  const Table2<double>& depth = ctx.arrays.nodes.depth;
+  // A layer that holds only the tip node has no node below it: the spacing above the tip serves.
+  const int32_t tip = ctx.sections.type(ctx.arrays.row.pile_property(row)).increments + 1;
+  if (first >= tip && first >= 2) return depth(row, first) - depth(row, first - 1);
+  return depth(row, first + 1) - depth(row, first);
+}
+
+double PyLayerCohesion::next(const RunContext& ctx, int32_t row, int32_t first, int32_t k, double d, double c) {
+  double ca = c;
+  if (k == first) {
+    area = 0.0;
+  } else {
+    area += (c + previous) / 2.0 * (d - ctx.arrays.nodes.depth(row, k - 1));
+    ca = area / (d - ctx.arrays.nodes.depth(row, first));
+  }
+  previous = c;
+  return ca;
+}
+
+PyNodeFrame py_node_frame(const RunContext& ctx, const PyPass& pass, int32_t row,
+                          int32_t multiplier_row, int32_t node, const PyFactors& f, const PyNodes& nodes) {
+  PyNodeFrame fr;
+  fr.node = node;
+  const int32_t m = py_multiplier_row(ctx, row, multiplier_row);
+  fr.pm = ctx.arrays.reduction.p_y(m);
+  fr.ym = ctx.arrays.reduction.y_y(m);
+  fr.f = f;
+  fr.moving = py_soil_movement(ctx, row);
+  if (fr.moving) {
+    const double m1 = nodes.movement1(node), m2 = nodes.movement2(node);
+    fr.movement = std::sqrt(m1 * m1 + m2 * m2);
+  }
+  fr.analysis = py_analysis(ctx);
+  fr.report = !fr.analysis && ctx.py.curve_file == 0;
+  fr.keep_cap = pass.keep_cap;
+  return fr;
+}
+
+double py_point_deflection(const RunContext& ctx, const PyNodeFrame& fr, const PyNodes& nodes, int j,
+                           std::span<const double> own) {
+  if (fr.analysis) {
+    const double u = nodes.deflection(fr.node);
+    return fr.moving ? std::fabs(u - fr.movement) : std::fabs(u);
+  }
+  if (ctx.py.requested_points == 0) {
+    QUORL_ASSERT(j >= 1 && static_cast<std::size_t>(j) <= own.size());
+    return own[static_cast<std::size_t>(j - 1)];
+  }
+  return py_listed_deflection(ctx, j);
+}
+
+double py_put_point(const RunContext& ctx, PyWrites& out, const PyNodeFrame& fr, const PyNodes& nodes, int32_t row,
+                    int j, double y, double p, double Es) {
+  static const Layout kPlotPoint("(1P,2(1X,G15.8))");
+  const int32_t k = fr.node;
+  nodes.modulus(k) = Es;
+  if (fr.analysis && fr.moving) nodes.movement_term(k) = Es * fr.movement;
+  const double r = fr.pm * p * (fr.f.apply ? fr.f.p : 1.0);
+  nodes.reaction(k) = nodes.deflection(k) > fr.movement ? -r : r;
+  if (fr.keep_cap) out.slots.cap_resistance(row) = p;
+  if (fr.analysis) return y;
+
+  const double yo = fr.keep_cap ? y : y * fr.ym * (fr.f.apply ? fr.f.y : 1.0);
+  const double po = fr.keep_cap ? p : r;
+  if (ctx.py.curve_file != 0) {
+    py_buffer_point(out, j, yo, po);
+  } else if (fr.report) {
+    std::string line(21, ' ');
+    line += real_field(20, 5, yo);
+    line += real_field(20, 5, CNVF01(ctx.options, po));
+    line += " \n";
+    out.log.put(kEchoFile, line);
+    out.log.record(kPlotFile, kPlotPoint, {yo, po});
+  }
+  return yo;
+}
+
+PyUnitTexts py_unit_texts(const RunContext& ctx) {
+  const UnitLabels& l = ctx.labels;
+  return PyUnitTexts{l.length_output_short, l.length_small_short, l.force_output_short, l.length_internal_short,
+                     l.slash, l.power, l.two, l.three};
+}
+
+void py_report_eq_depth(const RunContext& ctx, const PyWrites& out, double ze) {
+  static const Layout kEqDepth("(13X,'EQ. DEPTH =',F8.2,1X,A2)");
+  out.log.record(kEchoFile, kEqDepth, {CNVL01(ctx.options, ze), ctx.labels.length_output_short});
+}
+
+void py_report_plot_depth(const PyWrites& out, double d) { out.log.list(kPlotFile, {d}); }
+
+}  // namespace quorl

@@ -1,0 +1,124 @@
+// What the p-y criteria share beyond the frame's steps (pygen.h): the two passes of the embedded cap, the points
+// of a node (the deflection of each point, the secant modulus, the outputs into the node arrays, the report rows
+// and the curve buffer) and the unit texts of the report blocks.
+//
+// Everything here runs inside the parallel pile loops in the analysis: it writes only the caller's node arrays,
+// the slots of the routine's own row and, in the curve modes (outside the loops), the report files through the
+// routine's sink and the curve buffer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "frame/py_records.h"
+#include "frame/run_context.h"
+#include "soil/pygen.h"
+
+namespace quorl {
+
+// Below this deflection (length) a criterion uses its initial modulus instead of p/y.
+inline constexpr double kPyTinyDeflection = 1e-14;
+
+// ---- The embedded cap ----
+//
+// With a cap option above 0 a criterion walks its nodes twice. Pass 1 visits the head node only, with the cap
+// width as diameter; with the cap option 1 it stores the head node's unmultiplied resistance as the row's cap
+// resistance. Pass 2 is the ordinary walk over every node of the layer. While the cap member runs the generator,
+// the cap width is the diameter in both passes.
+struct PyPass {
+  int number = 2;           // 1 the cap's pass, 2 the ordinary one
+  bool cap_width = false;   // b is the cap width
+  bool cap_tables = false;  // the factor tables are normalised by b (pass 1 with a cap), not by the pile's diameter
+  bool keep_cap = false;    // pass 1 with cap option 1: p stored as the cap resistance, the point unmultiplied
+};
+
+// The first pass of a walk: 1 with a cap option above 0, else 2.
+int py_first_pass(const RunContext& ctx);
+PyPass py_pass(const RunContext& ctx, int number);
+
+// True when the pass visits node k at all (pass 1 only the head node).
+inline bool py_pass_visits(const PyPass& pass, int32_t k) { return pass.number == 2 || k <= 1; }
+
+// The cap test after the ground test, in the curve modes with a cap: a node whose depth d lies within the cap
+// (head level less the cap thickness up to the head level) is the cap's, evaluated in pass 1 only. kEndPass: pass 1
+// finds its head node outside the cap and evaluates nothing.
+enum class PyCapTest { kEvaluate, kSkip, kEndPass };
+PyCapTest py_cap_test(const RunContext& ctx, const PyPass& pass, int32_t row, double d);
+
+// Diameter b of node coordinate s: the pile's, or the cap width in the passes that take it.
+double py_diameter(const RunContext& ctx, const PyPass& pass, int32_t row, int32_t type, double s);
+
+// Node spacing at the first node of a layer: depth of the next node less its own (at the tip, of the tip less the
+// node above).
+double py_node_spacing(const RunContext& ctx, int32_t row, int32_t first);
+
+// The average cohesion of a layer's nodes, from the layer's first node down to the node (the stiff clays below the
+// first layer): the trapezoids of the node cohesions over the node depths, divided by the depth walked.
+struct PyLayerCohesion {
+  double area = 0.0;      // (force/length^2) x length
+  double previous = 0.0;  // cohesion of the node before
+  // The average at node k of the layer starting at node `first`, with cohesion c at depth d.
+  double next(const RunContext& ctx, int32_t row, int32_t first, int32_t k, double d, double c);
+};
+
+// ---- The points of a node ----
+
+// What every point of a node shares.
+struct PyNodeFrame {
+  int32_t node = 0;
+  double pm = 1.0, ym = 1.0;  // p- and y-multipliers of the multiplier row
+  PyFactors f;                // depth factors at the node
+  double movement = 0.0;      // resultant soil movement at the node (length)
+  bool moving = false;        // soil movement is taken into account
+  bool analysis = true;
+  bool report = false;        // rows go to the echo and plot files (curve report, not the curve file)
+  bool keep_cap = false;      // the cap's pass: the unmultiplied point, p kept as the cap resistance
+};
+
+PyNodeFrame py_node_frame(const RunContext& ctx, const PyPass& pass, int32_t row, int32_t multiplier_row,
+                          int32_t node, const PyFactors& f, const PyNodes& nodes);
+
+// Deflection of point j: in the analysis the node's deflection relative to the soil; in the curve modes the
+// criterion's own list (`own`, 17 values) when no count is requested, else the listed one.
+double py_point_deflection(const RunContext& ctx, const PyNodeFrame& fr, const PyNodes& nodes, int j,
+                           std::span<const double> own);
+
+// True when the curve modes want the criterion's own deflections (the own list must then be built).
+inline bool py_own_deflections(const RunContext& ctx) {
+  return !py_analysis(ctx) && ctx.py.requested_points == 0;
+}
+
+// The secant modulus of a point: `initial`, unmultiplied, below the tiny deflection; else pm p / (y ym), times
+// fp/fy when the depth factors apply.
+inline double py_secant(const PyNodeFrame& fr, double y, double p, double initial) {
+  if (y < kPyTinyDeflection) return initial;
+  double Es = fr.pm * p / (y * fr.ym);
+  if (fr.f.apply) Es *= fr.f.p / fr.f.y;
+  return Es;
+}
+
+// Stores point j of the node: the modulus, the movement term (analysis with soil movement), the soil reaction,
+// the cap resistance in the cap's pass; in the curve modes the output point into the buffer, or as a report row
+// and a plot line. Returns the output deflection (what the report prints).
+double py_put_point(const RunContext& ctx, PyWrites& out, const PyNodeFrame& fr, const PyNodes& nodes, int32_t row,
+                    int j, double y, double p, double Es);
+
+// ---- Report blocks ----
+
+// The unit texts of the criteria's report blocks.
+struct PyUnitTexts {
+  std::string depth;       // printed depths (2 characters)
+  std::string section;     // printed diameters (2)
+  std::string force;       // printed forces (3)
+  std::string deflection;  // deflections, printed in internal units (2)
+  std::string slash, power, two, three;
+};
+PyUnitTexts py_unit_texts(const RunContext& ctx);
+
+// "(13X,'EQ. DEPTH =',F8.2,1X,A2)" with the effective depth.
+void py_report_eq_depth(const RunContext& ctx, const PyWrites& out, double ze);
+// The node depth, list-directed, on the plot file.
+void py_report_plot_depth(const PyWrites& out, double d);
+
+}  // namespace quorl
