@@ -95,16 +95,13 @@ void write_point(const RunContext& ctx, const PyWrites& out, double y, double p)
 
 }  // namespace
 
-void restore_double_pi(const RunContext& ctx) {
-  if (ctx.options.curve_report_option == 0) return;
-  // The curve modes run on the thread that owns the run context, which is never a const object: the store is the
-  // one write these criteria make outside PyWrites (see the header).
-  const_cast<NumericConstants&>(ctx.constants).pi = kPi;
+void restore_double_pi(PyWrites& out) {
+  if (out.constants != nullptr) out.constants->pi = kPi;
 }
 
 void PYAPIS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, Status& status, int32_t row,
             int32_t multiplier_row, const PyNodes& nodes) {
-  restore_double_pi(ctx);
+  restore_double_pi(out);
   const LayerNodeRange& slots = out.slots;
   const int32_t first = slots.first_node(row, layer), last = slots.last_node(row, layer);
   if (last < first) return;

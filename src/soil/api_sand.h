@@ -16,6 +16,6 @@ namespace quorl {
 // and the API-sand and silt criteria put the double-precision one back when they start a curve. The store is made
 // only in the curve modes, which run on the calling thread; in the analysis the value is already the double one
 // and nothing is written, so the pile loops never write the run's constants.
-void restore_double_pi(const RunContext& ctx);
+void restore_double_pi(PyWrites& out);
 
 }  // namespace quorl

@@ -5,8 +5,11 @@
 namespace quorl {
 
 PyWrites py_writes(RunContext& ctx, const LogSink& log) {
+  // The curve report and the curve file run on the thread that owns the run, outside the pile loops: only there
+  // may a criterion touch the run constants.
   return PyWrites{ctx.arrays.layer_nodes, ctx.state.lateral_warning, log,
-                  ctx.py.curve_file != 0 ? &ctx.py.buffer : nullptr};
+                  ctx.py.curve_file != 0 ? &ctx.py.buffer : nullptr,
+                  ctx.options.curve_report_option != 0 ? &ctx.constants : nullptr};
 }
 
 const PyCriteria& standard_py_criteria() {

@@ -36,6 +36,7 @@ struct PyWrites {
   std::atomic<int32_t>& lateral_warning;   // RunState: atomic stores only
   LogSink log;                             // warnings inside the loops; the report files in the curve modes
   CurveBuffer* buffer = nullptr;           // the curve buffer, only while the curve file is written
+  NumericConstants* constants = nullptr;   // the run constants, only in the curve modes (calling thread)
 };
 
 PyWrites py_writes(RunContext& ctx, const LogSink& log);

@@ -168,7 +168,7 @@ void PYSILT(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
   static const Layout kSlopeWarning(
       "(/,/,7X,'WARNING-------The Angle of the slope can not',/,7X,'              be greater than the internal  ',"
       "/,7X,'              friction angle of the silt.   ',/)");
-  restore_double_pi(ctx);
+  restore_double_pi(out);
   const LayerNodeRange& slots = out.slots;
   const int32_t first = slots.first_node(row, layer), last = slots.last_node(row, layer);
   if (last < first) return;
