@@ -15,6 +15,7 @@
 #include "frame/channels.h"
 #include "frame/workarrays.h"
 #include "input/labels.h"
+#include "single_precision.h"
 #include "soil/pygen.h"
 #include "support/test_support.h"
 
@@ -178,9 +179,6 @@ class PyCriterionTest : public ::testing::Test {
   int nodes_ = 0;
   std::vector<double> deflection_, movement1_, movement2_, modulus_, term_, reaction_;
 };
-
-// The single-precision value of a decimal, widened.
-constexpr double f32(float v) { return static_cast<double>(v); }
 
 // Parses the two numbers of each "(1P,2(1X,G15.8))" line of a plot text that has two fields.
 inline std::vector<std::array<double, 2>> plot_points(const std::string& plot) {
