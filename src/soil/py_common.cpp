@@ -34,10 +34,10 @@ double py_diameter(const RunContext& ctx, const PyPass& pass, int32_t row, int32
   return pass.cap_width ? ctx.cap.width : PSDIAM(ctx, row, type, s);
 }
 
-double py_node_spacing(const RunContext& ctx, int32_t row, int32_t first) {
+double py_node_spacing(const RunContext& ctx, int32_t row, int32_t type, int32_t first) {
   const Table2<double>& depth = ctx.arrays.nodes.depth;
   // A layer that holds only the tip node has no node below it: the spacing above the tip serves.
-  const int32_t tip = ctx.sections.type(ctx.arrays.row.pile_property(row)).increments + 1;
+  const int32_t tip = ctx.sections.type(type).increments + 1;
   if (first >= tip && first >= 2) return depth(row, first) - depth(row, first - 1);
   return depth(row, first + 1) - depth(row, first);
 }

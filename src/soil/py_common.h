@@ -51,7 +51,7 @@ double py_diameter(const RunContext& ctx, const PyPass& pass, int32_t row, int32
 
 // Node spacing at the first node of a layer: depth of the next node less its own (at the tip, of the tip less the
 // node above).
-double py_node_spacing(const RunContext& ctx, int32_t row, int32_t first);
+double py_node_spacing(const RunContext& ctx, int32_t row, int32_t type, int32_t first);
 
 // The average cohesion of a layer's nodes, from the layer's first node down to the node (the stiff clays below the
 // first layer): the trapezoids of the node cohesions over the node depths, divided by the depth walked.

@@ -82,7 +82,7 @@ void PYSAND(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
   const SoilCurves& soil = ctx.soil_curves;
   const double zt = soil.top(layer), zb = soil.bottom(layer);
   const double g = py_ground_level(ctx, row);
-  const double h = py_node_spacing(ctx, row, first);
+  const double h = py_node_spacing(ctx, row, type, first);
   const double pi = ctx.constants.pi;
   const bool statik = ctx.case_control.loading == 1;
   const bool block = ctx.case_control.curve_at_depth != 0 && ctx.py.curve_file == 0;

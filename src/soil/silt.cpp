@@ -13,6 +13,7 @@
 #include "soil/api_sand.h"
 #include "soil/equivalent_depth.h"
 #include "soil/soil_defaults.h"
+#include "soil/py_common.h"
 #include "soil/soil_lookup.h"
 
 namespace quorl {
@@ -185,10 +186,7 @@ void PYSILT(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
   const double g = py_ground_level(ctx, row);
   const double head = ctx.arrays.row.head_level(row);
   const double zt = soil.top(layer), zb = soil.bottom(layer);
-  // Node spacing of the layer; a layer that holds only the tip takes the increment above it.
-  const int32_t tip = ctx.sections.type(type).increments + 1;
-  const double h = first < tip ? table.depth(row, first + 1) - table.depth(row, first)
-                               : table.depth(row, first) - table.depth(row, first - 1);
+  const double h = py_node_spacing(ctx, row, type, first);  // node spacing of the layer
   const double pi = ctx.constants.pi;
   const int points = py_point_count(ctx);
   const std::array<double, 10>& As = statik ? kAs : kAc;

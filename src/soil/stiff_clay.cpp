@@ -68,7 +68,7 @@ void stiff_clay(bool initial_k, const RunContext& ctx, PyWrites& out, int32_t ty
   const SoilCurves& soil = ctx.soil_curves;
   const double zt = soil.top(layer), zb = soil.bottom(layer);
   const double g = py_ground_level(ctx, row);
-  const double h = py_node_spacing(ctx, row, 1);
+  const double h = py_node_spacing(ctx, row, type, 1);
   const int32_t loading = ctx.case_control.loading;
   const int32_t unit = ctx.options.unit_system;
   const bool at_depth = ctx.case_control.curve_at_depth != 0;

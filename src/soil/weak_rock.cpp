@@ -11,6 +11,7 @@
 #include "frame/writers.h"
 #include "input/section_lookup.h"
 #include "soil/equivalent_depth.h"
+#include "soil/py_common.h"
 #include "soil/soil_lookup.h"
 
 namespace quorl {
@@ -105,10 +106,7 @@ void PYWROCK(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
   const double pmr = ctx.arrays.reduction.p_y(mrow), ymr = ctx.arrays.reduction.y_y(mrow);
   const double g = py_ground_level(ctx, row);
   const double zt = soil.top(layer), zb = soil.bottom(layer);
-  // Node spacing of the layer; a layer that holds only the tip takes the increment above it.
-  const int32_t tip = ctx.sections.type(type).increments + 1;
-  const double h = first < tip ? table.depth(row, first + 1) - table.depth(row, first)
-                               : table.depth(row, first) - table.depth(row, first - 1);
+  const double h = py_node_spacing(ctx, row, type, first);  // node spacing of the layer
   const int points = py_point_count(ctx);
 
   double R = 0.0;         // resistance of the layer down to the node: one integral of pur over the layer
