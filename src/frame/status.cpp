@@ -55,6 +55,9 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputStiffness: return {"    11 FOUNDATION-STIFFNESS VALUES", "    ARE NEITHER LEVELS NOR LEVELS AND CONTROLS"};
     case status::kInputSoilCode: return {"    SOIL-TYPE CODE OUTSIDE 1 TO 14", "    WHERE A T-Z CURVE IS NEEDED"};
     case status::kInputUserPyLayer: return {"    USER P-Y CURVE LAYER ON A PILE ROW", "    WITHOUT AN INPUT P-Y SET"};
+    case status::kInputUserPySet: return {"    INPUT P-Y SET OF A PILE ROW WITHOUT CURVES", "    OR A CURVE WITHOUT POINTS"};
+    case status::kInputYFactor: return {"    Y-FACTOR OR Y-MULTIPLIER IS ZERO", "    OR CHANGES SIGN ALONG A DEPTH-FACTOR SET"};
+    case status::kInputClayStrain: return {"    CLAY STRAIN E50 IS NOT ABOVE ZERO", "    AND THE UNIT SYSTEM HAS NO DEFAULT"};
     default: return {};
   }
 }

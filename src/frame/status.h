@@ -67,6 +67,9 @@ inline constexpr Status kInputLoading = 78;      // a loading word other than 0 
 inline constexpr Status kInputStiffness = 79;    // a foundation-stiffness data count of 11
 inline constexpr Status kInputSoilCode = 80;     // a soil-type code without a t-z shape where one is needed
 inline constexpr Status kInputUserPyLayer = 81;  // a user p-y layer on a row without a p-y set
+inline constexpr Status kInputUserPySet = 82;    // a p-y set in use without curves, or a curve without points
+inline constexpr Status kInputYFactor = 83;      // a y-factor or y-multiplier of 0 (it divides the soil modulus)
+inline constexpr Status kInputClayStrain = 84;   // a clay strain e50 not above 0 where no default replaces it
 }  // namespace status
 
 // The lines the final status report writes for a code (each a list-directed text record), without the error

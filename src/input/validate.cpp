@@ -17,30 +17,36 @@
 //       number of sets of their kind;
 //     - the case numbers of a combination: 1 to the number of load cases;
 //     - the rows of the p-y report requests (report option 1): 1 to the number of rows;
-//     - the moment-curvature indexes of a user-defined-EI (type 10) nonlinear section in use, with the
-//       nonlinear-section switch on: 1 to the number of sets (3-D: both indexes);
+//     - the moment-curvature indexes of a nonlinear section in use that keeps the indexes of its input (type 10,
+//       user-defined EI, or a nonlinear flag other than 1, which the set-up does not number), with the
+//       nonlinear-section switch on: 0 (no set: the section bends with its own E and I) or 1 to the number of
+//       sets that exist, the user sets and those generated for the sections of nonlinear flag 1 (3-D: both);
 //     - the break-point indexes of the characteristic points of a bilinear nonlinear section: 0 to the curve's
 //       point count (the second one only with the non-symmetric switch 1).
 // 71  counts that fit the working tables
-//     - the user moment-curvature sets plus those the echo generates for the nonlinear sections (one per
-//       section, two in 3-D) when there is a pile type: at most 150;
+//     - the user moment-curvature sets plus those the echo generates for the nonlinear sections of flag 1 other
+//       than type 10 (one per section, two in 3-D) when there is a pile type: at most 150;
 //     - the deflections of a p-y report request and of the curve file: at most 25 (the reader's tables already
 //       hold no more; listed here so that this list is complete).
 // 72  pile types: length above 0; increments 1 to 200; sections from the head (the first at depth 0), each below
 //     the one before it and starting where it ends, each longer than 0.
 //     With the cap option 2 or more, the increments of the cap member: 1 to 200.
 // 73  cross sections in use: diameter above 0 at the top and the bottom; an elastic section's E above 0 at the
-//     top and the bottom.
+//     top and the bottom. This covers the reference diameter of the reduction factors (options 1 and 3: the top
+//     of section 1 of a row's pile type) and the modulus of a section with a given plastic moment (the flag is
+//     read for elastic sections only; the yield curvature divides by E times I).
 // 74  soil layers: each bottom below its top; no two layers overlap (gaps between layers are legal).
 // 75  cap width (or the equivalent diameter, when it is given) and thickness above 0 with the cap option 1 or
 //     more; in 2-D, the spacing of a row of two or more piles above 0.
 // 76  abscissae rising strictly, as the searches along the curves assume: user p-y curves (depths within a set,
 //     deflections within a curve), depth-factor sets, distributed-load and soil-movement sets, the soil-movement
-//     profile, user load-settlement curves (displacement) and torque-rotation curves (rotation).
+//     profile, user load-settlement curves (displacement) and torque-rotation curves (rotation), the listed
+//     deflections of each p-y report request (report option 1) and of the curve file (its list switch 1).
 // 77  load-transfer data: a pile type that defines a generated load-settlement or torque-rotation curve, and the
 //     pile type of every row whose curve is generated (its axial solution walks that type), has E
 //     times area above 0 at both ends of every section and the kind 1 (driven) or 2 (drilled shaft) (its
-//     diameters are above 0 by 73); the curve-file segment count is at least 1.
+//     diameters are above 0 by 73); the curve-file segment count is at least 1 and, with its deflection list on,
+//     the deflection count not negative.
 // 78  the loading word of a case or a combination is 0 (cyclic) or 1 (static); cyclic loading has at least one
 //     cycle.
 // 79  a case with a foundation-stiffness option of 1 or more has a stiffness-data count other than 11 (its
@@ -49,6 +55,16 @@
 //     the curve file is asked for, has a soil-type code from 1 to 14: the t-z shapes exist only for these.
 //     Elsewhere another code is legal (the p-y curves treat it as soft clay).
 // 81  a layer of code 5 (user p-y curves) reached by a row has a p-y set on that row.
+// 82  the p-y set of a row (user p-y switch 1) holds at least one curve, and each of its curves at least one
+//     point (the reader refuses more than 20 curves and 50 points).
+// 83  divisors of the secant soil modulus: the y-multiplier of every row where the rows give the multipliers
+//     (every reduction-factor option but 1 and 3, which compute them); with the depth-factor switch 1, the
+//     y-factors of every set a row names, each non-zero and all of one sign (between points of opposite signs
+//     the interpolated factor passes 0).
+// 84  with a unit system other than 1 and 2, a layer of code 2, 3 or 10 reached by a row has e50 above 0 at its
+//     top and its bottom: the strain defaults by strength class exist only for English and SI units, and the
+//     stiff-clay curves (and the clay tip curve of a driven pile, which takes the square root of e50) would use
+//     the value as given. Elsewhere e50 of 0 or less is a value the echo estimates, at the tip as everywhere.
 //
 // A row reaches a layer when the pile, from its head level down by the pile length, meets the layer (ends
 // included). Left alone, because they have a meaning: zero soil values (the echo estimates them), values the
@@ -117,6 +133,7 @@ struct RowView {
   int32_t gen_torque = 0;  // 3-D only
   double spacing = 0.0;    // 2-D only (internal length unit)
   double head_x = 0.0;     // internal length unit
+  double y_multiplier = 0.0;  // along Y, the one the p-y routines divide by
 };
 
 class Checker {
@@ -127,9 +144,9 @@ class Checker {
   // section, a list's row).
   bool run() {
     return cap() && cases() && combinations() && load_sets() && pile_types() && cross_sections() && rows() &&
-           generated_lists() && layers() && layer_codes() && requests() && py_curves() && user_curves() &&
-           moment_sets() && characteristic_points() && depth_factors() && movement_profile() && curve_file() &&
-           load_transfer();
+           generated_lists() && layers() && layer_codes() && requests() && py_curves() && py_sets_in_use() &&
+           user_curves() && moment_sets() && characteristic_points() && depth_factors() && movement_profile() &&
+           curve_file() && load_transfer();
   }
 
  private:
@@ -168,6 +185,7 @@ class Checker {
       r.gen_axial = in.int3d(j, 9);
       r.gen_torque = in.int3d(j, 10);
       r.head_x = in.real3d(j, 8);
+      r.y_multiplier = in.real3d(j, 4);
     } else {
       r.pile_count = in.int2d(j, 2);
       r.type = in.int2d(j, 3);
@@ -177,6 +195,7 @@ class Checker {
       r.gen_axial = in.int2d(j, 7);
       r.spacing = in.real2d(j, 2);
       r.head_x = in.real2d(j, 6);
+      r.y_multiplier = in.real2d(j, 4);
     }
     return r;
   }
@@ -396,9 +415,15 @@ class Checker {
         return fail(
             status::kInputCapOrRow, kRowSection,
             where + ": " + int_text(r.pile_count) + " piles at spacing " + length(r.spacing) + ", must be above 0");
+      if (rows_give_factors() && r.y_multiplier == 0.0)
+        return fail(status::kInputYFactor, kRowSection, where + ": y-multiplier 0, must not be 0");
     }
     return true;
   }
+
+  // Options 1 and 3 compute the multipliers (y-multiplier 1); every other option keeps those of the rows, which
+  // the p-y routines divide the secant modulus by.
+  bool rows_give_factors() const { return o_.reduction_factor_option != 1 && o_.reduction_factor_option != 3; }
 
   // The lists of the rows whose curves are generated, where the echo generates them.
   bool generated_list(const Table1<int32_t>& list, int32_t count, std::string_view section) {
@@ -459,10 +484,25 @@ class Checker {
         if (code == 5 && py_set == 0)
           return fail(status::kInputUserPyLayer, kLayerSection,
                       where + ": soil-type code 5 (user p-y curves), but the row has no p-y set");
+        if (!clay_strain_defaults() && (code == 2 || code == 3 || code == 10)) {
+          const SoilLayerInput& layer = ctx_.soil.input(m);
+          for (int end = 1; end <= 2; ++end) {
+            const double e50 = layer.value(end, 6);
+            if (!(e50 > 0.0))
+              return fail(status::kInputClayStrain, kLayerSection,
+                          where + ": soil-type code " + int_text(code) + " with e50 " + real_text(e50) + " at the " +
+                              (end == 1 ? "top" : "bottom") + ", must be above 0 (no default in unit system " +
+                              int_text(o_.unit_system) + ")");
+          }
+        }
       }
     }
     return true;
   }
+
+  // The stiff-clay strains by strength class exist for English and SI units only; elsewhere a strain of 0 or
+  // less stays as given (and the curve's y50 with it).
+  bool clay_strain_defaults() const { return o_.unit_system == 1 || o_.unit_system == 2; }
 
   bool requests() {
     if (o_.curve_report_option != 1) return true;
@@ -474,6 +514,10 @@ class Checker {
         return fail(
             status::kInputWorkTable, kRequestSection,
             where + ": " + int_text(req.request(q).points) + " deflections, at most " + int_text(kMaxPyRequestPoints));
+      const PyPrintRequest& r = req.request(q);
+      if (!rising(
+              r.points, [&](int k) { return r.deflection(k); }, kRequestSection, where, "deflection"))
+        return false;
     }
     return true;
   }
@@ -499,6 +543,28 @@ class Checker {
     return true;
   }
 
+  // A row's p-y set is searched along its curves by depth and along each curve by deflection: the set needs a
+  // curve and each curve a point (the reader refuses more than the tables hold).
+  bool py_sets_in_use() {
+    if (o_.user_py_switch != 1) return true;
+    for (int j = 1; j <= row_count(); ++j) {
+      const int32_t s = row(j).py_set;
+      if (s == 0) continue;
+      const PyCurveSet& set = ctx_.py_input.set(s);
+      const std::string where = "SET " + int_text(s) + " (p-y set of row " + int_text(j) + ")";
+      if (set.curves < 1)
+        return fail(status::kInputUserPySet, kPySection,
+                    where + ": " + int_text(set.curves) + " curves, must be at least 1");
+      for (int c = 1; c <= set.curves; ++c) {
+        if (set.curve(c).points < 1)
+          return fail(status::kInputUserPySet, kPySection,
+                      where + ", curve " + int_text(c) + ": " + int_text(set.curve(c).points) +
+                          " points, must be 1 to " + int_text(kMaxPyCurvePoints));
+      }
+    }
+    return true;
+  }
+
   bool user_curve_set(const UserCurveInput& in, std::string_view section, std::string_view abscissa) {
     for (int c = 1; c <= std::clamp<int>(in.count, 0, kMaxUserCurves); ++c) {
       const auto& points = in.point(c);
@@ -516,8 +582,10 @@ class Checker {
     return true;
   }
 
-  // Nonlinear sections whose moment-curvature sets the echo generates (type 10 brings its own indexes).
-  bool generates_sets(const CrossSection& x) const { return x.CSI(4) != 0 && x.NI(1) != 10; }
+  // Nonlinear sections whose moment-curvature sets the echo generates and numbers (type 10 brings its own
+  // indexes, and so does a nonlinear flag other than 1: such a section is not numbered).
+  bool generates_sets(const CrossSection& x) const { return x.CSI(4) == 1 && x.NI(1) != 10; }
+  bool keeps_input_indexes(const CrossSection& x) const { return x.CSI(4) != 0 && !generates_sets(x); }
 
   int moment_set_total() const {
     int total = ctx_.moment_input.user_sets;
@@ -539,10 +607,14 @@ class Checker {
     if (o_.nonlinear_section_switch < 1) return true;
     for (int c = 1; c <= section_count(); ++c) {
       const CrossSection& x = ctx_.pile_types.cross_sections(c);
-      if (x.CSI(4) == 0 || x.NI(1) != 10 || !in_use(c)) continue;
-      const std::string where = "CROSS SECTION " + int_text(c) + " (user-defined EI)";
-      if (!ref(x.NI(28), total, kCrossSection, where, "EIz set", "moment-curvature sets")) return false;
-      if (three_d() && !ref(x.NI(29), total, kCrossSection, where, "EIy set", "moment-curvature sets")) return false;
+      if (!keeps_input_indexes(x) || !in_use(c)) continue;
+      const std::string where = "CROSS SECTION " + int_text(c) +
+                                (x.NI(1) == 10 ? std::string(" (user-defined EI)")
+                                               : " (nonlinear flag " + int_text(x.CSI(4)) + ", indexes as given)");
+      // Index 0: no set, the section bends with its own E and I.
+      if (!optional_ref(x.NI(28), total, kCrossSection, where, "EIz set", "moment-curvature sets")) return false;
+      if (three_d() && !optional_ref(x.NI(29), total, kCrossSection, where, "EIy set", "moment-curvature sets"))
+        return false;
     }
     return true;
   }
@@ -586,6 +658,23 @@ class Checker {
               kDepthFactorSection, "SET " + int_text(s), "depth"))
         return false;
     }
+    for (int j = 1; j <= row_count(); ++j) {
+      const int32_t s = row(j).depth_factor_set;
+      if (s == 0) continue;
+      const auto& points = df.point(s);
+      const std::string where = "SET " + int_text(s) + " (depth-factor set of row " + int_text(j) + ")";
+      for (int k = 1; k <= std::clamp<int>(df.points(s), 0, kMaxDepthFactorPoints); ++k) {
+        const double fy = points(k, 3);
+        if (fy == 0.0)
+          return fail(status::kInputYFactor, kDepthFactorSection,
+                      where + ": y-factor of point " + int_text(k) + " 0, must not be 0");
+        // Between points of opposite signs the interpolated factor passes 0.
+        if (k >= 2 && (fy > 0.0) != (points(k - 1, 3) > 0.0))
+          return fail(status::kInputYFactor, kDepthFactorSection,
+                      where + ": y-factor of point " + int_text(k) + " " + real_text(fy) + " and of point " +
+                          int_text(k - 1) + " " + real_text(points(k - 1, 3)) + " differ in sign");
+      }
+    }
     return true;
   }
 
@@ -603,10 +692,16 @@ class Checker {
     if (cf.increments < 1)
       return fail(status::kInputTransfer, kCurveFileSection,
                   "segment count " + int_text(cf.increments) + ", must be at least 1");
-    if (cf.deflection_switch == 1 && cf.deflection_count > kMaxCurveFileDeflections)
+    if (cf.deflection_switch != 1) return true;
+    if (cf.deflection_count > kMaxCurveFileDeflections)
       return fail(status::kInputWorkTable, kCurveFileSection,
                   int_text(cf.deflection_count) + " deflections, at most " + int_text(kMaxCurveFileDeflections));
-    return true;
+    if (cf.deflection_count < 0)
+      return fail(status::kInputTransfer, kCurveFileSection,
+                  "deflection count " + int_text(cf.deflection_count) + ", must not be negative");
+    return rising(
+        cf.deflection_count, [&](int k) { return cf.deflection(k); }, kCurveFileSection, "DEFLECTION LIST",
+        "deflection");
   }
 
   // The pile type of a row named in a generated-curve list, or of a row whose curve is generated: what the

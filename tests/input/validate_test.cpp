@@ -119,6 +119,16 @@ TEST(ValidateInput, ValuesWithAMeaningPass) {
       edited(base, {{kCase1Tail, "2400.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n1\n0 1 0 0 0 0 1.0 0 0.0\n0\n0\n0\n"}}),
       // A depth-factor set named with the switch off is not used.
       edited(base, {{kRow1, "2 2 1 0 0 7 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}),
+      // Sets no row names: a p-y set without curves, a depth-factor set with a y-factor of 0.
+      edited(base, {option(5, 1), before_list("INPUT P-Y CURVES\n1\n0 0\n")}),
+      edited(base, {option(21, 1), at_end("DEPTH FACTORS\n1\n0 2\n0.0 1.0 0.0\n10.0 0.5 0.0\n")}),
+      // The reduction-factor option 1 computes the multipliers: the rows' y-multiplier is not used.
+      edited(base, {option(8, 1), {kRow1, "2 2 1 0 0 0 1\n0.0 1.8 1.0 0.0 1.0\n0.0 -2.25"}}),
+      // A clay strain of 0 or less is estimated in SI units, at the tip of a driven pile as elsewhere, and for
+      // soft clay in any unit system.
+      edited(base, {{kPileType, "1 1\n120 24.0 1\n0.0 24.0 1\n"},
+                    {"9.5 160.0 0.0 136000.0 0.0 0.004", "9.5 160.0 0.0 136000.0 0.0 -0.004"}}),
+      edited(base, {option(1, 3), {"6.0 18.0 0.0 0.0 0.0 0.02", "6.0 18.0 0.0 0.0 0.0 0.0"}}),
   };
   for (const std::string& input : inputs) {
     SCOPED_TRACE(input);
@@ -229,6 +239,13 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0", "RUN OPTIONS\n1 3 0 0 0 0 1"},
                    {"USER MOMENT", "TR CURVES\n1\n0 2\n0.0 0.0\n300.0 -0.01\nUSER MOMENT"}}),
        76, "SECTION 16 (USER TORQUE-ROTATION CURVES), CURVE 1: rotation of point 2 -0.01 not above that of point 1 0"},
+      {"deflections of a p-y report request",
+       edited(b2, {option(12, 1), before_list("P-Y CURVES TO PRINT\n1\n1 3.0\n3\n0.0 0.01 0.01\n")}), 76,
+       "SECTION 11 (P-Y CURVES TO PRINT), REQUEST 1: deflection of point 3 0.01 not above that of point 2 0.01"},
+      {"deflections of the curve file",
+       edited(b2, {option(23, 1), at_end("CURVE FILE\n10 1 0\n3\n0.0\n0.02\n0.01\n")}), 76,
+       "SECTION 22 (CURVE-FILE CONTROL), DEFLECTION LIST: deflection of point 3 0.01 not above that of point 2 "
+       "0.02"},
       // 77: load-transfer data.
       {"EA of a type with generated curves (area in square millimetres)",
        edited(b2, {{"1.4E7 282743.0", "1.4E7 -282743.0"}}), 77,
@@ -243,6 +260,8 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        77, "SECTION 8 (PILE TYPES), PILE TYPE 2 (row 4, a row with generated curves): kind 3, must be 1 or 2"},
       {"curve-file segments", edited(b2, {option(23, 1), at_end("CURVE FILE\n0 0 0\n")}), 77,
        "SECTION 22 (CURVE-FILE CONTROL), segment count 0, must be at least 1"},
+      {"curve-file deflection count", edited(b2, {option(23, 1), at_end("CURVE FILE\n10 1 0\n-1\n")}), 77,
+       "SECTION 22 (CURVE-FILE CONTROL), deflection count -1, must not be negative"},
       // 78, 79: controls.
       {"loading word of a case",
        edited(b2, {{"1 1 0 1 0 100 100\n1.0E-6 1.0E-6 1.0", "1 1 0 2 0 100 100\n1.0E-6 1.0E-6 1.0"}}), 78,
@@ -268,6 +287,46 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
       {"user p-y layer without a p-y set", edited(b2, {{"2\n1 1\n0.0 6.0", "2\n1 5\n0.0 6.0"}}), 81,
        "SECTION 10 (SOIL LAYERS), LAYER 1, reached by row 1: soil-type code 5 (user p-y curves), but the row has no "
        "p-y set"},
+      // 82: the p-y set of a row.
+      {"p-y set without curves",
+       edited(b2, {option(5, 1), before_list("INPUT P-Y CURVES\n1\n0 0\n"),
+                   {kRow1, "2 2 1 1 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}),
+       82, "SECTION 12 (INPUT P-Y CURVES), SET 1 (p-y set of row 1): 0 curves, must be at least 1"},
+      {"p-y curve without points",
+       edited(b2, {option(5, 1), before_list("INPUT P-Y CURVES\n1\n0 2\n0.0\n2\n0.0 0.0\n100.0 0.5\n10.0\n-1\n"),
+                   {"2 2 1 0 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 0.75", "2 2 1 1 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 0.75"}}),
+       82, "SECTION 12 (INPUT P-Y CURVES), SET 1 (p-y set of row 3), curve 2: -1 points, must be 1 to 50"},
+      // 83: divisors of the secant soil modulus.
+      {"y-multiplier of a 2-D row", edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 1.0 0.0 1.0\n0.0 -2.25"}}), 83,
+       "SECTION 7 (PILE ROWS), ROW 1: y-multiplier 0, must not be 0"},
+      {"y-multiplier along Y of a 3-D row (option 2)",
+       edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0 1", "RUN OPTIONS\n1 3 0 0 0 0 0 2"},
+                   {row3, "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 0.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}),
+       83,
+       "SECTION 7 (PILE ROWS), ROW 1: y-multiplier 0, must not be 0"},
+      {"y-factor of a depth-factor set",
+       edited(b2, {option(21, 1), at_end("DEPTH FACTORS\n1\n0 2\n0.0 1.0 1.0\n10.0 0.5 0.0\n"),
+                   {kRow1, "2 2 1 0 0 1 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}),
+       83, "SECTION 20 (DEPTH-FACTOR SETS), SET 1 (depth-factor set of row 1): y-factor of point 2 0, must not be 0"},
+      {"y-factors of opposite signs",
+       edited(b2, {option(21, 1), at_end("DEPTH FACTORS\n1\n0 3\n0.0 1.0 1.0\n5.0 1.0 0.5\n10.0 0.5 -0.8\n"),
+                   {kRow1, "2 2 1 0 0 1 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}),
+       83,
+       "SECTION 20 (DEPTH-FACTOR SETS), SET 1 (depth-factor set of row 1): y-factor of point 3 -0.8 and of point 2 "
+       "0.5 differ in sign"},
+      // 84: stiff clay outside English and SI units, where no strain default exists; also at the tip of a
+      // driven pile, whose clay tip curve takes the square root of the strain.
+      {"e50 of stiff clay in generic units",
+       edited(b2, {option(1, 3), {"9.5 160.0 0.0 136000.0 0.0 0.004", "9.5 160.0 0.0 136000.0 0.0 0.0"}}), 84,
+       "SECTION 10 (SOIL LAYERS), LAYER 2, reached by row 1: soil-type code 2 with e50 0 at the bottom, must be "
+       "above 0 (no default in unit system 3)"},
+      {"e50 at the tip of a driven pile in generic units",
+       edited(b2, {option(1, 0),
+                   {kPileType, "1 1\n120 24.0 1\n0.0 24.0 1\n"},
+                   {"9.0 90.0 0.0 136000.0 0.0 0.005", "9.0 90.0 0.0 136000.0 0.0 -0.005"}}),
+       84,
+       "SECTION 10 (SOIL LAYERS), LAYER 2, reached by row 1: soil-type code 2 with e50 -0.005 at the top, must be "
+       "above 0 (no default in unit system 0)"},
   };
   for (const Fault& f : faults) expect_refused(f);
 }
@@ -294,12 +353,34 @@ TEST(ValidateInput, MomentCurvatureFaults) {
                   "SECTION 17 (USER MOMENT-CURVATURE SETS), 150 user sets and 1 generated for the nonlinear cross "
                   "sections make 151 moment-curvature sets, at most 150"});
   // A user-defined-EI section in use names its set with the nonlinear-section switch on.
+  // Set 0 is none: the section bends with its own E and I.
   std::string type10 = with("USER MOMENT-CURVATURE SETS\n0\n", "2");
   type10 =
       edited(type10, {option(9, 1), {"1 0 0 900.0", "10 0 0 900.0"}, {kPileType, "1 1\n120 24.0 2\n0.0 24.0 2\n"}});
-  expect_refused({"moment-curvature set of a user-defined-EI section", type10, 70,
-                  "SECTION 9 (CROSS SECTIONS), CROSS SECTION 2 (user-defined EI): EIz set 0, but 0 moment-curvature "
+  {
+    test::RunFolder run;
+    run.write(test::RunFolder::kInput, type10);
+    EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+  }
+  const std::string kIndexes = "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1\n";
+  expect_refused({"moment-curvature set of a user-defined-EI section",
+                  edited(type10, {{kIndexes, "0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 1\n"}}), 70,
+                  "SECTION 9 (CROSS SECTIONS), CROSS SECTION 2 (user-defined EI): EIz set 1, but 0 moment-curvature "
                   "sets read"});
+  // A nonlinear flag other than 1 is not numbered: the section keeps the indexes of its input, and no set is
+  // generated for it.
+  const std::string flag2 =
+      edited(with("USER MOMENT-CURVATURE SETS\n0\n", "2"),
+             {option(9, 1), {"7 8 0 1\n", "7 8 0 2\n"}, {kIndexes, "0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 1\n"},
+              {kPileType, "1 1\n120 24.0 2\n0.0 24.0 2\n"}});
+  expect_refused({"moment-curvature set of a section of nonlinear flag 2", flag2, 70,
+                  "SECTION 9 (CROSS SECTIONS), CROSS SECTION 2 (nonlinear flag 2, indexes as given): EIz set 1, but 0 "
+                  "moment-curvature sets read"});
+  {
+    test::RunFolder run;
+    run.write(test::RunFolder::kInput, edited(with(user_sets, "2"), {{"7 8 0 1\n", "7 8 0 2\n"}}));
+    EXPECT_EQ(run.call(), 0) << "150 user sets and a section of flag 2\n" << run.read(test::RunFolder::kRuntime);
+  }
   expect_refused({"break-point index", with("USER MOMENT-CURVATURE SETS\n0\n", "3"), 70,
                   "SECTION 19 (CHARACTERISTIC POINTS), CROSS SECTION 2, about z, curve 1: first break-point index 3, "
                   "but the curve has points 0 to 2"});
