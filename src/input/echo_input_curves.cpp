@@ -198,7 +198,7 @@ void echo_moment_curvature(RunContext& ctx, Status& status) {
     status = status::kInputTables;
     return;
   }
-  QUORL_ASSERT(in.user_sets >= 0 && in.user_sets <= kMaxMomentSets);
+  QUORL_ASSERT(in.user_sets <= kMaxMomentSets);  // a negative count, like any count, reads nothing
   m.user_sets = bounded(in.user_sets, kMaxMomentSets);
   m.set_count = m.user_sets;
 

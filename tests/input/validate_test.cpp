@@ -129,6 +129,8 @@ TEST(ValidateInput, ValuesWithAMeaningPass) {
       edited(base, {{kPileType, "1 1\n120 24.0 1\n0.0 24.0 1\n"},
                     {"9.5 160.0 0.0 136000.0 0.0 0.004", "9.5 160.0 0.0 136000.0 0.0 -0.004"}}),
       edited(base, {option(1, 3), {"6.0 18.0 0.0 0.0 0.0 0.02", "6.0 18.0 0.0 0.0 0.0 0.0"}}),
+      // A negative count, like 0, reads nothing.
+      edited(base, {{"USER MOMENT-CURVATURE SETS\n0\n", "USER MOMENT-CURVATURE SETS\n-1\n"}}),
   };
   for (const std::string& input : inputs) {
     SCOPED_TRACE(input);
