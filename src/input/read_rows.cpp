@@ -29,6 +29,7 @@ bool read_pile_rows(InputReader& in) {
   const bool two_d = o.dimension == 2;
   int32_t& n = two_d ? o.pile_rows_2d : o.pile_rows_3d;
   if (!in.record({n}) || !in.fits(n, kMaxPileRows, "pile rows")) return false;
+  if (n < 0) n = 0;  // reads nothing, like 0; the cap's pseudo-row n+1 must stay a row of the tables
   for (int32_t j = 1; j <= n; ++j) {
     if (two_d) {
       if (!in.record({std::span<int32_t>(rows.int2d.row(j), 7)})) return false;

@@ -106,6 +106,7 @@ bool read_soil_layers(InputReader& in) {
   if (!in.heading("soil layers")) return false;
   int32_t& nl = ctx.options.soil_layers;
   if (!in.record({nl}) || !in.fits(nl, kMaxInputLayers, "soil layers")) return false;
+  if (nl < 0) nl = 0;  // reads nothing, like 0
   for (int32_t m = 1; m <= nl; ++m) {
     SoilLayerInput& layer = ctx.soil.input(m);
     if (!in.record({layer.unused, layer.code})) return false;

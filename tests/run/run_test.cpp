@@ -82,6 +82,21 @@ TEST(EntryPoint, StopFlagBeforeTheCallStopsTheRunInOrder) {
   EXPECT_EQ(run.read(RunFolder::kStatus), "");
 }
 
+TEST(EntryPoint, NegativeCountsReadNothing) {
+  for (const char* section : {"DISTRIBUTED LOAD SETS", "SOIL MOVEMENT SETS", "PILE ROWS", "PILE TYPES",
+                              "CROSS SECTIONS", "SOIL LAYERS", "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES",
+                              "USER MOMENT-CURVATURE SETS"}) {
+    std::string input = test::kMinimalInput;
+    const std::string heading = std::string(section) + "\n0";
+    const std::size_t at = input.find(heading);
+    ASSERT_NE(at, std::string::npos) << section;
+    input.replace(at, heading.size(), std::string(section) + "\n-1");
+    RunFolder run;
+    run.write(RunFolder::kInput, input);
+    EXPECT_EQ(run.call(), 0) << section << "\n" << run.read(RunFolder::kRuntime);
+  }
+}
+
 TEST(EntryPoint, StopFlagOtherThanOneLetsTheRunGoOn) {
   for (const char* flag : {"", "2\n", "abc\n", "0\n", " 2 1\n"}) {
     RunFolder run;
