@@ -93,17 +93,7 @@ bool block_tip_curve(const SoilCurves& soil, const TransferSite& site, double ti
     Q = 9.0 * c * A;
   }
 
-  static constexpr double kDefaultW[10] = {0.0, f32(0.0001f), f32(0.005f), f32(0.01f), f32(0.05f),
-                                           f32(0.1f), f32(0.2f), f32(0.4f), f32(0.8f), 5.0};
-  static constexpr double kDrilledW[10] = {0.0, f32(0.005f), f32(0.01f), f32(0.015f), f32(0.025f),
-                                           f32(0.03f), f32(0.04f), f32(0.05f), f32(0.07f), f32(0.1f)};
-  static constexpr double kDrilledSand[10] = {0.0, f32(0.175f), f32(0.345f), f32(0.485f), f32(0.65f),
-                                              f32(0.73f), f32(0.88f), f32(1.015f), f32(1.195f), f32(1.46f)};
-  static constexpr double kDrilledClay[10] = {0.0, f32(0.395f), f32(0.56f), f32(0.7f), f32(0.865f),
-                                              f32(0.9f), f32(0.95f), f32(0.97f), f32(0.98f), f32(0.99f)};
-  static constexpr double kUserW[10] = {0.0, f32(0.002f), f32(0.013f), f32(0.042f), f32(0.073f),
-                                        f32(0.1f), f32(0.12f), f32(0.15f), f32(0.18f), f32(0.2f)};
-  static constexpr double kUserQ[10] = {0.0, 0.25, 0.5, 0.75, f32(0.9f), 1.0, 1.0, 1.0, 1.0, 1.0};
+  using namespace tip_shapes;  // the q-w shapes of a pile tip
   tip.points = kHalfPoints;
   const double inch = english ? 1.0 : f32(0.0254f);
   for (int j = 1; j <= kHalfPoints; ++j) {

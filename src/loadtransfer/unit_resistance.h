@@ -56,6 +56,23 @@ enum class TipRule {
   kNodes,  // the node curves of one pile: codes 12 and above 14 bear as sand, silt without cohesion
 };
 
+// The q-w curves of a pile tip at points 1..10 (index 0..9): movements in inches (the default shape, up to 5 in),
+// as fractions of the tip diameter (drilled shafts and the user shape), and the load fractions they carry.
+namespace tip_shapes {
+constexpr double w(float x) { return static_cast<double>(x); }
+inline constexpr double kDefaultW[10] = {0.0, w(0.0001f), w(0.005f), w(0.01f), w(0.05f),
+                                         w(0.1f), w(0.2f), w(0.4f), w(0.8f), 5.0};
+inline constexpr double kDrilledW[10] = {0.0, w(0.005f), w(0.01f), w(0.015f), w(0.025f),
+                                         w(0.03f), w(0.04f), w(0.05f), w(0.07f), w(0.1f)};
+inline constexpr double kDrilledSand[10] = {0.0, w(0.175f), w(0.345f), w(0.485f), w(0.65f),
+                                            w(0.73f), w(0.88f), w(1.015f), w(1.195f), w(1.46f)};
+inline constexpr double kDrilledClay[10] = {0.0, w(0.395f), w(0.56f), w(0.7f), w(0.865f),
+                                            w(0.9f), w(0.95f), w(0.97f), w(0.98f), w(0.99f)};
+inline constexpr double kUserW[10] = {0.0, w(0.002f), w(0.013f), w(0.042f), w(0.073f),
+                                      w(0.1f), w(0.12f), w(0.15f), w(0.18f), w(0.2f)};
+inline constexpr double kUserQ[10] = {0.0, 0.25, 0.5, 0.75, w(0.9f), 1.0, 1.0, 1.0, 1.0, 1.0};
+}  // namespace tip_shapes
+
 struct TipCurve {
   int32_t code = 0;
   double capacity = 0.0;  // force

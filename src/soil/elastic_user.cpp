@@ -10,6 +10,7 @@
 #include "frame/writers.h"
 #include "input/section_lookup.h"
 #include "soil/equivalent_depth.h"
+#include "soil/py_multipliers.h"
 #include "soil/soil_lookup.h"
 
 namespace quorl {
@@ -176,24 +177,13 @@ void PYUSER(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       if (cap_pass) d = kCapLevel * head;
       if (k == first) R = 0.0;
 
-      while (j <= n && D(j) < d) ++j;
       int lo = 0, hi = 0;  // the curves the node uses
-      if (j > n) {
-        if (!(n == 1 && d <= D(1))) {
-          layer_resistance(out.slots, row, layer) = R;
-          out.log.record(kResultsFile, kShort, {row});
-          out.log.record(kRuntimeFile, kShort, {row});
-          out.lateral_warning.store(5, std::memory_order_relaxed);
-          return;
-        }
-        lo = hi = 1;
-      } else if (D(j) == d) {
-        lo = hi = j;
-      } else if (d <= D(j - 1)) {
-        lo = hi = j - 1;  // above the shallowest curve: that curve alone, never an extrapolation
-      } else {
-        lo = j - 1;
-        hi = j;
+      if (!py_user_curves(in, s, n, d, j, lo, hi)) {
+        layer_resistance(out.slots, row, layer) = R;
+        out.log.record(kResultsFile, kShort, {row});
+        out.log.record(kRuntimeFile, kShort, {row});
+        out.lateral_warning.store(5, std::memory_order_relaxed);
+        return;
       }
 
       const double u = nodes.deflection(k);

@@ -88,6 +88,23 @@ void PYMULT(const RunContext& ctx, int32_t row, int32_t& set, double x, double& 
   fy = P(k - 1, 3) + t * (P(k, 3) - P(k - 1, 3));
 }
 
+bool py_user_curves(const InputPyCurves& in, int s, int count, double h, int& next, int& lo, int& hi) {
+  auto D = [&](int c) { return in.depth(s, c); };
+  while (next <= count && D(next) < h) ++next;
+  if (next > count) {
+    if (!(count == 1 && h <= D(1))) return false;
+    lo = hi = 1;
+  } else if (D(next) == h) {
+    lo = hi = next;
+  } else if (h <= D(next - 1)) {
+    lo = hi = next - 1;
+  } else {
+    lo = next - 1;
+    hi = next;
+  }
+  return true;
+}
+
 void PYMOD(const RunContext& ctx, PyWrites& out, int32_t row, const PyNodes& nodes) {
   static const Layout kShort("(/,/,'  -  P-Y CURVES DO NOT EXTEND THE LENGTH OF THE PILE',', PILE GROUP = ',I5)");
   py_keep_ground(ctx, out, row);
@@ -129,23 +146,12 @@ void PYMOD(const RunContext& ctx, PyWrites& out, int32_t row, const PyNodes& nod
       }
       if (cap_pass) h = kCapLevel * X;
 
-      while (c <= count && D(c) < h) ++c;
       int lo = 0, hi = 0;  // the curves the node uses
-      if (c > count) {
-        if (!(count == 1 && h <= D(1))) {
-          out.log.record(kResultsFile, kShort, {row});
-          out.log.record(kRuntimeFile, kShort, {row});
-          out.lateral_warning.store(5, std::memory_order_relaxed);
-          return;
-        }
-        lo = hi = 1;
-      } else if (D(c) == h) {
-        lo = hi = c;
-      } else if (h <= D(c - 1)) {
-        lo = hi = c - 1;  // above the shallowest curve: that curve alone, never an extrapolation
-      } else {
-        lo = c - 1;
-        hi = c;
+      if (!py_user_curves(in, s, count, h, c, lo, hi)) {
+        out.log.record(kResultsFile, kShort, {row});
+        out.log.record(kRuntimeFile, kShort, {row});
+        out.lateral_warning.store(5, std::memory_order_relaxed);
+        return;
       }
 
       const double u = nodes.deflection(j);

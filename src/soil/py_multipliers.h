@@ -24,6 +24,12 @@ void PYMULT(const RunContext& ctx, int32_t row, int32_t& set, double x, double& 
 // returns; the nodes not yet done keep their values.
 void PYMOD(const RunContext& ctx, PyWrites& out, int32_t row, const PyNodes& nodes);
 
+// The curves of input p-y set s (count curves) that a node at depth h reads: `next` moves on past the curves
+// above h (it starts at 2 in each pass); lo and hi are equal where one curve serves, the shallowest curve alone
+// above it (never an extrapolation). False when h lies below the deepest curve (a set of one curve serves any
+// depth down to it).
+bool py_user_curves(const InputPyCurves& in, int s, int count, double h, int& next, int& lo, int& hi);
+
 // Soil movement of the current case at nodes 1..n+1 of row `row`, along its first (SMOVY) or second (SMOVZ)
 // lateral axis; 0 above the ground and outside the profile.
 void SMOVY(const RunContext& ctx, int32_t row, const NodeArray<double>& movement);
