@@ -6,9 +6,9 @@
 
 namespace quorl {
 
-void plate_console(PlateAnalysis& a, std::string_view text) {
-  if (a.console_capture != nullptr) {
-    a.console_capture->append(text);
+void console_write(std::string* capture, std::string_view text) {
+  if (capture != nullptr) {
+    capture->append(text);
     return;
   }
   const char* p = text.data();

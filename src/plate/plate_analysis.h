@@ -33,7 +33,8 @@ struct PlateAnalysis {
   std::string* console_capture = nullptr;
 };
 
-// One line on the console (the standard error stream of the host process).
-void plate_console(PlateAnalysis& a, std::string_view text);
+// Text on the console (the standard error stream of the host process), or appended to `capture` when it is set.
+void console_write(std::string* capture, std::string_view text);
+inline void plate_console(PlateAnalysis& a, std::string_view text) { console_write(a.console_capture, text); }
 
 }  // namespace quorl

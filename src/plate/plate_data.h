@@ -22,6 +22,7 @@ inline constexpr int kPlateLogFile = 64;
 inline constexpr int kPlateDeckFile = 65;
 inline constexpr int kPlateKeywordFile = 66;
 inline constexpr int kPlateNamesFile = 67;  // "qslab.dat"
+inline constexpr int kPlateNamesList = 68;  // "Names.dat", read again by the bridge
 
 // Failure codes of a plate analysis. A failed plate analysis ends that load's plate analysis only; the run goes
 // on with its next load.
