@@ -1,6 +1,7 @@
 #include "plate/checks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +19,28 @@ bool outside(int64_t v, int64_t low, int64_t high) { return v < low || v > high;
 bool material_usable(const Table2<double>& m, int k) {
   const double E = m(k, 1), nu = m(k, 2), t = m(k, 3);
   return std::isfinite(E) && std::isfinite(nu) && std::isfinite(t) && E > 0.0 && t > 0.0 && std::fabs(nu) < 1.0;
+}
+
+// Pairs of nodes whose coordinates are all equal (as numbers: -0 equals 0, a NaN equals nothing), counted from
+// the sorted coordinates: a point shared by k nodes gives k (k - 1) / 2 pairs.
+int32_t coincident_pairs(const Table2<double>& coords, int npoin) {
+  std::vector<std::array<double, 2>> points;
+  points.reserve(static_cast<std::size_t>(npoin));
+  for (int i = 1; i <= npoin; ++i) {
+    const double x = coords(i, 1), y = coords(i, 2);
+    if (std::isnan(x) || std::isnan(y)) continue;
+    points.push_back({x + 0.0, y + 0.0});  // -0 becomes +0
+  }
+  std::sort(points.begin(), points.end());
+  int64_t pairs = 0;
+  for (std::size_t i = 0; i < points.size();) {
+    std::size_t j = i + 1;
+    while (j < points.size() && points[j] == points[i]) ++j;
+    const int64_t k = static_cast<int64_t>(j - i);
+    pairs += k * (k - 1) / 2;
+    i = j;
+  }
+  return static_cast<int32_t>(std::min<int64_t>(pairs, INT32_MAX));
 }
 
 int32_t fail(PlateAnalysis& a) {
@@ -88,14 +111,7 @@ int32_t CHECK2(PlateAnalysis& a) {
   const int npoin = std::max(c.NPOIN, 0), nelem = std::max(c.NELEM, 0);
   c.NFRMAX = kMinimumFront;
 
-  // 13: coincident nodes, every pair counted.
-  for (int i = 2; i <= npoin; ++i) {
-    for (int j = 1; j < i; ++j) {
-      bool same = true;
-      for (int d = 1; d <= c.NDIME && same; ++d) same = m.PlateCoords(i, d) == m.PlateCoords(j, d);
-      if (same) ++err(13);
-    }
-  }
+  err(13) = coincident_pairs(m.PlateCoords, npoin);
   // 14 to 16: materials and node numbers of the elements.
   for (int e = 1; e <= nelem; ++e) {
     if (outside(m.PlateElemMaterial(e), 1, c.NMATS)) ++err(14);

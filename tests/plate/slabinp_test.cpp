@@ -228,7 +228,7 @@ TEST(CHECK2, OneFixturePerError) {
     std::string input;
     std::vector<std::string> lines;
   } cases[] = {
-      {"two nodes at one point", replaced(kModel, "6 106 4.0 2.0", "6 106 4.0 0.0"), {check2(13, 1)}},
+      {"two nodes at one point", replaced(kModel, "6 106 4.0 2.0", "6 106 4.0 -0.0"), {check2(13, 1)}},
       {"three nodes at one point", replaced(replaced(kModel, "6 106 4.0 2.0", "6 106 4.0 0.0"), "5 105 2.0 2.0", "5 105 4.0 0.0"),
        {check2(13, 3)}},
       {"material outside", replaced(kModel, "2 12 1 2 3 6 5", "2 12 2 2 3 6 5"), {check2(14, 1)}},
