@@ -104,7 +104,8 @@ bool allocate_plate_model(const PlateControl& c, PlateModel& m) {
       allocate_targets(m.PlateDistributedLoads, c.NDLOD, dof) &&
       allocate_targets(m.PlateDistributedStiffnesses, c.NDSTI, dof) &&
       allocate_points(m.PlateConcentratedLoads, c.NCLOD, dof) &&
-      allocate_points(m.PlateConcentratedStiffnesses, c.NCSTI, dof) && allocate_points(m.PlatePilePoints, c.NCTSTI, 0) &&
+      allocate_points(m.PlateConcentratedStiffnesses, c.NCSTI, dof) &&
+      allocate_points(m.PlatePilePoints, c.NCTSTI, 0) &&
       allocate_edges(m.PlateEdgeLoads, c.NELOD) && allocate_edges(m.PlateEdgeStiffnesses, c.NESTI);
   if (!ok) m = PlateModel{};
   return ok;

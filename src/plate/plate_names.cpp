@@ -47,7 +47,8 @@ bool plate_file_names(const FileNames& run, PlateFileNames& out, std::string& wh
                                               &out.deck,  &out.keyword, &out.list};
   for (const std::string* name : all) {
     for (int line = FileNames::kFirstLine; line <= FileNames::kLastLine; ++line) {
-      if (!run.line[static_cast<std::size_t>(line)].empty() && same_file(*name, run.line[static_cast<std::size_t>(line)])) {
+      const std::string& file = run.line[static_cast<std::size_t>(line)];
+      if (!file.empty() && same_file(*name, file)) {
         why = "the plate file \"" + *name + "\" is the run file of line " + std::to_string(line) + " of " + run.list;
         return false;
       }

@@ -165,7 +165,8 @@ void deck_not_written(RunContext& ctx, const std::string& why) {
 template <class Write>
 void write_deck(RunContext& ctx, int channel, const std::string& name, Write write) {
   if (const int err = ctx.files.open(channel, name, {OpenStatus::kReplace}); err != 0) {
-    deck_not_written(ctx, "\"" + name + "\" cannot be opened: " + std::error_code(err, std::generic_category()).message());
+    deck_not_written(ctx,
+                     "\"" + name + "\" cannot be opened: " + std::error_code(err, std::generic_category()).message());
     return;
   }
   write();
@@ -183,13 +184,18 @@ void SLABFIL(RunContext& ctx, const std::array<double, 6>& p, std::string* conso
                               std::to_string(cap.plate_elements_width) + " plate elements, at least 1 by 1 needed");
     return;
   }
+  if (!(cap.length > 0.0 && cap.width > 0.0 && cap.thickness > 0.0)) {  // a mesh of no area, a ring of no radius
+    deck_not_written(ctx, "the cap length, width and thickness must be above 0");
+    return;
+  }
   PlateFileNames names;
   std::string why;
   if (!plate_file_names(ctx.names, names, why)) {
     deck_not_written(ctx, why);
     return;
   }
-  if (SLABNAM(ctx, names, why) != plate_status::kOk) report_plate_failure(ctx, plate_status::kFile, why, console_capture);
+  if (SLABNAM(ctx, names, why) != plate_status::kOk)
+    report_plate_failure(ctx, plate_status::kFile, why, console_capture);
   const Deck d = describe(ctx, p);
   const int32_t rows = std::max(ctx.options.pile_rows, 0);
   write_deck(ctx, kPlateDeckFile, names.deck, [&] { write_numeric(ctx.files, d, rows); });

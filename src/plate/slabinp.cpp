@@ -94,7 +94,8 @@ const BlockHeading& point_heading(int kind) {
   static const BlockHeading kStiff{"CONCENTRATED STIFFNESSES", Layout("(/,/,' CONCENTRATED STIFFNESSES')"),
                                    Layout("('     X        Y ',6X,'     VALUES')")};
   static const BlockHeading kPiles{"CONCENTRATED TOTAL STIFFNESSES",
-                                   Layout("(/,/,' CONCENTRATED TOTAL STIFFNESSES')"), Layout("('       X          Y ')")};
+                                   Layout("(/,/,' CONCENTRATED TOTAL STIFFNESSES')"),
+                                   Layout("('       X          Y ')")};
   return kind == 0 ? kLoads : kind == 1 ? kStiff : kPiles;
 }
 

@@ -227,6 +227,13 @@ TEST(SLABFIL, NoElementsOrAFolderThatCannotBeWritten) {
   }
   {
     DeckRun run;
+    run.ctx->cap.thickness = 0.0;
+    SLABFIL(*run.ctx, {1.0, 0, 0, 5.0, 0, 0});
+    EXPECT_EQ(run.runtime(), " PLATE MODEL DECKS NOT WRITTEN: the cap length, width and thickness must be above 0\n");
+    EXPECT_FALSE(std::filesystem::exists(run.dir / "out/pile.pkw"));
+  }
+  {
+    DeckRun run;
     std::filesystem::remove_all(run.dir / "out");  // the results folder is gone: nothing can be written there
     run.ctx->files.close(kRuntimeFile);
     run.ctx->names.line[10] = (run.dir / "runtime.txt").string();
@@ -286,7 +293,8 @@ TEST(SLABNAM, ListOfPlateFiles) {
   std::string why;
   EXPECT_EQ(SLABNAM(*run.ctx, n, why), 0);
   const std::string expected =
-      long_plot.substr(0, 75) + "\n" + pad("a.pin", 75) + "\n" + pad("b.prp", 75) + "\n" + pad("c.pst", 75) + "\n" + pad("d.plg", 75) + "\n";
+      long_plot.substr(0, 75) + "\n" + pad("a.pin", 75) + "\n" + pad("b.prp", 75) + "\n" + pad("c.pst", 75) + "\n" +
+      pad("d.plg", 75) + "\n";
   EXPECT_EQ(run.read("out/qslab.dat"), expected);
   EXPECT_EQ(SLABNAM(*run.ctx, n, why), 0);  // written again with the same content
   EXPECT_EQ(run.read("out/qslab.dat"), expected);

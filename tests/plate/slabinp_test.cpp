@@ -220,7 +220,8 @@ const std::string kListing =
 
 TEST(CHECK2, OneFixturePerError) {
   const std::string seven_nodes =
-      replaced(replaced(replaced(replaced(kModel, "6 2 1 4 2 2", "7 2 1 4 2 2"), "6 106 4.0 2.0\n", "6 106 4.0 2.0\n7 107 6.0 0.0\n"),
+      replaced(replaced(replaced(replaced(kModel, "6 2 1 4 2 2", "7 2 1 4 2 2"), "6 106 4.0 2.0\n",
+                                          "6 106 4.0 2.0\n7 107 6.0 0.0\n"),
                         "1 1 1 1 0 0 0", "7 1 1 1 0 0 0"),
                "4 1 1 1 0 0 0", "7 1 1 1 0 0 0");
   struct Case {
@@ -229,7 +230,8 @@ TEST(CHECK2, OneFixturePerError) {
     std::vector<std::string> lines;
   } cases[] = {
       {"two nodes at one point", replaced(kModel, "6 106 4.0 2.0", "6 106 4.0 -0.0"), {check2(13, 1)}},
-      {"three nodes at one point", replaced(replaced(kModel, "6 106 4.0 2.0", "6 106 4.0 0.0"), "5 105 2.0 2.0", "5 105 4.0 0.0"),
+      {"three nodes at one point",
+       replaced(replaced(kModel, "6 106 4.0 2.0", "6 106 4.0 0.0"), "5 105 2.0 2.0", "5 105 4.0 0.0"),
        {check2(13, 3)}},
       {"material outside", replaced(kModel, "2 12 1 2 3 6 5", "2 12 2 2 3 6 5"), {check2(14, 1)}},
       {"node 0", replaced(kModel, "2 12 1 2 3 6 5", "2 12 1 2 3 0 5"),
