@@ -14,6 +14,12 @@ constexpr double f32(float x) { return static_cast<double>(x); }
 
 constexpr int kMaxSearchPasses = 25;  // the search gives up after pass 26
 
+// Relative head-movement error the search accepts: 1e-4, and from the twelfth pass on ten times that (ten times
+// the single-precision 1e-4, not the single-precision 1e-3).
+constexpr double kCloseRatio = f32(1e-4f);
+constexpr double kLateCloseRatio = 0.0009999999747378752;
+constexpr int kLatePass = 10;  // passes after this many take the relaxed ratio
+
 struct Point {
   double head = 0.0;  // head movement
   double tip = 0.0;   // tip movement
@@ -106,7 +112,7 @@ void AXSOLV(const RunContext& ctx, RunState& state, int32_t row, int32_t type, d
       closed = std::abs(diff) <= f32(1e-4f);
     } else {
       const double ratio = std::abs(diff / target);
-      closed = ratio <= f32(1e-4f) || (i > 10 && ratio <= f32(1e-3f));
+      closed = ratio <= kCloseRatio || (i > kLatePass && ratio <= kLateCloseRatio);
     }
     if (closed) break;
     if (++i > kMaxSearchPasses) {
