@@ -62,7 +62,6 @@ void PYLIQ(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, St
   const int32_t option = o.curve_report_option;
   const bool curve_file = ctx.py.curve_file != 0;
   const bool at_depth = ctx.case_control.curve_at_depth != 0;
-  const double g = py_ground_level(ctx, row);
   const double zb = soil.bottom(layer);
   const double h = table.depth(row, 2) - table.depth(row, 1);
   const int points = py_point_count(ctx);
@@ -75,12 +74,7 @@ void PYLIQ(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, St
       if (!py_pass_visits(pass, k)) break;
       if (k == first) R = 0.0;
       layer_resistance(out.slots, row, layer) = R;
-      const double d = table.depth(row, k), s = table.coordinate(row, k);
-      const PyFactors f = py_depth_factors(ctx, row, d);
-      py_keep_ground(ctx, out, row);
-      const double z = d - g;
-      nodes.modulus(k) = 0.0;
-      py_buffer_node(ctx, out, 11, z);
+      const auto [d, s, z, f] = py_node_start(ctx, out, row, 11, k, nodes);
       if (z < kPyBelowGround) continue;
       const PyCapTest cap = py_cap_test(ctx, pass, row, d);
       if (cap == PyCapTest::kEndPass) break;

@@ -56,6 +56,19 @@ double PyLayerCohesion::next(const RunContext& ctx, int32_t row, int32_t first, 
   return ca;
 }
 
+PyNodeStart py_node_start(const RunContext& ctx, PyWrites& out, int32_t row, int32_t kind, int32_t k,
+                          const PyNodes& nodes) {
+  PyNodeStart n;
+  n.d = ctx.arrays.nodes.depth(row, k);
+  n.s = ctx.arrays.nodes.coordinate(row, k);
+  n.f = py_depth_factors(ctx, row, n.d);
+  py_keep_ground(ctx, out, row);
+  n.z = n.d - py_ground_level(ctx, row);
+  nodes.modulus(k) = 0.0;
+  py_buffer_node(ctx, out, kind, n.z);
+  return n;
+}
+
 PyNodeFrame py_node_frame(const RunContext& ctx, const PyPass& pass, int32_t row,
                           int32_t multiplier_row, int32_t node, const PyFactors& f, const PyNodes& nodes) {
   PyNodeFrame fr;

@@ -67,6 +67,16 @@ struct PyLayerCohesion {
   double next(const RunContext& ctx, int32_t row, int32_t first, int32_t k, double d, double c);
 };
 
+// The first steps at node k, in the criteria that look nothing up before them: the node's depth d and
+// coordinate s, its depth factors, the row's ground slot, its depth z below the ground and the curve buffer's
+// node fields; the node's modulus is cleared. A node with z below kPyBelowGround is then skipped.
+struct PyNodeStart {
+  double d = 0.0, s = 0.0, z = 0.0;
+  PyFactors f;
+};
+PyNodeStart py_node_start(const RunContext& ctx, PyWrites& out, int32_t row, int32_t kind, int32_t k,
+                          const PyNodes& nodes);
+
 // ---- The points of a node ----
 
 // What every point of a node shares.
