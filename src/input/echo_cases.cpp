@@ -11,8 +11,8 @@
 #include "frame/format.h"
 #include "frame/units.h"
 #include "frame/writers.h"
-#include "input/case_control.h"
 #include "input/case_loads.h"
+#include "input/control_copies.h"
 
 namespace quorl {
 

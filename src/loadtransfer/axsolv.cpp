@@ -12,13 +12,6 @@ namespace {
 
 constexpr double f32(float x) { return static_cast<double>(x); }
 
-constexpr int kMaxSearchPasses = 25;  // the search gives up after pass 26
-
-struct Point {
-  double head = 0.0;  // head movement
-  double tip = 0.0;   // tip movement
-};
-
 // One walk from tip movement magnitude u; every value it reports carries the sign s. With outputs it fills the
 // node slots: segment j's bottom is node n + 5 - j, the head node 4.
 double walk(const AxialTransferWork& work, const WalkSetup& setup, double u, double s, bool& converged,
@@ -68,7 +61,7 @@ void AXSOLV(const RunContext& ctx, RunState& state, int32_t row, int32_t type, d
   const double target = head_movement;
   double w = 0.0;
   bool single = false;
-  Point lo, hi;
+  HeadTipPoint lo, hi;
   if (target < H(1)) {
     w = T(1);
     single = true;
@@ -85,48 +78,18 @@ void AXSOLV(const RunContext& ctx, RunState& state, int32_t row, int32_t type, d
     }
     lo = {H(k - 1), T(k - 1)};
     hi = {H(k), T(k)};
-    w = hi.head != lo.head ? lo.tip + (target - lo.head) * (hi.tip - lo.tip) / (hi.head - lo.head)
-                           : 0.5 * (lo.tip + hi.tip);
   }
 
   bool converged = true;
-  for (int i = 0;;) {
-    // A pass: the central difference of the head movement around |w|, then the walk at |w| itself.
-    const double a = std::abs(w);
-    const double d = a >= f32(1e-6f) ? f32(1e-6f) : a / 2.0;
-    const double s = w > 0.0 ? 1.0 : -1.0;
-    const double K = walk(work, setup, a - d, s, converged, nullptr, nullptr);
-    const double J = walk(work, setup, a + d, s, converged, nullptr, nullptr);
-    const double Wc = walk(work, setup, a, s, converged, &node_movement, &node_force);
-    const double diff = target - Wc;
-    if (single) break;
-
-    bool closed = false;
-    if (std::abs(target) < f32(1e-14f)) {
-      closed = std::abs(diff) <= f32(1e-4f);
-    } else {
-      const double ratio = std::abs(diff / target);
-      closed = ratio <= f32(1e-4f) || (i > 10 && ratio <= f32(1e-3f));
-    }
-    if (closed) break;
-    if (++i > kMaxSearchPasses) {
-      converged = false;
-      break;
-    }
-
-    if (Wc > target) {
-      hi = {Wc, w};
-    } else {
-      lo = {Wc, w};
-    }
-    w = hi.head != lo.head ? lo.tip + (target - lo.head) * (hi.tip - lo.tip) / (hi.head - lo.head)
-                           : 0.5 * (lo.tip + hi.tip);
-    if (J != K) {
-      const double sign = target < 0.0 ? -1.0 : 1.0;
-      const double wN = sign * (a + 2.0 * d * diff / (J - K));
-      if (lo.tip <= wN && wN <= hi.tip) w = wN;
-    }
-  }
+  const TipSearchEnd end = search_tip_movement(target, w, single, lo, hi, [&](double a, double d, double tip) {
+    const double s = tip > 0.0 ? 1.0 : -1.0;
+    PassHeads heads;
+    heads.K = walk(work, setup, a - d, s, converged, nullptr, nullptr);
+    heads.J = walk(work, setup, a + d, s, converged, nullptr, nullptr);
+    heads.Wc = walk(work, setup, a, s, converged, &node_movement, &node_force);
+    return heads;
+  });
+  if (!single && !end.closed) converged = false;
   if (!converged) state.lateral_warning.store(4);
 }
 

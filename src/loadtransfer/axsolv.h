@@ -2,6 +2,7 @@
 // with that head movement, and the axial movement and force at every node.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "frame/axial_transfer_work.h"
@@ -21,5 +22,78 @@ using NodeValues = Array1<double, kMaxNodes>;
 // keeps the work record per thread.
 void AXSOLV(const RunContext& ctx, RunState& state, int32_t row, int32_t type, double head_movement,
             Status status, NodeValues& node_movement, NodeValues& node_force, const AxialTransferWork& work);
+
+// ---- The search for the tip movement ----
+
+// A point of the load-settlement relation: head movement and tip movement.
+struct HeadTipPoint {
+  double head = 0.0;
+  double tip = 0.0;
+};
+
+// The head movements of the three walks of a pass: at |w| - d (K), |w| + d (J) and |w| (Wc), the last leaving
+// its node values as the result.
+struct PassHeads {
+  double K = 0.0, J = 0.0, Wc = 0.0;
+};
+
+struct TipSearchEnd {
+  int passes = 0;
+  bool closed = false;  // the last pass reached the head movement within the tolerance
+};
+
+inline constexpr int kMaxSearchPasses = 26;
+// Relative head-movement error the search accepts: 1e-4, and after the first eleven passes ten times that (ten
+// times the single-precision 1e-4, not the single-precision 1e-3). Below a tiny head movement an absolute 1e-4.
+inline constexpr double kSearchClose = static_cast<double>(1e-4f);
+inline constexpr double kSearchLateClose = 0.0009999999747378752;
+inline constexpr int kSearchEarlyPasses = 11;
+inline constexpr double kSearchTinyHead = static_cast<double>(1e-14f);
+inline constexpr double kSearchStep = static_cast<double>(1e-6f);  // tip movement step of the central difference
+
+// Passes until the walk's head movement closes on `target`, at most kMaxSearchPasses: from the bracket (lo, hi)
+// of the companion rows, whose regula falsi gives the first tip movement, or with `single` (a target beyond the
+// curve) one pass at the tip movement w.
+// run_pass(a, d, w) runs the three walks of a pass for tip movement w, a = |w|, and returns their head
+// movements. Between passes, regula falsi on the bracket, replaced by the Newton step of the central difference
+// when that stays inside it.
+template <class RunPass>
+TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPoint lo, HeadTipPoint hi,
+                                 RunPass&& run_pass) {
+  TipSearchEnd end;
+  const auto regula_falsi = [&] {
+    return hi.head != lo.head ? lo.tip + (target - lo.head) * (hi.tip - lo.tip) / (hi.head - lo.head)
+                              : 0.5 * (lo.tip + hi.tip);
+  };
+  if (!single) w = regula_falsi();
+  for (;;) {
+    const double a = std::abs(w);
+    const double d = a >= kSearchStep ? kSearchStep : a / 2.0;
+    const PassHeads heads = run_pass(a, d, w);
+    ++end.passes;
+    const double diff = target - heads.Wc;
+    if (single) return end;
+
+    if (std::abs(target) < kSearchTinyHead) {
+      end.closed = std::abs(diff) <= kSearchClose;
+    } else {
+      const double ratio = std::abs(diff / target);
+      end.closed = ratio <= kSearchClose || (end.passes > kSearchEarlyPasses && ratio <= kSearchLateClose);
+    }
+    if (end.closed || end.passes >= kMaxSearchPasses) return end;
+
+    if (heads.Wc > target) {
+      hi = {heads.Wc, w};
+    } else {
+      lo = {heads.Wc, w};
+    }
+    w = regula_falsi();
+    if (heads.J != heads.K) {
+      const double sign = target < 0.0 ? -1.0 : 1.0;
+      const double wN = sign * (a + 2.0 * d * diff / (heads.J - heads.K));
+      if (lo.tip <= wN && wN <= hi.tip) w = wN;
+    }
+  }
+}
 
 }  // namespace quorl

@@ -193,7 +193,7 @@ void spring_block(RunContext& ctx, int32_t row, Status& status, bool axial) {
     const double mid = R + (i - 0.5) * h;
     int32_t code = mid_code(soil, mid);
     Status st = status::kOk;
-    point_tz_curve(soil, site, mid, code, 1, false, tz, st, log);
+    point_tz_curve(soil, site, mid, code, 1, NearZeroFriction::kNone, tz, st, log);
     if (st != status::kOk) {
       fail(status, st);
       return;

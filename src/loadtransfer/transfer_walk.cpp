@@ -120,7 +120,8 @@ void build_node_curves(const SoilCurves& soil, const TransferSite& site, int sma
   for (int k = 1; k <= n + 1; ++k) {
     int32_t code = CRVSEG(soil, w.depth(k));
     w.points(k) = 10;
-    point_tz_curve(soil, site, w.depth(k), code, k, k <= small_nodes, curves, status, log);
+    const NearZeroFriction near_zero = k <= small_nodes ? NearZeroFriction::kShaped : NearZeroFriction::kNone;
+    point_tz_curve(soil, site, w.depth(k), code, k, near_zero, curves, status, log);
     if (status != status::kOk) return;
   }
 }
@@ -158,10 +159,13 @@ void build_report_curves(const SoilCurves& soil, const TransferSite& site, bool 
   }
   r.count = count;
   TzCurves curves{r.movement, r.resistance, r.side_friction, r.friction_angle};
+  // The two ground points of the load-settlement curve keep the soil's curve and then a near-zero maximum; the
+  // first point of the torque-rotation curve is near zero in its curve too, as the head node of its walk.
   const int small = ground_points ? 2 : 1;
+  const NearZeroFriction rule = ground_points ? NearZeroFriction::kAfter : NearZeroFriction::kShaped;
   for (int i = 1; i <= count; ++i) {
     int32_t c = code[static_cast<std::size_t>(i - 1)];
-    point_tz_curve(soil, site, r.depth(i), c, i, i <= small, curves, status, log);
+    point_tz_curve(soil, site, r.depth(i), c, i, i <= small ? rule : NearZeroFriction::kNone, curves, status, log);
     if (status != status::kOk) return;
   }
 }

@@ -90,14 +90,16 @@ WalkEnd transfer_walk(const AxialTransferWork& w, const WalkSetup& s, double tip
 
 
 // Node depths (head to tip, by the vertical increment), codes and t-z curves of nodes 1..n+1 into the work
-// record; the first `small_nodes` nodes at or below the ground take a near-zero maximum side friction.
+// record; the first `small_nodes` nodes at or below the ground take a near-zero maximum side friction, and their
+// curves are built from it.
 void build_node_curves(const SoilCurves& soil, const TransferSite& site, int small_nodes, AxialTransferWork& w,
                        Status& status, const LogSink& log);
 
 
 // The report curves of a generated curve: three points in each soil layer (just below its top, at its middle,
 // just above its bottom; layer 1 from the ground of the row), and with `ground_points` two more at the ground
-// first. The first point at or below the ground takes a near-zero maximum side friction.
+// first. With the ground points these two take a near-zero maximum side friction after their curves are built
+// from the soil's; without them the first point takes it before, and its curve is near zero.
 struct ReportCurves {
   int count = 0;
   Table1<double> depth;

@@ -16,6 +16,8 @@ namespace {
 
 constexpr double f32(float x) { return static_cast<double>(x); }
 
+constexpr double kNearZeroFriction = f32(1e-6f);  // stress
+
 bool cohesive(int32_t code) {
   return code == 1 || code == 2 || code == 3 || code == 10 || code == 11 || code == 13 || code == 14;
 }
@@ -130,8 +132,8 @@ double bearing_factor(double phi_deg) {
   return 50.0;
 }
 
-void point_tz_curve(const SoilCurves& soil, const TransferSite& site, double z, int32_t& code, int I, bool small,
-                    TzCurves curves, Status& status, const LogSink& log) {
+void point_tz_curve(const SoilCurves& soil, const TransferSite& site, double z, int32_t& code, int I,
+                    NearZeroFriction near_zero, TzCurves curves, Status& status, const LogSink& log) {
   Status st = status::kOk;
   const double f = SKFAT(soil, z, st, log);
   if (st != status::kOk) {
@@ -156,12 +158,13 @@ void point_tz_curve(const SoilCurves& soil, const TransferSite& site, double z, 
       status = st;
       return;
     }
-    if (small) fmax = f32(1e-6f);
+    if (near_zero == NearZeroFriction::kShaped) fmax = kNearZeroFriction;
   }
   curves.side_friction(I) = fmax;
   curves.friction_angle(I) = phi_deg;
   apply_tz_shape(tz_shape(site.kind, code, phi_deg), I, site.width, curves.resistance, curves.movement,
                  curves.side_friction, curves.friction_angle, site.unit_system);
+  if (code != 0 && near_zero == NearZeroFriction::kAfter) curves.side_friction(I) = kNearZeroFriction;
 }
 
 int32_t tip_code(const SoilCurves& soil, double zt) {

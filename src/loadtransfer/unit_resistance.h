@@ -42,11 +42,18 @@ struct TzCurves {
   Table1<double>& friction_angle;
 };
 
+// Whether a point at or below the ground, of a code other than 0, takes a near-zero maximum unit side friction
+// whatever the soil gives, and whether its curve is built from it.
+enum class NearZeroFriction {
+  kNone,
+  kShaped,  // set before the shape: the curve is near zero too (the nodes near the head)
+  kAfter,   // set after the shape: the curve keeps the soil's maximum (the report points at the ground)
+};
+
 // Maximum unit side friction, friction angle (degrees) and t-z curve of curve I at depth z, whose soil code is
-// `code` (set to 0 above the ground). With `small` the point, when at or below the ground and of a code other
-// than 0, takes a near-zero maximum whatever the soil gives. A failing lookup leaves its status and stops.
-void point_tz_curve(const SoilCurves& soil, const TransferSite& site, double z, int32_t& code, int I, bool small,
-                    TzCurves curves, Status& status, const LogSink& log);
+// `code` (set to 0 above the ground). A failing lookup leaves its status and stops.
+void point_tz_curve(const SoilCurves& soil, const TransferSite& site, double z, int32_t& code, int I,
+                    NearZeroFriction near_zero, TzCurves curves, Status& status, const LogSink& log);
 
 // Soil code at the tip depth: the first layer whose bottom lies below it, else the last layer.
 int32_t tip_code(const SoilCurves& soil, double zt);

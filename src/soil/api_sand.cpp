@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "frame/channels.h"
 #include "frame/format.h"
 #include "frame/units.h"
-#include "frame/writers.h"
-#include "input/section_lookup.h"
 #include "soil/equivalent_depth.h"
 #include "soil/soil_defaults.h"
 #include "soil/py_common.h"
@@ -71,7 +68,6 @@ void write_heading(const RunContext& ctx, const PyWrites& out, const NodeValues&
   static const Layout kHead(
       "(/,/,5X,'DEPTH',6X,'DIAM',6X,'PHI',2X,'GAMMA AVG',8X,'A',9X,'B',5X,'PCT',7X,'PCD',/,7X,A2,8X,A2,12X,A3,A1,"
       "A2,A2,A1,/,2F10.2,F10.1,E10.3,2F10.2,2E10.3)");
-  static const Layout kEqDepth("(13X,'EQ. DEPTH =',F8.2,1X,A2)");
   static const Layout kColumns("(/,37X,'Y',19X,'P',/,37X,A2,16X,A3,A1,A2)");
   const RunOptions& o = ctx.options;
   const UnitLabels& u = ctx.labels;
@@ -79,19 +75,14 @@ void write_heading(const RunContext& ctx, const PyWrites& out, const NodeValues&
                  {u.length_output_short, u.length_small_short, u.force_output_short, u.slash, u.length_output_short,
                   u.power, u.three, CNVL01(o, v.z), CNVS01(o, v.b), v.phi * 180.0 / ctx.constants.pi,
                   CNVF01(o, CNVL03(o, v.gamma)), v.A, 0.0, CNVF01(o, v.pus), CNVF01(o, v.pud)});
-  out.log.record(kEchoFile, kEqDepth, {CNVL01(o, v.ze), u.length_output_short});
+  py_report_eq_depth(ctx, out, v.ze);
   out.log.record(kEchoFile, kColumns,
                  {u.length_internal_short, u.force_output_short, u.slash, u.length_internal_short});
 }
 
 void write_point(const RunContext& ctx, const PyWrites& out, double y, double p) {
   static const Layout kPlot("(1P,2(2X,G15.8))");
-  std::string line(21, ' ');
-  line += real_field(20, 5, y);
-  line += real_field(20, 5, CNVF01(ctx.options, p));
-  line += " \n";
-  out.log.put(kEchoFile, line);
-  out.log.record(kPlotFile, kPlot, {y, p});
+  py_report_row(ctx, out, y, p, kPlot);
 }
 
 }  // namespace
@@ -103,40 +94,31 @@ void restore_double_pi(PyWrites& out) {
 void PYAPIS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, Status& status, int32_t row,
             int32_t multiplier_row, const PyNodes& nodes) {
   restore_double_pi(out);
-  const LayerNodeRange& slots = out.slots;
-  const int32_t first = slots.first_node(row, layer), last = slots.last_node(row, layer);
+  const int32_t first = out.slots.first_node(row, layer), last = out.slots.last_node(row, layer);
   if (last < first) return;
   const SoilCurves& soil = ctx.soil_curves;
-  const PileNodeTable& table = ctx.arrays.nodes;
-  const PileCap& cap = ctx.cap;
   const int32_t option = ctx.options.curve_report_option;
   const bool curve_file = ctx.py.curve_file != 0;
   const bool at_depth = ctx.case_control.curve_at_depth != 0;
   const bool statik = ctx.case_control.loading == 1;
-  const bool movement = py_soil_movement(ctx, row);
-  const int32_t mrow = py_multiplier_row(ctx, row, multiplier_row);
-  const double pmr = ctx.arrays.reduction.p_y(mrow), ymr = ctx.arrays.reduction.y_y(mrow);
   const double g = py_ground_level(ctx, row);
-  const double head = ctx.arrays.row.head_level(row);
   const double zt = soil.top(layer), zb = soil.bottom(layer);
   const double h = py_node_spacing(ctx, row, type, first);  // node spacing of the layer
   const double pi = ctx.constants.pi;
   const int points = py_point_count(ctx);
   double R = 0.0;  // running resistance of the layer
 
-  for (int pass = cap.cap_option > 0 ? 1 : 2; pass <= 2; ++pass) {
-    const bool cap_pass = pass == 1;
-    const bool cap_value = cap_pass && cap.cap_option == 1;
+  for (int number = py_first_pass(ctx); number <= 2; ++number) {
+    const PyPass pass = py_pass(ctx, number);
     for (int32_t k = first; k <= last; ++k) {
-      if (cap_pass && k > 1) break;
-      const double d = table.depth(row, k), s = table.coordinate(row, k);
+      if (!py_pass_visits(pass, k)) break;
+      const double d = ctx.arrays.nodes.depth(row, k), s = ctx.arrays.nodes.coordinate(row, k);
       const PyFactors f = py_depth_factors(ctx, row, d);
       if (k == first) {
         R = 0.0;
         layer_resistance(out.slots, row, layer) = R;
       }
-      const bool cap_width = cap_pass || ctx.py.cap_member == 1;
-      const double b = cap_width ? cap.width : PSDIAM(ctx, row, type, s);
+      const double b = py_diameter(ctx, pass, row, type, s);
 
       const double gamma = AVGUWT(soil, d, status, out.log);
       if (status != status::kOk) return;
@@ -156,9 +138,9 @@ void PYAPIS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       const double z = d - g;
       py_buffer_node(ctx, out, 8, z);
       if (z < kPyBelowGround) continue;
-      const bool in_cap = head - cap.thickness <= d && d <= head;
-      if (cap_pass && at_depth && !in_cap) break;
-      if (!cap_pass && cap.cap_option > 0 && (at_depth || option != 0) && in_cap) continue;
+      const PyCapTest cap = py_cap_test(ctx, pass, row, d, PyCapSkip::kAlsoReportOption);
+      if (cap == PyCapTest::kEndPass) break;
+      if (cap == PyCapTest::kSkip) continue;
 
       if (k == first && equivalent_depth_due(ctx, out, row, layer)) {
         EqDepthSoil e;
@@ -200,11 +182,10 @@ void PYAPIS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
 
       nodes.modulus(k) = 0.0;
       if (option != 0 && !curve_file) write_heading(ctx, out, NodeValues{z, ze, b, phi, gamma, A, pus, pud});
-      if (option == 1) out.log.list(kPlotFile, {d});
+      if (option == 1) py_report_plot_depth(out, d);
 
-      const double sm = movement ? std::sqrt(nodes.movement1(k) * nodes.movement1(k) +
-                                             nodes.movement2(k) * nodes.movement2(k))
-                                 : 0.0;
+      const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
+      const double sm = fr.movement, pmr = fr.pm, ymr = fr.ym;
       for (int pt = 1; pt <= points; ++pt) {
         double y = 0.0;
         if (!at_depth) {
@@ -220,8 +201,8 @@ void PYAPIS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
             if (f.apply) Es *= f.p / f.y;
           }
           nodes.modulus(k) = Es;
-          if (cap_value) out.slots.cap_resistance(row) = p;
-          if (movement) nodes.movement_term(k) = Es * sm;
+          if (fr.keep_cap) out.slots.cap_resistance(row) = p;
+          if (fr.moving) nodes.movement_term(k) = Es * sm;
           const double r = pmr * p * (f.apply ? f.p : 1.0);
           nodes.reaction(k) = nodes.deflection(k) > sm ? -r : r;
           if (!at_depth) break;
@@ -229,7 +210,7 @@ void PYAPIS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
         }
         if (curve_file) {
           py_buffer_point(out, pt, y, p);
-        } else if (cap_value) {
+        } else if (fr.keep_cap) {
           write_point(ctx, out, y, p);
         } else {
           write_point(ctx, out, y * ymr * f.y, pmr * p * f.p);

@@ -7,9 +7,9 @@
 #include "frame/channels.h"
 #include "frame/format.h"
 #include "frame/units.h"
-#include "frame/writers.h"
 #include "input/section_lookup.h"
 #include "soil/equivalent_depth.h"
+#include "soil/py_common.h"
 #include "soil/py_multipliers.h"
 #include "soil/soil_lookup.h"
 
@@ -60,24 +60,15 @@ void PYELAS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
   const LayerNodeRange& slots = out.slots;
   const int32_t first = slots.first_node(row, layer), last = slots.last_node(row, layer);
   const SoilCurves& soil = ctx.soil_curves;
-  const PileNodeTable& table = ctx.arrays.nodes;
   const int32_t option = ctx.options.curve_report_option;
   const bool curve_file = ctx.py.curve_file != 0;
-  const bool movement = py_soil_movement(ctx, row);
-  const int32_t mrow = py_multiplier_row(ctx, row, multiplier_row);
-  const double pmr = ctx.arrays.reduction.p_y(mrow), ymr = ctx.arrays.reduction.y_y(mrow);
-  const double g = py_ground_level(ctx, row);
+  const PyPass pass = py_pass(ctx, 2);  // no pass of the embedded cap
   const int points = py_point_count(ctx);
 
   for (int32_t k = first; k <= last; ++k) {
-    const double d = table.depth(row, k), s = table.coordinate(row, k);
-    const PyFactors f = py_depth_factors(ctx, row, d);
     // An elastic layer adds nothing to the resistance the layers below it are matched against.
     layer_resistance(out.slots, row, layer) = 0.0;
-    py_keep_ground(ctx, out, row);
-    const double z = d - g;
-    nodes.modulus(k) = 0.0;
-    py_buffer_node(ctx, out, 6, z);
+    const auto [d, s, z, f] = py_node_start(ctx, out, row, 6, k, nodes);
     if (z < kPyBelowGround) continue;
 
     const double b = PSDIAM(ctx, row, type, s);
@@ -88,7 +79,7 @@ void PYELAS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
     if (status != status::kOk) return;
     if (option != 0) {
       write_elastic_heading(ctx, out, z, b, ST, ks);
-      out.log.list(kPlotFile, {d});
+      py_report_plot_depth(out, d);
     }
 
     const double Es0 = b * ks;
@@ -104,9 +95,8 @@ void PYELAS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
     };
     const double step = reaches ? yult / kLimitSteps : b * kOwnStep;
 
-    const double sm = movement ? std::sqrt(nodes.movement1(k) * nodes.movement1(k) +
-                                           nodes.movement2(k) * nodes.movement2(k))
-                               : 0.0;
+    const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
+    const double sm = fr.movement, pmr = fr.pm, ymr = fr.ym;
     double y_out = 0.0;  // output deflection of the previous point: the own deflections step on from it
     for (int pt = 1; pt <= points; ++pt) {
       double y = 0.0;
@@ -121,7 +111,7 @@ void PYELAS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       double Es = y == 0.0 ? Es0 / ymr : pmr * p0 / (y * ymr);
       if (f.apply) Es *= f.p / f.y;
       nodes.modulus(k) = Es;
-      if (option == 0 && movement) nodes.movement_term(k) = Es * sm;
+      if (option == 0 && fr.moving) nodes.movement_term(k) = Es * sm;
       const double r = pmr * p0 * (f.apply ? f.p : 1.0);
       nodes.reaction(k) = nodes.deflection(k) > sm ? -r : r;
       if (option == 0) break;
@@ -130,12 +120,7 @@ void PYELAS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       if (curve_file) {
         py_buffer_point(out, pt, y_out, po);
       } else {
-        std::string line(21, ' ');
-        line += real_field(20, 5, y_out);
-        line += real_field(20, 5, CNVF01(ctx.options, po));
-        line += " \n";
-        out.log.put(kEchoFile, line);
-        out.log.record(kPlotFile, kPlot, {y_out, po});
+        py_report_row(ctx, out, y_out, po, kPlot);
       }
     }
   }
@@ -157,7 +142,6 @@ void PYUSER(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
 
   py_keep_ground(ctx, out, row);
   const PileNodeTable& table = ctx.arrays.nodes;
-  const int32_t cap_option = ctx.cap.cap_option;
   const bool movement = ctx.options.curve_report_option == 0 && py_soil_movement(ctx, row);
   const int32_t mrow = py_multiplier_row(ctx, row, multiplier_row);
   const double pmr = ctx.arrays.reduction.p_y(mrow), ymr = ctx.arrays.reduction.y_y(mrow);
@@ -165,13 +149,14 @@ void PYUSER(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
   const double dx = ctx.py.increment(type);
   double R = 0.0;  // running resistance of the layer
 
-  for (int pass = cap_option > 0 ? 1 : 2; pass <= 2; ++pass) {
-    const bool cap_pass = pass == 1 && cap_option == 1;
+  for (int number = py_first_pass(ctx); number <= 2; ++number) {
+    const PyPass pass = py_pass(ctx, number);
+    const bool cap_pass = pass.keep_cap;
     // The curve index starts afresh in each pass, as in PYMOD: carried over from the cap's pass it could leave
     // the head node between two deeper curves.
     int j = 2;
     for (int32_t k = first; k <= last; ++k) {
-      if (pass == 1 && k > 1) break;
+      if (!py_pass_visits(pass, k)) break;
       double d = table.depth(row, k);
       const PyFactors f = py_depth_factors(ctx, row, d);
       if (cap_pass) d = kCapLevel * head;

@@ -11,7 +11,7 @@ namespace quorl {
 namespace {
 
 constexpr double kCyclic = static_cast<double>(0.72f);
-constexpr double kNotComputed = 1e-6;
+constexpr double kNotComputed = static_cast<double>(1e-6f);  // a stored equivalent depth below this is not yet computed
 
 // Sand A factors against z/b, static and cyclic (the decimals as they stand).
 constexpr std::array<double, 10> kSandStatic = {2.83, 2.48, 2.11, 1.76, 1.48, 1.23, 1.06, 0.90, 0.88, 0.88};

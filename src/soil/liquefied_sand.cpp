@@ -9,8 +9,8 @@
 #include "frame/format.h"
 #include "frame/units.h"
 #include "frame/writers.h"
-#include "input/section_lookup.h"
 #include "soil/equivalent_depth.h"
+#include "soil/py_common.h"
 #include "soil/soil_lookup.h"
 
 namespace quorl {
@@ -56,42 +56,31 @@ void PYLIQ(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, St
   if (last < first) return;
   const SoilCurves& soil = ctx.soil_curves;
   const PileNodeTable& table = ctx.arrays.nodes;
-  const PileCap& cap = ctx.cap;
   const RunOptions& o = ctx.options;
   const UnitLabels& u = ctx.labels;
   const bool si = o.unit_system == 2;
   const int32_t option = o.curve_report_option;
   const bool curve_file = ctx.py.curve_file != 0;
   const bool at_depth = ctx.case_control.curve_at_depth != 0;
-  const bool movement = py_soil_movement(ctx, row);
-  const int32_t mrow = py_multiplier_row(ctx, row, multiplier_row);
-  const double pm = ctx.arrays.reduction.p_y(mrow), ym = ctx.arrays.reduction.y_y(mrow);
-  const double g = py_ground_level(ctx, row);
-  const double head = ctx.arrays.row.head_level(row);
   const double zb = soil.bottom(layer);
   const double h = table.depth(row, 2) - table.depth(row, 1);
   const int points = py_point_count(ctx);
   double R = 0.0;        // running resistance of the layer
   double pu_prev = 0.0;  // ultimate resistance of the node before
 
-  for (int pass = cap.cap_option > 0 ? 1 : 2; pass <= 2; ++pass) {
-    const bool cap_pass = pass == 1;
+  for (int number = py_first_pass(ctx); number <= 2; ++number) {
+    const PyPass pass = py_pass(ctx, number);
     for (int32_t k = first; k <= last; ++k) {
-      if (cap_pass && k > 1) break;
+      if (!py_pass_visits(pass, k)) break;
       if (k == first) R = 0.0;
       layer_resistance(out.slots, row, layer) = R;
-      const double d = table.depth(row, k), s = table.coordinate(row, k);
-      const PyFactors f = py_depth_factors(ctx, row, d);
-      py_keep_ground(ctx, out, row);
-      const double z = d - g;
-      nodes.modulus(k) = 0.0;
-      py_buffer_node(ctx, out, 11, z);
+      const auto [d, s, z, f] = py_node_start(ctx, out, row, 11, k, nodes);
       if (z < kPyBelowGround) continue;
-      const bool in_cap = head - cap.thickness <= d && d <= head;
-      if (cap_pass && at_depth && !in_cap) break;
-      if (!cap_pass && cap.cap_option > 0 && at_depth && in_cap) continue;
+      const PyCapTest cap = py_cap_test(ctx, pass, row, d);
+      if (cap == PyCapTest::kEndPass) break;
+      if (cap == PyCapTest::kSkip) continue;
 
-      const double D = cap_pass || ctx.py.cap_member == 1 ? cap.width : PSDIAM(ctx, row, type, s);
+      const double D = py_diameter(ctx, pass, row, type, s);
       // The strength values are not used; their lookups still warn, and stop the curves, below their curves.
       COHAT(soil, d, status, out.log);
       AVGCOH(soil, d, status, out.log);
@@ -134,17 +123,17 @@ void PYLIQ(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, St
                         CNVF01(o, CNVL03(o, gamma)), u.force_output_short, u.slash, u.length_output_short, u.power,
                         u.three, CNVF01(o, pu), u.force_output_short, u.slash, u.length_internal_short,
                         u.length_internal_short, u.force_output_short, u.slash, u.length_internal_short});
-        out.log.list(kPlotFile, {d});
+        py_report_plot_depth(out, d);
       }
 
+      const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
+      const bool movement = fr.moving;
+      const double sm = fr.movement, pm = fr.pm, ym = fr.ym;
       auto p_at = [&](double y) {  // y in the run's length unit; p with the p-multiplier
         const double x = si ? 1000.0 * y : kMmPerInch * y;
         const double p0 = Pd * std::min(q_far, law.q(x)) * to_internal;
         return pm * std::min(pu, p0);
       };
-      const double sm = movement ? std::sqrt(nodes.movement1(k) * nodes.movement1(k) +
-                                             nodes.movement2(k) * nodes.movement2(k))
-                                 : 0.0;
       for (int pt = 1; pt <= points; ++pt) {
         double y = 0.0;
         if (!at_depth) {

@@ -22,8 +22,10 @@ PyPass py_pass(const RunContext& ctx, int number) {
   return p;
 }
 
-PyCapTest py_cap_test(const RunContext& ctx, const PyPass& pass, int32_t row, double d) {
-  if (py_analysis(ctx) || ctx.cap.cap_option <= 0) return PyCapTest::kEvaluate;
+PyCapTest py_cap_test(const RunContext& ctx, const PyPass& pass, int32_t row, double d, PyCapSkip skip) {
+  if (ctx.cap.cap_option <= 0) return PyCapTest::kEvaluate;
+  const bool wide = skip == PyCapSkip::kAlsoReportOption && pass.number == 2 && ctx.options.curve_report_option != 0;
+  if (py_analysis(ctx) && !wide) return PyCapTest::kEvaluate;
   const double head = ctx.arrays.row.head_level(row);
   const bool inside = head - ctx.cap.thickness <= d && d <= head;
   if (pass.number == 1) return inside ? PyCapTest::kEvaluate : PyCapTest::kEndPass;
@@ -52,6 +54,19 @@ double PyLayerCohesion::next(const RunContext& ctx, int32_t row, int32_t first, 
   }
   previous = c;
   return ca;
+}
+
+PyNodeStart py_node_start(const RunContext& ctx, PyWrites& out, int32_t row, int32_t kind, int32_t k,
+                          const PyNodes& nodes) {
+  PyNodeStart n;
+  n.d = ctx.arrays.nodes.depth(row, k);
+  n.s = ctx.arrays.nodes.coordinate(row, k);
+  n.f = py_depth_factors(ctx, row, n.d);
+  py_keep_ground(ctx, out, row);
+  n.z = n.d - py_ground_level(ctx, row);
+  nodes.modulus(k) = 0.0;
+  py_buffer_node(ctx, out, kind, n.z);
+  return n;
 }
 
 PyNodeFrame py_node_frame(const RunContext& ctx, const PyPass& pass, int32_t row,
@@ -102,14 +117,18 @@ double py_put_point(const RunContext& ctx, PyWrites& out, const PyNodeFrame& fr,
   if (ctx.py.curve_file != 0) {
     py_buffer_point(out, j, yo, po);
   } else if (fr.report) {
-    std::string line(21, ' ');
-    line += real_field(20, 5, yo);
-    line += real_field(20, 5, CNVF01(ctx.options, po));
-    line += " \n";
-    out.log.put(kEchoFile, line);
-    out.log.record(kPlotFile, kPlotPoint, {yo, po});
+    py_report_row(ctx, out, yo, po, kPlotPoint);
   }
   return yo;
+}
+
+void py_report_row(const RunContext& ctx, const PyWrites& out, double y, double p, const Layout& plot) {
+  std::string line(21, ' ');
+  line += real_field(20, 5, y);
+  line += real_field(20, 5, CNVF01(ctx.options, p));
+  line += " \n";
+  out.log.put(kEchoFile, line);
+  out.log.record(kPlotFile, plot, {y, p});
 }
 
 PyUnitTexts py_unit_texts(const RunContext& ctx) {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "frame/format.h"
 #include "frame/py_records.h"
 #include "frame/run_context.h"
 #include "soil/pygen.h"
@@ -43,8 +44,12 @@ inline bool py_pass_visits(const PyPass& pass, int32_t k) { return pass.number =
 // The cap test after the ground test, in the curve modes with a cap: a node whose depth d lies within the cap
 // (head level less the cap thickness up to the head level) is the cap's, evaluated in pass 1 only. kEndPass: pass 1
 // finds its head node outside the cap and evaluates nothing.
+// With kAlsoReportOption pass 2 skips the cap's nodes also outside the curve modes whenever the curve-report
+// option is set (the API-sand criterion).
 enum class PyCapTest { kEvaluate, kSkip, kEndPass };
-PyCapTest py_cap_test(const RunContext& ctx, const PyPass& pass, int32_t row, double d);
+enum class PyCapSkip { kCurveModes, kAlsoReportOption };
+PyCapTest py_cap_test(const RunContext& ctx, const PyPass& pass, int32_t row, double d,
+                      PyCapSkip skip = PyCapSkip::kCurveModes);
 
 // Diameter b of node coordinate s: the pile's, or the cap width in the passes that take it.
 double py_diameter(const RunContext& ctx, const PyPass& pass, int32_t row, int32_t type, double s);
@@ -61,6 +66,16 @@ struct PyLayerCohesion {
   // The average at node k of the layer starting at node `first`, with cohesion c at depth d.
   double next(const RunContext& ctx, int32_t row, int32_t first, int32_t k, double d, double c);
 };
+
+// The first steps at node k, in the criteria that look nothing up before them: the node's depth d and
+// coordinate s, its depth factors, the row's ground slot, its depth z below the ground and the curve buffer's
+// node fields; the node's modulus is cleared. A node with z below kPyBelowGround is then skipped.
+struct PyNodeStart {
+  double d = 0.0, s = 0.0, z = 0.0;
+  PyFactors f;
+};
+PyNodeStart py_node_start(const RunContext& ctx, PyWrites& out, int32_t row, int32_t kind, int32_t k,
+                          const PyNodes& nodes);
 
 // ---- The points of a node ----
 
@@ -105,6 +120,10 @@ double py_put_point(const RunContext& ctx, PyWrites& out, const PyNodeFrame& fr,
                     int j, double y, double p, double Es);
 
 // ---- Report blocks ----
+
+// One row of a curve report: 21 blanks, the deflection and the resistance (converted) in fields of 20 with 5
+// decimals on the echo file; the two values unconverted on the plot file in the criterion's layout.
+void py_report_row(const RunContext& ctx, const PyWrites& out, double y, double p, const Layout& plot);
 
 // The unit texts of the criteria's report blocks.
 struct PyUnitTexts {

@@ -60,8 +60,7 @@ const PyCriteria& standard_py_criteria();
 // Curve-kind code of each soil-type code for the curve buffer (0: the criterion stores none).
 int32_t py_curve_kind(int32_t code);
 
-// The criteria, one per soil-type code. Each criterion is defined in its own file; a routine not built yet
-// writes a zero modulus and soil reaction at its nodes.
+// The criteria, one per soil-type code. Each criterion is defined in its own file.
 void PYSOFT(const RunContext&, PyWrites&, int32_t type, int32_t layer, Status&, int32_t row, int32_t mrow, const PyNodes&);
 void PYSTFW(const RunContext&, PyWrites&, int32_t type, int32_t layer, Status&, int32_t row, int32_t mrow, const PyNodes&);
 void PYSTIFF(const RunContext&, PyWrites&, int32_t type, int32_t layer, Status&, int32_t row, int32_t mrow, const PyNodes&);

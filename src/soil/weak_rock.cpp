@@ -8,7 +8,6 @@
 #include "frame/channels.h"
 #include "frame/format.h"
 #include "frame/units.h"
-#include "frame/writers.h"
 #include "input/section_lookup.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
@@ -21,20 +20,6 @@ namespace {
 constexpr double f32(float x) { return static_cast<double>(x); }
 
 constexpr double kTinyDeflection = 1e-14;
-
-double resultant_movement(const PyNodes& nodes, int32_t k, bool movement) {
-  if (!movement) return 0.0;
-  return std::sqrt(nodes.movement1(k) * nodes.movement1(k) + nodes.movement2(k) * nodes.movement2(k));
-}
-
-// One report row of a curve: 21 blanks, the deflection and the converted resistance, and a line of PlotFile.
-void write_row(const RunContext& ctx, const PyWrites& out, double y, double p) {
-  std::string line(21, ' ');
-  line += real_field(20, 5, y);
-  line += real_field(20, 5, CNVF01(ctx.options, p));
-  line += " \n";
-  out.log.put(kEchoFile, line);
-}
 
 // ---- Weak rock ----
 
@@ -97,14 +82,10 @@ void PYWROCK(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
   const int32_t first = slots.first_node(row, layer), last = slots.last_node(row, layer);
   if (last < first) return;
   const SoilCurves& soil = ctx.soil_curves;
-  const PileNodeTable& table = ctx.arrays.nodes;
   const RunOptions& o = ctx.options;
   const bool curve_file = ctx.py.curve_file != 0;
   const bool at_depth = ctx.case_control.curve_at_depth != 0;
-  const bool movement = py_soil_movement(ctx, row);
-  const int32_t mrow = py_multiplier_row(ctx, row, multiplier_row);
-  const double pmr = ctx.arrays.reduction.p_y(mrow), ymr = ctx.arrays.reduction.y_y(mrow);
-  const double g = py_ground_level(ctx, row);
+  const PyPass pass = py_pass(ctx, 2);  // no pass of the embedded cap
   const double zt = soil.top(layer), zb = soil.bottom(layer);
   const double h = py_node_spacing(ctx, row, type, first);  // node spacing of the layer
   const int points = py_point_count(ctx);
@@ -116,16 +97,11 @@ void PYWROCK(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
   double qh_prev = 0.0, d_prev = 0.0;
 
   for (int32_t k = first; k <= last; ++k) {
-    const double d = table.depth(row, k), s = table.coordinate(row, k);
-    const PyFactors f = py_depth_factors(ctx, row, d);
     if (k == first) {
       R = 0.0;
       layer_resistance(out.slots, row, layer) = R;
     }
-    py_keep_ground(ctx, out, row);
-    const double z = d - g;
-    nodes.modulus(k) = 0.0;
-    py_buffer_node(ctx, out, 9, z);
+    const auto [d, s, z, f] = py_node_start(ctx, out, row, 9, k, nodes);
     if (z < kPyBelowGround) continue;
 
     const double b = PSDIAM(ctx, row, type, s);
@@ -177,7 +153,7 @@ void PYWROCK(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
     layer_resistance(out.slots, row, layer) = R;
 
     if (at_depth && !curve_file) {
-      out.log.list(kPlotFile, {d});
+      py_report_plot_depth(out, d);
       write_rock_heading(ctx, out, z, b, qh, pur, gamma, krm);
     }
 
@@ -191,7 +167,8 @@ void PYWROCK(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
       return std::min(pur, 0.5 * pur * std::pow(y / yrm, 0.25));
     };
 
-    const double sm = resultant_movement(nodes, k, movement);
+    const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
+    const double sm = fr.movement, pmr = fr.pm, ymr = fr.ym;
     for (int pt = 1; pt <= points; ++pt) {
       double y = 0.0;
       if (!at_depth) {
@@ -211,7 +188,7 @@ void PYWROCK(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
           if (f.apply) Es *= f.p / f.y;
         }
         nodes.modulus(k) = Es;
-        if (movement) nodes.movement_term(k) = Es * sm;
+        if (fr.moving) nodes.movement_term(k) = Es * sm;
         const double r = pmr * p * (f.apply ? f.p : 1.0);
         nodes.reaction(k) = nodes.deflection(k) > sm ? -r : r;
         break;
@@ -233,24 +210,15 @@ void PYVUGGY(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
   const LayerNodeRange& slots = out.slots;
   const int32_t first = slots.first_node(row, layer), last = slots.last_node(row, layer);
   const SoilCurves& soil = ctx.soil_curves;
-  const PileNodeTable& table = ctx.arrays.nodes;
   const int32_t option = ctx.options.curve_report_option;
   const bool curve_file = ctx.py.curve_file != 0;
-  const bool movement = py_soil_movement(ctx, row);
-  const int32_t mrow = py_multiplier_row(ctx, row, multiplier_row);
-  const double pmr = ctx.arrays.reduction.p_y(mrow), ymr = ctx.arrays.reduction.y_y(mrow);
-  const double g = py_ground_level(ctx, row);
+  const PyPass pass = py_pass(ctx, 2);  // no pass of the embedded cap
   const int points = py_point_count(ctx);
 
   for (int32_t k = first; k <= last; ++k) {
-    const double d = table.depth(row, k), s = table.coordinate(row, k);
-    const PyFactors f = py_depth_factors(ctx, row, d);
     // A vuggy-limestone layer adds nothing to the resistance the layers below it are matched against.
     layer_resistance(out.slots, row, layer) = 0.0;
-    py_keep_ground(ctx, out, row);
-    const double z = d - g;
-    nodes.modulus(k) = 0.0;
-    py_buffer_node(ctx, out, 6, z);
+    const auto [d, s, z, f] = py_node_start(ctx, out, row, 6, k, nodes);
     if (z < kPyBelowGround) continue;
 
     const double b = PSDIAM(ctx, row, type, s);
@@ -263,7 +231,7 @@ void PYVUGGY(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
     if (status != status::kOk) return;
     if (option != 0) {
       write_vuggy_heading(ctx, out, z, b, c);
-      out.log.list(kPlotFile, {d});
+      py_report_plot_depth(out, d);
     }
 
     const double Ki = kVuggyInitial * c;
@@ -277,7 +245,8 @@ void PYVUGGY(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
       return b * c;
     };
 
-    const double sm = resultant_movement(nodes, k, movement);
+    const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
+    const double sm = fr.movement, pmr = fr.pm, ymr = fr.ym;
     double y_out = 0.0;  // output deflection of the previous point: the own deflections step on from it
     for (int pt = 1; pt <= points; ++pt) {
       double y = 0.0;
@@ -293,7 +262,7 @@ void PYVUGGY(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
         double Es = y < kTinyDeflection ? Ki / ymr : pmr * p / (y * ymr);
         if (f.apply) Es *= f.p / f.y;
         nodes.modulus(k) = Es;
-        if (movement) nodes.movement_term(k) = Es * sm;
+        if (fr.moving) nodes.movement_term(k) = Es * sm;
         const double r = pmr * p * (f.apply ? f.p : 1.0);
         nodes.reaction(k) = nodes.deflection(k) > sm ? -r : r;
         break;
@@ -303,8 +272,7 @@ void PYVUGGY(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
       if (curve_file) {
         py_buffer_point(out, pt, y_out, po);
       } else {
-        write_row(ctx, out, y_out, po);
-        out.log.record(kPlotFile, kPlot, {y_out, po});
+        py_report_row(ctx, out, y_out, po, kPlot);
       }
     }
   }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "input/case_control.h"
+#include "input/control_copies.h"
 
 namespace quorl {
 namespace {

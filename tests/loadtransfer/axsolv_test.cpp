@@ -1,6 +1,7 @@
-// Axial solution for a prescribed head movement: the search closes on the head movement, a pile without side
-// friction carries its tip load unchanged and shortens elastically, the ends of the curve give a single pass,
-// and each row starts from its own generated curve.
+// Axial solution for a prescribed head movement: the search closes on the head movement within the tolerance of
+// its pass or gives up after 26 passes with the warning code, a pile without side friction carries its tip load
+// unchanged and shortens elastically, the ends of the curve give a single pass, and each row starts from its own
+// generated curve.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -128,6 +129,120 @@ TEST_F(Axsolv, EachRowSearchesOnItsOwnGeneratedCurve) {
   const double w = 0.5 * (c.displacement(1, 19) + c.displacement(2, 19));
   solve(stiff, w);
   EXPECT_LE(std::abs(movement_(4) - w), 1e-3 * w);
+}
+
+// The search on its own, with a walk whose head movement misses the target by a fixed share r at every tip
+// movement: the tolerance of 1e-4 closes the first pass, from the twelfth pass on ten times the single-precision
+// 1e-4 closes (a share of exactly 1e-3 lies above that, below the single-precision 1e-3), and otherwise the
+// search gives up after 26 passes.
+TEST(AxialSearch, ClosesWithinTheToleranceOfItsPassOrGivesUpAfterTwentySixPasses) {
+  struct Case {
+    double target, r;
+    int passes;
+    bool closed;
+  };
+  const Case cases[] = {
+      {2.0, 0.5e-4, 1, true},    {2.0, 2e-4, 12, true},      {-2.0, 5e-4, 12, true},  {2.0, 1e-3, 26, false},
+      {2.0, 0.01, 26, false},    {0.0, 0.5e-4, 1, true},     {0.0, 2e-4, 26, false},
+  };
+  for (const Case& c : cases) {
+    int walks = 0;
+    const HeadTipPoint lo{c.target - 1.0, c.target - 1.0}, hi{c.target + 1.0, c.target + 1.0};
+    const TipSearchEnd end = search_tip_movement(c.target, 0.0, false, lo, hi, [&](double, double, double) {
+      ++walks;
+      PassHeads h;
+      // Away from 0 the share is relative; at a target of 0 the miss is r itself.
+      h.Wc = c.target == 0.0 ? c.r : c.target * (1.0 + c.r);
+      h.K = h.J = h.Wc;
+      return h;
+    });
+    EXPECT_EQ(end.passes, c.passes) << c.target << " " << c.r;
+    EXPECT_EQ(walks, c.passes);
+    EXPECT_EQ(end.closed, c.closed) << c.target << " " << c.r;
+  }
+  // A start beyond the curve makes one pass at the given tip movement, whatever it reaches.
+  double tip = 0.0;
+  const TipSearchEnd single = search_tip_movement(5.0, -3.0, true, {}, {}, [&](double a, double d, double w) {
+    tip = w;
+    EXPECT_EQ(a, 3.0);
+    EXPECT_EQ(d, static_cast<double>(1e-6f));
+    return PassHeads{};
+  });
+  EXPECT_EQ(single.passes, 1);
+  EXPECT_FALSE(single.closed);
+  EXPECT_EQ(tip, -3.0);
+}
+
+// Below the difference step the pass differentiates over half the tip movement; the first tip movement is the
+// regula falsi of the bracket, a bracket of one head movement its middle.
+TEST(AxialSearch, FirstPassStartsFromTheBracket) {
+  struct Case {
+    HeadTipPoint lo, hi;
+    double target, w, d;
+  };
+  const Case cases[] = {{{0.0, 0.0}, {1.0, 4e-7}, 0.5, 2e-7, 1e-7},
+                        {{0.0, 1.0}, {4.0, 3.0}, 1.0, 1.5, static_cast<double>(1e-6f)},
+                        {{1.0, 1.0}, {1.0, 3.0}, 1.0, 2.0, static_cast<double>(1e-6f)}};
+  for (const Case& c : cases) {
+    (void)search_tip_movement(c.target, 0.0, false, c.lo, c.hi, [&](double a, double d, double w) {
+      EXPECT_DOUBLE_EQ(w, c.w);
+      EXPECT_DOUBLE_EQ(a, c.w);
+      EXPECT_DOUBLE_EQ(d, c.d);
+      return PassHeads{c.target, c.target, c.target};
+    });
+  }
+}
+
+// A pile without side friction whose tip load jumps by J at a tip movement of 1 (L / EA = 1): no tip movement
+// gives a head movement between 1 and 1 + J. With the target set so that the head at the tip movement 1 misses
+// it by the share r, every pass returns there (the bracket closes on it), so the share decides the outcome:
+// within the late tolerance the search closes after twelve passes, else the pile warning code is 4, and the
+// node values are those of the last pass either way.
+TEST_F(Axsolv, SearchThatCannotCloseSetsTheWarningCode) {
+  TypeValues t;
+  t.increments = 1;
+  type(t);
+  row(1);
+  ctx_->arrays.row.axial_curve(1) = -1;
+  const double L = t.length, J = 0.01;
+  work_.nodes = 2;
+  work_.depth(1) = 0.0;
+  work_.depth(2) = L;
+  for (int k = 1; k <= 2; ++k) work_.points(k) = 10;
+  work_.sections = 1;
+  work_.extent(1) = 0.0;
+  work_.extent(2) = L;
+  work_.axial_stiffness(1) = work_.axial_stiffness(2) = L;
+  const double qw[10][2] = {{0.0, 0.0},  {1.0 - 1e-9, 0.0}, {1.0, J},  {10.0, J}, {20.0, J},
+                            {30.0, J},   {40.0, J},         {50.0, J}, {60.0, J}, {70.0, J}};
+  for (int j = 1; j <= 10; ++j) {
+    work_.tip_movement(j) = qw[j - 1][0];
+    work_.tip_load(j) = qw[j - 1][1];
+  }
+  struct Case {
+    double r;
+    int32_t warning;
+  };
+  const Case cases[] = {{0.5e-4, 0}, {5e-4, 0}, {1e-3, 4}, {0.02, 4}};
+  for (const Case& c : cases) {
+    const double target = (1.0 + J) / (1.0 + c.r);
+    ctx_->transfer_curves.generated_axial_points = 3;
+    AxialCurveTable& table = ctx_->arrays.axial_curves;
+    const double H[3] = {0.0, target, 100.0}, T[3] = {0.0, 1.0, 100.0};
+    for (int k = 1; k <= 3; ++k) {
+      table.companion[0](1, k) = H[k - 1];
+      table.companion[2](1, k) = T[k - 1];
+    }
+    movement_ = {};
+    force_ = {};
+    ctx_->state.lateral_warning = 0;
+    AXSOLV(*ctx_, ctx_->state, 1, 1, target, 0, movement_, force_, work_);
+    EXPECT_EQ(ctx_->state.lateral_warning.load(), c.warning) << c.r;
+    EXPECT_DOUBLE_EQ(movement_(5), 1.0);
+    EXPECT_DOUBLE_EQ(force_(5), J);
+    EXPECT_DOUBLE_EQ(movement_(4), 1.0 + J);
+    EXPECT_DOUBLE_EQ(force_(4), J);
+  }
 }
 
 }  // namespace

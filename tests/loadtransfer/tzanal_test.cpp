@@ -1,5 +1,6 @@
 // Generated load-settlement and torque-rotation curves: the tip movements, the elastic shortening of a pile
-// without side friction, the stored curve through the origin, the odd torque curve, and the failures.
+// without side friction, the side friction of clay worked out along the shaft, the stored curve through the
+// origin, the odd torque curve, and the failures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,8 @@ namespace {
 using test::LayerValues;
 using test::TransferFixture;
 using test::TypeValues;
+
+constexpr double f32(float x) { return static_cast<double>(x); }
 
 class Tzanal : public TransferFixture {};
 
@@ -191,6 +194,133 @@ TEST_F(Tzanal, TipWithoutE50StopsTheEchoAndClosesTheTzFile) {
     EXPECT_EQ(file(kResultsFile, "results.txt"), warning);
     EXPECT_EQ(ctx_->arrays.axial_curves.points(1), 0);
   }
+}
+
+// The Part's curves of a drilled shaft in clay (cohesion c): the t-z curve of every node and the q-w curve of the
+// tip, with the movements in pile widths D, read linearly and flat beyond the last point; the q-w curve goes on
+// along its last segment.
+struct ClayShaft {
+  double c, D, A;
+  double t(double v) const {
+    const double z[10] = {0.0, f32(0.001f), f32(0.002f), f32(0.003f), f32(0.005f),
+                          f32(0.006f), f32(0.008f), f32(0.012f), f32(0.016f), f32(0.1f)};
+    const double r[10] = {0.0, f32(0.51f), f32(0.72f), f32(0.90f), f32(0.925f),
+                          f32(0.945f), f32(0.955f), f32(0.925f), f32(0.90f), f32(0.835f)};
+    const double fmax = f32(0.55f) * c;
+    for (int p = 1; p < 10; ++p) {
+      if (D * z[p] > v) return fmax * (r[p - 1] + (r[p] - r[p - 1]) * (v - D * z[p - 1]) / (D * z[p] - D * z[p - 1]));
+    }
+    return fmax * r[9];
+  }
+  double q(double u) const {
+    const double w[10] = {0.0, f32(0.005f), f32(0.01f), f32(0.015f), f32(0.025f),
+                          f32(0.03f), f32(0.04f), f32(0.05f), f32(0.07f), f32(0.1f)};
+    const double r[10] = {0.0, f32(0.395f), f32(0.56f), f32(0.7f), f32(0.865f),
+                          f32(0.9f), f32(0.95f), f32(0.97f), f32(0.98f), f32(0.99f)};
+    const double Q = 9.0 * c * A;  // no tip resistance given
+    int j = 9;
+    for (int i = 1; i < 10; ++i) {
+      if (D * w[i] >= u) {
+        j = i;
+        break;
+      }
+    }
+    return Q * (r[j - 1] + (r[j] - r[j - 1]) * (u - D * w[j - 1]) / (D * w[j] - D * w[j - 1]));
+  }
+};
+
+constexpr double kTipInches[9] = {f32(0.0001f), f32(0.001f), f32(0.005f), f32(0.01f), f32(0.05f),
+                                  f32(0.1f),    f32(0.5f),   1.0,          2.0};
+
+// Side friction along a stiff drilled shaft of four segments in clay: each segment's side load is read at the
+// movement of its bottom, since the mid movement the segment's shortening adds stays within the tolerance.
+TEST_F(Tzanal, SideFrictionOfAStiffShaftFollowsTheClayCurve) {
+  LayerValues soil;
+  soil.cohesion = 5.0;  // psi
+  layer(soil);
+  TypeValues t;
+  t.increments = 4;
+  t.diameter = 24.0;
+  t.perimeter = 75.0;
+  t.E = 4e9;
+  type(t);
+  row(1);
+  const ClayShaft clay{5.0, 24.0, t.area};
+  const double EA = t.E * t.area, h = t.length / 4;
+  Status s = 0;
+  int32_t n = 0;
+  CurvePoints q, w;
+  TZANAL(*ctx_, 1, 2, 1, 1, s, n, q, w);
+  ASSERT_EQ(s, 0);
+  for (int k = 1; k <= 9; ++k) {
+    double Q = clay.q(kTipInches[k - 1]), wb = kTipInches[k - 1];
+    for (int j = 1; j <= 4; ++j) {
+      const double S = clay.t(wb) * t.perimeter * h;
+      ASSERT_LE((1.5 * Q + S / 2.0) * (h / 4.0) / EA, 1e-4);  // the first guess is accepted
+      wb += (Q + S / 2.0) * h / EA;
+      Q += S;
+    }
+    EXPECT_NEAR(q(k), Q, 1e-12 * Q) << k;
+    EXPECT_NEAR(w(k), wb, 1e-12 * wb) << k;
+    EXPECT_GT(Q, 4 * clay.t(kTipInches[k - 1]) * t.perimeter * h);  // the side carries more than at the tip
+  }
+}
+
+// A soft shaft moved beyond the last point of its t-z curve: the side resistance is uniform, the axial load grows
+// linearly from the tip, and the head settles by the tip movement plus the shortening under that load.
+TEST_F(Tzanal, SoftShaftBeyondItsCurvesShortensUnderALinearLoad) {
+  LayerValues soil;
+  soil.cohesion = 5.0;
+  layer(soil);
+  TypeValues t;
+  t.increments = 5;
+  t.diameter = 6.0;  // curves end at 0.6 in: the last two tip movements lie beyond
+  t.perimeter = 20.0;
+  t.E = 4e6;
+  type(t);
+  row(1);
+  const double EA = t.E * t.area, L = t.length;
+  for (int branch = 1; branch <= 2; ++branch) {
+    const ClayShaft clay{5.0, t.diameter, branch == 1 ? f32(1e-4f) : t.area};
+    Status s = 0;
+    int32_t n = 0;
+    CurvePoints q, w;
+    TZANAL(*ctx_, 1, branch, 1, 1, s, n, q, w);
+    ASSERT_EQ(s, 0);
+    for (int k = 8; k <= 9; ++k) {
+      const double u = kTipInches[k - 1], Qt = clay.q(u), side = clay.t(1e3) * t.perimeter;
+      EXPECT_NEAR(q(k), Qt + side * L, 1e-12 * q(k)) << branch << " " << k;
+      EXPECT_NEAR(w(k), u + (Qt * L + side * L * L / 2.0) / EA, 1e-12 * w(k)) << branch << " " << k;
+    }
+  }
+}
+
+// A segment whose mid movement swings without end (a perimeter entered negative turns the side load against
+// the movement) stops the curve with status 36 at the pass bound; the outputs stay as they were.
+TEST_F(Tzanal, SegmentThatNeverClosesEndsTheCurveWithStatus36) {
+  LayerValues soil;
+  soil.cohesion = 5.0;
+  layer(soil);
+  TypeValues t;
+  t.diameter = 24.0;
+  t.perimeter = -75.0;
+  type(t);
+  row(1);
+  Status s = 0;
+  int32_t n = 0;
+  CurvePoints q, w;
+  q(1) = w(1) = -7.0;
+  TZANAL(*ctx_, 1, 2, 1, 1, s, n, q, w);
+  EXPECT_EQ(s, status::kAxialConvergence);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(q(1), -7.0);
+  EXPECT_EQ(w(1), -7.0);
+  // The distribution block of the first tip movement has its heading and no segment line.
+  const std::string ad = file(kAxialDistributionFile, "ad.txt");
+  const std::string units = std::string(13, ' ') + " IN" + std::string(12, ' ') + "LBS" + std::string(16, ' ') +
+                            " IN\n";
+  ASSERT_GE(ad.size(), units.size());
+  EXPECT_EQ(ad.substr(ad.size() - units.size()), units);
 }
 
 }  // namespace

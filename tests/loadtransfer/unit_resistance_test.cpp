@@ -45,7 +45,7 @@ class Rules : public TransferFixture {
     EXPECT_TRUE(mov_.allocate(2, 50) && res_.allocate(2, 50) && fmax_.allocate(2) && phi_.allocate(2));
     phi_(1) = phi_before;
     Status s = 0;
-    point_tz_curve(ctx_->soil_curves, site(), z, code, 1, false, {mov_, res_, fmax_, phi_}, s,
+    point_tz_curve(ctx_->soil_curves, site(), z, code, 1, NearZeroFriction::kNone, {mov_, res_, fmax_, phi_}, s,
                    LogSink(ctx_->files));
     EXPECT_EQ(s, 0);
     return fmax_(1);

@@ -169,6 +169,12 @@ TEST_F(EquivalentDepth, ProtocolComputesOncePerRowAndLayerWhereTheOptionsAskForI
   EXPECT_TRUE(equivalent_depth_due(c, out, kRow, 2));
   equivalent_top(slots, kRow, 2) = 37.0;
   EXPECT_FALSE(equivalent_depth_due(c, out, kRow, 2));  // computed already
+  // The limit of a computed value is the single-precision 1e-6, 9.999999974752427e-07.
+  equivalent_top(slots, kRow, 2) = 9.99999998e-7;
+  EXPECT_FALSE(equivalent_depth_due(c, out, kRow, 2));
+  equivalent_top(slots, kRow, 2) = 9.99999997e-7;
+  EXPECT_TRUE(equivalent_depth_due(c, out, kRow, 2));
+  equivalent_top(slots, kRow, 2) = 37.0;
   EXPECT_EQ(effective_depth(c, out, kRow, 2, 150.0), 150.0 - 110.0 + 37.0);
   EXPECT_EQ(effective_depth(c, out, kRow, 1, 50.0), 40.0);
 

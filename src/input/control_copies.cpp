@@ -1,4 +1,4 @@
-#include "input/case_control.h"
+#include "input/control_copies.h"
 
 #include <algorithm>
 
