@@ -58,8 +58,10 @@ Edit at_end(const std::string& text) {
           "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n1\n1 0\n" + text};
 }
 
-// The first row of the two-dimensional base file (rows 2 to 4 are alike but for their head position).
+// The first row of the two-dimensional base file (rows 2 to 4 are alike but for their head position), and of the
+// three-dimensional one.
 const std::string kRow1 = "2 2 1 0 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25";
+const std::string kRow3 = "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5";
 const std::string kPyCurves = "INPUT P-Y CURVES\n1\n0 2\n0.0\n2\n0.0 0.0\n100.0 0.5\n10.0\n2\n0.0 0.0\n200.0 0.5\n";
 const std::string kPileType = "1 1\n120 24.0 2\n0.0 24.0 1\n";
 const std::string kLayer2 = "2 2\n6.0 30.0\n2 9";
@@ -140,12 +142,12 @@ TEST(ValidateInput, ValuesWithAMeaningPass) {
   }
 }
 
-TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
+// Each fault is a run of its own over a valid base file; the faults are grouped by their status.
+TEST(ValidateInput, RowReferencesStopTheRun) {
   const std::string b2 = example("pile-row-clay.in");
   const std::string b3 = example("pipe-group-sand.in");
-  const std::string row3 = "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5";
   const Fault faults[] = {
-      // 70: references.
+      // 70: references from the rows and the pile types.
       {"pile type of a row", edited(b2, {{kRow1, "2 2 2 0 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}), 70,
        "SECTION 7 (PILE ROWS), ROW 1: pile type 2, but 1 pile types read"},
       {"cross section of a section", edited(b2, {{kPileType, "1 1\n120 24.0 2\n0.0 24.0 3\n"}}), 70,
@@ -157,7 +159,7 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        edited(b2, {{kRow1, "2 2 1 0 1 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}), 70,
        "SECTION 7 (PILE ROWS), ROW 1: load-settlement curve 1, but 0 user load-settlement curves read"},
       {"user torque-rotation curve",
-       edited(b3, {{row3, "2 2 1 0 0 -1 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}), 70,
+       edited(b3, {{kRow3, "2 2 1 0 0 -1 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}), 70,
        "SECTION 7 (PILE ROWS), ROW 1: torque-rotation curve -1, but 0 user torque-rotation curves read"},
       {"depth-factor set",
        edited(b2, {option(21, 1),
@@ -167,8 +169,17 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
       {"generated load-settlement curve", edited(b2, {{kRow1, "2 2 1 0 0 0 2\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}), 70,
        "SECTION 7 (PILE ROWS), ROW 1: generated load-settlement curve 2, but 1 generated load-settlement curves read"},
       {"generated torque-rotation curve",
-       edited(b3, {{row3, "2 2 1 0 0 0 0 0 1 0\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}), 70,
+       edited(b3, {{kRow3, "2 2 1 0 0 0 0 0 1 0\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}), 70,
        "SECTION 7 (PILE ROWS), ROW 1: generated torque-rotation curve 0, but 1 generated torque-rotation curves read"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+TEST(ValidateInput, ListAndCaseReferencesStopTheRun) {
+  const std::string b2 = example("pile-row-clay.in");
+  const std::string b3 = example("pipe-group-sand.in");
+  const Fault faults[] = {
+      // 70: references from the lists, the cases and the combinations.
       {"row of the generated-curve list",
        edited(b2, {{"LOAD-SETTLEMENT CURVES\n1\n1\n", "LOAD-SETTLEMENT CURVES\n1\n5\n"}}), 70,
        "SECTION 13 (ROWS WITH GENERATED LOAD-SETTLEMENT CURVES), ENTRY 1: row 5, but 4 pile rows read"},
@@ -183,6 +194,13 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1, load 2: case number 3, but 2 load cases read"},
       {"row of a p-y report request", edited(b2, {option(12, 1), before_list("P-Y CURVES TO PRINT\n1\n9 3.0\n0\n")}),
        70, "SECTION 11 (P-Y CURVES TO PRINT), REQUEST 1: row 9, but 4 pile rows read"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+TEST(ValidateInput, PileTypeFaultsStopTheRun) {
+  const std::string b2 = example("pile-row-clay.in");
+  const Fault faults[] = {
       // 72: pile types.
       {"pile length", edited(b2, {{kPileType, "1 1\n120 0.0 2\n0.0 24.0 1\n"}}), 72,
        "SECTION 8 (PILE TYPES), PILE TYPE 1: length 0, must be above 0"},
@@ -197,6 +215,14 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
       {"increments of the cap member",
        edited(b2, {option(3, 2), {"0.0 0.0 0\nLOAD CASES", "0.0 0.0 0\n0 201\nLOAD CASES"}}), 72,
        "SECTION 2 (PILE CAP), 201 increments of the cap member, must be 1 to 200"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+TEST(ValidateInput, SectionAndLayerFaultsStopTheRun) {
+  const std::string b2 = example("pile-row-clay.in");
+  const std::string b3 = example("pipe-group-sand.in");
+  const Fault faults[] = {
       // 73: cross sections.
       {"diameter (in millimetres)", edited(b2, {{"600.0 0.0 0.0 0.0", "-600.0 0.0 0.0 0.0"}}), 73,
        "SECTION 9 (CROSS SECTIONS), CROSS SECTION 1: diameter at the top -600, must be above 0"},
@@ -209,6 +235,14 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        "SECTION 10 (SOIL LAYERS), LAYER 2 (5.5 to 30) overlaps layer 1 (0 to 6)"},
       {"overlapping layers (in feet)", edited(b3, {{"2 4\n10.0 80.0", "2 4\n9.5 80.0"}}), 74,
        "SECTION 10 (SOIL LAYERS), LAYER 2 (9.5 to 80) overlaps layer 1 (0 to 10)"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+TEST(ValidateInput, DimensionFaultsStopTheRun) {
+  const std::string b2 = example("pile-row-clay.in");
+  const std::string b3 = example("pipe-group-sand.in");
+  const Fault faults[] = {
       // 75: cap and row dimensions.
       {"cap width", edited(b2, {option(3, 1), {"6.0 3.0 1.2 0.0 0.0 0", "6.0 0.0 1.2 0.0 0.0 0"}}), 75,
        "SECTION 2 (PILE CAP), cap width 0, must be above 0"},
@@ -216,6 +250,14 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        75, "SECTION 2 (PILE CAP), cap thickness 0, must be above 0"},
       {"row spacing", edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 0.0 1.0 1.0 1.0\n0.0 -2.25"}}), 75,
        "SECTION 7 (PILE ROWS), ROW 1: 2 piles at spacing 0, must be above 0"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+TEST(ValidateInput, AbscissaeThatDoNotRiseStopTheRun) {
+  const std::string b2 = example("pile-row-clay.in");
+  const std::string b3 = example("pipe-group-sand.in");
+  const Fault faults[] = {
       // 76: curves whose abscissae do not rise.
       {"p-y curve depths",
        edited(b2, {option(5, 1),
@@ -248,6 +290,14 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        edited(b2, {option(23, 1), at_end("CURVE FILE\n10 1 0\n3\n0.0\n0.02\n0.01\n")}), 76,
        "SECTION 22 (CURVE-FILE CONTROL), DEFLECTION LIST: deflection of point 3 0.01 not above that of point 2 "
        "0.02"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+TEST(ValidateInput, LoadTransferFaultsStopTheRun) {
+  const std::string b2 = example("pile-row-clay.in");
+  const std::string b3 = example("pipe-group-sand.in");
+  const Fault faults[] = {
       // 77: load-transfer data.
       {"EA of a type with generated curves (area in square millimetres)",
        edited(b2, {{"1.4E7 282743.0", "1.4E7 -282743.0"}}), 77,
@@ -264,6 +314,14 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        "SECTION 22 (CURVE-FILE CONTROL), segment count 0, must be at least 1"},
       {"curve-file deflection count", edited(b2, {option(23, 1), at_end("CURVE FILE\n10 1 0\n-1\n")}), 77,
        "SECTION 22 (CURVE-FILE CONTROL), deflection count -1, must not be negative"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+TEST(ValidateInput, ControlFaultsStopTheRun) {
+  const std::string b2 = example("pile-row-clay.in");
+  const std::string b3 = example("pipe-group-sand.in");
+  const Fault faults[] = {
       // 78, 79: controls.
       {"loading word of a case",
        edited(b2, {{"1 1 0 1 0 100 100\n1.0E-6 1.0E-6 1.0", "1 1 0 2 0 100 100\n1.0E-6 1.0E-6 1.0"}}), 78,
@@ -283,6 +341,13 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        79,
        "SECTION 3 (LOAD CASES), CASE 1: 11 foundation-stiffness values, expected at most 10 levels, or levels and 12 "
        "controls"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+TEST(ValidateInput, SoilCodeAndPySetFaultsStopTheRun) {
+  const std::string b2 = example("pile-row-clay.in");
+  const Fault faults[] = {
       // 80, 81: soil codes.
       {"soil code without a t-z shape", edited(b2, {{"2\n1 1\n0.0 6.0", "2\n1 0\n0.0 6.0"}}), 80,
        "SECTION 10 (SOIL LAYERS), LAYER 1, reached by row 1 which needs t-z curves: soil-type code 0, must be 1 to 14"},
@@ -298,12 +363,20 @@ TEST(ValidateInput, EachFaultStopsTheRunWithItsStatusAndMessage) {
        edited(b2, {option(5, 1), before_list("INPUT P-Y CURVES\n1\n0 2\n0.0\n2\n0.0 0.0\n100.0 0.5\n10.0\n-1\n"),
                    {"2 2 1 0 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 0.75", "2 2 1 1 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 0.75"}}),
        82, "SECTION 12 (INPUT P-Y CURVES), SET 1 (p-y set of row 3), curve 2: -1 points, must be 1 to 50"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+TEST(ValidateInput, DivisorAndStrainFaultsStopTheRun) {
+  const std::string b2 = example("pile-row-clay.in");
+  const std::string b3 = example("pipe-group-sand.in");
+  const Fault faults[] = {
       // 83: divisors of the secant soil modulus.
       {"y-multiplier of a 2-D row", edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 1.0 0.0 1.0\n0.0 -2.25"}}), 83,
        "SECTION 7 (PILE ROWS), ROW 1: y-multiplier 0, must not be 0"},
       {"y-multiplier along Y of a 3-D row (option 2)",
        edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0 1", "RUN OPTIONS\n1 3 0 0 0 0 0 2"},
-                   {row3, "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 0.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}),
+                   {kRow3, "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 0.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}),
        83,
        "SECTION 7 (PILE ROWS), ROW 1: y-multiplier 0, must not be 0"},
       {"y-factor of a depth-factor set",
