@@ -64,7 +64,7 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputCaseCount: return {"    NEGATIVE COUNT IN A LOAD CASE", "    OR LOAD COMBINATION"};
     case status::kInputThreads: return {"    NEGATIVE THREAD SETTING", "    IN A LOAD CASE OR LOAD COMBINATION"};
     case status::kInputTipStrain: return {"    NEGATIVE CLAY STRAIN E50 AT THE TIP", "    OF A DRIVEN PILE"};
-    case status::kInputPlateDeck: return {"    PLATE MODEL DECK WITH LESS THAN ONE ELEMENT", "    ALONG THE CAP LENGTH OR WIDTH"};
+    case status::kInputPlateDeck: return {"    PLATE MODEL DECK WITHOUT AN ELEMENT", "    ALONG THE CAP LENGTH OR WIDTH"};
     default: return {};
   }
 }

@@ -170,8 +170,8 @@ class Checker {
   // In this order: a check may index with a value an earlier one accepted (a row's pile type, a section's cross
   // section, a list's row).
   bool run() {
-    return cap() && plate_decks() && cases() && combinations() && load_sets() && pile_types() && cross_sections() && rows() &&
-           generated_lists() && layers() && layer_codes() && requests() && py_curves() && py_sets_in_use() &&
+    return cap() && plate_decks() && cases() && combinations() && load_sets() && pile_types() && cross_sections() &&
+           rows() && generated_lists() && layers() && layer_codes() && requests() && py_curves() && py_sets_in_use() &&
            user_curves() && moment_sets() && characteristic_points() && depth_factors() && movement_profile() &&
            curve_file() && load_transfer() && tip_strains();
   }
@@ -872,7 +872,9 @@ class Checker {
     const bool defaults = code == 1 || code == 7 || code == 13 || code == 14 ||
                           ((code == 2 || code == 3 || code == 10) && clay_strain_defaults());
     const double t = std::clamp((zt - layer.top) / (layer.bottom - layer.top), 0.0, 1.0);
-    const auto at_tip = [&](int item) { return layer.value(1, item) + (layer.value(2, item) - layer.value(1, item)) * t; };
+    const auto at_tip = [&](int item) {
+      return layer.value(1, item) + (layer.value(2, item) - layer.value(1, item)) * t;
+    };
     const double e50 = at_tip(6);
     if (defaults || !(e50 < 0.0)) return true;
     // Weak rock keeps no friction angle: 0 at the tip.

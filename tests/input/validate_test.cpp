@@ -407,7 +407,8 @@ TEST(ValidateInput, DivisorAndStrainFaultsStopTheRun) {
 }
 
 // The controls and counts of case 1 of the two-dimensional base file, from its kind line to its soil-movement rows.
-const std::string kCase1Kind = "PERMANENT LOAD: WALL SELF WEIGHT AND BACKFILL\n0 0 0 0 0 0 0 0\n1 10 1.0 0 0.0 0.0 0 0 0 0 0\n";
+const std::string kCase1Kind =
+    "PERMANENT LOAD: WALL SELF WEIGHT AND BACKFILL\n0 0 0 0 0 0 0 0\n1 10 1.0 0 0.0 0.0 0 0 0 0 0\n";
 // `kind`: the load type, the analysis kind and what follows them; `flags`: the not-analysed flag, the EI reuse, the
 // pushover flag and count.
 std::string case1(const std::string& kind, const std::string& flags) {
@@ -449,12 +450,15 @@ TEST(ValidateInput, CaseKindAndCountFaultsStopTheRun) {
   const Fault faults[] = {
       // 86: a stiffness estimation with pushover steps.
       {"analysis kind 1 with pushover",
-       edited(b2, {{kCase1Kind, case1("0 1 0 0 0 0 0 0", "0 0 1 1")}, case1_tail("0\n0\n1\n0.5\n0 0 0 0 0 0 0 0\n0\n")}), 86,
+       edited(b2, {{kCase1Kind, case1("0 1 0 0 0 0 0 0", "0 0 1 1")},
+                   case1_tail("0\n0\n1\n0.5\n0 0 0 0 0 0 0 0\n0\n")}),
+       86,
        "SECTION 3 (LOAD CASES), CASE 1: analysis kind 1 with pushover flag 1, a stiffness estimation or target "
        "search takes no pushover steps"},
       // 87: a target search without its target data.
       {"target search with 12 values",
-       edited(b2, {{kCase1Kind, case1("0 11 0 0 0 0 0 0", "0 0 0 0")}, case1_tail("0\n12\n" + kTwelveValues + "0\n0\n")}),
+       edited(b2,
+              {{kCase1Kind, case1("0 11 0 0 0 0 0 0", "0 0 0 0")}, case1_tail("0\n12\n" + kTwelveValues + "0\n0\n")}),
        87,
        "SECTION 3 (LOAD CASES), CASE 1: analysis kind 11 with 12 foundation-stiffness values, a target search needs "
        "its levels and 12 values of target data"},
@@ -464,8 +468,9 @@ TEST(ValidateInput, CaseKindAndCountFaultsStopTheRun) {
       {"stiffness values of a stiffness estimation",
        edited(b2, {{kCase1Kind, case1("0 1 0 0 0 0 0 0", "0 0 0 0")}, case1_tail("0\n-1\n0\n0\n")}), 88,
        "SECTION 3 (LOAD CASES), CASE 1: count of foundation-stiffness values -1, must not be negative"},
-      {"pushover factors", edited(b2, {{kCase1Kind, case1("0 0 0 0 0 0 0 0", "0 0 1 -2")}, case1_tail("0\n0\n-2\n0\n")}),
-       88, "SECTION 3 (LOAD CASES), CASE 1: count of pushover factors -2, must not be negative"},
+      {"pushover factors",
+       edited(b2, {{kCase1Kind, case1("0 0 0 0 0 0 0 0", "0 0 1 -2")}, case1_tail("0\n0\n-2\n0\n")}), 88,
+       "SECTION 3 (LOAD CASES), CASE 1: count of pushover factors -2, must not be negative"},
       {"soil-movement rows (3-D)",
        edited(b3, {{"1800000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n0\n0\n0\n",
                     "1800000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n0\n0\n-1\n"}}),
@@ -488,8 +493,9 @@ std::string weak_rock_tip(const std::string& krm_top, const std::string& krm_bot
 
 TEST(ValidateInput, TipStrainAndPlateDeckFaultsStopTheRun) {
   const std::string b3 = example("pipe-group-sand.in");
-  const std::string plate = edited(b3, {{"RUN OPTIONS\n1 3 0 0", "RUN OPTIONS\n1 3 0 2"},
-                                        {"13.0 13.0 4.0 0.0 0.0 0\n", "13.0 13.0 4.0 0.0 0.0 0\n0.0 0.0 0 4 4.0E6 0.2\n"}});
+  const std::string plate =
+      edited(b3, {{"RUN OPTIONS\n1 3 0 0", "RUN OPTIONS\n1 3 0 2"},
+                  {"13.0 13.0 4.0 0.0 0.0 0\n", "13.0 13.0 4.0 0.0 0.0 0\n0.0 0.0 0 4 4.0E6 0.2\n"}});
   const Fault faults[] = {
       // 90: the clay tip curve of a driven pile with a negative strain and no default for it.
       {"krm at a weak-rock tip", weak_rock_tip("-0.0005", "-0.0005"), 90,
