@@ -10,6 +10,8 @@
 #include <new>
 #include <utility>
 
+#include "frame/check.h"
+
 namespace quorl {
 namespace {
 
@@ -160,6 +162,7 @@ double CRVXA(const PileNodeTable& nodes, int row, int node) { return node_value(
 double CRVXB(const PileNodeTable& nodes, int row, int node) { return node_value(nodes.coordinate, row, node); }
 
 int thread_count(int setting, int processors, int items, int report_flag) {
+  QUORL_ASSERT(setting >= 0);  // the input check refuses a negative setting
   int n = 1;
   if (setting != 0) {
     n = std::min(setting, processors);
@@ -170,7 +173,7 @@ int thread_count(int setting, int processors, int items, int report_flag) {
   }
   n = std::min(n, items);
   if (report_flag == 1 && n > 2) n = 2;  // the report writers share two output channels
-  // No rows, or a negative setting: the region still needs a thread to run on.
+  // No rows: the region still needs a thread to run on.
   return std::max(n, 1);
 }
 

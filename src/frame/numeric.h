@@ -31,9 +31,9 @@ bool ONLYM4(const double* v);
 double CRVXA(const PileNodeTable& nodes, int row, int node);
 double CRVXB(const PileNodeTable& nodes, int row, int node);
 
-// Thread count of a parallel region over `items` pile rows: the thread setting (0: automatic) capped at the
-// processors, else all processors but two (four or more) or but one (two or three); at most the item count,
-// at most 2 when the report flag is 1, and never below 1.
+// Thread count of a parallel region over `items` pile rows: the thread setting (0: automatic; never negative,
+// the input check refuses that) capped at the processors, else all processors but two (four or more) or but one
+// (two or three); at most the item count, at most 2 when the report flag is 1, and never below 1.
 int thread_count(int setting, int processors, int items, int report_flag);
 
 // The thread count of the next two-dimensional region, for the processors the threading run-time reports now

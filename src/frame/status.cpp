@@ -58,6 +58,13 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputUserPySet: return {"    INPUT P-Y SET OF A PILE ROW WITHOUT CURVES", "    OR A CURVE WITHOUT POINTS"};
     case status::kInputYFactor: return {"    Y-FACTOR OR Y-MULTIPLIER IS ZERO", "    OR CHANGES SIGN ALONG A DEPTH-FACTOR SET"};
     case status::kInputClayStrain: return {"    CLAY STRAIN E50 IS NOT ABOVE ZERO", "    AND THE UNIT SYSTEM HAS NO DEFAULT"};
+    case status::kInputLoadStep: return {"    FIRST OR MINIMUM LOAD STEP", "    IS NOT ABOVE ZERO"};
+    case status::kInputPushoverKind: return {"    STIFFNESS ESTIMATION OR TARGET SEARCH", "    COMBINED WITH PUSHOVER"};
+    case status::kInputTargetData: return {"    TARGET SEARCH WITH 12 OR FEWER", "    FOUNDATION-STIFFNESS VALUES"};
+    case status::kInputCaseCount: return {"    NEGATIVE COUNT IN A LOAD CASE", "    OR LOAD COMBINATION"};
+    case status::kInputThreads: return {"    NEGATIVE THREAD SETTING", "    IN A LOAD CASE OR LOAD COMBINATION"};
+    case status::kInputTipStrain: return {"    NEGATIVE CLAY STRAIN E50 AT THE TIP", "    OF A DRIVEN PILE"};
+    case status::kInputPlateDeck: return {"    PLATE MODEL DECK WITHOUT AN ELEMENT", "    ALONG THE CAP LENGTH OR WIDTH"};
     default: return {};
   }
 }

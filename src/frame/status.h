@@ -70,6 +70,13 @@ inline constexpr Status kInputUserPyLayer = 81;  // a user p-y layer on a row wi
 inline constexpr Status kInputUserPySet = 82;    // a p-y set in use without curves, or a curve without points
 inline constexpr Status kInputYFactor = 83;      // a y-factor or y-multiplier of 0 (it divides the soil modulus)
 inline constexpr Status kInputClayStrain = 84;   // a clay strain e50 not above 0 where no default replaces it
+inline constexpr Status kInputLoadStep = 85;     // a first or minimum load-step factor not above 0
+inline constexpr Status kInputPushoverKind = 86; // a stiffness estimation or target search with pushover
+inline constexpr Status kInputTargetData = 87;   // a target search with 12 or fewer stiffness values
+inline constexpr Status kInputCaseCount = 88;    // a negative count of a case's or combination's data
+inline constexpr Status kInputThreads = 89;      // a negative thread setting
+inline constexpr Status kInputTipStrain = 90;    // a negative e50 (krm) at a driven pile's clay-like tip
+inline constexpr Status kInputPlateDeck = 91;    // plate decks of fewer than 1 element along the length or width
 }  // namespace status
 
 // The lines the final status report writes for a code (each a list-directed text record), without the error

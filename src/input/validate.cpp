@@ -65,11 +65,32 @@
 //     top and its bottom: the strain defaults by strength class exist only for English and SI units, and the
 //     stiff-clay curves (and the clay tip curve of a driven pile, which takes the square root of e50) would use
 //     the value as given. Elsewhere e50 of 0 or less is a value the echo estimates, at the tip as everywhere.
+// 85  the first and the minimum load-step factor of a case or a combination the driver runs (its not-analysed
+//     flag other than 1) above 0: the stepping starts at the first and halves a failed step down to the minimum.
+//     A first step above 1 is legal (no step runs).
+// 86  a case of analysis kind 1 or more (stiffness estimation by degree of freedom, target search) has a pushover
+//     flag of 0 or less: its points are the degrees of freedom or the targets, with no room for pushover steps.
+// 87  a case of analysis kind 11 or more (target search) has more than 12 stiffness values: its levels, then the
+//     12 values of the target data.
+// 88  the counts the driver reads of a case it runs, not negative: concentrated loads, distributed-load and
+//     soil-movement rows, stiffness values (analysis kind 1 or more), pushover factors (pushover flag above 0);
+//     and of a combination, its loads. A count of 0 is legal.
+// 89  the thread setting of a case or a combination the driver runs: 0 (chosen from the processors) or more.
+// 90  at the tip of a driven pile whose load-settlement curve is generated (a row of the generated-curve list, or
+//     a row with curve 0 whose axial solution rebuilds the tip curve), e50 not negative where the clay tip curve
+//     takes its square root and no default replaces the value: the tip layer (the first whose bottom lies below
+//     the tip, at its top value when the tip stands above it) of a code that keeps its e50 as given (krm for weak
+//     rock) and has no strain default (1, 7, 13 and 14 always have one; 2, 3 and 10 in English and SI units),
+//     and a clay-like tip: not sand-like (4, 7, 8, 9, 11, 12, above 14) nor 5, or any code taken as stiff clay at
+//     the tip for a strength above 0.1 with a friction angle below 1e-4 radian. A zero value is left to the tip
+//     curve's own status and warning. A tip below the deepest layer is left to the profile lookups.
+// 91  in the three-dimensional model with plate option 2 (the cap written as plate model decks), at least one
+//     plate element along the cap length and one along its width: the node steps divide by them.
 //
 // A row reaches a layer when the pile, from its head level down by the pile length, meets the layer (ends
 // included). Left alone, because they have a meaning: zero soil values (the echo estimates them), values the
 // echo fills in, pile ranges of 0 in a case's load rows, a pile reaching below the deepest layer (the node set-up
-// stops with its own status).
+// stops with its own status), the stepping controls and counts of a case or combination the driver does not run.
 //
 // Values in the messages are in the input's units: lengths and depths back through the output conversions
 // (feet or metres, cross-section dimensions in inches or millimetres, areas in square inches or square
@@ -78,6 +99,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -86,6 +108,11 @@
 namespace quorl {
 
 namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = kPi / 2.0;
+// A single-precision constant of the analysis, widened.
+constexpr double f32(float x) { return static_cast<double>(x); }
 
 std::string int_text(long long n) {
   char buf[24];
@@ -143,10 +170,10 @@ class Checker {
   // In this order: a check may index with a value an earlier one accepted (a row's pile type, a section's cross
   // section, a list's row).
   bool run() {
-    return cap() && cases() && combinations() && load_sets() && pile_types() && cross_sections() && rows() &&
-           generated_lists() && layers() && layer_codes() && requests() && py_curves() && py_sets_in_use() &&
+    return cap() && plate_decks() && cases() && combinations() && load_sets() && pile_types() && cross_sections() &&
+           rows() && generated_lists() && layers() && layer_codes() && requests() && py_curves() && py_sets_in_use() &&
            user_curves() && moment_sets() && characteristic_points() && depth_factors() && movement_profile() &&
-           curve_file() && load_transfer();
+           curve_file() && load_transfer() && tip_strains();
   }
 
  private:
@@ -260,6 +287,19 @@ class Checker {
     return true;
   }
 
+  // Plate option 2 writes the cap of every load as plate model decks, meshed a by b: the node steps divide the
+  // cap length by 2a and its width by 2b. Only the three-dimensional cap iteration hands a load to the plate.
+  bool plate_decks() {
+    const PileCap& c = ctx_.cap;
+    if (!three_d() || o_.plate_option != 2) return true;
+    if (c.plate_elements_length < 1 || c.plate_elements_width < 1)
+      return fail(status::kInputPlateDeck, kCapSection,
+                  "plate model decks of " + int_text(c.plate_elements_length) + " by " +
+                      int_text(c.plate_elements_width) +
+                      " elements (along the cap length by across its width), each must be at least 1");
+    return true;
+  }
+
   bool loading(const CaseControls& c, std::string_view section, const std::string& where) {
     if (c.loading != 0 && c.loading != 1)
       return fail(status::kInputLoading, section, where + ": loading " + int_text(c.loading) + ", must be 0 or 1");
@@ -292,7 +332,51 @@ class Checker {
         return false;
       if (!load_rows(lc.movement, lc.movement_count, o_.movement_sets, where, "soil-movement", "soil-movement sets"))
         return false;
+      if (lc.not_analysed != 1 && !case_analysis(lc, where)) return false;
     }
+    return true;
+  }
+
+  // The controls the load stepping and the parallel pile loops read.
+  bool stepping(const CaseControls& c, std::string_view section, const std::string& where) {
+    // A first step of 0 never advances; a minimum of 0 or less halves a failing step for ever.
+    if (!(c.first_increment > 0.0))
+      return fail(status::kInputLoadStep, section,
+                  where + ": first load step " + real_text(c.first_increment) + ", must be above 0");
+    if (!(c.min_increment > 0.0))
+      return fail(status::kInputLoadStep, section,
+                  where + ": minimum load step " + real_text(c.min_increment) + ", must be above 0");
+    if (c.threads < 0)
+      return fail(status::kInputThreads, section,
+                  where + ": thread setting " + int_text(c.threads) + ", must be 0 (automatic) or more");
+    return true;
+  }
+
+  bool count(int32_t n, std::string_view section, const std::string& where, std::string_view what) {
+    if (n >= 0) return true;
+    return fail(status::kInputCaseCount, section,
+                where + ": count of " + std::string(what) + " " + int_text(n) + ", must not be negative");
+  }
+
+  // What the driver reads of a case it runs: its points follow from the analysis kind, the stiffness values and
+  // the pushover factors.
+  bool case_analysis(const LoadCase& lc, const std::string& where) {
+    if (!stepping(lc, kCaseSection, where)) return false;
+    if (!count(lc.load_count, kCaseSection, where, "concentrated loads") ||
+        !count(lc.distributed_count, kCaseSection, where, "distributed-load rows") ||
+        !count(lc.movement_count, kCaseSection, where, "soil-movement rows"))
+      return false;
+    const int32_t kind = lc.stiffness_option;
+    if (kind >= 1 && !count(lc.stiffness_count, kCaseSection, where, "foundation-stiffness values")) return false;
+    if (lc.pushover_flag > 0 && !count(lc.pushover_count, kCaseSection, where, "pushover factors")) return false;
+    if (kind >= 1 && lc.pushover_flag > 0)
+      return fail(status::kInputPushoverKind, kCaseSection,
+                  where + ": analysis kind " + int_text(kind) + " with pushover flag " + int_text(lc.pushover_flag) +
+                      ", a stiffness estimation or target search takes no pushover steps");
+    if (kind >= 11 && lc.stiffness_count <= 12)
+      return fail(status::kInputTargetData, kCaseSection,
+                  where + ": analysis kind " + int_text(kind) + " with " + int_text(lc.stiffness_count) +
+                      " foundation-stiffness values, a target search needs its levels and 12 values of target data");
     return true;
   }
 
@@ -306,6 +390,9 @@ class Checker {
                  "load cases"))
           return false;
       }
+      if (lc.not_analysed != 1 && (!stepping(lc, kCombinationSection, where) ||
+                                   !count(lc.load_count, kCombinationSection, where, "loads")))
+        return false;
     }
     return true;
   }
@@ -745,6 +832,72 @@ class Checker {
       const RowView r = row(j);
       if ((generates_axial(r) || generates_torque(r)) && !transfer_type(j, ", a row with generated curves"))
         return false;
+    }
+    return true;
+  }
+
+  // The vertical extent of the pile of row j: its length, projected by the row's batter with the batter-depth
+  // option on (in 2-D the row's angle from the vertical, in 3-D the complement of its axis's angle from the
+  // horizontal, both in degrees).
+  double vertical_length(int32_t j, double length) const {
+    if (o_.batter_depth_switch != 1) return length;
+    const PileRowInput& in = ctx_.arrays.row_input;
+    const double batter = three_d() ? kHalfPi - in.real3d(j, 12) * kPi / 180.0 : in.real2d(j, 8) * kPi / 180.0;
+    return length * std::cos(batter);
+  }
+
+  // The clay tip curve of a driven pile is built from the square root of e50 at the tip (krm in weak rock). A
+  // negative value there turns the tip curve, and every head load walked up from it, into NaN wherever no strain
+  // default replaces it; the strength and friction angle decide whether a code other than a clay is taken as
+  // stiff clay at the tip. Values at the tip: the tip layer's top and bottom values interpolated at the tip depth,
+  // as the profile keeps them for the layer's code.
+  bool tip_strain(int32_t j, const std::string& origin) {
+    const RowView r = row(j);
+    const PileTypeInput& p = ctx_.pile_types.input(r.type);
+    const int layers = layer_count();
+    if (p.kind != 1 || layers < 1) return true;
+    const double zt = r.head_x + vertical_length(j, p.length);
+    if (zt > ctx_.soil.input(layers).bottom) return true;
+    int m = layers;
+    for (int n = 1; n < layers; ++n) {
+      if (ctx_.soil.input(n).bottom > zt) {
+        m = n;
+        break;
+      }
+    }
+    const SoilLayerInput& layer = ctx_.soil.input(m);
+    const int32_t code = layer.code;
+    // Codes 4, 5, 8 and 11 keep no e50 (0 at the tip), vuggy limestone has a strain of its own.
+    if (code == 4 || code == 5 || code == 6 || code == 8 || code == 11) return true;
+    const bool defaults = code == 1 || code == 7 || code == 13 || code == 14 ||
+                          ((code == 2 || code == 3 || code == 10) && clay_strain_defaults());
+    const double t = std::clamp((zt - layer.top) / (layer.bottom - layer.top), 0.0, 1.0);
+    const auto at_tip = [&](int item) {
+      return layer.value(1, item) + (layer.value(2, item) - layer.value(1, item)) * t;
+    };
+    const double e50 = at_tip(6);
+    if (defaults || !(e50 < 0.0)) return true;
+    // Weak rock keeps no friction angle: 0 at the tip.
+    const double phi = code == 9 ? 0.0 : at_tip(3) * kPi / 180.0;
+    const bool stiff_clay = at_tip(2) > f32(0.1f) && phi < f32(1e-4f);
+    const bool sand_like = code == 9 || code == 12 || code > 14;
+    if (sand_like && !stiff_clay) return true;
+    const std::string value = code == 9 ? "krm " : "e50 ";
+    return fail(status::kInputTipStrain, kLayerSection,
+                "LAYER " + int_text(m) + ", at the tip of row " + int_text(j) + origin + " (driven pile type " +
+                    int_text(r.type) + ", tip depth " + length(zt) + "): soil-type code " + int_text(code) +
+                    (sand_like ? " taken as stiff clay at the tip (a strength without friction angle)" : "") +
+                    " with " + value + real_text(e50) + ", must not be negative");
+  }
+
+  bool tip_strains() {
+    if (!any_row(&Checker::generates_axial)) return true;
+    const PileRowInput& in = ctx_.arrays.row_input;
+    for (int k = 1; k <= std::clamp<int>(o_.generated_axial_rows, 0, kMaxPileRows); ++k) {
+      if (!tip_strain(in.gen_axial_rows(k), ", entry " + int_text(k) + " of the load-settlement list")) return false;
+    }
+    for (int j = 1; j <= row_count(); ++j) {
+      if (generates_axial(row(j)) && !tip_strain(j, ", a row with generated curves")) return false;
     }
     return true;
   }

@@ -224,7 +224,7 @@ TEST(ThreadCount, RuleForSettingProcessorsItemsAndReportFlag) {
       {0, 8, 100, 0, 6},  {0, 4, 100, 0, 2},  {0, 3, 100, 0, 2}, {0, 2, 100, 0, 1}, {0, 1, 100, 0, 1},
       {16, 8, 100, 0, 8}, {5, 8, 100, 0, 5},  {1, 8, 100, 0, 1}, {0, 64, 3, 0, 3},  {16, 8, 3, 0, 3},
       {0, 8, 100, 1, 2},  {16, 8, 100, 1, 2}, {1, 8, 100, 1, 1}, {0, 8, 100, 2, 6}, {0, 8, 0, 0, 1},
-      {-4, 8, 100, 0, 1}, {0, 8, -1, 0, 1},   {3, 0, 100, 0, 1},
+      {0, 8, -1, 0, 1},   {3, 0, 100, 0, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(thread_count(c.setting, c.processors, c.items, c.report_flag), c.expected)
@@ -244,9 +244,16 @@ TEST(ThreadCount, NTHRD2DRaisesTheMaximaAndLeavesTheProcessDefaultAlone) {
   EXPECT_EQ(omp_get_max_threads(), default_threads);
 
   case_max = 0;
-  EXPECT_EQ(NTHRD2D(-3, 0, case_max, run_max, 0, 1), 1);
+  EXPECT_EQ(NTHRD2D(3, 0, case_max, run_max, 0, 1), 1);
   EXPECT_EQ(case_max, 1);
 }
+
+#if defined(QUORL_CHECKED)
+// The input check refuses a negative setting, so the rule never sees one.
+TEST(ThreadCountDeathTest, NegativeSettingAsserts) {
+  EXPECT_DEATH(thread_count(-4, 8, 100, 0), "precondition failed");
+}
+#endif
 
 TEST(BEAMK, EntriesOfTheElementWithAndWithoutAxialLoad) {
   // EI = 1200, EA = 3000, L = 10, P = 50 (compression): EA/L = 300, 12EI/L^3 = 14.4, 6EI/L^2 = 72,

@@ -406,6 +406,161 @@ TEST(ValidateInput, DivisorAndStrainFaultsStopTheRun) {
   for (const Fault& f : faults) expect_refused(f);
 }
 
+// The controls and counts of case 1 of the two-dimensional base file, from its kind line to its soil-movement rows.
+const std::string kCase1Kind =
+    "PERMANENT LOAD: WALL SELF WEIGHT AND BACKFILL\n0 0 0 0 0 0 0 0\n1 10 1.0 0 0.0 0.0 0 0 0 0 0\n";
+// `kind`: the load type, the analysis kind and what follows them; `flags`: the not-analysed flag, the EI reuse, the
+// pushover flag and count.
+std::string case1(const std::string& kind, const std::string& flags) {
+  return "PERMANENT LOAD: WALL SELF WEIGHT AND BACKFILL\n" + kind + "\n1 10 1.0 0 0.0 0.0 0 " + flags + "\n";
+}
+// Case 1's counts and data after its concentrated load: distributed-load rows, stiffness values, pushover data,
+// soil-movement rows.
+Edit case1_tail(const std::string& tail) { return {kCase1Tail, "2400.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n" + tail}; }
+const std::string kTwelveValues = "0.1\n0.2\n0.3\n0.4\n0.5\n0.6\n0.7\n0.8\n0.9\n1.0\n1.1\n1.2\n";
+const std::string kCase1Steps = "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 1.0 0.05\nPERMANENT";
+const std::string kCombinationSteps = "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 0.5 0.05\nULS";
+
+TEST(ValidateInput, LoadStepAndThreadFaultsStopTheRun) {
+  const std::string b2 = example("pile-row-clay.in");
+  const std::string b3 = example("pipe-group-sand.in");
+  const Fault faults[] = {
+      // 85: load steps of a case or combination that runs.
+      {"first load step of a case", edited(b2, {{kCase1Steps, "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 0.0 0.05\nPERMANENT"}}),
+       85, "SECTION 3 (LOAD CASES), CASE 1: first load step 0, must be above 0"},
+      {"minimum load step of a case",
+       edited(b3, {{"1.0E-5 1.0E-5 0.5 0.05\nDEAD PLUS WIND", "1.0E-5 1.0E-5 0.5 -0.05\nDEAD PLUS WIND"}}), 85,
+       "SECTION 3 (LOAD CASES), CASE 2: minimum load step -0.05, must be above 0"},
+      {"minimum load step of a combination",
+       edited(b2, {{kCombinationSteps, "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 0.5 0.0\nULS"}}), 85,
+       "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: minimum load step 0, must be above 0"},
+      // 89: thread settings.
+      {"thread setting of a case", edited(b2, {{kCase1Steps, "1 1 -1 1 0 100 100\n1.0E-6 1.0E-6 1.0 0.05\nPERMANENT"}}),
+       89, "SECTION 3 (LOAD CASES), CASE 1: thread setting -1, must be 0 (automatic) or more"},
+      {"thread setting of a combination",
+       edited(b2, {{kCombinationSteps, "1 1 -2 1 0 100 100\n1.0E-6 1.0E-6 0.5 0.05\nULS"}}), 89,
+       "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: thread setting -2, must be 0 (automatic) or more"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+TEST(ValidateInput, CaseKindAndCountFaultsStopTheRun) {
+  const std::string b2 = example("pile-row-clay.in");
+  const std::string b3 = example("pipe-group-sand.in");
+  const Fault faults[] = {
+      // 86: a stiffness estimation with pushover steps.
+      {"analysis kind 1 with pushover",
+       edited(b2, {{kCase1Kind, case1("0 1 0 0 0 0 0 0", "0 0 1 1")},
+                   case1_tail("0\n0\n1\n0.5\n0 0 0 0 0 0 0 0\n0\n")}),
+       86,
+       "SECTION 3 (LOAD CASES), CASE 1: analysis kind 1 with pushover flag 1, a stiffness estimation or target "
+       "search takes no pushover steps"},
+      // 87: a target search without its target data.
+      {"target search with 12 values",
+       edited(b2,
+              {{kCase1Kind, case1("0 11 0 0 0 0 0 0", "0 0 0 0")}, case1_tail("0\n12\n" + kTwelveValues + "0\n0\n")}),
+       87,
+       "SECTION 3 (LOAD CASES), CASE 1: analysis kind 11 with 12 foundation-stiffness values, a target search needs "
+       "its levels and 12 values of target data"},
+      // 88: negative counts the driver reads.
+      {"concentrated loads", edited(b2, {{"1\n" + kCase1Tail, "-1\n0\n0\n0\n0\n"}}), 88,
+       "SECTION 3 (LOAD CASES), CASE 1: count of concentrated loads -1, must not be negative"},
+      {"stiffness values of a stiffness estimation",
+       edited(b2, {{kCase1Kind, case1("0 1 0 0 0 0 0 0", "0 0 0 0")}, case1_tail("0\n-1\n0\n0\n")}), 88,
+       "SECTION 3 (LOAD CASES), CASE 1: count of foundation-stiffness values -1, must not be negative"},
+      {"pushover factors",
+       edited(b2, {{kCase1Kind, case1("0 0 0 0 0 0 0 0", "0 0 1 -2")}, case1_tail("0\n0\n-2\n0\n")}), 88,
+       "SECTION 3 (LOAD CASES), CASE 1: count of pushover factors -2, must not be negative"},
+      {"soil-movement rows (3-D)",
+       edited(b3, {{"1800000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n0\n0\n0\n",
+                    "1800000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n0\n0\n-1\n"}}),
+       88, "SECTION 3 (LOAD CASES), CASE 1: count of soil-movement rows -1, must not be negative"},
+      {"loads of a combination", edited(b2, {{"2\n1 1.35\n2 1.5\n", "-1\n"}}), 88,
+       "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: count of loads -1, must not be negative"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+// The driven-pile version of the two-dimensional base file, its tip (24 m) in layer 2 (6 to 30 m), here a weak rock
+// of strength 90 kPa whose krm is given at its top and bottom.
+std::string weak_rock_tip(const std::string& krm_top, const std::string& krm_bottom) {
+  return edited(example("pile-row-clay.in"),
+                {{kPileType, "1 1\n120 24.0 1\n0.0 24.0 1\n"},
+                 {kLayer2, "2 9\n6.0 30.0\n2 9"},
+                 {"9.0 90.0 0.0 136000.0 0.0 0.005", "9.0 90.0 0.0 136000.0 0.0 " + krm_top},
+                 {"9.5 160.0 0.0 136000.0 0.0 0.004", "9.5 160.0 0.0 136000.0 0.0 " + krm_bottom}});
+}
+
+TEST(ValidateInput, TipStrainAndPlateDeckFaultsStopTheRun) {
+  const std::string b3 = example("pipe-group-sand.in");
+  const std::string plate =
+      edited(b3, {{"RUN OPTIONS\n1 3 0 0", "RUN OPTIONS\n1 3 0 2"},
+                  {"13.0 13.0 4.0 0.0 0.0 0\n", "13.0 13.0 4.0 0.0 0.0 0\n0.0 0.0 0 4 4.0E6 0.2\n"}});
+  const Fault faults[] = {
+      // 90: the clay tip curve of a driven pile with a negative strain and no default for it.
+      {"krm at a weak-rock tip", weak_rock_tip("-0.0005", "-0.0005"), 90,
+       "SECTION 10 (SOIL LAYERS), LAYER 2, at the tip of row 1, entry 1 of the load-settlement list (driven pile "
+       "type 1, tip depth 24): soil-type code 9 taken as stiff clay at the tip (a strength without friction angle) "
+       "with krm -0.0005, must not be negative"},
+      {"krm interpolated at the tip", weak_rock_tip("0.001", "-0.003"), 90,
+       "SECTION 10 (SOIL LAYERS), LAYER 2, at the tip of row 1, entry 1 of the load-settlement list (driven pile "
+       "type 1, tip depth 24): soil-type code 9 taken as stiff clay at the tip (a strength without friction angle) "
+       "with krm -0.002, must not be negative"},
+      {"e50 of an elastic subgrade at the tip (in feet)",
+       edited(b3, {{"2 4\n10.0 80.0", "2 12\n10.0 80.0"},
+                   {"62.6 0.0 36.0 125.0 0.0 0.0", "62.6 500.0 0.0 125.0 0.0 -0.01"},
+                   {"62.6 0.0 38.0 125.0 0.0 0.0", "62.6 500.0 0.0 125.0 0.0 -0.01"}}),
+       90,
+       "SECTION 10 (SOIL LAYERS), LAYER 2, at the tip of row 1, entry 1 of the load-settlement list (driven pile "
+       "type 1, tip depth 60): soil-type code 12 taken as stiff clay at the tip (a strength without friction angle) "
+       "with e50 -0.01, must not be negative"},
+      // 91: plate model decks without elements.
+      {"plate deck size", plate, 91,
+       "SECTION 2 (PILE CAP), plate model decks of 0 by 4 elements (along the cap length by across its width), each "
+       "must be at least 1"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+// What the analysis can run stays legal: the smallest step factors above 0 and a first step above 1, counts of 0,
+// a case marked not to be analysed whatever its controls, a target search with its 12 values of target data, a
+// negative krm at a tip that stays sand-like, plate decks of one element and plate values the two-dimensional
+// model does not use.
+TEST(ValidateInput, AnalysisControlsWithAMeaningPass) {
+  const std::string b2 = example("pile-row-clay.in");
+  const std::string b3 = example("pipe-group-sand.in");
+  const std::string inputs[] = {
+      edited(b2, {{kCase1Steps, "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 1.5 4.9E-324\nPERMANENT"},
+                  {kCombinationSteps, "1 1 64 1 0 100 100\n1.0E-6 1.0E-6 4.9E-324 1.0E-300\nULS"}}),
+      edited(b2, {{"1\n" + kCase1Tail, "0\n0\n0\n0\n0\n"}, {"2\n1 1.35\n2 1.5\n", "0\n"}}),
+      edited(b2, {{kCase1Kind, case1("0 1 0 0 0 0 0 0", "0 0 0 0")}, case1_tail("0\n0\n0\n0\n")}),
+      edited(b2, {{kCase1Kind, case1("0 0 0 0 0 0 0 0", "0 0 1 0")}, case1_tail("0\n0\n0\n0\n")}),
+      edited(b2, {{kCase1Kind, case1("0 11 0 0 0 0 0 0", "0 0 0 0")},
+                  case1_tail("0\n13\n1.0\n" + kTwelveValues + "0\n0\n")}),
+      edited(b2, {{kCase1Steps, "1 1 -1 1 0 100 100\n1.0E-6 1.0E-6 0.0 -1.0\nPERMANENT"},
+                  {kCase1Kind, case1("0 1 0 0 0 0 0 0", "1 0 1 -1")},
+                  {"1\n" + kCase1Tail, "-1\n0\n-1\n-1\n-1\n"}}),
+      edited(weak_rock_tip("-0.0005", "-0.0005"), {{"9.0 90.0 0.0 136000.0", "9.0 0.0 30.0 136000.0"},
+                                                   {"9.5 160.0 0.0 136000.0", "9.5 0.0 30.0 136000.0"}}),
+      edited(b3, {{"RUN OPTIONS\n1 3 0 0", "RUN OPTIONS\n1 3 0 2"},
+                  {"13.0 13.0 4.0 0.0 0.0 0\n", "13.0 13.0 4.0 0.0 0.0 0\n0.0 0.0 1 1 4.0E6 0.2\n"}}),
+      edited(b2, {{"RUN OPTIONS\n2 2 0 0", "RUN OPTIONS\n2 2 0 2"},
+                  {"6.0 3.0 1.2 0.0 0.0 0\n", "6.0 3.0 1.2 0.0 0.0 0\n0.0 0.0 0 0 0.0 0.0\n"}}),
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    test::RunFolder run;
+    run.write(test::RunFolder::kInput, input);
+    EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+  }
+  // A zero krm at the weak-rock tip is left to the tip curve: its warning and status 32 end the echo.
+  test::RunFolder run;
+  run.write(test::RunFolder::kInput, weak_rock_tip("0.0", "0.0"));
+  EXPECT_EQ(run.call(), 32);
+  EXPECT_NE(run.read(test::RunFolder::kRuntime).find("THE VALUE OF E50 AT TIP OF PILE IS EQUAL TO ZERO, LS CURVE"),
+            std::string::npos);
+}
+
 // The moment-curvature data: the sets generated for the nonlinear sections count against the working table,
 // and the break-point indexes of a bilinear section must name points of its curve.
 TEST(ValidateInput, MomentCurvatureFaults) {
