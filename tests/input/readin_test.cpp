@@ -364,6 +364,14 @@ TEST(ReadIn, ShippedExamplesReadCompletely) {
   }
 }
 
+// A UTF-8 byte-order mark, as some editors save files, is skipped: the title starts after it.
+TEST(ReadIn, ByteOrderMarkIsNotPartOfTheTitle) {
+  Reader r;
+  ASSERT_EQ(r.read("\xEF\xBB\xBF" + std::string(test::kMinimalInput)), status::kOk) << r.ctx().status_detail;
+  EXPECT_EQ(r.ctx().title.line1[0], "MINI");
+  EXPECT_EQ(r.ctx().title.line1[1], "MAL ");
+}
+
 // Bad input through the whole run: the run stops with the reader's status, RuntimeFile ends with the code's
 // lines and the detail naming the section and the line, and nothing else breaks.
 TEST(ReadIn, BadInputStopsTheRunWithItsStatusAndMessage) {
