@@ -2,7 +2,7 @@
 # Installs what is missing, builds the sanitizer build with bounds checks on, and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh test
 build=build/test
 # Line tables only (-g1): the sanitizers' reports name every function, file and line, and the build takes a
 # quarter less time than with full debug information.

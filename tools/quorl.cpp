@@ -3,24 +3,31 @@
 //   quorl INPUT [-o OUTDIR]   run the analysis of INPUT; reports go to OUTDIR (default: beside INPUT, named after
 //                             its stem)
 //   quorl --names             run with the "Names.dat" of the current directory, as written by another caller
+//   quorl --help | --version
 //
 // The front end writes the file list "Names.dat" into OUTDIR, starts the run clean, calls the engine with OUTDIR
 // as the current directory, shows the progress line while the engine runs, turns Ctrl-C into a stop request and
 // prints the final status message and the paths of the reports.
+//
+// It never deletes or overwrites a file it did not write: the reports of an earlier run are removed only from a
+// folder whose "Names.dat" it wrote itself, and a run whose files would land on the user's own files (or on the
+// input) is refused before anything is created.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "frame/status.h"
 #include "quorl.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +35,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kMaxName = 256;
+constexpr char kMarker[] = "quorl front end";  // line 1 of every "Names.dat" this program writes
+
+// Exit codes of the front end's own, apart from the engine's status codes (all below 100).
+constexpr int kExitUsage = 64;
+constexpr int kExitNotRun = 100;      // the run folder could not be prepared or would overwrite the user's files
+constexpr int kExitAborted = 130;     // a second Ctrl-C
 
 // Lines 5 to 28 of "Names.dat": the run files. Line 5 (the input) and line 27 (the moment-curvature file) are
 // set from the input's path; the others are these names inside the output folder.
@@ -60,12 +73,30 @@ constexpr RunFile kRunFiles[] = {
     {26, "case-summary.tmp", nullptr},
     {28, "tz-curves.txt", "t-z curves"},
 };
+// The files of the flexible cap's plate model, written into the results folder: the input's stem with these
+// endings, and the list of the plate files.
+constexpr const char* kPlateEndings[] = {".prp", ".pst", ".plg", ".pdk", ".pkw"};
+constexpr char kPlateList[] = "qslab.dat";
 
+// Shared with the signal handler: the count of Ctrl-Cs, and the stop-flag file while it holds the front end's 1.
 std::atomic<int> g_interrupts{0};
+std::atomic<bool> g_flag_raised{false};
+char g_stop_flag_path[kMaxName + 1] = {};
 
 extern "C" void on_interrupt(int) {
-  // The first Ctrl-C asks the engine to stop in order; a second one ends the program.
-  if (g_interrupts.fetch_add(1) >= 1) _exit(130);
+  // The first Ctrl-C asks the engine to stop in order; a second one ends the program, and the stop flag goes back
+  // to 0 so that the next run in the folder does not stop at once. Only async-signal-safe calls here.
+  if (g_interrupts.fetch_add(1) >= 1) {
+    if (g_flag_raised.load()) {
+      int fd = ::open(g_stop_flag_path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (fd >= 0) {
+        ssize_t n = ::write(fd, "0\n", 2);
+        (void)n;
+        ::close(fd);
+      }
+    }
+    _exit(kExitAborted);
+  }
 }
 
 std::string read_text(const fs::path& p) {
@@ -78,6 +109,7 @@ std::string read_text(const fs::path& p) {
 bool write_text(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << text;
+  out.flush();
   return static_cast<bool>(out);
 }
 
@@ -128,6 +160,34 @@ std::vector<std::string> status_message(const fs::path& runtime) {
   return message;
 }
 
+// The message of a status code on one line, as the run log would give it.
+std::string code_message(int32_t status) {
+  std::string text;
+  for (std::string_view line : quorl::status_lines(status)) {
+    if (!text.empty()) text += ' ';
+    text += trim(std::string(line));
+  }
+  return text;
+}
+
+// What identifies one state of a file, to tell whether the engine wrote it during the call.
+struct FileStamp {
+  bool exists = false;
+  fs::file_time_type time{};
+  std::uintmax_t size = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stamp(const fs::path& p) {
+  std::error_code ec;
+  FileStamp s;
+  s.exists = fs::is_regular_file(p, ec);
+  if (!s.exists) return s;
+  s.time = fs::last_write_time(p, ec);
+  s.size = fs::file_size(p, ec);
+  return s;
+}
+
 void show_progress(const fs::path& progress, std::string& last, bool tty) {
   auto lines = lines_of(read_text(progress));
   std::string line;
@@ -147,7 +207,9 @@ void show_progress(const fs::path& progress, std::string& last, bool tty) {
   std::fflush(stderr);
 }
 
-// Calls the engine in `dir` while showing progress and passing Ctrl-C on as a stop request.
+// Calls the engine in `dir` while showing progress and passing Ctrl-C on as a stop request. The engine reads the
+// stop flag once, at the start of the run: a request that comes later cannot stop it, and the flag is written back
+// to 0 afterwards so that it does not stop the next run in the folder.
 int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path& stop_flag) {
   std::error_code ec;
   fs::path old = fs::current_path(ec);
@@ -156,6 +218,7 @@ int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path
     std::fprintf(stderr, "quorl: cannot enter %s: %s\n", dir.c_str(), ec.message().c_str());
     return -1;
   }
+  std::snprintf(g_stop_flag_path, sizeof g_stop_flag_path, "%s", stop_flag.c_str());
   struct sigaction sa {};
   sa.sa_handler = on_interrupt;
   sigemptyset(&sa.sa_mask);
@@ -173,7 +236,8 @@ int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path
   bool stop_sent = false;
   while (!done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (g_interrupts.load() > 0 && !stop_sent) {
+    if (g_interrupts.load() > 0 && !stop_sent && !stop_flag.empty()) {
+      g_flag_raised = true;
       write_text(stop_flag, "1\n");
       stop_sent = true;
       std::fprintf(stderr, "%sstop requested; the run ends at the next check (Ctrl-C again to abort)\n",
@@ -184,108 +248,274 @@ int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path
   engine.join();
   show_progress(progress, last, tty);
   if (tty && !last.empty()) std::fprintf(stderr, "\n");
+  if (stop_sent) {
+    write_text(stop_flag, "0\n");
+    g_flag_raised = false;
+  }
+  if (g_interrupts.load() > 0 && result != quorl::status::kStoppedByUser) {
+    std::fprintf(stderr,
+                 "quorl: the stop request came after the engine's last check of the stop flag and did not take "
+                 "effect; the run went on to its end\n");
+  }
   sigaction(SIGINT, &old_sa, nullptr);
   fs::current_path(old, ec);
   return result;
 }
 
-int report(int32_t status, const fs::path& dir, const std::vector<std::string>& names) {
+int report(int32_t status, const fs::path& dir, const std::vector<std::string>& names, const FileStamp& log_before) {
   fs::path runtime = names[10].empty() ? fs::path() : fs::path(names[10]);
   if (!runtime.empty() && runtime.is_relative()) runtime = dir / runtime;
-  if (status == 1 || status == 2) {
+  if (status == quorl::status::kSecondInterface || status == quorl::status::kFirstInterface) {
     std::fprintf(stderr, "quorl: the engine library does not match this front end (interface code %d)\n", status);
     return 2;
   }
-  auto message = runtime.empty() ? std::vector<std::string>{} : status_message(runtime);
+  if (status < 0) return kExitNotRun;
+  // The message of the run log, when this run wrote it: with codes 40 to 43 the engine writes none, and a log left
+  // by an earlier run must not be taken for this run's.
+  const bool log_written = !runtime.empty() && (status < quorl::status::kWorkArrays ||
+                                                status > quorl::status::kNamesDuplicate) &&
+                           stamp(runtime) != log_before;
+  auto message = log_written ? status_message(runtime) : std::vector<std::string>{};
   if (message.empty()) {
-    std::printf("status %d (no run log was written; check Names.dat in %s)\n", status, dir.c_str());
+    const std::string text = code_message(status);
+    std::printf("%s%sstatus %d; no run log was written (file list: %s)\n", text.c_str(), text.empty() ? "" : "\n",
+                status, (dir / "Names.dat").c_str());
   } else {
     for (const auto& line : message) std::printf("%s\n", line.c_str());
   }
-  std::printf("reports:\n");
+  bool header = false;
   for (const RunFile& f : kRunFiles) {
     if (f.what == nullptr || names[static_cast<std::size_t>(f.line)].empty()) continue;
     fs::path p = names[static_cast<std::size_t>(f.line)];
     if (p.is_relative()) p = dir / p;
     std::error_code ec;
-    if (fs::exists(p, ec) && fs::file_size(p, ec) > 0) std::printf("  %-24s %s\n", f.what, p.c_str());
+    if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) == 0) continue;
+    if (!header) std::printf("reports:\n");
+    header = true;
+    std::printf("  %-24s %s\n", f.what, p.c_str());
   }
   if (status == 0) return 0;
   return status > 0 && status < 256 ? status : 1;
 }
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: quorl INPUT [-o OUTDIR]\n"
-               "       quorl --names\n");
-  return 64;
+constexpr char kUsage[] =
+    "usage: quorl INPUT [-o OUTDIR]\n"
+    "       quorl --names\n"
+    "       quorl --help | --version\n";
+
+void help() {
+  std::printf("%s", kUsage);
+  std::printf(
+      "\n"
+      "quorl INPUT [-o OUTDIR]\n"
+      "  Analyses the pile group of the input data file INPUT. The reports go to OUTDIR, by default a folder\n"
+      "  beside INPUT named after its stem (\"INPUT.out\" for a name without an extension). OUTDIR gets the file\n"
+      "  list Names.dat; the reports of an earlier quorl run in OUTDIR are replaced. A folder holding other files\n"
+      "  under the names below (or an INPUT that is one of them) is refused: nothing is deleted or overwritten.\n"
+      "  The moment-curvature file is INPUT's stem with the extension .mcv, read beside INPUT when it is there.\n"
+      "  Ctrl-C asks the engine to stop in order; a second Ctrl-C ends the program.\n"
+      "\n"
+      "quorl --names\n"
+      "  Runs with the Names.dat of the current folder, written by another program; no file is changed first.\n"
+      "\n"
+      "Files of a run in OUTDIR:\n"
+      "  Names.dat                 the file list\n");
+  for (const RunFile& f : kRunFiles) {
+    std::printf("  %-25s %s\n", f.name, f.what != nullptr ? f.what : "(working file of the run)");
+  }
+  std::printf(
+      "  STEM.prp .pst .plg .pdk .pkw, qslab.dat   files of the plate model of a flexible cap\n"
+      "\n"
+      "Exit codes:\n"
+      "  0        the analysis completed\n"
+      "  1-99     the engine's status code of the failure; its message ends the run log (runtime.txt) and is\n"
+      "           printed (45: the input data file does not exist or is a folder; 1 and 2: the engine library\n"
+      "           does not match this front end)\n"
+      "  64       usage error\n"
+      "  100      the run folder could not be prepared, or the run would overwrite the input or files quorl\n"
+      "           did not write; nothing was run\n"
+      "  130      ended by a second Ctrl-C\n");
 }
 
-}  // namespace
+int usage_error(const std::string& why) {
+  std::fprintf(stderr, "quorl: %s\n%s", why.c_str(), kUsage);
+  return kExitUsage;
+}
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--names") {
-    // The caller that wrote "Names.dat" owns the folder: nothing is changed before the call.
-    fs::path dir = fs::current_path();
-    auto names = read_names(dir / "Names.dat");
-    fs::path progress = names[13].empty() ? fs::path() : fs::path(names[13]);
-    fs::path stop = names[18].empty() ? fs::path() : fs::path(names[18]);
-    int32_t status = run_engine(dir, progress, stop.empty() ? dir / "stop-flag-unused" : stop);
-    return report(status, dir, names);
-  }
-
-  fs::path input;
-  fs::path out;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size()) {
-      out = args[++i];
-    } else if (!args[i].empty() && args[i][0] == '-') {
-      return usage();
-    } else if (input.empty()) {
-      input = args[i];
-    } else {
-      return usage();
-    }
-  }
-  if (input.empty()) return usage();
-
+// The same file, whether or not it exists yet.
+bool same_file(const fs::path& a, const fs::path& b) {
   std::error_code ec;
-  input = fs::absolute(input, ec).lexically_normal();
-  if (!fs::is_regular_file(input, ec)) {
-    std::fprintf(stderr, "quorl: THE INPUT DATA FILE DOES NOT EXIST: %s\n", input.c_str());
-    return 45;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+}
+
+// True when `list` is a "Names.dat" this program wrote for the same output files.
+bool written_by_us(const fs::path& list, const std::vector<std::string>& names) {
+  auto lines = lines_of(read_text(list));
+  if (lines.size() < 28 || lines[0] != kMarker) return false;
+  for (const RunFile& f : kRunFiles) {
+    if (lines[static_cast<std::size_t>(f.line - 1)] != names[static_cast<std::size_t>(f.line)]) return false;
   }
-  if (out.empty()) out = input.parent_path() / input.stem();
-  out = fs::absolute(out, ec).lexically_normal();
+  return true;
+}
+
+int run_input(const fs::path& given_input, const std::optional<fs::path>& given_out) {
+  std::error_code ec;
+  const fs::path input = fs::absolute(given_input, ec).lexically_normal();
+  if (fs::is_directory(input, ec)) {
+    std::fprintf(stderr, "quorl: %s is a folder, not an input data file\n", input.c_str());
+    return quorl::status::kInputMissing;
+  }
+  if (!fs::exists(input, ec)) {
+    std::fprintf(stderr, "quorl: THE INPUT DATA FILE DOES NOT EXIST: %s\n", input.c_str());
+    return quorl::status::kInputMissing;
+  }
+  if (!fs::is_regular_file(input, ec)) {
+    std::fprintf(stderr, "quorl: %s is not a regular file\n", input.c_str());
+    return quorl::status::kInputMissing;
+  }
+  const std::string stem = input.stem().string();
+  fs::path out;
+  if (given_out) {
+    out = fs::absolute(*given_out, ec).lexically_normal();
+  } else {
+    // Named after the stem; a name without an extension is its own stem, so the folder gets one.
+    out = input.parent_path() / (input.extension().empty() ? input.filename().string() + ".out" : stem);
+  }
+  if (!out.has_filename()) out = out.parent_path();
 
   std::vector<std::string> names(29);
   names[5] = input.string();
-  names[27] = (input.parent_path() / (input.stem().string() + ".mcv")).string();
+  const fs::path beside = input.parent_path() / (stem + ".mcv");
+  // Read from beside the input when it is there; elsewhere the engine creates it empty, which it must not do in
+  // the input's folder (it may be read-only, or a folder of shipped examples).
+  names[27] = (fs::exists(beside, ec) ? beside : out / (stem + ".mcv")).string();
   for (const RunFile& f : kRunFiles) names[static_cast<std::size_t>(f.line)] = (out / f.name).string();
   for (int n = 5; n <= 28; ++n) {
     if (names[static_cast<std::size_t>(n)].size() > kMaxName) {
       std::fprintf(stderr, "quorl: the path %s is longer than %zu characters\n",
                    names[static_cast<std::size_t>(n)].c_str(), kMaxName);
-      return 64;
+      return kExitUsage;
+    }
+  }
+
+  // Every file the run may write in OUTDIR.
+  std::vector<fs::path> written{out / "Names.dat"};
+  for (const RunFile& f : kRunFiles) written.push_back(out / f.name);
+  for (const char* ending : kPlateEndings) written.push_back(out / (stem + ending));
+  written.push_back(out / kPlateList);
+
+  for (const fs::path& w : written) {
+    for (const fs::path& read : {input, fs::path(names[27])}) {
+      if (same_file(read, w)) {
+        std::fprintf(stderr, "quorl: %s would be overwritten by the run's file %s; choose another OUTDIR with -o\n",
+                     read.c_str(), w.c_str());
+        return kExitNotRun;
+      }
+    }
+  }
+  if (same_file(input, names[27])) {
+    std::fprintf(stderr, "quorl: the input data file %s cannot also be the moment-curvature file; rename it\n",
+                 input.c_str());
+    return kExitNotRun;
+  }
+
+  bool ours = false;
+  if (fs::exists(out, ec)) {
+    if (!fs::is_directory(out, ec)) {
+      std::fprintf(stderr, "quorl: %s exists and is not a folder; choose another OUTDIR with -o\n", out.c_str());
+      return kExitNotRun;
+    }
+    ours = written_by_us(out / "Names.dat", names);
+    if (!ours) {
+      std::vector<fs::path> foreign;
+      for (const fs::path& w : written) {
+        if (fs::exists(fs::symlink_status(w, ec))) foreign.push_back(w);
+      }
+      if (!foreign.empty()) {
+        std::fprintf(stderr,
+                     "quorl: %s holds files that no earlier quorl run wrote there, under the names of the run's "
+                     "files:\n",
+                     out.c_str());
+        for (const fs::path& f : foreign) std::fprintf(stderr, "  %s\n", f.c_str());
+        std::fprintf(stderr, "nothing was changed; move these files or choose another OUTDIR with -o\n");
+        return kExitNotRun;
+      }
     }
   }
 
   fs::create_directories(out, ec);
   if (ec) {
     std::fprintf(stderr, "quorl: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
-    return 73;
+    return kExitNotRun;
   }
-  std::string list = "quorl front end\n" + input.filename().string() + "\n" + out.string() + "\n\n";
+  // Start clean: the files of the earlier run in this folder go (only its own: the check above found no other).
+  if (ours) {
+    for (const fs::path& w : written) fs::remove(w, ec);
+  }
+  std::string list = std::string(kMarker) + "\n" + input.filename().string() + "\n" + out.string() + "\n\n";
   for (int n = 5; n <= 28; ++n) list += names[static_cast<std::size_t>(n)] + "\n";
-  if (!write_text(out / "Names.dat", list)) {
-    std::fprintf(stderr, "quorl: cannot write %s\n", (out / "Names.dat").c_str());
-    return 73;
+  if (!write_text(out / "Names.dat", list) || !write_text(names[18], "0\n")) {
+    std::fprintf(stderr, "quorl: cannot write the file list and the stop flag in %s\n", out.c_str());
+    return kExitNotRun;
   }
-  // Start clean: the reports of an earlier run under these names go, and the stop flag is cleared.
-  for (const RunFile& f : kRunFiles) fs::remove(out / f.name, ec);
-  write_text(names[18], "0\n");
 
+  const FileStamp log_before = stamp(names[10]);
   int32_t status = run_engine(out, names[13], names[18]);
-  return report(status, out, names);
+  return report(status, out, names, log_before);
+}
+
+int run_names() {
+  // The caller that wrote "Names.dat" owns the folder: nothing is changed before the call.
+  std::error_code ec;
+  fs::path dir = fs::current_path(ec);
+  auto names = read_names(dir / "Names.dat");
+  auto resolved = [&](int line) {
+    fs::path p = names[static_cast<std::size_t>(line)];
+    return p.empty() || p.is_absolute() ? p : dir / p;
+  };
+  const FileStamp log_before = stamp(resolved(10));
+  int32_t status = run_engine(dir, resolved(13), resolved(18));
+  return report(status, dir, names, log_before);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      help();
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("quorl %s (engine interface %d.%d)\n", QUORL_VERSION, QUORL_INTERFACE_FIRST,
+                  QUORL_INTERFACE_SECOND);
+      return 0;
+    }
+  }
+  if (args.size() == 1 && args[0] == "--names") return run_names();
+
+  std::optional<fs::path> input;
+  std::optional<fs::path> out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-o") {
+      if (out) return usage_error("-o is given more than once");
+      if (i + 1 >= args.size() || args[i + 1].empty()) return usage_error("-o needs a folder");
+      out = args[++i];
+    } else if (a == "--names") {
+      return usage_error("--names takes no other argument");
+    } else if (!a.empty() && a[0] == '-') {
+      return usage_error("unknown option " + a);
+    } else if (a.empty()) {
+      return usage_error("an empty input name");
+    } else if (input) {
+      return usage_error("more than one input: " + input->string() + " and " + a);
+    } else {
+      input = a;
+    }
+  }
+  if (!input) return usage_error("no input data file");
+  return run_input(*input, out);
 }

@@ -172,7 +172,11 @@ int ListReader::line_number() const { return files_.line_number(channel_); }
 
 bool ListReader::next_line() {
   pos_ = 0;
-  return files_.read_line(channel_, line_);
+  if (!files_.read_line(channel_, line_)) return false;
+  // A byte-order mark that an editor put at the start of a UTF-8 file is not part of the first line.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (line_number() == 1 && std::string_view(line_).starts_with(kByteOrderMark)) line_.erase(0, kByteOrderMark.size());
+  return true;
 }
 
 void ListReader::skip_blanks() {

@@ -1,6 +1,7 @@
 #include "input/input_reader.h"
 
 #include <charconv>
+#include <iterator>
 
 #include "frame/format.h"
 
@@ -14,9 +15,38 @@ std::string number_text(long long n) {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+// The sections of the input data file by number, as the messages name them.
+std::string section_name(int number) {
+  static constexpr std::string_view kNames[] = {"RUN OPTIONS",
+                                                "PILE CAP",
+                                                "LOAD CASES",
+                                                "LOAD COMBINATIONS",
+                                                "DISTRIBUTED-LOAD SETS",
+                                                "SOIL-MOVEMENT SETS",
+                                                "PILE ROWS",
+                                                "PILE TYPES",
+                                                "CROSS SECTIONS",
+                                                "SOIL LAYERS",
+                                                "P-Y CURVES TO PRINT",
+                                                "INPUT P-Y CURVES",
+                                                "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES",
+                                                "ROWS WITH GENERATED TORQUE-ROTATION CURVES",
+                                                "USER LOAD-DISPLACEMENT CURVES",
+                                                "USER TORQUE-ROTATION CURVES",
+                                                "USER MOMENT-CURVATURE SETS",
+                                                "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS",
+                                                "CHARACTERISTIC POINTS",
+                                                "DEPTH-FACTOR SETS",
+                                                "SOIL-MOVEMENT PROFILE",
+                                                "CURVE-FILE CONTROL"};
+  constexpr int kSections = static_cast<int>(std::size(kNames));
+  std::string name = "SECTION " + number_text(number);
+  if (number >= 1 && number <= kSections) {
+    name += " (";
+    name += kNames[number - 1];
+    name += ')';
+  }
+  return name;
 }
 
 }  // namespace
@@ -24,16 +54,15 @@ std::string trimmed(std::string_view text) {
 InputReader::InputReader(RunContext& ctx, Status& status)
     : ctx_(ctx), status_(status), list_(ctx.files, kInputDataFile) {}
 
-bool InputReader::heading(std::string_view expected) {
+bool InputReader::heading(int number) {
   static const Layout kReading("(5X,'READING ',A80)");
+  section_ = section_name(number);
   std::string text;
   const ReadResult r = list_.read_text(text, 80);
   if (!r) {
-    section_ = "heading of the ";
-    section_ += expected;
-    return failed(r);
+    return stop(status::kInputEnd,
+                "AFTER LINE " + number_text(r.line) + ": expected the heading of the section, found the end of the file");
   }
-  section_ = trimmed(text);
   write_record(ctx_.files, kRuntimeFile, kReading, {text});
   return true;
 }
@@ -68,18 +97,31 @@ bool InputReader::fits(int32_t count, int capacity, std::string_view what) {
 }
 
 bool InputReader::fail(Status code, std::string_view what) {
-  std::string detail = "SECTION \"" + section_ + "\", LINE " + number_text(list_.line_number()) + ": ";
-  detail += what;
+  return stop(code, "LINE " + number_text(list_.line_number()) + ": " + std::string(what));
+}
+
+bool InputReader::stop(Status code, std::string_view where_and_what) {
+  std::string detail = section_;
+  detail += ", ";
+  detail += where_and_what;
   ctx_.status_detail = std::move(detail);
   status_ = code;
   return false;
 }
 
 bool InputReader::failed(const ReadResult& result) {
-  std::string detail = "SECTION \"" + section_ + "\": " + result.message;
-  ctx_.status_detail = std::move(detail);
-  status_ = result.kind == ReadResult::kEnd ? status::kInputEnd : status::kInputValue;
-  return false;
+  // The list reader's message is "<where>: <what>"; the place is given here in the words of the other messages.
+  const std::size_t colon = result.message.find(": ");
+  const std::string what = colon == std::string::npos ? result.message : result.message.substr(colon + 2);
+  std::string where;
+  if (result.kind != ReadResult::kEnd) {
+    where = "LINE " + number_text(result.line);
+  } else if (result.line > 0) {
+    where = "AFTER LINE " + number_text(result.line);
+  } else {
+    where = "AT THE START OF THE FILE";
+  }
+  return stop(result.kind == ReadResult::kEnd ? status::kInputEnd : status::kInputValue, where + ": " + what);
 }
 
 }  // namespace quorl

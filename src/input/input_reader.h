@@ -1,7 +1,9 @@
 // The reading of the input data file, section by section. One InputReader walks the file once; each section's
 // routine reads its records through it and returns false as soon as a record fails, a count exceeds the
 // capacity of its table, or the file ends: the reader has then set the run status and the message that names
-// the section heading, the line and the value. Nothing is stored outside a table.
+// the section by its number and name, the line and the value as written, in the style of the input checks:
+//   SECTION 7 (PILE ROWS), LINE 16: 2501 pile rows, at most 2500
+// Nothing is stored outside a table.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +23,10 @@ class InputReader {
   RunContext& ctx() { return ctx_; }
   const RunOptions& options() const { return ctx_.options; }
 
-  // The heading line of a section, written to RuntimeFile as its "READING" line. `expected` names the section
-  // in a message when the file ends before its heading.
-  bool heading(std::string_view expected);
-  // Names the part of the file being read before its first heading (the title, the run options).
+  // The heading line of section `number` (1 to 22), written to RuntimeFile as its "READING" line; the messages
+  // from here on name that section.
+  bool heading(int number);
+  // Names the part of the file being read before its first heading (the title).
   void set_section(std::string_view name) { section_ = name; }
   // One list-directed record.
   bool record(std::initializer_list<ReadTarget> targets);
@@ -39,6 +41,8 @@ class InputReader {
 
  private:
   bool failed(const ReadResult& result);
+  // Sets the status and the message: the section, then `where_and_what`.
+  bool stop(Status code, std::string_view where_and_what);
 
   RunContext& ctx_;
   Status& status_;

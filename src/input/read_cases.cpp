@@ -6,7 +6,7 @@ namespace quorl {
 bool read_pile_cap(InputReader& in) {
   PileCap& cap = in.ctx().cap;
   const RunOptions& o = in.options();
-  if (!in.heading("pile cap")) return false;
+  if (!in.heading(2)) return false;
   cap.cap_option = o.cap_option;
   if (!in.record({cap.length, cap.width, cap.thickness, cap.equivalent_diameter, cap.unused_real, cap.nested_table}))
     return false;
@@ -127,7 +127,7 @@ bool read_combination(InputReader& in, LoadCombination& c) {
 
 bool read_load_cases(InputReader& in) {
   RunContext& ctx = in.ctx();
-  if (!in.heading("load cases")) return false;
+  if (!in.heading(3)) return false;
   if (!read_envelope(in, ctx.options.load_cases, kMaxLoadCases, "load cases", ctx.cases.case_envelope)) return false;
   for (int32_t c = 1; c <= ctx.options.load_cases; ++c) {
     if (!read_case(in, ctx.cases.cases(c))) return false;
@@ -137,7 +137,7 @@ bool read_load_cases(InputReader& in) {
 
 bool read_load_combinations(InputReader& in) {
   RunContext& ctx = in.ctx();
-  if (!in.heading("load combinations")) return false;
+  if (!in.heading(4)) return false;
   if (!read_envelope(in, ctx.options.load_combinations, kMaxCombinations, "load combinations",
                      ctx.cases.combination_envelope))
     return false;

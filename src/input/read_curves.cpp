@@ -6,7 +6,7 @@ namespace quorl {
 
 bool read_py_requests(InputReader& in) {
   PyPrintRequests& req = in.ctx().py_requests;
-  if (!in.heading("requests for the p-y curves report")) return false;
+  if (!in.heading(11)) return false;
   if (!in.record({req.count}) || !in.fits(req.count, kMaxPyRequests, "p-y report requests")) return false;
   for (int32_t q = 1; q <= req.count; ++q) {
     PyPrintRequest& r = req.request(q);
@@ -20,7 +20,7 @@ bool read_py_requests(InputReader& in) {
 
 bool read_py_curves(InputReader& in) {
   PyCurveInput& py = in.ctx().py_input;
-  if (!in.heading("input p-y curves")) return false;
+  if (!in.heading(12)) return false;
   if (!in.record({py.count}) || !in.fits(py.count, kMaxPySets, "p-y curve sets")) return false;
   for (int32_t s = 1; s <= py.count; ++s) {
     PyCurveSet& set = py.set(s);
@@ -113,7 +113,7 @@ bool read_per_section(InputReader& in, int32_t& entries, std::array<MomentCurves
 
 bool read_user_moment_sets(InputReader& in) {
   MomentCurvatureInput& mc = in.ctx().moment_input;
-  if (!in.heading("user moment-curvature sets")) return false;
+  if (!in.heading(17)) return false;
   if (!in.record({mc.user_sets}) || !in.fits(mc.user_sets, kMaxMomentSets, "moment-curvature sets")) return false;
   for (int32_t s = 1; s <= mc.user_sets; ++s) {
     if (!read_curve_count(in, mc.user, s)) return false;
@@ -126,19 +126,19 @@ bool read_user_moment_sets(InputReader& in) {
 
 bool read_section_moment_curves(InputReader& in) {
   MomentCurvatureInput& mc = in.ctx().moment_input;
-  if (!in.heading("moment-curvature curves of the cross sections")) return false;
+  if (!in.heading(18)) return false;
   return read_per_section(in, mc.section_entries, mc.section, read_section_axis);
 }
 
 bool read_characteristic_points(InputReader& in) {
   MomentCurvatureInput& mc = in.ctx().moment_input;
-  if (!in.heading("characteristic points of the moment-curvature curves")) return false;
+  if (!in.heading(19)) return false;
   return read_per_section(in, mc.characteristic_entries, mc.characteristic, read_characteristic_axis);
 }
 
 bool read_depth_factors(InputReader& in) {
   DepthFactorSets& df = in.ctx().depth_factors;
-  if (!in.heading("depth-factor sets")) return false;
+  if (!in.heading(20)) return false;
   if (!in.record({df.count}) || !in.fits(df.count, kMaxDepthFactorSets, "depth-factor sets")) return false;
   for (int32_t s = 1; s <= df.count; ++s) {
     int32_t unused = 0;
@@ -153,7 +153,7 @@ bool read_depth_factors(InputReader& in) {
 
 bool read_soil_movement(InputReader& in) {
   SoilMovementTable& sm = in.ctx().soil_movement;
-  if (!in.heading("soil-movement profile")) return false;
+  if (!in.heading(21)) return false;
   if (!in.record({sm.points}) || !in.fits(sm.points, kMaxSoilMovementPoints, "soil-movement points")) return false;
   for (int32_t k = 1; k <= sm.points; ++k) {
     if (!in.record({sm.depth(k), sm.along_y(k), sm.along_z(k)})) return false;
@@ -167,7 +167,7 @@ bool read_soil_movement(InputReader& in) {
 
 bool read_curve_file_control(InputReader& in) {
   CurveFileControl& cf = in.ctx().curve_file;
-  if (!in.heading("curve-file control")) return false;
+  if (!in.heading(22)) return false;
   if (!in.record({cf.increments, cf.deflection_switch, cf.second_switch})) return false;
   if (cf.deflection_switch == 1) {
     if (!in.record({cf.deflection_count}) ||

@@ -9,7 +9,7 @@ bool read_curve_sets(InputReader& in, bool movement) {
   Table3<double>& points = movement ? sets.movement : sets.load;
   Table1<int32_t>& counts = movement ? sets.movement_points : sets.load_points;
   int32_t& set_count = movement ? in.ctx().options.movement_sets : in.ctx().options.load_sets;
-  if (!in.heading(movement ? "soil-movement sets" : "distributed-load sets")) return false;
+  if (!in.heading(movement ? 6 : 5)) return false;
   if (!in.record({set_count}) || !in.fits(set_count, kMaxCurveSets, movement ? "soil-movement sets" : "distributed-load sets"))
     return false;
   for (int32_t s = 1; s <= set_count; ++s) {
@@ -25,7 +25,7 @@ bool read_curve_sets(InputReader& in, bool movement) {
 bool read_pile_rows(InputReader& in) {
   RunOptions& o = in.ctx().options;
   PileRowInput& rows = in.ctx().arrays.row_input;
-  if (!in.heading("pile rows")) return false;
+  if (!in.heading(7)) return false;
   const bool two_d = o.dimension == 2;
   int32_t& n = two_d ? o.pile_rows_2d : o.pile_rows_3d;
   if (!in.record({n}) || !in.fits(n, kMaxPileRows, "pile rows")) return false;
@@ -48,8 +48,7 @@ bool read_generated_rows(InputReader& in, bool torque) {
   PileRowInput& rows = in.ctx().arrays.row_input;
   Table1<int32_t>& list = torque ? rows.gen_torque_rows : rows.gen_axial_rows;
   int32_t& count = torque ? in.ctx().options.generated_torque_rows : in.ctx().options.generated_axial_rows;
-  if (!in.heading(torque ? "rows with generated torque-rotation curves" : "rows with generated load-settlement curves"))
-    return false;
+  if (!in.heading(torque ? 14 : 13)) return false;
   if (!in.record({count}) || !in.fits(count, kMaxPileRows, "rows with generated curves")) return false;
   for (int32_t k = 1; k <= count; ++k) {
     if (!in.record({list(k)})) return false;

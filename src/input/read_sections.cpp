@@ -5,7 +5,7 @@ namespace quorl {
 
 bool read_pile_types(InputReader& in) {
   PileTypes& types = in.ctx().pile_types;
-  if (!in.heading("pile types")) return false;
+  if (!in.heading(8)) return false;
   if (!in.record({types.type_count}) || !in.fits(types.type_count, kMaxPileTypes, "pile types")) return false;
   for (int32_t t = 1; t <= types.type_count; ++t) {
     PileTypeInput& p = types.input(t);
@@ -79,7 +79,7 @@ bool read_nonlinear(InputReader& in, CrossSection& x) {
 
 bool read_cross_sections(InputReader& in) {
   PileTypes& types = in.ctx().pile_types;
-  if (!in.heading("cross sections")) return false;
+  if (!in.heading(9)) return false;
   int32_t& nx = types.cross_section_count;
   if (!in.record({nx}) || !in.fits(nx, kMaxCrossSections, "cross sections")) return false;
   for (int32_t c = 1; c <= nx; ++c) {
@@ -103,7 +103,7 @@ bool read_cross_sections(InputReader& in) {
 
 bool read_soil_layers(InputReader& in) {
   RunContext& ctx = in.ctx();
-  if (!in.heading("soil layers")) return false;
+  if (!in.heading(10)) return false;
   int32_t& nl = ctx.options.soil_layers;
   if (!in.record({nl}) || !in.fits(nl, kMaxInputLayers, "soil layers")) return false;
   if (nl < 0) nl = 0;  // reads nothing, like 0

@@ -31,7 +31,7 @@ bool read_title(InputReader& in) {
   static const Layout kTitle("(/,12X,20A4,/,/)");
   static const Layout kReading("(5X,'READING * TITLE AND VERSION')");
   RunContext& ctx = in.ctx();
-  in.set_section("title");
+  in.set_section("TITLE");
   if (!in.title_line(ctx.title.line1) || !in.title_line(ctx.title.line2)) return false;
   std::vector<FmtArg> words;
   words.reserve(kTitleWords);
@@ -56,8 +56,7 @@ bool open_curve_file(InputReader& in) {
 
 bool read_run_options(InputReader& in) {
   RunOptions& o = in.ctx().options;
-  in.set_section("run options");
-  if (!in.heading("run options")) return false;
+  if (!in.heading(1)) return false;
   if (!in.record({o.unit_system, o.dimension, o.cap_option, o.plate_option, o.user_py_switch, o.user_axial_switch,
                   o.user_torque_switch, o.reduction_factor_option, o.nonlinear_section_switch, o.nonsymmetric_switch,
                   o.axial_factor_column_switch, o.curve_report_option, o.unused_item13, o.reduction_diameter_switch,
@@ -106,9 +105,9 @@ void READIN(RunContext& ctx, Status& status) {
       (o.user_py_switch != 1 || read_py_curves(in)) && read_generated_rows(in, false) &&
       (o.dimension != 3 || read_generated_rows(in, true)) &&
       (o.user_axial_switch != 1 ||
-       (in.heading("user load-displacement curves") && read_user_curves(in, ctx.axial_input))) &&
+       (in.heading(15) && read_user_curves(in, ctx.axial_input))) &&
       (o.user_torque_switch != 1 ||
-       (in.heading("user torque-rotation curves") && read_user_curves(in, ctx.torque_input))) &&
+       (in.heading(16) && read_user_curves(in, ctx.torque_input))) &&
       read_user_moment_sets(in) &&
       (ctx.pile_types.cross_section_count < 1 || (read_section_moment_curves(in) && read_characteristic_points(in)));
   if (!ok) return;

@@ -7,6 +7,7 @@
 #include "frame/units.h"
 #include "frame/writers.h"
 #include "loadtransfer/tzanal.h"
+#include "soil/soil_lookup.h"
 
 namespace quorl {
 
@@ -168,6 +169,7 @@ void echo_axial_curves(RunContext& ctx, Status& status) {
       CurvePoints loads, moves;
       TZANAL(ctx, t, branch, j, r, status, n, loads, moves);
       if (status != status::kOk) {
+        describe_beyond_curve(ctx, status, r);
         ctx.files.close(kTzCurveFile);
         return;
       }
@@ -200,7 +202,10 @@ void echo_torque_curves(RunContext& ctx, Status& status) {
       int32_t n = 0;
       CurvePoints torques, rotations;
       TRANAL(ctx, t, branch, j, r, status, n, torques, rotations);
-      if (status != status::kOk) return;
+      if (status != status::kOk) {
+        describe_beyond_curve(ctx, status, r);
+        return;
+      }
       store_branch(g, j, branch, n, torques, rotations);
     }
   }

@@ -5,6 +5,7 @@
 #include "loadtransfer/spring_blocks.h"
 #include "soil/curve_file.h"
 #include "soil/py_report.h"
+#include "soil/soil_lookup.h"
 
 namespace quorl {
 
@@ -30,10 +31,12 @@ void end_of_run(RunContext& ctx, int32_t saved_curve_report, Status& status) {
     }
     o.curve_report_option = 1;
     for (int32_t r = 1; r <= o.pile_rows; ++r) {
+      const Status before = status;
       PYGEOM(ctx, r);
       PYPLOT(ctx, r, status);
       TZFILE(ctx, r, status);
       if (o.dimension == 3) TQFILE(ctx, r, status);
+      if (before == status::kOk) describe_beyond_curve(ctx, status, r);
     }
   }
   if (o.curve_report_option == 1) o.curve_report_option = 0;

@@ -7,6 +7,7 @@
 #include "frame/check.h"
 #include "frame/format.h"
 #include "frame/units.h"
+#include "soil/soil_lookup.h"
 
 namespace quorl {
 
@@ -227,7 +228,9 @@ void PYPRNT(RunContext& ctx, Status& status, const PyCriteria& criteria) {
     modulus.fill(0.0);
     term.fill(0.0);
     reaction.fill(0.0);
+    const Status before = status;
     PYGEN(ctx, out, type, status, r, r, nodes, criteria);
+    if (before == status::kOk) describe_beyond_curve(ctx, status, r, z, "the requested p-y curve");
   }
 }
 

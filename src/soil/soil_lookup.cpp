@@ -1,13 +1,17 @@
 #include "soil/soil_lookup.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "frame/channels.h"
 #include "frame/check.h"
 #include "frame/format.h"
 #include "frame/run_context.h"
+#include "frame/units.h"
 #include "input/section_lookup.h"
 
 namespace quorl {
@@ -328,6 +332,30 @@ double CFTAB2(const RunContext& ctx, int32_t row, int32_t type, double x) {
 double CFTABU(const RunContext& ctx, int32_t row, int32_t type, double x, std::span<const double, 10> values,
               std::span<const double, 10> depths) {
   return CFTABV(ctx.arrays.layer_nodes, row, x, PSDIAM(ctx, row, type, x), values, depths);
+}
+
+void describe_beyond_curve(RunContext& ctx, Status status, int32_t row) {
+  if (status < status::kBeyondUnitWeightCurve || status > status::kBeyondAxialFrictionCurve) return;
+  const int32_t type = ctx.arrays.row.pile_property(row);
+  describe_beyond_curve(ctx, status, row, ctx.arrays.row.head_level(row) + ctx.sections.type(type).length,
+                        "the pile tip");
+}
+
+void describe_beyond_curve(RunContext& ctx, Status status, int32_t row, double depth, std::string_view what) {
+  if (status < status::kBeyondUnitWeightCurve || status > status::kBeyondAxialFrictionCurve) return;
+  const SoilCurves& s = ctx.soil_curves;
+  const bool weight = status == status::kBeyondUnitWeightCurve;
+  const int n = std::clamp<int>(weight ? s.weight_points : s.points, 1, kMaxSoilCurvePoints);
+  const double deepest = weight ? s.weight_depth(n) : s.depth(n);
+  auto length = [&ctx](double x) {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, CNVL01(ctx.options, x), std::chars_format::general, 7);
+    return std::string(buf, r.ptr);
+  };
+  std::string detail = "PILE ROW " + std::to_string(row) + ", DEPTH " + length(depth) + " (";
+  detail += what;
+  detail += "): below the deepest point of the soil profile, " + length(deepest);
+  ctx.status_detail = std::move(detail);
 }
 
 double HYPOT2(double a, double b) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "frame/row_log.h"
 #include "frame/soil_curves.h"
@@ -70,6 +71,13 @@ double CFTAB1(const RunContext& ctx, int32_t row, int32_t type, double x);
 double CFTAB2(const RunContext& ctx, int32_t row, int32_t type, double x);
 double CFTABU(const RunContext& ctx, int32_t row, int32_t type, double x, std::span<const double, 10> values,
               std::span<const double, 10> depths);
+
+// The detail line of a lookup that fell below its curve (status 22 to 27) in a step of pile row `row`: the row,
+// the depth that step reached (by default the row's pile tip) and the deepest point of the curve, both in the
+// input's lengths (feet or metres), for the run log. The lookups themselves know neither the row nor the units, so
+// the step of a row sets it when its status turns from 0 to one of these; other statuses leave the detail alone.
+void describe_beyond_curve(RunContext& ctx, Status status, int32_t row);
+void describe_beyond_curve(RunContext& ctx, Status status, int32_t row, double depth, std::string_view what);
 
 // sqrt(a^2 + b^2), taking a component below 1e-24 in magnitude as 0.
 double HYPOT2(double a, double b);

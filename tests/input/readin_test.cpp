@@ -364,6 +364,14 @@ TEST(ReadIn, ShippedExamplesReadCompletely) {
   }
 }
 
+// A UTF-8 byte-order mark, as some editors save files, is skipped: the title starts after it.
+TEST(ReadIn, ByteOrderMarkIsNotPartOfTheTitle) {
+  Reader r;
+  ASSERT_EQ(r.read("\xEF\xBB\xBF" + std::string(test::kMinimalInput)), status::kOk) << r.ctx().status_detail;
+  EXPECT_EQ(r.ctx().title.line1[0], "MINI");
+  EXPECT_EQ(r.ctx().title.line1[1], "MAL ");
+}
+
 // Bad input through the whole run: the run stops with the reader's status, RuntimeFile ends with the code's
 // lines and the detail naming the section and the line, and nothing else breaks.
 TEST(ReadIn, BadInputStopsTheRunWithItsStatusAndMessage) {
@@ -381,21 +389,24 @@ TEST(ReadIn, BadInputStopsTheRunWithItsStatusAndMessage) {
   };
   const Case cases[] = {
       {"malformed value", replace("PILE CAP\n0.0 0.0", "PILE CAP\n0.0 1.2.3"), 51,
-       "     A VALUE IN THE INPUT DATA FILE CANNOT BE READ\n     SECTION \"PILE CAP\": line 6: expected a real for item 2, found '1.2.3'\n"},
+       "     A VALUE IN THE INPUT DATA FILE CANNOT BE READ\n     SECTION 2 (PILE CAP), LINE 6: expected a real for item 2, found '1.2.3'\n"},
       {"text for a number", replace("PILE ROWS\n0", "PILE ROWS\nNONE"), 51,
-       "     A VALUE IN THE INPUT DATA FILE CANNOT BE READ\n     SECTION \"PILE ROWS\": line 16: expected an integer for item 1, found 'NONE'\n"},
+       "     A VALUE IN THE INPUT DATA FILE CANNOT BE READ\n     SECTION 7 (PILE ROWS), LINE 16: expected an integer for item 1, found 'NONE'\n"},
       {"early end", min.substr(0, min.find("SOIL LAYERS")), 50,
        "     THE INPUT DATA FILE ENDS BEFORE\n     ITS LAST SECTION IS COMPLETE\n"
-       "     SECTION \"heading of the soil layers\": after line 20: expected a line of text, found the end of the file\n"},
+       "     SECTION 10 (SOIL LAYERS), AFTER LINE 20: expected the heading of the section, found the end of the file\n"},
+      {"empty file", "", 50,
+       "     THE INPUT DATA FILE ENDS BEFORE\n     ITS LAST SECTION IS COMPLETE\n"
+       "     TITLE, AT THE START OF THE FILE: expected a line of text, found the end of the file\n"},
       {"early end inside a record", replace("LOAD CASES\n0 0 0 0 0", "LOAD CASES\n0 0 0 0 0").substr(0, min.find("1 2 0 0") + 10), 50,
        "     THE INPUT DATA FILE ENDS BEFORE\n     ITS LAST SECTION IS COMPLETE\n"
-       "     SECTION \"RUN OPTIONS\": after line 4: expected an integer for item 6, found the end of the file\n"},
+       "     SECTION 1 (RUN OPTIONS), AFTER LINE 4: expected an integer for item 6, found the end of the file\n"},
       {"count above capacity", replace("PILE ROWS\n0", "PILE ROWS\n2501"), 52,
        "     A COUNT IN THE INPUT DATA FILE EXCEEDS\n     THE CAPACITY OF ITS TABLE\n"
-       "     SECTION \"PILE ROWS\", LINE 16: 2501 pile rows, at most 2500\n"},
+       "     SECTION 7 (PILE ROWS), LINE 16: 2501 pile rows, at most 2500\n"},
       {"dimension", replace("1 2 0 0", "1 4 0 0"), 53,
        "     THE MODEL DIMENSION IN THE INPUT DATA FILE\n     IS NEITHER 2 NOR 3\n"
-       "     SECTION \"RUN OPTIONS\", LINE 4: dimension (item 2) 4, expected 2 or 3\n"},
+       "     SECTION 1 (RUN OPTIONS), LINE 4: dimension (item 2) 4, expected 2 or 3\n"},
   };
   for (const Case& c : cases) {
     test::RunFolder run;
@@ -430,7 +441,7 @@ TEST(ReadIn, EveryTableCountIsCheckedBeforeItsTableIsWritten) {
     in.section[c.section] = c.text;
     Reader r;
     EXPECT_EQ(r.read(in.text()), status::kInputCapacity) << c.what;
-    EXPECT_NE(r.ctx().status_detail.find("SECTION \"SECTION " + std::to_string(c.section) + "\""), std::string::npos)
+    EXPECT_NE(r.ctx().status_detail.find("SECTION " + std::to_string(c.section) + " ("), std::string::npos)
         << r.ctx().status_detail;
     EXPECT_NE(r.ctx().status_detail.find(c.what), std::string::npos) << r.ctx().status_detail;
   }

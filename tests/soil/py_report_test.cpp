@@ -10,6 +10,7 @@
 #include "frame/workarrays.h"
 #include "input/labels.h"
 #include "soil/py_report.h"
+#include "soil/soil_lookup.h"
 #include "support/test_support.h"
 
 namespace quorl {
@@ -305,6 +306,26 @@ TEST_F(PyReport, AFailedCurveLeavesItsStatusAndTheReportGoesOn) {
   EXPECT_NE(text.find("LAYER  1 NODES  1  1 AT   420.0\n\n"), std::string::npos);
   const std::string last = "\n     LAYER  2 NODES  1  1 AT   500.0\n";
   EXPECT_EQ(text.substr(text.size() - last.size()), last);
+}
+
+// A curve whose depth lies below the soil profile: the run's detail line names the row and the requested depth.
+TEST_F(PyReport, ALookupBelowTheProfileNamesTheRowAndTheDepth) {
+  PyCriteria c;
+  c.by_code.fill([](const RunContext& ctx, PyWrites& out, int32_t, int32_t layer, Status& status, int32_t row,
+                    int32_t, const PyNodes&) {
+    COHAT(ctx.soil_curves, ctx.arrays.nodes.depth(row, out.slots.first_node(row, layer)), status, out.log);
+  });
+  SoilCurves& s = ctx_->soil_curves;
+  s.points = 2;
+  s.depth(1) = 0.0;
+  s.depth(2) = 480.0;
+  request(1, 420.0);
+  request(2, 500.0);
+  Status status = 0;
+  PYPRNT(*ctx_, status, c);
+  EXPECT_EQ(status, status::kBeyondCohesionCurve);
+  EXPECT_EQ(ctx_->status_detail,
+            "PILE ROW 2, DEPTH 41.66667 (the requested p-y curve): below the deepest point of the soil profile, 40");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "frame/files.h"
 #include "frame/format.h"
 #include "soil/soil_lookup.h"
+#include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace quorl {
@@ -265,6 +267,35 @@ TEST(Hypot, SmallComponentsAreZero) {
   EXPECT_EQ(HYPOT2(3.0, 1e-30), 3.0);
   EXPECT_EQ(HYPOT2(3.0, 4.0), 5.0);
   EXPECT_EQ(HYPOT2(1e-25, -1e-25), 0.0);
+}
+
+// A pile longer than the soil profile: the run log names the row and the depths, in the input's units (feet in
+// the first example, metres in the second).
+TEST(SoilLookupRun, ALookupBelowTheProfileNamesThePileRowAndTheDepth) {
+  struct Case {
+    const char* example;
+    const char* from;  // the deepest layer's depths as shipped ...
+    const char* to;    // ... and cut short
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"pipe-group-sand.in", "\n10.0 80.0\n", "\n10.0 50.0\n",
+       "     PILE ROW 1, DEPTH 60 (the pile tip): below the deepest point of the soil profile, 50\n"},
+      {"pile-row-clay.in", "\n6.0 30.0\n", "\n6.0 20.0\n",
+       "     PILE ROW 1, DEPTH 24 (the pile tip): below the deepest point of the soil profile, 20\n"},
+  };
+  for (const Case& c : cases) {
+    std::string input = read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "examples" / c.example);
+    const std::size_t at = input.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.example;
+    input.replace(at, std::string(c.from).size(), c.to);
+    test::RunFolder run;
+    run.write(test::RunFolder::kInput, input);
+    EXPECT_EQ(run.call(), status::kBeyondSideFrictionCurve) << c.example;
+    const std::string log = run.read(test::RunFolder::kRuntime);
+    const std::string tail = "     OF INPUT CURVE FOR SIDE FRICTION\n" + std::string(c.detail) + "     Execution Time";
+    EXPECT_NE(log.find(tail), std::string::npos) << c.example << "\n" << log;
+  }
 }
 
 }  // namespace

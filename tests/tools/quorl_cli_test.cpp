@@ -1,10 +1,20 @@
-// The command-line front end, run as a separate program.
+// The command-line front end, run as a separate program in scratch folders.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/run_fixture.h"
 #include "support/test_support.h"
@@ -18,20 +28,21 @@ using test::TempDir;
 using test::write_file;
 
 struct Outcome {
-  int exit_code;
-  std::string output;
+  int exit_code = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+  std::string output() const { return out + err; }
 };
 
 Outcome run_cli(const std::string& args, const fs::path& cwd) {
-  std::string cmd = "cd '" + cwd.string() + "' && '" + QUORL_CLI_PATH + "' " + args + " 2>&1";
-  Outcome o{-1, ""};
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return o;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) o.output.append(buf, n);
-  int st = ::pclose(p);
+  TempDir capture;
+  const std::string cmd = "cd '" + cwd.string() + "' && '" + QUORL_CLI_PATH + "' " + args + " >'" +
+                          (capture / "out").string() + "' 2>'" + (capture / "err").string() + "'";
+  Outcome o;
+  const int st = std::system(cmd.c_str());
   o.exit_code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  o.out = read_file(capture / "out");
+  o.err = read_file(capture / "err");
   return o;
 }
 
@@ -47,34 +58,107 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
+std::set<std::string> listing(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 TEST(FrontEnd, RunsAnInputAndWritesTheFileList) {
   TempDir dir;
   write_file(dir / "pile group.in", test::kMinimalInput);
   Outcome o = run_cli("'pile group.in'", dir.path());
-  EXPECT_EQ(o.exit_code, 0) << o.output;
-  EXPECT_NE(o.output.find("ANALYSIS COMPLETED"), std::string::npos) << o.output;
+  EXPECT_EQ(o.exit_code, 0) << o.output();
+  EXPECT_TRUE(contains(o.out, "ANALYSIS COMPLETED")) << o.output();
   const fs::path out = dir / "pile group";
-  EXPECT_NE(o.output.find((out / "runtime.txt").string()), std::string::npos) << o.output;
+  EXPECT_TRUE(contains(o.out, (out / "runtime.txt").string())) << o.output();
   auto names = lines(read_file(out / "Names.dat"));
   ASSERT_EQ(names.size(), 28u);
   EXPECT_EQ(names[4], (dir / "pile group.in").string());
-  EXPECT_EQ(names[26], (dir / "pile group.mcv").string());
+  // No moment-curvature file beside the input: the engine gets one in the output folder, not in the input's.
+  EXPECT_EQ(names[26], (out / "pile group.mcv").string());
   EXPECT_EQ(names[9], (out / "runtime.txt").string());
   for (int n = 5; n <= 28; ++n) EXPECT_TRUE(fs::path(names[n - 1]).is_absolute()) << n;
   EXPECT_EQ(read_file(out / "stop-flag.txt"), "0\n");
   EXPECT_EQ(read_file(dir / "pile group.in"), test::kMinimalInput);
+  EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"pile group.in", "pile group"}));
+}
+
+TEST(FrontEnd, AMomentCurvatureFileBesideTheInputIsUsed) {
+  TempDir dir;
+  write_file(dir / "a.in", test::kMinimalInput);
+  write_file(dir / "a.mcv", "");
+  ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
+  EXPECT_EQ(lines(read_file(dir / "out" / "Names.dat"))[26], (dir / "a.mcv").string());
+}
+
+// The input in a folder nobody may write: the run needs nothing there, and leaves nothing there.
+TEST(FrontEnd, RunsFromAReadOnlyInputFolder) {
+  TempDir dir;
+  const fs::path in = dir / "shipped";
+  fs::create_directories(in);
+  write_file(in / "a.in", test::kMinimalInput);
+  fs::permissions(in, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  // As root the permission does not bite (the superuser writes anywhere); the folder's unchanged contents still
+  // show that the run wrote nothing into it.
+  const bool permissions_bite = ::geteuid() != 0 && ::access(in.c_str(), W_OK) != 0;
+  if (!permissions_bite) std::printf("[ NOTE     ] running as root: the read-only folder is checked by its contents\n");
+  Outcome o = run_cli("shipped/a.in -o out", dir.path());
+  fs::permissions(in, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(o.exit_code, 0) << o.output();
+  EXPECT_EQ(listing(in), std::set<std::string>{"a.in"});
+  EXPECT_TRUE(fs::exists(dir / "out" / "echo.txt"));
 }
 
 TEST(FrontEnd, ARunAfterAStoppedOneStartsClean) {
   TempDir dir;
   write_file(dir / "a.in", test::kMinimalInput);
-  fs::create_directories(dir / "out");
+  ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
   write_file(dir / "out" / "stop-flag.txt", "1\n");
   write_file(dir / "out" / "results.txt", "an earlier run's results, much longer than anything a stopped run writes\n");
+  write_file(dir / "out" / "a.prp", "an earlier run's plate report\n");
   Outcome o = run_cli("a.in -o out", dir.path());
-  EXPECT_EQ(o.exit_code, 0) << o.output;
+  EXPECT_EQ(o.exit_code, 0) << o.output();
   // The run header opens the new results; nothing of the earlier run's is left.
-  EXPECT_EQ(read_file(dir / "out" / "results.txt").find("an earlier run"), std::string::npos);
+  EXPECT_FALSE(contains(read_file(dir / "out" / "results.txt"), "an earlier run"));
+  EXPECT_FALSE(fs::exists(dir / "out" / "a.prp"));
+}
+
+// Files the front end did not write are never deleted or overwritten: the run is refused, naming them, and the
+// folder is left as it was.
+TEST(FrontEnd, RefusesToRunOverFilesItDidNotWrite) {
+  struct Case {
+    const char* what;
+    const char* input;  // the input's file name, in the scratch folder
+    const char* args;
+    std::vector<const char*> user_files;  // in the scratch folder
+    const char* named;                    // the file the message names
+  };
+  const Case cases[] = {
+      {"the input under a report name", "results.txt", "results.txt -o .", {"summary.txt"}, "results.txt"},
+      {"the user's summary in the output folder", "a.in", "a.in -o .", {"summary.txt"}, "summary.txt"},
+      {"another program's file list", "a.in", "a.in -o .", {"Names.dat"}, "Names.dat"},
+      {"a plate file of the run", "a.in", "a.in -o .", {"qslab.dat", "a.pdk"}, "a.pdk"},
+      {"the input is the file list", "Names.dat", "Names.dat -o .", {}, "Names.dat"},
+      {"the input is its own moment-curvature file", "a.mcv", "a.mcv -o out", {}, "a.mcv"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir / c.input, test::kMinimalInput);
+    for (const char* f : c.user_files) write_file(dir / f, std::string("the user's own ") + f + "\n");
+    const std::set<std::string> before = listing(dir.path());
+    Outcome o = run_cli(c.args, dir.path());
+    EXPECT_EQ(o.exit_code, 100) << c.what << "\n" << o.output();
+    EXPECT_TRUE(contains(o.err, (dir / c.named).string())) << c.what << "\n" << o.output();
+    EXPECT_EQ(listing(dir.path()), before) << c.what;
+    EXPECT_EQ(read_file(dir / c.input), test::kMinimalInput) << c.what;
+    for (const char* f : c.user_files) {
+      EXPECT_EQ(read_file(dir / f), std::string("the user's own ") + f + "\n") << c.what;
+    }
+  }
 }
 
 TEST(FrontEnd, NamesModeChangesNothingBeforeTheCall) {
@@ -84,16 +168,142 @@ TEST(FrontEnd, NamesModeChangesNothingBeforeTheCall) {
   // The caller that wrote "Names.dat" left a stop request: the front end must not clear it.
   write_file(dir / "out" / "stop-flag.txt", "1\n");
   Outcome o = run_cli("--names", dir / "out");
-  EXPECT_EQ(o.exit_code, 4) << o.output;
-  EXPECT_NE(o.output.find("*** ANALYSIS STOPPED BY USER ***"), std::string::npos) << o.output;
+  EXPECT_EQ(o.exit_code, 4) << o.output();
+  EXPECT_TRUE(contains(o.out, "*** ANALYSIS STOPPED BY USER ***")) << o.output();
+}
+
+// A Ctrl-C after the engine's only read of the stop flag cannot stop the run; the front end must not leave its 1
+// in the flag, or the next run in the folder would stop at once. The echo file is a pipe of one page: the engine
+// blocks writing the echo, long after it read the flag, until the test reads the pipe.
+TEST(FrontEnd, ALateStopRequestIsWithdrawn) {
+  TempDir dir;
+  write_file(dir / "run.in", read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pipe-group-sand.in"));
+  std::string list = "1\n2\n3\n4\nrun.in\necho.fifo\n";
+  for (int n = 7; n <= 28; ++n) list += (n == 18 ? std::string("stop-flag.txt") : "f" + std::to_string(n)) + "\n";
+  write_file(dir / "Names.dat", list);
+  write_file(dir / "stop-flag.txt", "0\n");
+  const fs::path fifo = dir / "echo.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  ASSERT_GT(::fcntl(fd, F_SETPIPE_SZ, 4096), 0);
+
+  const std::string out_file = (dir / "out.txt").string();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int o = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (o < 0 || ::chdir(dir.path().c_str()) != 0) _exit(127);
+    ::dup2(o, STDOUT_FILENO);
+    ::dup2(o, STDERR_FILENO);
+    ::execl(QUORL_CLI_PATH, "quorl", "--names", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(120);
+  pollfd p{fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 120000), 1) << "the engine wrote no echo";
+  ASSERT_EQ(::kill(pid, SIGINT), 0);
+  while (read_file(dir / "stop-flag.txt") != "1\n" && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(read_file(dir / "stop-flag.txt"), "1\n") << "the stop request was not passed on";
+  int st = 0;
+  char buf[4096];
+  while (::waitpid(pid, &st, WNOHANG) == 0 && Clock::now() < deadline) {
+    if (::read(fd, buf, sizeof buf) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::close(fd);
+  ASSERT_TRUE(WIFEXITED(st)) << read_file(out_file);
+  EXPECT_EQ(WEXITSTATUS(st), 0) << read_file(out_file);
+  EXPECT_EQ(read_file(dir / "stop-flag.txt"), "0\n");
+  EXPECT_TRUE(contains(read_file(out_file), "did not take effect")) << read_file(out_file);
 }
 
 TEST(FrontEnd, AMistypedInputCreatesNoFile) {
   TempDir dir;
   Outcome o = run_cli("mistyped.in", dir.path());
-  EXPECT_NE(o.exit_code, 0);
-  EXPECT_NE(o.output.find("THE INPUT DATA FILE DOES NOT EXIST"), std::string::npos) << o.output;
+  EXPECT_EQ(o.exit_code, 45);
+  EXPECT_TRUE(contains(o.err, "THE INPUT DATA FILE DOES NOT EXIST")) << o.output();
   EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(FrontEnd, AFolderGivenAsTheInputIsNamedSo) {
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  Outcome o = run_cli("data", dir.path());
+  EXPECT_EQ(o.exit_code, 45);
+  EXPECT_TRUE(contains(o.err, (dir / "data").string() + " is a folder")) << o.output();
+  EXPECT_EQ(listing(dir.path()), std::set<std::string>{"data"});
+}
+
+// Without an extension the stem is the whole name: the default folder must still differ from the input.
+TEST(FrontEnd, AnInputWithoutAnExtensionGetsItsOwnFolder) {
+  TempDir dir;
+  write_file(dir / "pier", test::kMinimalInput);
+  Outcome o = run_cli("pier", dir.path());
+  EXPECT_EQ(o.exit_code, 0) << o.output();
+  EXPECT_TRUE(fs::exists(dir / "pier.out" / "echo.txt"));
+  EXPECT_EQ(read_file(dir / "pier"), test::kMinimalInput);
+}
+
+// Codes the engine returns without a run log print their message all the same, and a log left by an earlier run
+// is not taken for this run's.
+TEST(FrontEnd, StatusesWithoutARunLogPrintTheirMessage) {
+  auto names = [](int dup_line, int blank_line) {
+    std::string list = "1\n2\n3\n4\n";
+    for (int n = 5; n <= 28; ++n) {
+      std::string name = n == 5 ? "run.in" : n == 10 ? "runtime.txt" : "f" + std::to_string(n);
+      if (n == dup_line) name = "run.in";
+      if (n == blank_line) name = "   ";
+      list += name + "\n";
+    }
+    return list;
+  };
+  struct Case {
+    std::string list;  // empty: no Names.dat
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", 41, "THE FILE LIST Names.dat IS MISSING, UNREADABLE OR SHORTER THAN 28 LINES"},
+      {names(0, 12), 42, "A FILE NAME IN Names.dat IS BLANK"},
+      {names(8, 0), 43, "TWO LINES OF Names.dat NAME THE SAME FILE"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir / "run.in", test::kMinimalInput);
+    write_file(dir / "runtime.txt", "     \n     ANALYSIS COMPLETED\n     Execution Time    :    1 ms\n");
+    if (!c.list.empty()) write_file(dir / "Names.dat", c.list);
+    Outcome o = run_cli("--names", dir.path());
+    EXPECT_EQ(o.exit_code, c.status) << o.output();
+    EXPECT_EQ(lines(o.out).at(0), c.message) << o.output();
+    EXPECT_FALSE(contains(o.out, "ANALYSIS COMPLETED")) << o.output();
+  }
+}
+
+TEST(FrontEnd, HelpVersionAndUsageErrors) {
+  TempDir dir;
+  Outcome help = run_cli("--help", dir.path());
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* part : {"usage: quorl INPUT [-o OUTDIR]", "quorl --names", "results.txt", "runtime.txt",
+                           "Exit codes", "64 ", "100 "}) {
+    EXPECT_TRUE(contains(help.out, part)) << part << "\n" << help.out;
+  }
+  Outcome version = run_cli("--version", dir.path());
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out.rfind("quorl ", 0), 0u) << version.out;
+  EXPECT_TRUE(contains(version.out, "20260101")) << version.out;
+
+  write_file(dir / "a.in", test::kMinimalInput);
+  for (const char* args : {"", "a.in -o x -o y", "a.in -o", "a.in b.in", "a.in --frobnicate", "--names a.in"}) {
+    Outcome o = run_cli(args, dir.path());
+    EXPECT_EQ(o.exit_code, 64) << args;
+    EXPECT_EQ(o.out, "") << args;
+    EXPECT_TRUE(contains(o.err, "usage: quorl")) << args << "\n" << o.err;
+  }
+  EXPECT_EQ(listing(dir.path()), std::set<std::string>{"a.in"});
 }
 
 TEST(FrontEnd, RefusesPathsLongerThanTheEngineTakes) {
@@ -101,7 +311,7 @@ TEST(FrontEnd, RefusesPathsLongerThanTheEngineTakes) {
   write_file(dir / "a.in", test::kMinimalInput);
   Outcome o = run_cli("a.in -o " + std::string(250, 'o'), dir.path());
   EXPECT_NE(o.exit_code, 0);
-  EXPECT_NE(o.output.find("longer than 256"), std::string::npos) << o.output;
+  EXPECT_TRUE(contains(o.err, "longer than 256")) << o.output();
   EXPECT_FALSE(fs::exists(dir / std::string(250, 'o')));
 }
 
