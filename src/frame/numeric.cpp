@@ -1,7 +1,5 @@
 #include "frame/numeric.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -177,9 +175,8 @@ int thread_count(int setting, int processors, int items, int report_flag) {
   return std::max(n, 1);
 }
 
-int NTHRD2D(int setting, [[maybe_unused]] int processors_available, int& case_max, int& run_max, int items,
-            int report_flag) {
-  const int n = thread_count(setting, omp_get_num_procs(), items, report_flag);
+int NTHRD2D(int setting, int processors_available, int& case_max, int& run_max, int items, int report_flag) {
+  const int n = thread_count(setting, processors_available, items, report_flag);
   case_max = std::max(case_max, n);
   run_max = std::max(run_max, n);
   return n;

@@ -36,10 +36,9 @@ double CRVXB(const PileNodeTable& nodes, int row, int node);
 // (two or three); at most the item count, at most 2 when the report flag is 1, and never below 1.
 int thread_count(int setting, int processors, int items, int report_flag);
 
-// The thread count of the next two-dimensional region, for the processors the threading run-time reports now
-// (processors_available is not read: the machine may have changed since the run started). Raises the case and
-// run thread maxima to it. The caller passes the count to its region (num_threads); the process-wide default
-// of the host is left alone.
+// The thread count of the next two-dimensional region, for the processor count the run read at its start (the
+// count the progress and timing lines print). Raises the case and run thread maxima to it. The caller passes the
+// count to its region (num_threads); the process-wide default of the host is left alone.
 int NTHRD2D(int setting, int processors_available, int& case_max, int& run_max, int items, int report_flag);
 
 // Stiffness matrix of a plane beam-column element: degrees of freedom axial displacement, transverse

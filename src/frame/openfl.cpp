@@ -81,7 +81,7 @@ void open_run_file(RunContext& ctx, int channel, const std::string& name, OpenOp
 bool write_progress(RunContext& ctx, std::string_view text) {
   FileLayer& files = ctx.files;
   if (files.open(kProgressFile, ctx.names.ProgressFile()) != 0) return false;
-  files.list_text(kProgressFile, text);
+  files.put(kProgressFile, text);
   bool ok = files.flush(kProgressFile);
   files.close(kProgressFile);
   return ok;
@@ -95,6 +95,12 @@ int read_stop_flag(RunContext& ctx) {
   if (!reader.read({flag})) flag = 0;
   files.close(kStopFlagFile);
   return flag;
+}
+
+bool stop_requested(RunContext& ctx, Status& status) {
+  if (read_stop_flag(ctx) != 1) return false;
+  status = status::kStoppedByUser;
+  return true;
 }
 
 void OPENFL(RunContext& ctx, Status& status) {
@@ -135,7 +141,7 @@ void OPENFL(RunContext& ctx, Status& status) {
     if (status == status::kOk) status = open_status;
     return;
   }
-  if (read_stop_flag(ctx) == 1 && status == status::kOk) status = status::kStoppedByUser;
+  if (status == status::kOk) stop_requested(ctx, status);
 }
 
 }  // namespace quorl

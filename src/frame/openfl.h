@@ -12,8 +12,14 @@ void OPENFL(RunContext& ctx, Status& status);
 // The stop flag written by the front end: 1 asks the run to stop. Anything unreadable counts as 0.
 int read_stop_flag(RunContext& ctx);
 
-// Writes one progress line to the progress file, opened and closed around the write so that the front end can
-// read it while the run goes on. False when the file could not be opened or written.
+// Reads the stop flag; when it asks for a stop, sets the status to 4 and answers true. The run's places that
+// look for a stop (the opening of the run files, the start and end of every case and combination, every global
+// iteration of the cap) call this, and return on the status.
+bool stop_requested(RunContext& ctx, Status& status);
+
+// Replaces the content of the progress file by `text` (whole lines, each with its line end), the file opened and
+// closed around the write so that the front end can read it while the run goes on. False when the file could not
+// be opened or written; the run goes on either way.
 bool write_progress(RunContext& ctx, std::string_view text);
 
 }  // namespace quorl

@@ -15,6 +15,7 @@
 #include "frame/section_tables.h"
 #include "frame/soil_curves.h"
 #include "frame/status.h"
+#include "frame/target_control.h"
 #include "frame/transfer_curves.h"
 #include "frame/unit_labels.h"
 #include "frame/work_arrays.h"
@@ -47,6 +48,7 @@ struct RunContext {
   SoilMovementTable soil_movement;
   CurveFileControl curve_file;
   CaseControl case_control;
+  TargetControl target;  // the target-deflection search of the current point
   SoilCurves soil_curves;  // the soil profile the analyses read, set up by the echo
   PyGeneration py;         // mode words and curve buffer of the p-y generator
 

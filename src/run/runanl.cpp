@@ -29,7 +29,9 @@ Status RUNANL(RunContext& ctx) {
   OPENFL(ctx, status);
   if (status == status::kOk) READIN(ctx, status);
 
-  tm.processors_available = omp_get_max_threads();
+  // The one reading of the processor count: the thread rule takes it from here, and the progress and timing
+  // lines print it.
+  tm.processors_available = omp_get_num_procs();
   tm.case_thread_max = 1;
   tm.run_thread_max = 1;
 

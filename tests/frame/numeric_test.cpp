@@ -234,11 +234,11 @@ TEST(ThreadCount, RuleForSettingProcessorsItemsAndReportFlag) {
 }
 
 TEST(ThreadCount, NTHRD2DRaisesTheMaximaAndLeavesTheProcessDefaultAlone) {
-  const int procs = omp_get_num_procs();
   const int default_threads = omp_get_max_threads();
   int case_max = 1, run_max = 1000;
-  const int n = NTHRD2D(0, /*processors_available=*/12345, case_max, run_max, 100, 0);
-  EXPECT_EQ(n, thread_count(0, procs, 100, 0));
+  // The count the run read at its start, not the machine's: the progress and timing lines print that one.
+  const int n = NTHRD2D(0, /*processors_available=*/12, case_max, run_max, 100, 0);
+  EXPECT_EQ(n, 10);
   EXPECT_EQ(case_max, n);
   EXPECT_EQ(run_max, 1000);
   EXPECT_EQ(omp_get_max_threads(), default_threads);

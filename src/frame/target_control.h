@@ -1,0 +1,33 @@
+// The state of the search for the load factor that moves one cap degree of freedom by a target amount. The
+// load-case driver sets it for each target point and trial, the cap iterations read it and report the deflection
+// of the trial, and the group stiffness at the origin reads it after the search. Plain data, one per run.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/table.h"
+
+namespace quorl {
+
+struct TargetControl {
+  static constexpr int kHistory = 20;  // (deflection, factor) pairs of one point: the saved pair and 19 trials
+
+  int32_t target_flag = 0;       // 1 while the trials of a target point run
+  int32_t dof = 0;               // degree of freedom d of the target: 1..3 translations, 4..6 rotations; < 1 none
+  double target = 0.0;           // deflection (length) or rotation (radian) sought; 0 when d < 1
+  double tolerance = 0.0;        // percent
+  int32_t component_only = 0;    // 1: only the load component of d is scaled
+  double factor = 0.0;           // factor of the current trial on the point's load
+  // 2 more trials follow; 1 last trial; 3 the single trial of an analysis at the load levels; 0 single trial
+  // otherwise. The iteration lowers it to 0 when the deflection is within the tolerance and to -1 on failure.
+  int32_t search_state = 0;
+  double computed = 0.0;         // deflection of d at the end of the trial
+  int32_t history_count = 0;
+  Array1<double, kHistory> history_deflection{};  // ascending order of factor once the next factor was chosen
+  Array1<double, kHistory> history_factor{};
+  int32_t first_pair_held = 0;    // 1 once the first trial of the current case has left its pair
+  double first_deflection = 0.0;  // the very first trial of the case, which starts every later point
+  double first_factor = 0.0;
+};
+
+}  // namespace quorl

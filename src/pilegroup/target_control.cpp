@@ -1,0 +1,140 @@
+#include "pilegroup/target_control.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/check.h"
+
+namespace quorl {
+
+namespace {
+
+// Entry k of the stiffness values; entries past the count read as 0.
+double value(const CaseControl& cc, int k) {
+  if (k < 1 || k > cc.stiffness_count || k > kMaxStiffnessData) return 0.0;
+  return cc.stiffness(k);
+}
+
+int32_t truncated(double x) {
+  // Values outside the integer range (or NaN) mean nothing the search knows: they read as 0.
+  if (!(std::fabs(x) < 2.0e9)) return 0;
+  return static_cast<int32_t>(x);
+}
+
+}  // namespace
+
+int32_t target_offset(int32_t count) { return count > 12 ? count - 12 : count; }
+
+TargetData target_data(const CaseControl& cc, int dimension) {
+  QUORL_ASSERT(cc.stiffness_count > 12);
+  TargetData t;
+  const int n = target_offset(cc.stiffness_count);
+  t.levels = n;
+  t.search_mode = truncated(value(cc, n + 1));
+  int d = truncated(value(cc, n + 2));
+  const int ndof = dimension == 2 ? 3 : 6;
+  if (dimension == 2 && d == 6) d = 3;
+  // A degree of freedom the cap does not have has no target: the whole load is scaled and nothing is measured.
+  if (d < 1 || d > ndof) d = 0;
+  t.dof = d;
+  for (int k = 1; k <= 6; ++k) t.targets(k) = value(cc, n + 2 + k);
+  if (t.search_mode == 1) {
+    t.tolerance = value(cc, n + 9);
+    // The history holds the saved pair and at most 19 trials.
+    t.trials = std::clamp(truncated(value(cc, n + 10)), 1, TargetControl::kHistory - 1);
+  }
+  t.geometric = value(cc, n + 11) > 0.0 ? 1 : 0;
+  t.component_only = (t.search_mode == 0 || d == 0) ? 0 : truncated(value(cc, n + 12));
+  return t;
+}
+
+void begin_target_case(TargetControl& tc) {
+  tc.target_flag = 0;
+  tc.history_count = 0;
+  tc.first_pair_held = 0;
+}
+
+void begin_target_point(TargetControl& tc, const TargetData& data, int point, double level_factor) {
+  tc.target_flag = 1;
+  tc.dof = data.dof;
+  tc.target = data.dof >= 1 ? data.targets(data.dof) * level_factor : 0.0;
+  tc.tolerance = data.tolerance;
+  tc.component_only = data.component_only;
+  tc.search_state = 0;
+  tc.computed = 0.0;
+  tc.history_count = 0;
+  if (point > 1 && tc.first_pair_held == 1) {
+    tc.history_count = 1;
+    tc.history_deflection(1) = tc.first_deflection;
+    tc.history_factor(1) = tc.first_factor;
+  }
+}
+
+double next_target_factor(TargetControl& tc) {
+  if (tc.history_count == 1) {
+    tc.factor = 1.0;
+  } else {
+    TARGFAC(tc);
+  }
+  return tc.factor;
+}
+
+void record_target_trial(TargetControl& tc) {
+  if (tc.history_count == 0 && tc.first_pair_held == 0) {
+    tc.first_pair_held = 1;
+    tc.first_deflection = tc.computed;
+    tc.first_factor = tc.factor;
+  }
+  QUORL_ASSERT(tc.history_count < TargetControl::kHistory);
+  if (tc.history_count >= TargetControl::kHistory) return;
+  ++tc.history_count;
+  tc.history_deflection(tc.history_count) = tc.computed;
+  tc.history_factor(tc.history_count) = tc.factor;
+}
+
+void TARGFAC(TargetControl& tc) {
+  const int n = tc.history_count;
+  QUORL_ASSERT(n >= 0 && n <= TargetControl::kHistory && n != 1);
+  if (n <= 0) {
+    tc.factor = 0.0;
+    return;
+  }
+  if (n < 2 || n > TargetControl::kHistory) return;
+  auto& d = tc.history_deflection;
+  auto& f = tc.history_factor;
+
+  // The newest pair goes before the first pair of a larger factor.
+  for (int k = 1; k <= n - 1; ++k) {
+    if (f(k) > f(n)) {
+      const double dn = d(n), fn = f(n);
+      for (int m = n; m > k; --m) {
+        d(m) = d(m - 1);
+        f(m) = f(m - 1);
+      }
+      d(k) = dn;
+      f(k) = fn;
+      break;
+    }
+  }
+
+  const double t = tc.target;
+  int lo = 1;
+  if (d(1) >= t) {
+    lo = 1;
+  } else if (t >= d(n)) {
+    lo = n - 1;
+  } else {
+    for (int c = 2; c <= n; ++c) {
+      if (d(c) >= t) {
+        lo = c - 1;
+        break;
+      }
+    }
+  }
+  const int hi = lo + 1;
+  // Two trials that moved the cap alike say nothing about the slope: the factor stays.
+  if (d(hi) == d(lo)) return;
+  tc.factor = f(lo) + (t - d(lo)) * (f(hi) - f(lo)) / (d(hi) - d(lo));
+}
+
+}  // namespace quorl
