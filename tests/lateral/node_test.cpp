@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -177,6 +178,58 @@ TEST_F(NodeLayout, HorizontalPileWithItsHeadInTheSoilEnds) {
   ASSERT_EQ(node(), 0);
   for (int i = 1; i <= 6; ++i) EXPECT_EQ(ctx_->arrays.nodes.depth(kRow, i), 4.0) << i;
   EXPECT_EQ(ctx_->arrays.nodes.coordinate(kRow, 6), 14.0);
+}
+
+// The group loops lay out many piles at once: each writes its own row, the shared increment is only read, and the
+// fatal messages leave the rows' logs in pile order, whatever the number of threads.
+TEST_F(NodeLayout, PilesLaidOutConcurrentlyGiveTheLayoutOfOneThread) {
+  constexpr int kPiles = 48;
+  set(kLayouts[6]);  // head at 4 below three layer tops
+  RunContext& c = *ctx_;
+  c.options.pile_rows = kPiles;
+  for (int r = 1; r <= kPiles; ++r) {
+    c.arrays.row.pile_property(r) = kType;
+    c.arrays.row.head_x(r) = 0.5 * r;  // rows 41 and on reach below the bottom at 30
+  }
+  set_node_constants(c);
+  struct Result {
+    std::vector<double> depth;
+    std::vector<int> ranges;
+    std::vector<Status> status;
+    std::string text;
+  };
+  auto run = [&](int threads, const std::string& name) {
+    Result res;
+    res.status.assign(kPiles, -1);
+    const std::string path = (dir_ / name).string();
+    c.files.close(kResultsFile);
+    EXPECT_EQ(c.files.open(kResultsFile, path), 0);
+    RowLog log(kPiles);
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int r = 1; r <= kPiles; ++r) {
+      NodeWrites out = node_writes(c, LogSink(log, r));
+      NODE(c, out, r, res.status[static_cast<std::size_t>(r - 1)]);
+    }
+    log.flush(c.files);
+    for (int r = 1; r <= kPiles; ++r) {
+      for (int i = 1; i <= 6; ++i) res.depth.push_back(c.arrays.nodes.depth(r, i));
+      for (int L = 1; L <= 3; ++L) {
+        res.ranges.push_back(c.arrays.layer_nodes.first_node(r, L));
+        res.ranges.push_back(c.arrays.layer_nodes.last_node(r, L));
+      }
+    }
+    c.files.flush(kResultsFile);
+    res.text = test::read_file(path);
+    return res;
+  };
+  const Result one = run(1, "one.txt"), many = run(6, "many.txt");
+  EXPECT_EQ(one.depth, many.depth);
+  EXPECT_EQ(one.ranges, many.ranges);
+  EXPECT_EQ(one.status, many.status);
+  EXPECT_EQ(one.text, many.text);
+  EXPECT_EQ(many.status[15], 0);  // head at 4: the layout of the table
+  EXPECT_EQ(many.status[40], status::kPileBelowDeepestLayer);
+  EXPECT_EQ(std::count(many.text.begin(), many.text.end(), '*'), 8 * 8);  // one message per failing pile
 }
 
 }  // namespace
