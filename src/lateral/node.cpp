@@ -56,7 +56,11 @@ bool lay_out(const RunContext& ctx, NodeWrites& out, int32_t row, double head) {
     }
     return true;
   }
-  QUORL_ASSERT(NL >= 1);  // the input check requires a layer
+  // Without a soil layer there is no profile to hold the pile: it lies below the (absent) deepest layer.
+  if (NL < 1) {
+    fatal_message(ctx, out, type.length);
+    return false;
+  }
 
   // Boundaries T(1..NL) are the layer tops, T(NL + 1) the bottom of the deepest layer; first(NL + 1) is the
   // scan's working entry beyond the deepest layer.

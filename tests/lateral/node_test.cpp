@@ -138,6 +138,12 @@ TEST_F(NodeLayout, PileBelowTheDeepestLayerStopsWithTheFatalMessage) {
   EXPECT_EQ(text(kResultsFile), expected);
   EXPECT_EQ(text(kRuntimeFile), expected);
 
+  // Without any soil layer every pile is below the profile.
+  set(kLayouts[0]);
+  ctx_->soil_curves.layers = 0;
+  EXPECT_EQ(node(), status::kPileBelowDeepestLayer);
+  set(kLayouts[7]);
+
   // A tip less than 1e-8 below the bottom is still inside the profile.
   ctx_->soil_curves.bottom(2) = 25.0 - 0.5e-8;
   EXPECT_EQ(node(), 0);
