@@ -5,6 +5,7 @@
 
 #include "frame/channels.h"
 #include "frame/format.h"
+#include "frame/numeric.h"
 #include "frame/units.h"
 #include "soil/equivalent_depth.h"
 #include "soil/soil_defaults.h"
@@ -112,7 +113,7 @@ void PYAPIS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
     const PyPass pass = py_pass(ctx, number);
     for (int32_t k = first; k <= last; ++k) {
       if (!py_pass_visits(pass, k)) break;
-      const double d = ctx.arrays.nodes.depth(row, k), s = ctx.arrays.nodes.coordinate(row, k);
+      const double d = CRVXA(ctx.arrays.nodes, row, k), s = CRVXB(ctx.arrays.nodes, row, k);
       const PyFactors f = py_depth_factors(ctx, row, d);
       if (k == first) {
         R = 0.0;
@@ -179,6 +180,7 @@ void PYAPIS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
 
       R += layer_weight(d, zt, zb, h) * Apu;
       layer_resistance(out.slots, row, layer) = R;
+      if (k < 1) continue;  // a node above the head adds to the layer's resistance only
 
       nodes.modulus(k) = 0.0;
       if (option != 0 && !curve_file) write_heading(ctx, out, NodeValues{z, ze, b, phi, gamma, A, pus, pud});

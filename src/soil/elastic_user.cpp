@@ -6,6 +6,7 @@
 
 #include "frame/channels.h"
 #include "frame/format.h"
+#include "frame/numeric.h"
 #include "frame/units.h"
 #include "input/section_lookup.h"
 #include "soil/equivalent_depth.h"
@@ -69,7 +70,7 @@ void PYELAS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
     // An elastic layer adds nothing to the resistance the layers below it are matched against.
     layer_resistance(out.slots, row, layer) = 0.0;
     const auto [d, s, z, f] = py_node_start(ctx, out, row, 6, k, nodes);
-    if (z < kPyBelowGround) continue;
+    if (z < kPyBelowGround || k < 1) continue;  // a node above the head has no spring
 
     const double b = PSDIAM(ctx, row, type, s);
     const double ST = COHAT(soil, d, status, out.log);
@@ -157,7 +158,7 @@ void PYUSER(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
     int j = 2;
     for (int32_t k = first; k <= last; ++k) {
       if (!py_pass_visits(pass, k)) break;
-      double d = table.depth(row, k);
+      double d = CRVXA(table, row, k);
       const PyFactors f = py_depth_factors(ctx, row, d);
       if (cap_pass) d = kCapLevel * head;
       if (k == first) R = 0.0;
@@ -171,6 +172,16 @@ void PYUSER(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
         return;
       }
 
+      // The layer's resistance weighs the last point of the curves, whatever the deflection.
+      const double R_hi = in.p(s, hi, in.points(s, hi));
+      const double t = lo != hi ? (D(hi) - d) / (D(hi) - D(lo)) : 0.0;
+      const double end = lo != hi ? R_hi - (R_hi - in.p(s, lo, in.points(s, lo))) * t : R_hi;
+      if (k < 1) {  // a node above the head adds to the layer's resistance only
+        R += end * dx;
+        layer_resistance(out.slots, row, layer) = R;
+        continue;
+      }
+
       const double u = nodes.deflection(k);
       const double w = movement ? std::sqrt(nodes.movement1(k) * nodes.movement1(k) +
                                             nodes.movement2(k) * nodes.movement2(k))
@@ -182,16 +193,12 @@ void PYUSER(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       const double factor = f.apply ? f.p / f.y : 1.0;
       const double p_hi = curve_p(in, s, hi, y);
       const double M_hi = pmr * p_hi / (y * ymr) * factor;
-      const double R_hi = in.p(s, hi, in.points(s, hi));
-      double M = M_hi, p = p_hi, end = R_hi;
+      double M = M_hi, p = p_hi;
       if (lo != hi) {
-        const double t = (D(hi) - d) / (D(hi) - D(lo));
         const double p_lo = curve_p(in, s, lo, y);
         const double M_lo = pmr * p_lo / (y * ymr) * factor;
-        const double R_lo = in.p(s, lo, in.points(s, lo));
         M = M_hi - (M_hi - M_lo) * t;
         p = p_hi - (p_hi - p_lo) * t;
-        end = R_hi - (R_hi - R_lo) * t;
       }
       nodes.modulus(k) = M;
       if (cap_pass) out.slots.cap_resistance(row) = p;

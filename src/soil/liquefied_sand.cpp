@@ -110,6 +110,7 @@ void PYLIQ(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, St
       }
       layer_resistance(out.slots, row, layer) = R;
       pu_prev = pu;
+      if (k < 1) continue;  // a node above the head adds to the layer's resistance only
 
       // Deflection (m) at which the curve reaches 15 kN/m, at most 150 mm.
       const double ymax = std::min(kFarDeflection, std::pow(kCapPressure / law.A, 1.0 / law.C) / law.B) / 1000.0;

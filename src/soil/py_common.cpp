@@ -4,6 +4,7 @@
 
 #include "frame/channels.h"
 #include "frame/format.h"
+#include "frame/numeric.h"
 #include "frame/units.h"
 #include "frame/writers.h"
 #include "input/section_lookup.h"
@@ -37,11 +38,12 @@ double py_diameter(const RunContext& ctx, const PyPass& pass, int32_t row, int32
 }
 
 double py_node_spacing(const RunContext& ctx, int32_t row, int32_t type, int32_t first) {
-  const Table2<double>& depth = ctx.arrays.nodes.depth;
-  // A layer that holds only the tip node has no node below it: the spacing above the tip serves.
+  const PileNodeTable& t = ctx.arrays.nodes;
+  // A layer that holds only the tip node has no node below it: the spacing above the tip serves. A layer may
+  // start above the head, at an imaginary node.
   const int32_t tip = ctx.sections.type(type).increments + 1;
-  if (first >= tip && first >= 2) return depth(row, first) - depth(row, first - 1);
-  return depth(row, first + 1) - depth(row, first);
+  if (first >= tip && first >= 2) return CRVXA(t, row, first) - CRVXA(t, row, first - 1);
+  return CRVXA(t, row, first + 1) - CRVXA(t, row, first);
 }
 
 double PyLayerCohesion::next(const RunContext& ctx, int32_t row, int32_t first, int32_t k, double d, double c) {
@@ -49,8 +51,8 @@ double PyLayerCohesion::next(const RunContext& ctx, int32_t row, int32_t first, 
   if (k == first) {
     area = 0.0;
   } else {
-    area += (c + previous) / 2.0 * (d - ctx.arrays.nodes.depth(row, k - 1));
-    ca = area / (d - ctx.arrays.nodes.depth(row, first));
+    area += (c + previous) / 2.0 * (d - CRVXA(ctx.arrays.nodes, row, k - 1));
+    ca = area / (d - CRVXA(ctx.arrays.nodes, row, first));
   }
   previous = c;
   return ca;
@@ -59,12 +61,12 @@ double PyLayerCohesion::next(const RunContext& ctx, int32_t row, int32_t first, 
 PyNodeStart py_node_start(const RunContext& ctx, PyWrites& out, int32_t row, int32_t kind, int32_t k,
                           const PyNodes& nodes) {
   PyNodeStart n;
-  n.d = ctx.arrays.nodes.depth(row, k);
-  n.s = ctx.arrays.nodes.coordinate(row, k);
+  n.d = CRVXA(ctx.arrays.nodes, row, k);
+  n.s = CRVXB(ctx.arrays.nodes, row, k);
   n.f = py_depth_factors(ctx, row, n.d);
   py_keep_ground(ctx, out, row);
   n.z = n.d - py_ground_level(ctx, row);
-  nodes.modulus(k) = 0.0;
+  if (k >= 1) nodes.modulus(k) = 0.0;
   py_buffer_node(ctx, out, kind, n.z);
   return n;
 }

@@ -80,10 +80,13 @@ void PYGEN(const RunContext& ctx, PyWrites& out, int32_t type, Status& status, i
 
   const SoilCurves& soil = ctx.soil_curves;
   for (int32_t L = 1; L <= soil.layers; ++L) {
-    const int32_t first = slots.first_node(row, L);
-    // A layer holds nodes of the row from its first node on. (A curve report leaves later layers with a first
-    // node of 0 and a last node of 1: such a layer is no walk from node 0.)
-    if (first < 1) continue;
+    const int32_t first = slots.first_node(row, L), last = slots.last_node(row, L);
+    // In the analysis a layer is walked when it holds nodes of the row: its range may start at an imaginary node
+    // above the head (0, -1, ...), whose resistance the layers below it are matched against, and a layer that
+    // starts above the head may end there too. A curve report leaves the layers other than the one it placed its
+    // node in with a first node of 0 and a last node of 1: such a layer is no walk from node 0.
+    const bool holds_nodes = option == 0 ? first != 0 || last != 0 : first >= 1;
+    if (!holds_nodes) continue;
     // The status is not tested between layers: a criterion returns at its first lookup once it is set.
     criteria(soil.code(L))(ctx, out, type, L, status, row, multiplier_row, nodes);
   }

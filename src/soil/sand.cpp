@@ -5,6 +5,7 @@
 
 #include "frame/channels.h"
 #include "frame/format.h"
+#include "frame/numeric.h"
 #include "frame/units.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
@@ -96,8 +97,8 @@ void PYSAND(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
     double R = 0.0;  // running resistance of the layer
     for (int32_t k = first; k <= last; ++k) {
       if (!py_pass_visits(pass, k)) continue;
-      const double d = ctx.arrays.nodes.depth(row, k);
-      const double s = ctx.arrays.nodes.coordinate(row, k);
+      const double d = CRVXA(ctx.arrays.nodes, row, k);
+      const double s = CRVXB(ctx.arrays.nodes, row, k);
       const PyFactors f = py_depth_factors(ctx, row, d);
       if (k == first) {
         R = 0.0;
@@ -164,6 +165,7 @@ void PYSAND(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       cv.ym = b / 60.0;
       R += layer_weight(d, zt, zb, h) * cv.pu;
       layer_resistance(out.slots, row, layer) = R;
+      if (k < 1) continue;  // a node above the head adds to the layer's resistance only
 
       if (ze > 0.0 && cv.resists) {
         cv.m = (cv.pu - cv.pm) / (cv.yu - cv.ym);

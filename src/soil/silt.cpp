@@ -6,6 +6,7 @@
 
 #include "frame/channels.h"
 #include "frame/format.h"
+#include "frame/numeric.h"
 #include "frame/units.h"
 #include "soil/api_sand.h"
 #include "soil/equivalent_depth.h"
@@ -185,7 +186,7 @@ void PYSILT(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
     const PyPass pass = py_pass(ctx, number);
     for (int32_t k = first; k <= last; ++k) {
       if (!py_pass_visits(pass, k)) break;
-      const double d = ctx.arrays.nodes.depth(row, k), s = ctx.arrays.nodes.coordinate(row, k);
+      const double d = CRVXA(ctx.arrays.nodes, row, k), s = CRVXB(ctx.arrays.nodes, row, k);
       const PyFactors f = py_depth_factors(ctx, row, d);
       if (k == first) {
         R = 0.0;
@@ -265,6 +266,7 @@ void PYSILT(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       R += layer_weight(d, zt, zb, h) * (Apf_prev + A * pf) / 2.0;
       layer_resistance(out.slots, row, layer) = R;
       Apf_prev = A * pf;
+      if (k < 1) continue;  // a node above the head adds to the layer's resistance only
       nodes.modulus(k) = 0.0;
 
       // The node's own line, resistances and deflections; the shape and its parameters come from the last node at

@@ -5,6 +5,7 @@
 
 #include "frame/channels.h"
 #include "frame/format.h"
+#include "frame/numeric.h"
 #include "frame/units.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
@@ -106,8 +107,8 @@ void soft_clay(Variant v, const RunContext& ctx, PyWrites& out, int32_t type, in
         R = 0.0;
         layer_resistance(out.slots, row, layer) = R;
       }
-      const double d = ctx.arrays.nodes.depth(row, k);
-      const double s = ctx.arrays.nodes.coordinate(row, k);
+      const double d = CRVXA(ctx.arrays.nodes, row, k);
+      const double s = CRVXB(ctx.arrays.nodes, row, k);
       const PyFactors f = py_depth_factors(ctx, row, d);
       py_keep_ground(ctx, out, row);
       const double z = d - g;
@@ -166,6 +167,7 @@ void soft_clay(Variant v, const RunContext& ctx, PyWrites& out, int32_t type, in
         R += w * cv.pr;
       }
       layer_resistance(out.slots, row, layer) = R;
+      if (k < 1) continue;  // a node above the head adds to the layer's resistance only
 
       nodes.modulus(k) = 0.0;
       const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);

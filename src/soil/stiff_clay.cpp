@@ -6,6 +6,7 @@
 
 #include "frame/channels.h"
 #include "frame/format.h"
+#include "frame/numeric.h"
 #include "frame/units.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
@@ -86,8 +87,8 @@ void stiff_clay(bool initial_k, const RunContext& ctx, PyWrites& out, int32_t ty
       if (!py_pass_visits(pass, k)) continue;
       if (k == first) R = 0.0;
       layer_resistance(out.slots, row, layer) = R;
-      const double d = ctx.arrays.nodes.depth(row, k);
-      const double s = ctx.arrays.nodes.coordinate(row, k);
+      const double d = CRVXA(ctx.arrays.nodes, row, k);
+      const double s = CRVXB(ctx.arrays.nodes, row, k);
       const PyFactors f = py_depth_factors(ctx, row, d);
       py_keep_ground(ctx, out, row);
       const double z = d - g;
@@ -130,6 +131,7 @@ void stiff_clay(bool initial_k, const RunContext& ctx, PyWrites& out, int32_t ty
       cv.pu = std::min(3.0 * ca * b + gamma * b * ze + 0.5 * ca * ze, 9.0 * c * b);
       R += layer_weight(d, zt, zb, h) * cv.pu;
       layer_resistance(out.slots, row, layer) = R;
+      if (k < 1) continue;  // a node above the head adds to the layer's resistance only
 
       cv.y50 = 2.5 * e50 * b;
       nodes.modulus(k) = 0.0;

@@ -6,6 +6,7 @@
 
 #include "frame/channels.h"
 #include "frame/format.h"
+#include "frame/numeric.h"
 #include "frame/units.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
@@ -128,8 +129,8 @@ void PYSTFW(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       if (!py_pass_visits(pass, k)) continue;
       if (k == first) R = 0.0;
       layer_resistance(out.slots, row, layer) = R;
-      const double d = ctx.arrays.nodes.depth(row, k);
-      const double s = ctx.arrays.nodes.coordinate(row, k);
+      const double d = CRVXA(ctx.arrays.nodes, row, k);
+      const double s = CRVXB(ctx.arrays.nodes, row, k);
       const PyFactors f = py_depth_factors(ctx, row, d);
       const double b = py_diameter(ctx, pass, row, type, s);
 
@@ -185,6 +186,8 @@ void PYSTFW(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       }
       R += layer_weight(d, zt, zb, h) * F * (pc_before + cv.pc) / 2.0;
       layer_resistance(out.slots, row, layer) = R;
+      if (k < 1) continue;  // a node above the head adds to the layer's resistance only (the pressure
+      // carried to the next node stays that of the last real node)
 
       pc_before = cv.pc;
       nodes.modulus(k) = 0.0;

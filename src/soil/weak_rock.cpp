@@ -151,6 +151,7 @@ void PYWROCK(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
     }
     R += layer_weight(d, zt, zb, h) * pur;
     layer_resistance(out.slots, row, layer) = R;
+    if (k < 1) continue;  // a node above the head adds to the layer's resistance only
 
     if (at_depth && !curve_file) {
       py_report_plot_depth(out, d);
@@ -219,7 +220,7 @@ void PYVUGGY(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
     // A vuggy-limestone layer adds nothing to the resistance the layers below it are matched against.
     layer_resistance(out.slots, row, layer) = 0.0;
     const auto [d, s, z, f] = py_node_start(ctx, out, row, 6, k, nodes);
-    if (z < kPyBelowGround) continue;
+    if (z < kPyBelowGround || k < 1) continue;  // a node above the head has no spring
 
     const double b = PSDIAM(ctx, row, type, s);
     const double qu = COHAT(soil, d, status, out.log);

@@ -12,6 +12,8 @@
 #include "frame/channels.h"
 #include "frame/format.h"
 #include "frame/workarrays.h"
+#include "lateral/node.h"
+#include "soil/py_run_fixture.h"
 #include "soil/pygen.h"
 #include "support/test_support.h"
 
@@ -372,3 +374,126 @@ TEST_F(PyGen, RowsRunConcurrentlyWriteOnlyTheirOwnSlots) {
 
 }  // namespace
 }  // namespace quorl
+
+// The node layouts of a pile run through the generator with the engine's criteria: the springs of every real node
+// below the ground, and the soil above the head in a layer's resistance, so that the equivalent depths of the
+// layers below count it.
+namespace quorl::test {
+namespace {
+
+constexpr double kC = 5.0;       // cohesion (psi)
+constexpr double kGamma = 0.04;  // unit weight (pci)
+
+// Soft clay at depth z below the ground, far above the depth where the flow-around value governs.
+double soft_pu(double z) { return (3.0 + kGamma * z / kC + 0.5 * z / kB) * kC * kB; }
+
+struct NodeCase {
+  const char* name;
+  double head, length;
+  int increments;
+  std::vector<double> tops;
+  double deepest;
+  double batter;
+};
+
+class PyGenLayout : public CriterionTest {
+ protected:
+  Status lay_out(const NodeCase& l, int32_t code = 1) {
+    RunContext& c = *ctx_;
+    PileTypeSections& t = c.sections.type(kType);
+    t.length = l.length;
+    t.increments = l.increments;
+    t.bottom(1) = l.length;
+    c.arrays.row.head_x(kRow) = c.arrays.row.head_level(kRow) = l.head;
+    c.arrays.row.ground(kRow) = -l.head;  // the ground surface at depth 0
+    c.arrays.row.batter_angle(kRow) = l.batter;
+    c.options.batter_depth_switch = l.batter != 0.0 ? 1 : 0;
+    std::vector<Layer> layers;
+    for (std::size_t L = 0; L < l.tops.size(); ++L) {
+      const double bottom = L + 1 < l.tops.size() ? l.tops[L + 1] : l.deepest;
+      layers.push_back(Layer{code, l.tops[L], bottom, kC, 0.6, 100.0, kGamma, 0.01, 50.0, 1000.0});
+    }
+    if (layers.size() == 2) {
+      soil({layers[0], layers[1]});
+    } else {  // the cases have two or three layers
+      soil({layers[0], layers[1], layers[2]});
+    }
+    for (int L = 1; L <= c.soil_curves.layers; ++L) {
+      layer_resistance(c.arrays.layer_nodes, kRow, L) = 0.0;
+      equivalent_top(c.arrays.layer_nodes, kRow, L) = 0.0;  // no equivalent depth yet
+    }
+    set_node_constants(c);
+    NodeWrites out = node_writes(c, LogSink(c.files));
+    Status status = 0;
+    NODE(c, out, kRow, status);
+    return status;
+  }
+  Status generate() {
+    deflection_.fill(0.1);
+    modulus_.fill(-1.0);
+    LogSink sink(ctx_->files);
+    PyWrites out = py_writes(*ctx_, sink);
+    Status status = 0;
+    PYGEN(*ctx_, out, kType, status, kRow, kRow, nodes());
+    return status;
+  }
+};
+
+TEST_F(PyGenLayout, EveryRealNodeBelowTheGroundGetsItsSpring) {
+  const double half = std::acos(0.5);
+  const NodeCase cases[] = {
+      {"two layers", 0.0, 10.0, 10, {0.0, 5.0}, 20.0, 0.0},
+      {"three layers", 0.0, 10.0, 10, {0.0, 5.0, 7.0}, 20.0, 0.0},
+      {"thin layer", 0.0, 10.0, 10, {0.0, 5.5, 5.7}, 20.0, 0.0},
+      {"short pile", 0.0, 4.0, 4, {0.0, 5.0, 7.0}, 20.0, 0.0},
+      {"head above the ground", -2.0, 10.0, 10, {0.0, 5.0}, 20.0, 0.0},
+      {"head in the first layer", 4.0, 10.0, 5, {0.0, 10.0}, 30.0, 0.0},
+      {"head in the second layer", 4.0, 10.0, 5, {0.0, 3.0, 10.0}, 30.0, 0.0},
+      {"head deep in the first layer", 49.0, 10.0, 10, {0.0, 100.0}, 200.0, 0.0},
+      {"battered", 0.0, 10.0, 10, {0.0, 5.0, 7.0}, 20.0, half},
+  };
+  for (const NodeCase& l : cases) {
+    SCOPED_TRACE(l.name);
+    ASSERT_EQ(lay_out(l), 0);
+    ASSERT_EQ(generate(), 0);
+    for (int k = 1; k <= l.increments + 1; ++k) {
+      const double z = ctx_->arrays.nodes.depth(kRow, k);
+      if (z >= 1e-6) {
+        EXPECT_GT(modulus_[static_cast<std::size_t>(k - 1)], 0.0) << "node " << k;
+      } else if (z < 0.0) {
+        EXPECT_EQ(modulus_[static_cast<std::size_t>(k - 1)], 0.0) << "node " << k;
+      }
+    }
+  }
+}
+
+// Every criterion walks the imaginary nodes of a layer that starts above the head, and springs only the real ones.
+TEST_F(PyGenLayout, EveryCriterionWalksALayerStartingAboveTheHead) {
+  const NodeCase l{"head in the second layer", 4.0, 10.0, 5, {0.0, 3.0, 10.0}, 30.0, 0.0};
+  for (int32_t code : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14}) {
+    SCOPED_TRACE(code);
+    ASSERT_EQ(lay_out(l, code), 0);
+    ctx_->arrays.layer_nodes.first_node(kRow, 1) = -1;  // both layers start above the head
+    ctx_->arrays.layer_nodes.first_node(kRow, 2) = 0;
+    ASSERT_EQ(generate(), 0);
+    for (int k = 1; k <= 6; ++k) EXPECT_GT(modulus_[static_cast<std::size_t>(k - 1)], 0.0) << "node " << k;
+  }
+}
+
+TEST_F(PyGenLayout, LowerLayerMatchesTheResistanceAboveTheHead) {
+  ctx_->options.layered_soil_option = 1;
+  // Head at 4, nodes 2 apart: layer 1 (0 to 10) holds the imaginary node 0 at depth 2 and nodes 1 to 3.
+  ASSERT_EQ(lay_out({"head in the first layer", 4.0, 10.0, 5, {0.0, 10.0}, 30.0, 0.0}), 0);
+  ASSERT_EQ(ctx_->arrays.layer_nodes.first_node(kRow, 1), 0);
+  ASSERT_EQ(generate(), 0);
+  // Each node of layer 1 carries 2 of its thickness, the one above the head included.
+  const double X = 2.0 * (soft_pu(2.0) + soft_pu(4.0) + soft_pu(6.0) + soft_pu(8.0));
+  expect_close(layer_slot(1), X);
+  // The equivalent top depth of layer 2 holds the same resistance of the same clay: 3cb he + a he^2 = X.
+  const double he = equivalent_top(ctx_->arrays.layer_nodes, kRow, 2);
+  const double a = 0.5 * kB * kGamma + 0.5 * 0.5 * kC;
+  expect_close(3.0 * kC * kB * he + a * he * he, X);
+}
+
+}  // namespace
+}  // namespace quorl::test
