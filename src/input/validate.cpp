@@ -45,8 +45,8 @@
 // 77  load-transfer data: a pile type that defines a generated load-settlement or torque-rotation curve, and the
 //     pile type of every row whose curve is generated (its axial solution walks that type), has E
 //     times area above 0 at both ends of every section and the kind 1 (driven) or 2 (drilled shaft) (its
-//     diameters are above 0 by 73); the curve-file segment count is at least 1 and, with its deflection list on,
-//     the deflection count not negative.
+//     diameters are above 0 by 73); the curve-file segment count is at least 1 (the reader refuses more than
+//     200) and, with its deflection list on, the deflection count not negative.
 // 78  the loading word of a case or a combination is 0 (cyclic) or 1 (static); cyclic loading has at least one
 //     cycle.
 // 79  a case with a foundation-stiffness option of 1 or more has a stiffness-data count other than 11 (its
