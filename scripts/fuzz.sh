@@ -165,9 +165,10 @@ worker() {
     elif [[ "$valid" != *" $rc "* ]]; then
       finding=status
     elif [ "$rc" -eq 0 ]; then
-      # Texts the input holds (a title with the word NaN) are echoed as they are: not a finding.
-      grep -a -E '(^|[^A-Za-z])(NaN|nan|Inf|inf|Infinity)([^A-Za-z]|$)' "$work/in.in" | sed 's/^ *//; s/ *$//' |
-        grep -v '^$' >"$work/texts" || true
+      # Texts the input holds (a title or a quoted name with the word NaN) are echoed as they are, perhaps cut to
+      # their field: a line that holds such a text up to the word is not a finding.
+      grep -a -E '(^|[^A-Za-z])(NaN|nan|Inf|inf|Infinity)([^A-Za-z]|$)' "$work/in.in" |
+        sed -E "s/['\"]//g; s/^ *//; s/^(.*(NaN|nan|Inf|inf|Infinity)).*/\1/" >"$work/texts" || true
       hits=$(grep -I -H -E '(^|[^A-Za-z])[-+]?(NaN|Infinity|Inf)([^A-Za-z]|$)' "$work"/out/*.txt "$work"/out/*.tmp \
         2>/dev/null | { if [ -s "$work/texts" ]; then grep -v -F -f "$work/texts"; else cat; fi; } | head -5 || true)
       [ -n "$hits" ] && finding=nan
