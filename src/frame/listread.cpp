@@ -82,24 +82,22 @@ IntegerParse parse_integer(std::string_view s, int32_t& out) {
   return IntegerParse::kOk;
 }
 
-// A real in the forms the input files use: 5. .5 +1 1e5 1.5D+03 1q2, an exponent without its letter (1.5-3),
-// and inf, infinity, nan, nan(...) in either case. A magnitude beyond the range of a double gives an infinity
-// and one below the smallest subnormal gives zero, as in the runtime the files were written for. `buffer` is
-// scratch space for the rewritten number.
-bool parse_real(std::string_view s, std::string& buffer, double& out) {
+enum class RealParse { kOk, kBad, kRange };
+
+// A real in the forms the input files use: 5. .5 +1 1e5 1.5D+03 1q2, an exponent without its letter (1.5-3).
+// A magnitude below the smallest subnormal gives zero, as in the runtime the files were written for. Unlike that
+// runtime, the words inf, infinity, nan and nan(...) and magnitudes above kMaxRealMagnitude (an infinity among
+// them) are refused: such a value is no quantity, and carried into the analysis it turns every sum it enters
+// into an infinity or a NaN. `buffer` is scratch space for the rewritten number; `out` is written only for kOk.
+RealParse parse_real(std::string_view s, std::string& buffer, double& out) {
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   const std::string_view rest = s.substr(i);
-  if (same_word(rest, "inf") || same_word(rest, "infinity")) {
-    out = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    return true;
-  }
-  if (same_word(rest, "nan") ||
+  if (same_word(rest, "inf") || same_word(rest, "infinity") || same_word(rest, "nan") ||
       (rest.size() >= 5 && same_word(rest.substr(0, 4), "nan(") && rest.back() == ')' &&
        rest.substr(4, rest.size() - 5).find_first_of("()") == std::string_view::npos)) {
-    out = negative ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
-    return true;
+    return RealParse::kRange;
   }
 
   const std::size_t int_begin = i;
@@ -111,7 +109,7 @@ bool parse_real(std::string_view s, std::string& buffer, double& out) {
     while (i < s.size() && is_digit(s[i])) ++i;
     frac_digits = s.substr(frac_begin, i - frac_begin);
   }
-  if (int_digits.empty() && frac_digits.empty()) return false;
+  if (int_digits.empty() && frac_digits.empty()) return RealParse::kBad;
 
   // Exponents beyond this bound decide nothing more: the value is an infinity or zero already.
   constexpr long long kExponentBound = 1000000000;
@@ -125,11 +123,11 @@ bool parse_real(std::string_view s, std::string& buffer, double& out) {
     } else if (c == '+' || c == '-') {
       exponent_negative = s[i++] == '-';
     } else {
-      return false;
+      return RealParse::kBad;
     }
     const std::size_t exp_begin = i;
     for (; i < s.size() && is_digit(s[i]); ++i) exponent = std::min(exponent * 10 + (s[i] - '0'), kExponentBound);
-    if (i == exp_begin || i != s.size()) return false;
+    if (i == exp_begin || i != s.size()) return RealParse::kBad;
     if (exponent_negative) exponent = -exponent;
   }
 
@@ -145,12 +143,14 @@ bool parse_real(std::string_view s, std::string& buffer, double& out) {
     const std::size_t lead = std::min(buffer.find_first_not_of("0."), buffer.find('e'));
     const long long lead_position = static_cast<long long>(lead < int_digits.size() ? lead : lead - 1);
     const long long magnitude = static_cast<long long>(int_digits.size()) - 1 - lead_position + exponent;
-    value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    if (magnitude > 0) return RealParse::kRange;
+    value = 0.0;
   } else if (ec != std::errc() || end != buffer.data() + buffer.size()) {
-    return false;
+    return RealParse::kBad;
   }
+  if (value > kMaxRealMagnitude) return RealParse::kRange;
   out = negative ? -value : value;
-  return true;
+  return RealParse::kOk;
 }
 
 void store_text(std::string& target, std::string_view value, int width) {
@@ -378,11 +378,17 @@ ReadResult ListReader::read(std::span<const ReadTarget> targets) {
             }
             break;
           }
-          case ReadTarget::Kind::kReal:
-            if (value.kind != Value::kWord || !parse_real(value.text, number_, t.real(ei))) {
+          case ReadTarget::Kind::kReal: {
+            const RealParse p = value.kind == Value::kWord ? parse_real(value.text, number_, t.real(ei))
+                                                           : RealParse::kBad;
+            if (p == RealParse::kRange) {
+              return failure("a finite real of at most 1E+30 in magnitude", at, found());
+            }
+            if (p == RealParse::kBad) {
               return failure("a real", at, found());
             }
             break;
+          }
           case ReadTarget::Kind::kText:
             store_text(t.text(), value.text, t.width());
             break;

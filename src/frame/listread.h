@@ -7,7 +7,7 @@
 // normally one line, and lines read whole as text (titles, case names) can sit between records.
 //
 // Numbers are converted without the process locale: a comma-decimal locale of the host does not change what a
-// file means.
+// file means. A real must be finite and at most kMaxRealMagnitude in magnitude (below).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,11 @@
 #include "frame/files.h"
 
 namespace quorl {
+
+// The largest magnitude a real may have. No quantity of an input file in any of its unit systems comes near it,
+// and products of several such values still stay far from the range of a double, so a value that passes cannot
+// overflow the conversions and sums of a run; a larger one is a typing or file fault.
+inline constexpr double kMaxRealMagnitude = 1e30;
 
 // A text item of a fixed width: the value is stored cut to the width or padded with blanks to it.
 struct TextTarget {

@@ -65,6 +65,7 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputThreads: return {"    NEGATIVE THREAD SETTING", "    IN A LOAD CASE OR LOAD COMBINATION"};
     case status::kInputTipStrain: return {"    NEGATIVE CLAY STRAIN E50 AT THE TIP", "    OF A DRIVEN PILE"};
     case status::kInputPlateDeck: return {"    PLATE MODEL DECK WITHOUT AN ELEMENT", "    ALONG THE CAP LENGTH OR WIDTH"};
+    case status::kInputListedDeflection: return {"    NEGATIVE DEFLECTION IN A LIST", "    OF P-Y CURVE DEFLECTIONS"};
     default: return {};
   }
 }

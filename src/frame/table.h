@@ -1,12 +1,15 @@
 // Tables with the 1-based slot numbers the engine's formulas use (rows 1..n+1, nodes 1..207, points 1..50).
 //
-// The large per-row tables are allocated zeroed but untouched (calloc hands out pages that the system maps only
-// when first written), and the row index is the slowest-varying one, so the memory a run actually uses grows
-// with the number of rows it fills, not with the capacity. Bounds are checked in the test build.
+// The large per-row tables are allocated zeroed but untouched: each one is a mapping of its own, whose pages the
+// system provides, zeroed, only when first written, and gives back when the table is released. The row index is
+// the slowest-varying one, so the memory a run actually uses grows with the number of rows it fills, not with
+// the capacity, on every call of a host that runs many analyses (memory from the heap would be zeroed, and so
+// kept resident, whenever the allocator hands out a block it had before). Bounds are checked in the test build.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,6 +19,12 @@
 #include "frame/check.h"
 
 namespace quorl {
+
+// Zeroed memory of `bytes` bytes (above 0): blocks of kOwnMappingBytes or more are mappings of their own, smaller
+// ones come from the heap. Null when the memory cannot be had. Released by release_zeroed with the same size.
+inline constexpr std::size_t kOwnMappingBytes = std::size_t{64} * 1024;
+void* allocate_zeroed(std::size_t bytes);
+void release_zeroed(void* block, std::size_t bytes);
 
 // Owning block of zero-initialised elements of a trivially copyable type.
 template <class T>
@@ -41,14 +50,15 @@ class ZeroBlock {
   bool allocate(std::size_t count) {
     release();
     if (count == 0) return true;
-    void* p = std::calloc(count, sizeof(T));
+    if (count > SIZE_MAX / sizeof(T)) return false;
+    void* p = allocate_zeroed(count * sizeof(T));
     if (p == nullptr) return false;
     data_ = static_cast<T*>(p);
     size_ = count;
     return true;
   }
   void release() {
-    std::free(data_);
+    if (data_ != nullptr) release_zeroed(data_, size_ * sizeof(T));
     data_ = nullptr;
     size_ = 0;
   }

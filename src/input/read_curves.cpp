@@ -168,7 +168,11 @@ bool read_soil_movement(InputReader& in) {
 bool read_curve_file_control(InputReader& in) {
   CurveFileControl& cf = in.ctx().curve_file;
   if (!in.heading(22)) return false;
-  if (!in.record({cf.increments, cf.deflection_switch, cf.second_switch})) return false;
+  // The file divides every pile into segments as the pile's own model divides it into increments, and each one
+  // costs a p-y, an axial and a torsional curve per row: bounded like those increments.
+  if (!in.record({cf.increments, cf.deflection_switch, cf.second_switch}) ||
+      !in.fits(cf.increments, kMaxIncrements, "segments of the curve file"))
+    return false;
   if (cf.deflection_switch == 1) {
     if (!in.record({cf.deflection_count}) ||
         !in.fits(cf.deflection_count, kMaxCurveFileDeflections, "curve-file deflections"))

@@ -45,8 +45,8 @@
 // 77  load-transfer data: a pile type that defines a generated load-settlement or torque-rotation curve, and the
 //     pile type of every row whose curve is generated (its axial solution walks that type), has E
 //     times area above 0 at both ends of every section and the kind 1 (driven) or 2 (drilled shaft) (its
-//     diameters are above 0 by 73); the curve-file segment count is at least 1 and, with its deflection list on,
-//     the deflection count not negative.
+//     diameters are above 0 by 73); the curve-file segment count is at least 1 (the reader refuses more than
+//     200) and, with its deflection list on, the deflection count not negative.
 // 78  the loading word of a case or a combination is 0 (cyclic) or 1 (static); cyclic loading has at least one
 //     cycle.
 // 79  a case with a foundation-stiffness option of 1 or more has a stiffness-data count other than 11 (its
@@ -86,6 +86,8 @@
 //     curve's own status and warning. A tip below the deepest layer is left to the profile lookups.
 // 91  in the three-dimensional model with plate option 2 (the cap written as plate model decks), at least one
 //     plate element along the cap length and one along its width: the node steps divide by them.
+// 92  the listed deflections of each p-y report request (report option 1) and of the curve file (its list switch
+//     1) not negative: the criteria take roots and fractional powers of the deflection, which are NaN below 0.
 //
 // A row reaches a layer when the pile, from its head level down by the pile length, meets the layer (ends
 // included). Left alone, because they have a meaning: zero soil values (the echo estimates them), values the
@@ -266,6 +268,18 @@ class Checker {
                     where + ": " + std::string(abscissa) + " of " + it + " " + int_text(k) + " " + real_text(x(k)) +
                         " not above that of " + it + " " + int_text(k - 1) + " " + real_text(x(k - 1)));
       }
+    }
+    return true;
+  }
+
+  // A list of deflections at which p-y curves are evaluated: rising, from 0 or above.
+  template <class X>
+  bool deflection_list(int n, X x, std::string_view section, const std::string& where) {
+    if (!rising(n, x, section, where, "deflection")) return false;
+    for (int k = 1; k <= n; ++k) {
+      if (x(k) < 0.0)
+        return fail(status::kInputListedDeflection, section,
+                    where + ": deflection " + int_text(k) + " " + real_text(x(k)) + ", must not be negative");
     }
     return true;
   }
@@ -602,9 +616,7 @@ class Checker {
             status::kInputWorkTable, kRequestSection,
             where + ": " + int_text(req.request(q).points) + " deflections, at most " + int_text(kMaxPyRequestPoints));
       const PyPrintRequest& r = req.request(q);
-      if (!rising(
-              r.points, [&](int k) { return r.deflection(k); }, kRequestSection, where, "deflection"))
-        return false;
+      if (!deflection_list(r.points, [&](int k) { return r.deflection(k); }, kRequestSection, where)) return false;
     }
     return true;
   }
@@ -786,9 +798,8 @@ class Checker {
     if (cf.deflection_count < 0)
       return fail(status::kInputTransfer, kCurveFileSection,
                   "deflection count " + int_text(cf.deflection_count) + ", must not be negative");
-    return rising(
-        cf.deflection_count, [&](int k) { return cf.deflection(k); }, kCurveFileSection, "DEFLECTION LIST",
-        "deflection");
+    return deflection_list(
+        cf.deflection_count, [&](int k) { return cf.deflection(k); }, kCurveFileSection, "DEFLECTION LIST");
   }
 
   // The pile type of a row named in a generated-curve list, or of a row whose curve is generated: what the

@@ -161,7 +161,7 @@ TEST(ListReader, ReadsTrickyRecordsLikeTheFortranRuntime) {
       {"iii", "3 -7 +12\n"},
       {"iii", "1\t2\t\t3\n"},                                                         // tabs
       {"rrrrrrrrrrrr", "5. .5 +1 1d0 1.5D+03 1e5 1.5-3 2.5+1 -.5d-1 1q2 7 0.1\n"},  // real forms
-      {"rrrrrrrr", "1.7976931348623157e308 1e400 -1e-400 4.9e-324 -0 -inf NaN 1.0E+07\n"},
+      {"rrrrrrrr", "1.0E+30 -1e30 -1e-400 4.9e-324 -0 2.2250738585072014e-308 1e-320 1.0E+07\n"},
       {"iii", "1,,3\n"},                  // null between two commas
       {"iiiii", "2*  3*7\n"},             // r* nulls and r*v
       {"rrr", "2*1.5, 4\n"},
@@ -251,7 +251,9 @@ struct BadRecord {
   std::string text;
   ReadResult::Kind kind;
   std::string message;
-  bool fortran_accepts = false;  // the Fortran runtime takes the record (an unclosed quote ends at the file end)
+  // The Fortran runtime takes the record: it closes an unclosed quote at the file end, and it takes the words
+  // for infinities and NaN and magnitudes beyond any quantity, which this reader refuses.
+  bool fortran_accepts = false;
 };
 
 TEST(ListReader, BadValuesAndEarlyEndsAreReportedWithTheirLine) {
@@ -277,6 +279,23 @@ TEST(ListReader, BadValuesAndEarlyEndsAreReportedWithTheirLine) {
       {"iS", "1 'abc\n", ReadResult::kEnd,
        "after line 1: expected the closing quote of the text for item 2, found the end of the file", true},
       {"r", "", ReadResult::kEnd, "at the start of the file: expected a real for item 1, found the end of the file"},
+      {"rrr", "1 2 NaN\n", ReadResult::kError,
+       "line 1: expected a finite real of at most 1E+30 in magnitude for item 3, found 'NaN'", true},
+      {"rr", "-inf 1\n", ReadResult::kError,
+       "line 1: expected a finite real of at most 1E+30 in magnitude for item 1, found '-inf'", true},
+      {"r", "Infinity\n", ReadResult::kError,
+       "line 1: expected a finite real of at most 1E+30 in magnitude for item 1, found 'Infinity'", true},
+      {"r", "nan(0x7)\n", ReadResult::kError,
+       "line 1: expected a finite real of at most 1E+30 in magnitude for item 1, found 'nan(0x7)'", true},
+      {"rr", "0.5 -1e309\n", ReadResult::kError,
+       "line 1: expected a finite real of at most 1E+30 in magnitude for item 2, found '-1e309'", true},
+      {"r", "1.7976931348623157D308\n", ReadResult::kError,
+       "line 1: expected a finite real of at most 1E+30 in magnitude for item 1, found '1.7976931348623157D308'",
+       true},
+      {"r", "1.0000001e30\n", ReadResult::kError,
+       "line 1: expected a finite real of at most 1E+30 in magnitude for item 1, found '1.0000001e30'", true},
+      {"rr", "2*1e31\n", ReadResult::kError,
+       "line 1: expected a finite real of at most 1E+30 in magnitude for item 1, found '1e31'", true},
   };
   TempDir dir;
   std::string program = "program oracle\n  implicit none\n  integer :: iv(9), ios\n  real(8) :: rv(9)\n"

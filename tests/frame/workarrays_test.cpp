@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 namespace quorl {
 namespace {
@@ -53,6 +56,67 @@ TEST(WorkArrays, FullCapacityTablesCostMemoryOnlyForTheRowsFilled) {
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(a.node_env.current.allocated());
   EXPECT_FALSE(a.torque_curves.points.allocated());
+}
+
+// Resident pages among the whole pages of a block.
+std::size_t resident_pages(const void* block, std::size_t bytes) {
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t first = (start + page - 1) / page * page, end = (start + bytes) / page * page;
+  if (end <= first) return 0;
+  std::vector<unsigned char> in_core((end - first) / page);
+  if (::mincore(reinterpret_cast<void*>(first), end - first, in_core.data()) != 0) return SIZE_MAX;
+  std::size_t n = 0;
+  for (unsigned char c : in_core) n += c & 1u;
+  return n;
+}
+
+// A host that runs many analyses in one process: every call's large tables are fresh pages, untouched until the
+// call writes them, whatever the earlier calls wrote and gave back (memory the heap hands out again would be
+// zeroed by the allocator, and so resident, in full).
+TEST(WorkArrays, EveryCallStartsFromUntouchedPagesWhateverEarlierCallsWrote) {
+  for (int call = 1; call <= 4; ++call) {
+    SCOPED_TRACE("call " + std::to_string(call));
+    auto ctx = std::make_unique<RunContext>();
+    Status status = -1;
+    ALLOCA(*ctx, status);
+    ASSERT_EQ(status, 0);
+    WorkArrays& a = ctx->arrays;
+    struct Block {
+      const char* name;
+      const void* data;
+      std::size_t bytes;
+    };
+    const std::size_t nodes = std::size_t{kRowSlots} * kMaxNodes;
+    const Block blocks[] = {
+        {"node envelope", &a.node_env.current(1, 1, 1), nodes * kResultQuantities * sizeof(double)},
+        {"equivalent stiffness along the piles", &a.equiv.along(1, 1, 1), nodes * 3 * sizeof(double)},
+        {"node depths", a.nodes.depth.row(1), nodes * sizeof(double)},
+        {"hinges", a.hinge.value_z.row(1), nodes * sizeof(double)},
+        {"node readings", a.equiv.node_read.row(1), nodes * sizeof(int32_t)},
+        {"load-settlement displacements", a.axial_curves.displacement.row(1),
+         std::size_t{kCurveSlots} * kMaxCurvePoints * sizeof(double)},
+        {"layer nodes", a.layer_nodes.first_node.row(1), std::size_t{kRowSlots} * kMaxSoilLayers * sizeof(int32_t)},
+    };
+    for (const Block& b : blocks) {
+      ASSERT_GE(b.bytes, kOwnMappingBytes) << b.name;
+      EXPECT_EQ(resident_pages(b.data, b.bytes), 0u) << b.name;
+    }
+    // The call writes four rows of these tables, then gives them back.
+    for (int row = 1; row <= 4; ++row) {
+      for (int node = 1; node <= kMaxNodes; ++node) {
+        for (int q = 1; q <= kResultQuantities; ++q) a.node_env.current(row, node, q) = 1.0;
+        for (int k = 1; k <= 3; ++k) a.equiv.along(row, node, k) = 1.0;
+        a.nodes.depth(row, node) = a.hinge.value_z(row, node) = 1.0;
+        a.equiv.node_read(row, node) = 1;
+      }
+      for (int k = 1; k <= kMaxCurvePoints; ++k) a.axial_curves.displacement(row, k) = 1.0;
+      for (int k = 1; k <= kMaxSoilLayers; ++k) a.layer_nodes.first_node(row, k) = 1;
+    }
+    EXPECT_GT(resident_pages(blocks[0].data, blocks[0].bytes), 0u);
+    FREEAL(*ctx, status);
+    ASSERT_EQ(status, 0);
+  }
 }
 
 TEST(WorkArrays, AFailedAllocationLeavesNothingAllocated) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/channels.h"
+#include "frame/status.h"
 #include "frame/workarrays.h"
 #include "input/readin.h"
 #include "support/run_fixture.h"
@@ -372,6 +373,17 @@ TEST(ReadIn, ByteOrderMarkIsNotPartOfTheTitle) {
   EXPECT_EQ(r.ctx().title.line1[1], "MAL ");
 }
 
+// Runs the engine on `input`: it returns `status`, and RuntimeFile ends with the error header, `lines` (the code's
+// lines and the detail) and the timing.
+void expect_run_ends(const char* what, const std::string& input, int status, const std::string& lines) {
+  test::RunFolder run;
+  run.write(test::RunFolder::kInput, input);
+  EXPECT_EQ(run.call(), status) << what;
+  const std::string log = run.read(test::RunFolder::kRuntime);
+  const std::string tail = "     \n     * ERROR IN ANALYSIS *\n" + lines + "     Execution Time";
+  EXPECT_NE(log.find(tail), std::string::npos) << what << "\n" << log;
+}
+
 // Bad input through the whole run: the run stops with the reader's status, RuntimeFile ends with the code's
 // lines and the detail naming the section and the line, and nothing else breaks.
 TEST(ReadIn, BadInputStopsTheRunWithItsStatusAndMessage) {
@@ -408,13 +420,59 @@ TEST(ReadIn, BadInputStopsTheRunWithItsStatusAndMessage) {
        "     THE MODEL DIMENSION IN THE INPUT DATA FILE\n     IS NEITHER 2 NOR 3\n"
        "     SECTION 1 (RUN OPTIONS), LINE 4: dimension (item 2) 4, expected 2 or 3\n"},
   };
+  for (const Case& c : cases) expect_run_ends(c.what, c.input, c.status, c.lines);
+}
+
+// Edits of the shipped examples that ran to completion with infinities and NaN in the echo and the curve file, or
+// wrote a curve file without end: each is refused where it stands, with the section, the line and the item.
+TEST(ReadIn, NonFiniteOrAbsurdRealsAndAnEndlessCurveFileAreRefusedWhereTheyStand) {
+  const std::string clay = read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in");
+  const std::string sand = read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pipe-group-sand.in");
+  auto edited = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    EXPECT_EQ(text.find(from, at + 1), std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  const std::string layers = "SECTION 10 (SOIL LAYERS)";
+  const std::string finite = ": expected a finite real of at most 1E+30 in magnitude for item ";
+  // The clay example with its curve file asked for (item 23) in segments of the given count.
+  auto curve_file = [&](const std::string& segments) {
+    return edited(clay, "0 1 0 1 0 0 0 0 0 0\n", "0 1 0 1 0 0 0 0 1 0\n") + "CURVE FILE CONTROL\n" + segments +
+           " 0 0\n";
+  };
+  struct Case {
+    const char* what;
+    std::string input;
+    int status;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"NaN as a clay strain", edited(clay, "6.0 18.0 0.0 0.0 0.0 0.02", "6.0 18.0 0.0 0.0 0.0 NaN"), 51,
+       layers + ", LINE 84" + finite + "6, found 'NaN'"},
+      {"a subgrade modulus beyond the range of a double",
+       edited(sand, "0.0 10.0\n2 9\n115.0 0.0 32.0 90.0", "0.0 10.0\n2 9\n115.0 0.0 32.0 -1e309"), 51,
+       layers + ", LINE 90" + finite + "4, found '-1e309'"},
+      {"an infinite load step", edited(clay, "1.0E-6 1.0E-6 1.0 0.05", "1.0E-6 1.0E-6 1.0 -Inf"), 51,
+       "SECTION 3 (LOAD CASES), LINE 10" + finite + "4, found '-Inf'"},
+      {"a finite load whose resultant overflows", edited(sand, "1800000.0 0.0", "1e308 0.0"), 51,
+       "SECTION 3 (LOAD CASES), LINE 18" + finite + "1, found '1e308'"},
+      {"a modulus just above the largest magnitude", edited(clay, "3.3E7 0.0 1885.0", "3.3E31 0.0 1885.0"), 51,
+       "SECTION 9 (CROSS SECTIONS), LINE 76" + finite + "9, found '3.3E31'"},
+      {"curve-file segments without end", curve_file("10000"), 52,
+       "SECTION 22 (CURVE-FILE CONTROL), LINE 103: 10000 segments of the curve file, at most 200"},
+  };
   for (const Case& c : cases) {
+    std::string lines;
+    for (std::string_view line : status_lines(c.status)) lines += " " + std::string(line) + "\n";
+    expect_run_ends(c.what, c.input, c.status, lines + "     " + c.detail + "\n");
+  }
+  // The largest magnitude itself is a value, and so is the largest segment count.
+  for (const std::string& input : {edited(clay, "3.3E7 0.0 1885.0", "1.0E+30 0.0 1885.0"), curve_file("200")}) {
     test::RunFolder run;
-    run.write(test::RunFolder::kInput, c.input);
-    EXPECT_EQ(run.call(), c.status) << c.what;
-    const std::string log = run.read(test::RunFolder::kRuntime);
-    const std::string tail = "     \n     * ERROR IN ANALYSIS *\n" + c.lines + "     Execution Time";
-    EXPECT_NE(log.find(tail), std::string::npos) << c.what << "\n" << log;
+    run.write(test::RunFolder::kInput, input);
+    EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
   }
 }
 

@@ -294,6 +294,28 @@ TEST(ValidateInput, AbscissaeThatDoNotRiseStopTheRun) {
   for (const Fault& f : faults) expect_refused(f);
 }
 
+// 92: the criteria take roots and fractional powers of a listed deflection (NaN in the report or the curve file
+// below 0); a list from 0 up is legal.
+TEST(ValidateInput, NegativeListedDeflectionsStopTheRun) {
+  const std::string b2 = example("pile-row-clay.in");
+  const Fault faults[] = {
+      {"deflections of a p-y report request",
+       edited(b2, {option(12, 1), before_list("P-Y CURVES TO PRINT\n1\n1 3.0\n2\n-0.01 0.05\n")}), 92,
+       "SECTION 11 (P-Y CURVES TO PRINT), REQUEST 1: deflection 1 -0.01, must not be negative"},
+      {"deflections of the curve file",
+       edited(b2, {option(23, 1), at_end("CURVE FILE\n10 1 0\n3\n-0.001\n0.01\n0.05\n")}), 92,
+       "SECTION 22 (CURVE-FILE CONTROL), DEFLECTION LIST: deflection 1 -0.001, must not be negative"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+  test::RunFolder run;
+  run.write(test::RunFolder::kInput,
+            edited(b2, {{"RUN OPTIONS\n2 2 0 0 0 0 0 0 0 0 1 0 0 0 0 1 0 1 0 0 0 0 0 0\n",
+                         "RUN OPTIONS\n2 2 0 0 0 0 0 0 0 0 1 1 0 0 0 1 0 1 0 0 0 0 1 0\n"},
+                        before_list("P-Y CURVES TO PRINT\n1\n1 3.0\n2\n0.0 0.05\n"),
+                        at_end("CURVE FILE\n10 1 0\n3\n0.0\n0.01\n0.05\n")}));
+  EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+}
+
 TEST(ValidateInput, LoadTransferFaultsStopTheRun) {
   const std::string b2 = example("pile-row-clay.in");
   const std::string b3 = example("pipe-group-sand.in");

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "py_criterion_fixture.h"
+#include "support/run_fixture.h"
 
 namespace quorl::test {
 namespace {
@@ -236,6 +240,63 @@ TEST_F(StiffClayWater, ReportBlock) {
       sp(37) + "Y,IN" + sp(13) + "P,KIP/IN\n" +
       sp(21) + sp(13) + "0.00000" + sp(13) + "0.00000" + " \n";
   EXPECT_EQ(echo, expected);
+}
+
+
+// A gap between two layers is legal. The curve file of the clay example, its first layer cut to 4.5 m and its
+// second starting at 9 m, has the middles of its segments 3 and 4 (6 and 8.4 m) in the gap, where the placement
+// gives the curve of the layer below from above its top. Whatever the soil below the gap, every spring is finite;
+// stiff clay with free water (the factor tables read above the ground turned negative under a square root) gives
+// the node whose two halves lie in the gap no spring at all.
+TEST(StiffClayWaterBelowAGap, EverySoilBelowTheGapGivesFiniteSprings) {
+  const std::string clay =
+      read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in");
+  auto edited = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  // Codes 6 and 9 take the second value as the rock's strength, 4, 7, 8 and 11 the friction angle; code 5 has
+  // no curves of its own.
+  for (int code : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14}) {
+    SCOPED_TRACE("soil-type code " + std::to_string(code) + " below the gap");
+    std::string input = edited(clay, "0 1 0 1 0 0 0 0 0 0\n", "0 1 0 1 0 0 0 0 1 0\n");
+    input = edited(input, "1 1\n0.0 6.0\n", "1 1\n0.0 4.5\n");
+    input = edited(input, "2 2\n6.0 30.0\n2 9\n9.0 90.0 0.0 136000.0 0.0 0.005 0.0 0.0 0.0\n"
+                   "9.5 160.0 0.0 136000.0 0.0 0.004 0.0 0.0 0.0\n",
+                   "2 " + std::to_string(code) + "\n9.0 30.0\n2 9\n9.0 90.0 30.0 136000.0 50000.0 0.005 0.5 0.0 0.0\n"
+                   "9.5 160.0 32.0 136000.0 50000.0 0.004 0.5 0.0 0.0\n");
+    input += "CURVE FILE CONTROL\n10 0 0\n";
+    RunFolder run;
+    run.write(RunFolder::kInput, input);
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    const std::string curves = run.read(24);
+    std::istringstream lines(curves);
+    int values = 0;
+    for (std::string item; lines >> item;) {
+      const double v = std::stod(item);
+      ASSERT_TRUE(std::isfinite(v)) << item;
+      ++values;
+    }
+    EXPECT_GT(values, 4000);
+    if (code != 2) continue;
+    // Node 4 at 7.2 m: its p-y curve, the first block that names the node, is 33 points of no force.
+    std::istringstream block(curves.substr(curves.find("\n         4    7.2000\n") + 1));
+    std::string line;
+    std::getline(block, line);
+    std::getline(block, line);
+    EXPECT_EQ(line, "         1        33         2");
+    for (int k = 1; k <= 33; ++k) {
+      std::getline(block, line);
+      std::istringstream point(line);
+      int number = 0;
+      double y = 0.0, p = 1.0;
+      point >> number >> y >> p;
+      EXPECT_EQ(number, k);
+      EXPECT_EQ(p, 0.0) << line;
+    }
+  }
 }
 
 }  // namespace
