@@ -86,18 +86,27 @@ enum class RealParse { kOk, kBad, kRange };
 
 // A real in the forms the input files use: 5. .5 +1 1e5 1.5D+03 1q2, an exponent without its letter (1.5-3).
 // A magnitude below the smallest subnormal gives zero, as in the runtime the files were written for. Unlike that
-// runtime, the words inf, infinity, nan and nan(...) and magnitudes above kMaxRealMagnitude (an infinity among
-// them) are refused: such a value is no quantity, and carried into the analysis it turns every sum it enters
-// into an infinity or a NaN. `buffer` is scratch space for the rewritten number; `out` is written only for kOk.
-RealParse parse_real(std::string_view s, std::string& buffer, double& out) {
+// runtime, for quantities the words inf, infinity, nan and nan(...) and magnitudes above kMaxRealMagnitude (an
+// infinity among them) are refused: such a value is no quantity, and carried into the analysis it turns every
+// sum it enters into an infinity or a NaN. With kAnyDouble they are read as that runtime reads them. `buffer` is
+// scratch space for the rewritten number; `out` is written only for kOk.
+RealParse parse_real(std::string_view s, std::string& buffer, double& out, RealRange range) {
+  const bool quantities = range == RealRange::kQuantities;
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   const std::string_view rest = s.substr(i);
-  if (same_word(rest, "inf") || same_word(rest, "infinity") || same_word(rest, "nan") ||
+  if (same_word(rest, "inf") || same_word(rest, "infinity")) {
+    if (quantities) return RealParse::kRange;
+    out = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return RealParse::kOk;
+  }
+  if (same_word(rest, "nan") ||
       (rest.size() >= 5 && same_word(rest.substr(0, 4), "nan(") && rest.back() == ')' &&
        rest.substr(4, rest.size() - 5).find_first_of("()") == std::string_view::npos)) {
-    return RealParse::kRange;
+    if (quantities) return RealParse::kRange;
+    out = negative ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
+    return RealParse::kOk;
   }
 
   const std::size_t int_begin = i;
@@ -143,12 +152,12 @@ RealParse parse_real(std::string_view s, std::string& buffer, double& out) {
     const std::size_t lead = std::min(buffer.find_first_not_of("0."), buffer.find('e'));
     const long long lead_position = static_cast<long long>(lead < int_digits.size() ? lead : lead - 1);
     const long long magnitude = static_cast<long long>(int_digits.size()) - 1 - lead_position + exponent;
-    if (magnitude > 0) return RealParse::kRange;
-    value = 0.0;
+    if (magnitude > 0 && quantities) return RealParse::kRange;
+    value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   } else if (ec != std::errc() || end != buffer.data() + buffer.size()) {
     return RealParse::kBad;
   }
-  if (value > kMaxRealMagnitude) return RealParse::kRange;
+  if (quantities && value > kMaxRealMagnitude) return RealParse::kRange;
   out = negative ? -value : value;
   return RealParse::kOk;
 }
@@ -166,7 +175,8 @@ struct ListReader::Value {
   std::string_view text;  // a word of line_, or the content of quoted_
 };
 
-ListReader::ListReader(FileLayer& files, int channel) : files_(files), channel_(channel) {}
+ListReader::ListReader(FileLayer& files, int channel, RealRange range)
+    : files_(files), channel_(channel), range_(range) {}
 
 int ListReader::line_number() const { return files_.line_number(channel_); }
 
@@ -379,7 +389,7 @@ ReadResult ListReader::read(std::span<const ReadTarget> targets) {
             break;
           }
           case ReadTarget::Kind::kReal: {
-            const RealParse p = value.kind == Value::kWord ? parse_real(value.text, number_, t.real(ei))
+            const RealParse p = value.kind == Value::kWord ? parse_real(value.text, number_, t.real(ei), range_)
                                                            : RealParse::kBad;
             if (p == RealParse::kRange) {
               return failure("a finite real of at most 1E+30 in magnitude", at, found());

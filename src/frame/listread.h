@@ -67,9 +67,15 @@ struct ReadResult {
   explicit operator bool() const { return kind == kOk; }
 };
 
+// Which reals a reader takes. Files written by people (the input data file, the plate input) hold quantities:
+// finite and at most kMaxRealMagnitude. Files the engine writes and reads back itself (the point files) hold
+// whatever it computed, so they are read as the Fortran runtime reads: inf, infinity, nan and nan(...) in either
+// case, and a magnitude beyond the range of a double as an infinity.
+enum class RealRange { kQuantities, kAnyDouble };
+
 class ListReader {
  public:
-  ListReader(FileLayer& files, int channel);
+  ListReader(FileLayer& files, int channel, RealRange range = RealRange::kQuantities);
 
   // One list-directed read: starts on the next line of the file and takes as many values as the targets hold,
   // continuing onto the following lines when a line holds fewer; the rest of its last line is skipped. A read
@@ -98,6 +104,7 @@ class ListReader {
 
   FileLayer& files_;
   int channel_;
+  RealRange range_;
   std::string line_;        // the line being read
   std::size_t pos_ = 0;     // next character of line_
   std::string quoted_;      // a quoted text taken apart from its quotes (it may run over lines)

@@ -16,7 +16,8 @@ namespace quorl {
 // values.
 void write_point_record(FileLayer& files, int channel, int32_t level, std::span<const double> values);
 
-// Reads one record as written above: the integer, then values.size() reals.
+// Reads one record as written above: the integer, then values.size() reals. The reader is opened with
+// RealRange::kAnyDouble: a record holds whatever was computed, an infinity included.
 ReadResult read_point_record(ListReader& reader, int32_t& level, std::span<double> values);
 
 // The records of level j of degree of freedom i (1..n, n = 6, or 3 in the two-dimensional model) whose load was

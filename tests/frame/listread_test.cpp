@@ -5,7 +5,9 @@
 #include <bit>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,25 @@ TEST(ListReader, NullsSlashesAndRepeatsLeaveItemsAndLinesAsExpected) {
   r = reader.read_text(name, 10);
   EXPECT_EQ(r.kind, ReadResult::kEnd);
   EXPECT_EQ(r.message, "after line 5: expected a line of text, found the end of the file");
+}
+
+// A file the engine wrote itself is read as the Fortran runtime reads it: what it computed comes back, an
+// infinity or a NaN included, and a magnitude beyond a double is an infinity.
+TEST(ListReader, OwnFilesTakeAnyDouble) {
+  TempDir dir;
+  write_file(dir / "own.txt", "-inf Infinity nan(0x7) 1e309 -1.0000001e30 1.5-3\n");
+  FileLayer files;
+  ASSERT_EQ(files.open(kChannel, (dir / "own.txt").string(), {OpenStatus::kOld}), 0);
+  ListReader reader(files, kChannel, RealRange::kAnyDouble);
+  double v[6] = {};
+  ASSERT_TRUE(reader.read({std::span<double>(v, 6)}));
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(v[0], -inf);
+  EXPECT_EQ(v[1], inf);
+  EXPECT_TRUE(std::isnan(v[2]));
+  EXPECT_EQ(v[3], inf);
+  EXPECT_EQ(v[4], -1.0000001e30);
+  EXPECT_EQ(v[5], 1.5e-3);
 }
 
 struct BadRecord {

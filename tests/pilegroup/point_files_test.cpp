@@ -96,7 +96,7 @@ TEST_F(PointFiles, RecordsReadBackBitForBitAndWriteAgainAlike) {
   const std::string text = pushover();
 
   ASSERT_EQ(files_.open(kPushoverPointFile, pushover_path()), 0);
-  ListReader reader(files_, kPushoverPointFile);
+  ListReader reader(files_, kPushoverPointFile, RealRange::kAnyDouble);
   for (std::size_t r = 0; r < records.size(); ++r) {
     SCOPED_TRACE(r);
     std::vector<double> back(records[r].size());
