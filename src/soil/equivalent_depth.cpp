@@ -169,7 +169,11 @@ bool equivalent_depth_due(const RunContext& ctx, PyWrites& out, int32_t row, int
 
 double effective_depth(const RunContext& ctx, const PyWrites& out, int32_t row, int32_t layer, double d) {
   if (layer == 1) return d - py_ground_level(ctx, row);
-  return d - ctx.soil_curves.top(layer) + equivalent_top(out.slots, row, layer);
+  // A point above its layer's top lies in a gap between two layers (the curve file places such points in the
+  // layer below): it is taken at the top, the shallowest the layer's soil stands, not above the equivalent top,
+  // where the rules would give springs that push the pile instead of resisting it.
+  const double top = ctx.soil_curves.top(layer);
+  return std::max(d, top) - top + equivalent_top(out.slots, row, layer);
 }
 
 void EQDEPTH(const RunContext& ctx, PyWrites& out, int32_t row, int32_t layer, int32_t type, const EqDepthSoil& soil) {

@@ -248,7 +248,7 @@ TEST_F(StiffClayWater, ReportBlock) {
 // gives the curve of the layer below from above its top. Whatever the soil below the gap, every spring is finite;
 // stiff clay with free water (the factor tables read above the ground turned negative under a square root) gives
 // the node whose two halves lie in the gap no spring at all.
-TEST(StiffClayWaterBelowAGap, EverySoilBelowTheGapGivesFiniteSprings) {
+TEST(StiffClayWaterBelowAGap, EverySoilBelowTheGapGivesFiniteSpringsThatResist) {
   const std::string clay =
       read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in");
   auto edited = [](std::string text, const std::string& from, const std::string& to) {
@@ -280,6 +280,18 @@ TEST(StiffClayWaterBelowAGap, EverySoilBelowTheGapGivesFiniteSprings) {
       ++values;
     }
     EXPECT_GT(values, 4000);
+    // Every spring resists: a curve point (number, displacement, force) never has its force against its
+    // displacement, in the gap or below it. Liquefied sand (11) is passed over: its own curve starts with a small
+    // force against the displacement at its first point, with or without a gap.
+    std::istringstream records(curves);
+    if (code == 11) continue;
+    for (std::string line; std::getline(records, line);) {
+      std::istringstream point(line);
+      int number = 0;
+      double y = 0.0, p = 0.0;
+      std::string rest;
+      if (point >> number >> y >> p && !(point >> rest)) EXPECT_GE(y * p, 0.0) << line;
+    }
     if (code != 2) continue;
     // Node 4 at 7.2 m: its p-y curve, the first block that names the node, is 33 points of no force.
     std::istringstream block(curves.substr(curves.find("\n         4    7.2000\n") + 1));
