@@ -290,7 +290,9 @@ TEST(StiffClayWaterBelowAGap, EverySoilBelowTheGapGivesFiniteSpringsThatResist) 
       int number = 0;
       double y = 0.0, p = 0.0;
       std::string rest;
-      if (point >> number >> y >> p && !(point >> rest)) EXPECT_GE(y * p, 0.0) << line;
+      if (point >> number >> y >> p && !(point >> rest)) {
+        EXPECT_GE(y * p, 0.0) << line;
+      }
     }
     if (code != 2) continue;
     // Node 4 at 7.2 m: its p-y curve, the first block that names the node, is 33 points of no force.
