@@ -42,13 +42,14 @@ struct CurveSets {
   Table1<int32_t> movement_points;
 };
 
-// Soil-movement profile of the current case in the lateral axes of every row: (row, point 1..25).
+// The input's soil-movement profile resolved into the lateral axes of every row (pile axes y and z in the
+// three-dimensional model): (row, point 1..25), depths in the profile's order.
 struct SoilMovementProfile {
   Table2<double> depth;
-  Table2<double> along_y;
-  Table2<double> along_z;
-  int32_t points = 0;           // shared by all rows
-  double movement_factor = 0.0; // of the current case
+  Table2<double> movement1;     // along the first lateral axis
+  Table2<double> movement2;     // along the second lateral axis
+  int32_t points = 0;           // shared by all rows: set before the pile loops, only read inside them
+  double movement_factor = 0.0; // soil-movement scale of the current case, set by the cap iteration
 };
 
 // ---- Set 2 ----
