@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "frame/workarrays.h"
 #include "input/case_loads.h"
@@ -38,6 +39,31 @@ class CapLoads : public ::testing::Test {
   }
   std::unique_ptr<RunContext> ctx_;
 };
+
+// Each unit load alone at a unit arm: the moment about the origin is r x F, with X vertical.
+TEST_F(CapLoads, ConcentratedLoadMomentsFollowTheRightHandRule) {
+  struct Sign {
+    std::array<double, 9> load;  // V, Hy, Mz, Hz, My, Mx, X, Y, Z
+    Vec6 resultant;
+  };
+  const std::vector<Sign> signs = {
+      {{1, 0, 0, 0, 0, 0, 0, 1, 0}, {1, 0, 0, 0, 0, -1}},  // V at Y = 1: moment about Z -1
+      {{1, 0, 0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0}},   // V at Z = 1: about Y +1
+      {{0, 1, 0, 0, 0, 0, 1, 0, 0}, {0, 1, 0, 0, 0, 1}},   // Hy at X = 1: about Z +1
+      {{0, 1, 0, 0, 0, 0, 0, 0, 1}, {0, 1, 0, -1, 0, 0}},  // Hy at Z = 1: about X -1
+      {{0, 0, 0, 1, 0, 0, 1, 0, 0}, {0, 0, 1, 0, -1, 0}},  // Hz at X = 1: about Y -1
+      {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 1, 0, 0}},   // Hz at Y = 1: about X +1
+      {{0, 0, 2, 0, 3, 4, 5, 6, 7}, {0, 0, 0, 4, 3, 2}},   // moments: Mx, My, Mz into places 4, 5, 6
+  };
+  for (const Sign& s : signs) {
+    LoadCase& lc = load_case(1, 1.0, 0);
+    lc.load_count = 0;
+    add_load(lc, s.load);
+    Vec6 R{};
+    SUMLDC(ctx_->cases, 3, 1, R);
+    EXPECT_EQ(R, s.resultant) << s.load[0] << s.load[1] << s.load[3] << " at " << s.load[6] << s.load[7] << s.load[8];
+  }
+}
 
 TEST_F(CapLoads, CombinationTakesEachEntryTimesItsCaseResultant) {
   LoadCase& a = load_case(1, 2.0, 0);
