@@ -73,7 +73,7 @@ struct PileCap {
 // A distributed-load or soil-movement row of a load case: which piles take which set, and how much of it.
 struct LoadSetRow {
   int32_t unused = 0;
-  int32_t axis = 0;            // distributed load: 1 global, other local; soil movement: 1 local, other global
+  int32_t axis = 0;            // distributed load: 0 local, other global; soil movement: 1 local, other global
   int32_t first_pile = 0, last_pile = 0, pile_increment = 0;
   int32_t set_y = 0;
   double factor_y = 0.0;
@@ -282,12 +282,15 @@ struct DepthFactorSets {
   Array1<Array2<double, kMaxDepthFactorPoints, 3>, kMaxDepthFactorSets> point{};  // (point, depth | p | y)
 };
 
+// The soil-movement profile of the input: one depth profile of movement along the global Y and Z for the whole
+// group, with three pairs of movement columns. The reader stores the read movement in all three.
 struct SoilMovementTable {
   int32_t points = 0;
   Array1<double, kMaxSoilMovementPoints> depth{};
-  Array1<double, kMaxSoilMovementPoints> along_y{}, along_z{};          // as read
-  Array1<double, kMaxSoilMovementPoints> reference_y{}, reference_z{};  // copies kept for every case
-  Array1<double, kMaxSoilMovementPoints> working_y{}, working_z{};      // reference times the case's scale
+  Array1<double, kMaxSoilMovementPoints> input_y{}, input_z{};  // as read; never written afterwards
+  Array1<double, kMaxSoilMovementPoints> case_y{}, case_z{};    // input times the scale factor of the case analysed
+  Array1<double, kMaxSoilMovementPoints> step_y{}, step_z{};    // working movement of the current load step: the
+                                                                // case pair times the step's load fraction
 };
 
 struct CurveFileControl {

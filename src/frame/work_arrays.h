@@ -42,13 +42,14 @@ struct CurveSets {
   Table1<int32_t> movement_points;
 };
 
-// Soil-movement profile of the current case in the lateral axes of every row: (row, point 1..25).
+// The input's soil-movement profile resolved into the lateral axes of every row (pile axes y and z in the
+// three-dimensional model): (row, point 1..25), depths in the profile's order.
 struct SoilMovementProfile {
   Table2<double> depth;
-  Table2<double> along_y;
-  Table2<double> along_z;
-  int32_t points = 0;           // shared by all rows
-  double movement_factor = 0.0; // of the current case
+  Table2<double> movement1;     // along the first lateral axis
+  Table2<double> movement2;     // along the second lateral axis
+  int32_t points = 0;           // shared by all rows: set before the pile loops, only read inside them
+  double movement_factor = 0.0; // soil-movement scale of the current case, set by the cap iteration
 };
 
 // ---- Set 2 ----
@@ -93,12 +94,18 @@ struct PileRow {
   std::array<Table1<int32_t>, 3> spare;
 };
 
-// Distributed-load and soil-movement curves of the current case for every row: (row, point 1..201).
+// Distributed-load and soil-movement curves of the current case for every row: (row, point 1..201), depths
+// along the pile from the head, values along the row's lateral axes (pile axes y and z in the three-dimensional
+// model, the one lateral axis in the two-dimensional model in the y column).
 struct RowLoadProfile {
   Table2<double> load_depth, load_y, load_z;
   Table2<double> movement_depth, movement_y, movement_z;
   Table1<int32_t> load_points;
   Table1<int32_t> movement_points;
+  // The axial part of the distributed loads given in global axes, integrated along the pile (force, one value
+  // per row, not times the row's piles), and whether any was accumulated since the last set-up of the loads.
+  Array1<double, kRowSlots> axial_resultant{};
+  int32_t axial_accumulated = 0;
 };
 
 // Plastic-hinge values per row and node, one table per bending direction.

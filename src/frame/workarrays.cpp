@@ -23,8 +23,8 @@ void visit_set1(WorkArrays& a, V&& v) {
   v(a.curve_sets.movement, kMaxCurveSets, kMaxDepthCurvePoints, 2);
   v(a.curve_sets.movement_points, kMaxCurveSets);
   v(a.soil_movement.depth, kRowSlots, kMaxSoilMovementPoints);
-  v(a.soil_movement.along_y, kRowSlots, kMaxSoilMovementPoints);
-  v(a.soil_movement.along_z, kRowSlots, kMaxSoilMovementPoints);
+  v(a.soil_movement.movement1, kRowSlots, kMaxSoilMovementPoints);
+  v(a.soil_movement.movement2, kRowSlots, kMaxSoilMovementPoints);
 }
 
 template <class V>

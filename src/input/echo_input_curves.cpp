@@ -298,9 +298,9 @@ void echo_soil_movement(RunContext& ctx, Status& /*status*/) {
   }
   for (int k = 1; k <= bounded(sm.points, kMaxSoilMovementPoints); ++k) {
     if (three_d) {
-      point_row(f, k, {CNVL01(o, sm.depth(k)), sm.along_y(k), sm.along_z(k)});
+      point_row(f, k, {CNVL01(o, sm.depth(k)), sm.input_y(k), sm.input_z(k)});
     } else {
-      point_row(f, k, {CNVL01(o, sm.depth(k)), sm.along_y(k)});
+      point_row(f, k, {CNVL01(o, sm.depth(k)), sm.input_y(k)});
     }
   }
 }

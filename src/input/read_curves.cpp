@@ -156,11 +156,11 @@ bool read_soil_movement(InputReader& in) {
   if (!in.heading(21)) return false;
   if (!in.record({sm.points}) || !in.fits(sm.points, kMaxSoilMovementPoints, "soil-movement points")) return false;
   for (int32_t k = 1; k <= sm.points; ++k) {
-    if (!in.record({sm.depth(k), sm.along_y(k), sm.along_z(k)})) return false;
+    if (!in.record({sm.depth(k), sm.input_y(k), sm.input_z(k)})) return false;
   }
   for (int32_t k = 1; k <= sm.points; ++k) {
-    sm.reference_y(k) = sm.working_y(k) = sm.along_y(k);
-    sm.reference_z(k) = sm.working_z(k) = sm.along_z(k);
+    sm.case_y(k) = sm.step_y(k) = sm.input_y(k);
+    sm.case_z(k) = sm.step_z(k) = sm.input_z(k);
   }
   return true;
 }

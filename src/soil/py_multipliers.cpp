@@ -184,11 +184,11 @@ void PYMOD(const RunContext& ctx, PyWrites& out, int32_t row, const PyNodes& nod
 }
 
 void SMOVY(const RunContext& ctx, int32_t row, const NodeArray<double>& movement) {
-  soil_movement(ctx, row, ctx.arrays.soil_movement.along_y, movement);
+  soil_movement(ctx, row, ctx.arrays.soil_movement.movement1, movement);
 }
 
 void SMOVZ(const RunContext& ctx, int32_t row, const NodeArray<double>& movement) {
-  soil_movement(ctx, row, ctx.arrays.soil_movement.along_z, movement);
+  soil_movement(ctx, row, ctx.arrays.soil_movement.movement2, movement);
 }
 
 void ZNODE(const RunContext& ctx, int32_t row, const NodeArray<double>& values) {

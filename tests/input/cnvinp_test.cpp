@@ -89,7 +89,7 @@ std::unique_ptr<RunContext> filled(const Units& u) {
   ctx->soil_movement.points = 1;
   ctx->soil_movement.depth(1) = 5.0;
   ctx->soil_movement.depth(2) = 6.0;
-  ctx->soil_movement.working_y(1) = 0.5;
+  ctx->soil_movement.input_y(1) = 0.5;
   return ctx;
 }
 
@@ -196,7 +196,7 @@ TEST(ConvertInput, EveryListedColumnInEachUnitSystem) {
     }
     EXPECT_EQ(ctx->soil_movement.depth(1), u.length(5.0));
     EXPECT_EQ(ctx->soil_movement.depth(2), 6.0);
-    EXPECT_EQ(ctx->soil_movement.working_y(1), 0.5);
+    EXPECT_EQ(ctx->soil_movement.input_y(1), 0.5);
   }
 }
 

@@ -338,9 +338,9 @@ TEST(SoilMovementEcho, TwoDimensionalRunsHaveNoZColumn) {
     SoilMovementTable& sm = e.ctx().soil_movement;
     sm.points = 2;
     sm.depth(2) = 240.0;
-    sm.along_y(1) = 1.0;
-    sm.along_y(2) = 0.5;
-    sm.along_z(1) = 0.25;
+    sm.input_y(1) = 1.0;
+    sm.input_y(2) = 0.5;
+    sm.input_z(1) = 0.25;
     EXPECT_EQ(e.run(echo_soil_movement), "");  // switch 0
     e.options().soil_movement_switch = 1;
     std::string expected = "\n\n\n     * TABLE J2 *  SOIL MOVEMENT DATA       \n";

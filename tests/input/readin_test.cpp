@@ -338,8 +338,9 @@ TEST(ReadIn, EveryOptionalSectionIntoItsRecords) {
 
   EXPECT_EQ(ctx.depth_factors.point(1)(2, 3), 0.8);
   EXPECT_EQ(ctx.soil_movement.points, 2);
-  EXPECT_EQ(ctx.soil_movement.working_y(2), 0.5);
-  EXPECT_EQ(ctx.soil_movement.reference_z(1), 2.0);
+  EXPECT_EQ(ctx.soil_movement.input_y(2), 0.5);
+  EXPECT_EQ(ctx.soil_movement.step_y(2), 0.5);
+  EXPECT_EQ(ctx.soil_movement.case_z(1), 2.0);
   EXPECT_EQ(ctx.curve_file.deflection_count, 2);
   EXPECT_EQ(ctx.curve_file.deflection(2), 0.2);
   EXPECT_EQ(ctx.curve_file.second(1), 5.0);

@@ -190,8 +190,8 @@ TEST_F(PyMultipliers, SoilMovementAtTheNodes) {
   prof.movement_factor = 2.0;
   prof.depth(kRow, 1) = 0.0;
   prof.depth(kRow, 2) = 120.0;
-  prof.along_y(kRow, 1) = 2.0;
-  prof.along_z(kRow, 1) = -1.0;
+  prof.movement1(kRow, 1) = 2.0;
+  prof.movement2(kRow, 1) = -1.0;
   std::array<double, 5> y{}, z{};
   y.fill(-7.0);
   SMOVY(c, kRow, y);
@@ -201,8 +201,8 @@ TEST_F(PyMultipliers, SoilMovementAtTheNodes) {
   EXPECT_DOUBLE_EQ(z[1], -1.5);
   // Two points at one depth: their mean.
   prof.depth(kRow, 1) = prof.depth(kRow, 2) = 70.0;
-  prof.along_y(kRow, 1) = 1.0;
-  prof.along_y(kRow, 2) = 3.0;
+  prof.movement1(kRow, 1) = 1.0;
+  prof.movement1(kRow, 2) = 3.0;
   SMOVY(c, kRow, y);
   EXPECT_EQ(y, (std::array<double, 5>{0.0, 0.0, 4.0, 0.0, 0.0}));
 
