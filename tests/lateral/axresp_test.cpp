@@ -294,6 +294,21 @@ TEST_F(Axresp, GeneratedCurveWithVariationReturnsTheCurvePointForce) {
   }
   EXPECT_EQ(warnings(), "");
   EXPECT_EQ(ctx_->state.lateral_warning.load(), 0);
+
+  // Past the compression end with the end held: the warning, then the axial solution's head force in place of
+  // the end value. Past it with the force dropped: no solution.
+  const double beyond = 2.0 * g.displacement(1, 19);
+  ctx_->options.curve_extension_switch = 1;
+  const double F = axial(1, beyond);
+  EXPECT_EQ(F, q_(4) / 2.0);
+  EXPECT_NEAR(w_(4), g.displacement(1, 19), 2e-4 * g.displacement(1, 19));  // the curve's end tip movement
+  EXPECT_NEAR(F, g.load(1, 19), 2e-3 * std::abs(g.load(1, 19)));
+  ctx_->options.curve_extension_switch = 0;
+  EXPECT_EQ(axial(1, beyond), 0.0);
+  EXPECT_EQ(q_(4), 0.0);
+  EXPECT_EQ(w_(4), 0.0);
+  warnings();
+  EXPECT_EQ(ctx_->state.bearing_count, 2);
 }
 
 }  // namespace
