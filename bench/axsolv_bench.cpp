@@ -71,7 +71,7 @@ void BM_AxialSolution100Increments(benchmark::State& state) {
     Status s = 0;
     TZPREP(*ctx, 1, 1, w, s, work, log);
     QWPREP(*ctx, 1, 1, w, s, work, log);
-    AXSOLV(*ctx, ctx->state, 1, 1, w, s, movement, force, work);
+    AXSOLV(*ctx, ctx->state.lateral_warning, 1, 1, w, s, movement, force, work);
     benchmark::DoNotOptimize(force(4));
   }
 }
@@ -89,7 +89,7 @@ void BM_AxialSearchOnly100Increments(benchmark::State& state) {
   TZPREP(*ctx, 1, 1, w, s, work, log);
   QWPREP(*ctx, 1, 1, w, s, work, log);
   for (auto _ : state) {
-    AXSOLV(*ctx, ctx->state, 1, 1, w, s, movement, force, work);
+    AXSOLV(*ctx, ctx->state.lateral_warning, 1, 1, w, s, movement, force, work);
     benchmark::DoNotOptimize(force(4));
   }
 }

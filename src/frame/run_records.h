@@ -69,6 +69,12 @@ struct RunState {
   int32_t plastic_hinge = 0;
   int32_t axial_failure = 0;
   int32_t torsional_failure = 0;
+  // Axial and torsional warnings of one group force evaluation: written and counted only while the recording
+  // flag is 1; the counts are those of the units in AxialWarningFile (bearing, pull-out, torsion).
+  int32_t warning_recording = 0;
+  int32_t bearing_count = 0;
+  int32_t pull_out_count = 0;
+  int32_t torsion_count = 0;
   int32_t first_load = 0;                    // first-load flag of the envelopes
   int32_t current_case = 0;
   int32_t KFLAG = 0;                         // load-stepping state of the cap iteration

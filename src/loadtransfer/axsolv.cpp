@@ -33,7 +33,7 @@ double walk(const AxialTransferWork& work, const WalkSetup& setup, double u, dou
 
 }  // namespace
 
-void AXSOLV(const RunContext& ctx, RunState& state, int32_t row, int32_t type, double head_movement,
+void AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, int32_t row, int32_t type, double head_movement,
             Status status, NodeValues& node_movement, NodeValues& node_force, const AxialTransferWork& work) {
   if (status != status::kOk) return;
   const PileTypeSections& p = ctx.sections.type(type);
@@ -90,7 +90,7 @@ void AXSOLV(const RunContext& ctx, RunState& state, int32_t row, int32_t type, d
     return heads;
   });
   if (!single && !end.closed) converged = false;
-  if (!converged) state.lateral_warning.store(4);
+  if (!converged) pile_warning.store(4, std::memory_order_relaxed);
 }
 
 }  // namespace quorl

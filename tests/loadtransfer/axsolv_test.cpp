@@ -42,7 +42,7 @@ class Axsolv : public TransferFixture {
     TZPREP(*ctx_, row, 1, w, s, work_, log);
     QWPREP(*ctx_, row, 1, w, s, work_, log);
     ASSERT_EQ(s, 0);
-    AXSOLV(*ctx_, ctx_->state, row, 1, w, s, movement_, force_, work_);
+    AXSOLV(*ctx_, ctx_->state.lateral_warning, row, 1, w, s, movement_, force_, work_);
   }
 
   AxialTransferWork work_;
@@ -236,7 +236,7 @@ TEST_F(Axsolv, SearchThatCannotCloseSetsTheWarningCode) {
     movement_ = {};
     force_ = {};
     ctx_->state.lateral_warning = 0;
-    AXSOLV(*ctx_, ctx_->state, 1, 1, target, 0, movement_, force_, work_);
+    AXSOLV(*ctx_, ctx_->state.lateral_warning, 1, 1, target, 0, movement_, force_, work_);
     EXPECT_EQ(ctx_->state.lateral_warning.load(), c.warning) << c.r;
     EXPECT_DOUBLE_EQ(movement_(5), 1.0);
     EXPECT_DOUBLE_EQ(force_(5), J);
