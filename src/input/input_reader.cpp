@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "frame/format.h"
+#include "input/section_titles.h"
 
 namespace quorl {
 
@@ -15,38 +16,10 @@ std::string number_text(long long n) {
 
 namespace {
 
-// The sections of the input data file by number, as the messages name them.
+// The section `number` as the messages name it.
 std::string section_name(int number) {
-  static constexpr std::string_view kNames[] = {"RUN OPTIONS",
-                                                "PILE CAP",
-                                                "LOAD CASES",
-                                                "LOAD COMBINATIONS",
-                                                "DISTRIBUTED-LOAD SETS",
-                                                "SOIL-MOVEMENT SETS",
-                                                "PILE ROWS",
-                                                "PILE TYPES",
-                                                "CROSS SECTIONS",
-                                                "SOIL LAYERS",
-                                                "P-Y CURVES TO PRINT",
-                                                "INPUT P-Y CURVES",
-                                                "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES",
-                                                "ROWS WITH GENERATED TORQUE-ROTATION CURVES",
-                                                "USER LOAD-DISPLACEMENT CURVES",
-                                                "USER TORQUE-ROTATION CURVES",
-                                                "USER MOMENT-CURVATURE SETS",
-                                                "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS",
-                                                "CHARACTERISTIC POINTS",
-                                                "DEPTH-FACTOR SETS",
-                                                "SOIL-MOVEMENT PROFILE",
-                                                "CURVE-FILE CONTROL"};
-  constexpr int kSections = static_cast<int>(std::size(kNames));
-  std::string name = "SECTION " + number_text(number);
-  if (number >= 1 && number <= kSections) {
-    name += " (";
-    name += kNames[number - 1];
-    name += ')';
-  }
-  return name;
+  if (number >= 1 && number <= kSectionCount) return std::string(kSectionTitles[number]);
+  return "SECTION " + number_text(number);
 }
 
 }  // namespace

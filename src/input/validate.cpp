@@ -106,6 +106,7 @@
 #include <string_view>
 
 #include "frame/units.h"
+#include "input/section_titles.h"
 
 namespace quorl {
 
@@ -129,26 +130,26 @@ std::string real_text(double x) {
 }
 
 // The name of a section of the input data file in the messages.
-constexpr std::string_view kCapSection = "SECTION 2 (PILE CAP)";
-constexpr std::string_view kCaseSection = "SECTION 3 (LOAD CASES)";
-constexpr std::string_view kCombinationSection = "SECTION 4 (LOAD COMBINATIONS)";
-constexpr std::string_view kLoadSetSection = "SECTION 5 (DISTRIBUTED-LOAD SETS)";
-constexpr std::string_view kMovementSetSection = "SECTION 6 (SOIL-MOVEMENT SETS)";
-constexpr std::string_view kRowSection = "SECTION 7 (PILE ROWS)";
-constexpr std::string_view kTypeSection = "SECTION 8 (PILE TYPES)";
-constexpr std::string_view kCrossSection = "SECTION 9 (CROSS SECTIONS)";
-constexpr std::string_view kLayerSection = "SECTION 10 (SOIL LAYERS)";
-constexpr std::string_view kRequestSection = "SECTION 11 (P-Y CURVES TO PRINT)";
-constexpr std::string_view kPySection = "SECTION 12 (INPUT P-Y CURVES)";
-constexpr std::string_view kAxialListSection = "SECTION 13 (ROWS WITH GENERATED LOAD-SETTLEMENT CURVES)";
-constexpr std::string_view kTorqueListSection = "SECTION 14 (ROWS WITH GENERATED TORQUE-ROTATION CURVES)";
-constexpr std::string_view kAxialSection = "SECTION 15 (USER LOAD-DISPLACEMENT CURVES)";
-constexpr std::string_view kTorqueSection = "SECTION 16 (USER TORQUE-ROTATION CURVES)";
-constexpr std::string_view kMomentSection = "SECTION 17 (USER MOMENT-CURVATURE SETS)";
-constexpr std::string_view kCharacteristicSection = "SECTION 19 (CHARACTERISTIC POINTS)";
-constexpr std::string_view kDepthFactorSection = "SECTION 20 (DEPTH-FACTOR SETS)";
-constexpr std::string_view kMovementSection = "SECTION 21 (SOIL-MOVEMENT PROFILE)";
-constexpr std::string_view kCurveFileSection = "SECTION 22 (CURVE-FILE CONTROL)";
+constexpr std::string_view kCapSection = kSectionTitles[2];
+constexpr std::string_view kCaseSection = kSectionTitles[3];
+constexpr std::string_view kCombinationSection = kSectionTitles[4];
+constexpr std::string_view kLoadSetSection = kSectionTitles[5];
+constexpr std::string_view kMovementSetSection = kSectionTitles[6];
+constexpr std::string_view kRowSection = kSectionTitles[7];
+constexpr std::string_view kTypeSection = kSectionTitles[8];
+constexpr std::string_view kCrossSection = kSectionTitles[9];
+constexpr std::string_view kLayerSection = kSectionTitles[10];
+constexpr std::string_view kRequestSection = kSectionTitles[11];
+constexpr std::string_view kPySection = kSectionTitles[12];
+constexpr std::string_view kAxialListSection = kSectionTitles[13];
+constexpr std::string_view kTorqueListSection = kSectionTitles[14];
+constexpr std::string_view kAxialSection = kSectionTitles[15];
+constexpr std::string_view kTorqueSection = kSectionTitles[16];
+constexpr std::string_view kMomentSection = kSectionTitles[17];
+constexpr std::string_view kCharacteristicSection = kSectionTitles[19];
+constexpr std::string_view kDepthFactorSection = kSectionTitles[20];
+constexpr std::string_view kMovementSection = kSectionTitles[21];
+constexpr std::string_view kCurveFileSection = kSectionTitles[22];
 
 // The columns of a pile row the checks read, in either model.
 struct RowView {
