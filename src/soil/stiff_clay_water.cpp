@@ -166,10 +166,9 @@ void PYSTFW(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       double ze = effective_depth(ctx, out, row, layer, d);
       Curve cv;
       cv.statik = loading == 1;
-      // A node in a gap between two layers takes the curve of the layer below, from above that layer's top: its
-      // effective depth is negative there. The factor tables extended above the ground turn negative (table 1
-      // below -0.94 diameters) and their square roots NaN, so such a node reads them at the ground, where its
-      // effective depth is taken as 0 in any case.
+      // The factor tables extended above the ground turn negative (table 1 below -0.94 diameters) and their
+      // square roots NaN, so a point above the ground reads them at the ground, where its effective depth is
+      // taken as 0 in any case.
       const double x = out.slots.ground_below_head(row) + std::max(ze, 0.0);
       cv.As = pass.cap_tables ? CFTAB3(out.slots, row, x, b) : CFTAB1(ctx, row, type, x);
       cv.Ac = pass.cap_tables ? CFTAB4(out.slots, row, x, b) : CFTAB2(ctx, row, type, x);
