@@ -428,4 +428,9 @@ ReadResult ListReader::read_words(std::span<std::string> words, int word_width) 
   return {ReadResult::kOk, line_number(), {}};
 }
 
+bool read_real(std::string_view text, double& out, RealRange range) {
+  std::string buffer;
+  return parse_real(text, buffer, out, range) == RealParse::kOk;
+}
+
 }  // namespace quorl

@@ -73,6 +73,10 @@ struct ReadResult {
 // case, and a magnitude beyond the range of a double as an infinity.
 enum class RealRange { kQuantities, kAnyDouble };
 
+// One real written as a list-directed value or a fixed-format field holds it (blanks trimmed by the caller):
+// the forms and the range of a ListReader's reads. False for anything else.
+bool read_real(std::string_view text, double& out, RealRange range);
+
 class ListReader {
  public:
   ListReader(FileLayer& files, int channel, RealRange range = RealRange::kQuantities);

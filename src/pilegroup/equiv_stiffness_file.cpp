@@ -1,12 +1,12 @@
 #include "pilegroup/equiv_stiffness_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "frame/channels.h"
 #include "frame/format.h"
+#include "frame/listread.h"
 #include "frame/writers.h"
 
 namespace quorl {
@@ -28,30 +28,7 @@ bool field_value(std::string_view line, int column, int width, double& out) {
   const std::size_t first = f.find_first_not_of(' ');
   if (first == std::string_view::npos) return false;
   f = f.substr(first, f.find_last_not_of(' ') - first + 1);
-
-  char text[40];
-  std::size_t n = 0;
-  bool has_letter = false;
-  for (std::size_t i = 0; i < f.size(); ++i) {
-    if (n + 2 > sizeof text) return false;
-    char c = f[i];
-    if (c == 'D' || c == 'd') c = 'E';
-    if (c == 'E' || c == 'e') has_letter = true;
-    // "1.23456789+100": the sign of a three-digit exponent follows the last digit of the mantissa.
-    const bool exponent_sign = (c == '+' || c == '-') && i > 0 && !has_letter &&
-                               ((f[i - 1] >= '0' && f[i - 1] <= '9') || f[i - 1] == '.');
-    if (exponent_sign) {
-      text[n++] = 'E';
-      has_letter = true;
-    }
-    if (c == '+' && i == 0) continue;  // from_chars takes no leading plus
-    text[n++] = c;
-  }
-  double v = 0.0;
-  const auto [end, ec] = std::from_chars(text, text + n, v);
-  if (ec != std::errc() || end != text + n) return false;
-  out = v;
-  return true;
+  return read_real(f, out, RealRange::kAnyDouble);
 }
 
 }  // namespace
