@@ -1,0 +1,36 @@
+// The results of a closed lateral pile solve: the quantities along the pile (slopes, moments, shears, soil
+// reactions, stresses, capacity ratios, global displacements) and, by the run's stepping state, nothing more
+// (state 0, the cap iterations), the pile's equivalent stiffnesses (state 2) or the pile's record in the result
+// envelopes (any other state).
+//
+// Concurrency: runs inside the parallel pile loops on the calling thread's work record; writes only the pile's
+// own rows of the envelopes and of the equivalent stiffnesses.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "frame/run_context.h"
+#include "lateral/lateral_work.h"
+
+namespace quorl {
+
+// What the results write outside the work record: the rows of the pile given.
+struct PileResultWrites {
+  NodeEnvelope& nodes;
+  PileTopEnvelope& tops;
+  EquivStiffness& equivalent;
+};
+
+PileResultWrites pile_result_writes(RunContext& ctx);
+
+// After a closed pass of the three-dimensional solve of pile `pile` held in `work` (deflections, stiffness,
+// axial force, load vectors, Es, hinge marks, distributed loads, soil movement and the last p-y outputs): N the
+// factored head axial force and T the torque the solver was given, V1, V2, M1, M2 the head shears and moments it
+// returns, d the pile-top displacement in pile axes, C the pile's 6 x 6 rotation from pile axes to global axes
+// (by columns), `soil_movement` true when the solve carried soil movement.
+void llp3d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork& work, int32_t pile, double N,
+                   double T, double V1, double V2, double M1, double M2, const std::array<double, 6>& d,
+                   const std::array<double, 36>& C, bool soil_movement);
+
+}  // namespace quorl

@@ -1,0 +1,26 @@
+// The result envelopes: the smallest and largest value every reported result takes over the loads of a series
+// (the load cases, then the load combinations), and the values of the load just recorded. While the run state's
+// first-load flag is 1 a recorded value sets both bounds.
+//
+// Concurrency: the pile-top and node recorders run inside the parallel loops over pile rows; each writes only the
+// slots of its own row and reads the first-load flag, which nothing changes during a loop.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "frame/run_context.h"
+#include "lateral/lateral_work.h"
+
+namespace quorl {
+
+// Pile-top values of row `row` (three-dimensional model): displacements (translations, rotations), reactions
+// (forces, moments) in global and in pile axes, and the pile-top stress.
+void ENVTOP(const RunContext& ctx, PileTopEnvelope& env, int32_t row, double stress,
+            const std::array<double, 6>& global_displacement, const std::array<double, 6>& local_displacement,
+            const std::array<double, 6>& global_force, const std::array<double, 6>& local_force);
+
+// The 29 quantities of row `row` at nodes 4..last; nothing when last < 4.
+void ENVNOD(const RunContext& ctx, NodeEnvelope& env, int32_t row, int32_t last, const PileResultRecord& record);
+
+}  // namespace quorl
