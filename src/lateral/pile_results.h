@@ -24,11 +24,27 @@ struct PileResultWrites {
 
 PileResultWrites pile_result_writes(RunContext& ctx);
 
+// Where the quantities of one bending plane go (slots, head at 4).
+struct PilePlaneQuantities {
+  NodeValues& slope;     // slots 4..n + 5
+  NodeValues& moment;    // -EI y'', slots 4..n + 5
+  NodeValues& shear;     // slots 4..n + 4: P y' less the derivative of the moment, a forward difference at the head
+  NodeValues& reaction;  // Es y, slots 4..n + 4
+};
+
+// The quantities along one bending plane of n increments of length h from its deflections y (slots 3..n + 6),
+// bending stiffness EI (4..n + 5), axial force P (compression positive) and soil modulus Es (4..n + 4), by
+// central differences.
+void pile_plane_quantities(int32_t n, double h, const NodeValues& y, const NodeValues& EI, const NodeValues& P,
+                           const NodeValues& Es, PilePlaneQuantities out);
+
 // After a closed pass of the three-dimensional solve of pile `pile` held in `work` (deflections, stiffness,
 // axial force, load vectors, Es, hinge marks, distributed loads, soil movement and the last p-y outputs): N the
 // factored head axial force and T the torque the solver was given, V1, V2, M1, M2 the head shears and moments it
 // returns, d the pile-top displacement in pile axes, C the pile's 6 x 6 rotation from pile axes to global axes
-// (by columns), `soil_movement` true when the solve carried soil movement.
+// (by columns), `soil_movement` true when the solve carried soil movement. The distributed loads DL must hold
+// the row's loads (zero without a distributed-load curve) whenever the solve carried soil movement: the record
+// shows them as the load vectors then.
 void llp3d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork& work, int32_t pile, double N,
                    double T, double V1, double V2, double M1, double M2, const std::array<double, 6>& d,
                    const std::array<double, 36>& C, bool soil_movement);

@@ -14,8 +14,13 @@
 
 namespace quorl {
 
+// The two sets of PileTopEnvelope: values in global axes and in pile axes.
+inline constexpr int kGlobalAxes = 0;
+inline constexpr int kPileAxes = 1;
+
 // Pile-top values of row `row` (three-dimensional model): displacements (translations, rotations), reactions
-// (forces, moments) in global and in pile axes, and the pile-top stress.
+// (forces, moments) in global and in pile axes, and the pile-top stress. Each set holds 13 values: the
+// displacements 1..6, the reactions 7..12, the stress 13.
 void ENVTOP(const RunContext& ctx, PileTopEnvelope& env, int32_t row, double stress,
             const std::array<double, 6>& global_displacement, const std::array<double, 6>& local_displacement,
             const std::array<double, 6>& global_force, const std::array<double, 6>& local_force);
