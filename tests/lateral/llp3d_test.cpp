@@ -227,5 +227,68 @@ TEST_F(Llp3d, UniformLoadAndSoilMovementEnterTheLoadVector) {
   EXPECT_NEAR(r.M2, 0.0, 1e-9 * scale_V / kBeta);
 }
 
+// Written by hand from the layout: two empty lines, 5X, "** WARNING **  ", "NO CLOSURE OF A LLP AFTER ", I5,
+// 2X, "ITERATIONS", 10X, "PILE GROUP", I5.
+TEST_F(Llp3d, NoClosureWarnsAndLeavesTheOutputs) {
+  ctx_->case_control.max_pile_iterations = 1;
+  const Result r = solve({0.5, 0.0, 0.2, 0.0, 0.0});
+  EXPECT_EQ(r.V1, 7.0);
+  EXPECT_EQ(r.V2, 7.0);
+  EXPECT_EQ(r.M1, 7.0);
+  EXPECT_EQ(r.M2, 7.0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(slots_(1).warning.load(), 1);
+  const std::string unit =
+      "\n\n     ** WARNING **  NO CLOSURE OF A LLP AFTER     1  ITERATIONS          PILE GROUP    1\n";
+  EXPECT_EQ(flushed(kRuntimeFile, "runtime.txt"), unit);
+  EXPECT_EQ(file(kResultsFile, "results.txt"), unit);
+}
+
+// A status already set (a failed node set-up) comes back from the first p-y call: the solve stops there,
+// silently.
+TEST_F(Llp3d, PyStatusStopsAtOnce) {
+  const Result r = solve({0.5, 0.0, 0.0, 0.0, 0.0}, *work_, 1, 41);
+  EXPECT_EQ(r.status, 41);
+  EXPECT_EQ(r.V1, 7.0);
+  EXPECT_EQ(r.M2, 7.0);
+  EXPECT_EQ(slots_(1).warning.load(), 0);
+  EXPECT_EQ(flushed(kRuntimeFile, "runtime.txt"), "");
+}
+
+// Four piles on a subgrade that yields (elastic-perfectly plastic), one work record per thread.
+TEST_F(Llp3d, SamePilesOnOneAndEightThreads) {
+  constexpr int kPiles = 4;
+  soil(0.02);  // yields at 0.02 / (k / b), about 0.1 in
+  pile(12.0, kPiles);
+  ctx_->arrays.row.connection_z(2) = 2;
+  ctx_->arrays.row.connection_y(3) = 3;
+  ctx_->arrays.row.head_spring_y(3) = 1e9;
+  const auto run = [&](int threads) {
+    std::vector<LateralPileWork> work(static_cast<std::size_t>(threads));
+    std::array<Result, kPiles + 1> res{};
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int p = 1; p <= kPiles; ++p) {
+      LateralPileWork& mine = work[static_cast<std::size_t>(omp_get_thread_num())];
+      res[static_cast<std::size_t>(p)] = solve({0.4 * p, 0.001 * p, 0.3 / p, -0.002, 1e3 * p}, mine, p);
+    }
+    return res;
+  };
+  const auto one = run(1);
+  const auto eight = run(8);
+  for (int p = 1; p <= kPiles; ++p) {
+    const Result& a = one[static_cast<std::size_t>(p)];
+    const Result& b = eight[static_cast<std::size_t>(p)];
+    SCOPED_TRACE(p);
+    EXPECT_NE(a.V1, 7.0);
+    EXPECT_EQ(a.V1, b.V1);
+    EXPECT_EQ(a.V2, b.V2);
+    EXPECT_EQ(a.M1, b.M1);
+    EXPECT_EQ(a.M2, b.M2);
+  }
+  // The yielding soil carries less than the elastic subgrade would: the free head of pile 1 in plane 1.
+  EXPECT_LT(one[1].V1, kSubgrade * 0.4 / (2.0 * kBeta));
+  EXPECT_EQ(flushed(kRuntimeFile, "runtime.txt"), "");
+}
+
 }  // namespace
 }  // namespace quorl
