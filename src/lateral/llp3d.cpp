@@ -134,20 +134,19 @@ void LLP3D(const RunContext& ctx, LateralPileWrites& out, LateralPileWork& work,
   work.axial_force = q;
 
   // Soil movement: the input profile resolved for this row, or the row's own curve of the case.
-  if (ctx.soil_movement.points > 0) {
-    SMVPRF(ctx, out.soil_movement, pile);
+  const bool profile = ctx.soil_movement.points > 0;
+  if (profile || ctx.arrays.row_load.movement_points(pile) > 0) {
+    if (profile) SMVPRF(ctx, out.soil_movement, pile);
     ZNODE(ctx, pile, by_node(work.X2));
     ZNODE(ctx, pile, by_node(work.SM[0]));
     ZNODE(ctx, pile, by_node(work.SM[1]));
-    SMOVY(ctx, pile, by_node(work.SM[0]));
-    SMOVZ(ctx, pile, by_node(work.SM[1]));
-    solve.moving = true;
-  } else if (ctx.arrays.row_load.movement_points(pile) > 0) {
-    ZNODE(ctx, pile, by_node(work.X2));
-    ZNODE(ctx, pile, by_node(work.SM[0]));
-    ZNODE(ctx, pile, by_node(work.SM[1]));
-    SMOVEY(ctx, type, pile, by_node(work.SM[0]));
-    SMOVEZ(ctx, type, pile, by_node(work.SM[1]));
+    if (profile) {
+      SMOVY(ctx, pile, by_node(work.SM[0]));
+      SMOVZ(ctx, pile, by_node(work.SM[1]));
+    } else {
+      SMOVEY(ctx, type, pile, by_node(work.SM[0]));
+      SMOVEZ(ctx, type, pile, by_node(work.SM[1]));
+    }
     solve.moving = true;
   }
   if (solve.input_curves) {
