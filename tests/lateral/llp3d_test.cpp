@@ -1,7 +1,8 @@
 // The three-dimensional laterally loaded pile against the long pile on a uniform elastic subgrade
 // (EI y'''' + Q y'' + k y = q): head shears and moments of a free and a fixed head, a head rotation, an axial
-// compression, the two planes and a skew deflection; a uniform distributed load and a uniform soil movement; the
-// non-closure warning, a failed p-y call and the same piles on one and on eight threads.
+// compression, the two planes and a skew deflection; a fixed head on a section that yields; a uniform distributed
+// load and a uniform soil movement; the non-closure warning, a failed p-y call and the same piles on one and on
+// eight threads.
 //
 // The decaying solution is y = e^(-alpha x) (A cos(omega x) + B sin(omega x)) with lambda^2 = sqrt(k / EI),
 // alpha^2 = (lambda^2 - Q / (2 EI)) / 2 and omega^2 = (lambda^2 + Q / (2 EI)) / 2 (alpha = omega = beta =
@@ -198,6 +199,30 @@ TEST_F(Llp3d, LongPileOnElasticSubgradeMatchesClosedForm) {
   }
   EXPECT_EQ(slots_(1).warning.load(), 0);
   EXPECT_EQ(flushed(kRuntimeFile, "runtime.txt"), "");
+}
+
+// A section with a plastic moment Mp below the elastic head moment of a fixed head: the head yields and holds Mp,
+// whether the bending stiffness follows the deflections before every pass or after it.
+TEST_F(Llp3d, FixedHeadOfAPlasticSectionHoldsItsPlasticMoment) {
+  const double v = 0.5, Mp = 5.0e4;  // the elastic head moment is k v / (2 beta^2), about 1.1e5
+  RunContext& c = *ctx_;
+  ASSERT_TRUE(c.moment_sets.allocate());
+  c.options.nonlinear_section_switch = 1;
+  PileTypeSections& t = c.sections.type(1);
+  t.capacity_flag(1) = 1;
+  t.Mpz.top(1) = t.Mpz.bottom(1) = Mp;
+  t.curvature_z.top(1) = t.curvature_z.bottom(1) = Mp / kEI;
+  c.arrays.row.connection_z(1) = 2;
+  for (int32_t reuse : {0, 1}) {
+    SCOPED_TRACE(reuse);
+    c.case_control.ei_reuse = reuse;
+    const Result r = solve({v, 0.0, 0.0, 0.0, 0.0});
+    ASSERT_EQ(slots_(1).warning.load(), 0);
+    EXPECT_NEAR(r.M1, Mp, 0.002 * Mp);
+    EXPECT_LT(r.V1, 0.9 * kSubgrade * v / kBeta);
+    EXPECT_EQ(work_->hinge[0](4), 1);
+    EXPECT_EQ(work_->hinge[0](kIncrements / 2), 0);
+  }
 }
 
 // A uniform distributed load q0 deflects the free pile by q0 / k, and a pile held at the soil's own uniform
