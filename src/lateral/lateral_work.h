@@ -54,6 +54,12 @@ struct LateralPileWork {
   NodeValues X2{};                 // soil reaction (p-y output)
   NodeValues Es_node{};            // soil modulus written by the p-y routines, before it is placed on the slots
 
+  // By slot, for the p-y routine of input curves, which works on the solver's numbering (head at slot 4).
+  NodeValues rho_slot{};
+  std::array<NodeValues, 2> SM_slot{};
+  NodeValues X1_slot{};
+  NodeValues X2_slot{};
+
   // The axial solution of the pile (by slot), copied at entry.
   NodeValues axial_movement{};
   NodeValues axial_force{};
