@@ -22,16 +22,15 @@
 #include "frame/pile_call.h"
 #include "frame/row_log.h"
 #include "lateral/llp3d.h"
-#include "loadtransfer/transfer_fixture.h"
+#include "lateral/subgrade_fixture.h"
 
 namespace quorl {
 namespace {
 
-constexpr int kIncrements = 200;
-constexpr double kEI = 1.0e10;   // lb in^2, the same about both axes
-constexpr double kB = 24.0;      // pile diameter (in)
-constexpr double kBeta = 1.0 / 300.0;  // 1/in
-const double kSubgrade = 4.0 * kEI * std::pow(kBeta, 4);  // k, lb/in^2 (the layer's k column times b)
+constexpr int kIncrements = test::kSubgradeIncrements;
+constexpr double kEI = test::kSubgradeEI;
+constexpr double kBeta = test::kSubgradeBeta;
+const double kSubgrade = test::kSubgradeK;
 
 // The decay of the solution under an axial compression Q.
 struct Decay {
@@ -62,48 +61,18 @@ Forces fixed_head(double v, double Q) {
   return {d.V(v, B), d.M(v, B)};
 }
 
-class Llp3d : public test::TransferFixture {
+class Llp3d : public test::SubgradeFixture {
  protected:
   void SetUp() override {
-    TransferFixture::SetUp();
-    RunContext& c = *ctx_;
-    c.options.dimension = 3;
-    c.constants.pi = 3.141592653589793;
-    c.case_control.tol_pile = 1e-7;
-    c.case_control.max_pile_iterations = 100;
-    c.case_control.loading = 1;
-    soil(0.0);
+    SubgradeFixture::SetUp();
     pile(12.0);
-  }
-
-  // One layer of the elastic subgrade code from above the ground down; ST > 0 limits the soil resistance to b ST.
-  void soil(double ST) {
-    SoilCurves& s = ctx_->soil_curves;
-    s.layers = 1;
-    s.code(1) = 12;
-    s.top(1) = -100.0;
-    s.bottom(1) = 1.0e5;
-    s.points = s.weight_points = 2;
-    for (int p = 1; p <= 2; ++p) {
-      s.depth(p) = s.weight_depth(p) = p == 1 ? s.top(1) : s.bottom(1);
-      s.k(p) = kSubgrade / kB;
-      s.cohesion(p) = ST;
-      s.weight(p) = 0.04;
-    }
   }
 
   // Piles 1..rows of one type: 200 increments of h, the head 0.01 in below the ground surface so that the head
   // node carries its spring, free heads.
   void pile(double h, int rows = 1) {
     RunContext& c = *ctx_;
-    test::TypeValues t;
-    t.length = kIncrements * h;
-    t.increments = kIncrements;
-    t.diameter = kB;
-    type(t);
-    PileTypeSections& p = c.sections.type(1);
-    p.EIz.top(1) = p.EIz.bottom(1) = p.EIy.top(1) = p.EIy.bottom(1) = kEI;
-    c.py.increment(1) = h;
+    subgrade_type(h);
     for (int r = 1; r <= rows; ++r) {
       row(r, 1, 0.0, -0.01);
       c.arrays.row.head_x(r) = 0.0;
@@ -140,20 +109,10 @@ class Llp3d : public test::TransferFixture {
   }
   Result solve(const Head& head) { return solve(head, *work_); }
 
-  std::string flushed(int channel, const char* name) {
-    log_.flush(ctx_->files);
-    return file(channel, name);
-  }
-
   std::unique_ptr<LateralPileWork> work_ = std::make_unique<LateralPileWork>();
-  PileCallSlots slots_;
-  RowLog log_;
 };
 
 // Within 0.2 % of the closed form; an expected 0 within rounding of the case's scale.
-void expect_rel(double got, double want, double scale, const char* what) {
-  EXPECT_NEAR(got, want, 0.002 * std::abs(want) + 1e-9 * std::abs(scale)) << what;
-}
 
 TEST_F(Llp3d, LongPileOnElasticSubgradeMatchesClosedForm) {
   const double v = 0.5, s = 0.002;  // in, rad
@@ -191,10 +150,10 @@ TEST_F(Llp3d, LongPileOnElasticSubgradeMatchesClosedForm) {
     for (const Plane& p : planes) {
       const Result r = solve(p.head);
       ASSERT_EQ(r.status, 0);
-      expect_rel(r.V1, p.V1 * c.want.V, scale_V, "V1");
-      expect_rel(r.M1, p.M1 * c.want.M, scale_M, "M1");
-      expect_rel(r.V2, p.V2 * c.want.V, scale_V, "V2");
-      expect_rel(r.M2, p.M2 * c.want.M, scale_M, "M2");
+      test::expect_closed_form(r.V1, p.V1 * c.want.V, scale_V, "V1");
+      test::expect_closed_form(r.M1, p.M1 * c.want.M, scale_M, "M1");
+      test::expect_closed_form(r.V2, p.V2 * c.want.V, scale_V, "V2");
+      test::expect_closed_form(r.M2, p.M2 * c.want.M, scale_M, "M2");
     }
   }
   EXPECT_EQ(slots_(1).warning.load(), 0);
@@ -283,7 +242,7 @@ TEST_F(Llp3d, PyStatusStopsAtOnce) {
 // Four piles on a subgrade that yields (elastic-perfectly plastic), one work record per thread.
 TEST_F(Llp3d, SamePilesOnOneAndEightThreads) {
   constexpr int kPiles = 4;
-  soil(0.02);  // yields at 0.02 / (k / b), about 0.1 in
+  subgrade_soil(0.02);  // yields at 0.02 / (k / b), about 0.1 in
   pile(12.0, kPiles);
   ctx_->arrays.row.connection_z(2) = 2;
   ctx_->arrays.row.connection_y(3) = 3;
