@@ -184,6 +184,40 @@ TEST_F(Llp3d, FixedHeadOfAPlasticSectionHoldsItsPlasticMoment) {
   }
 }
 
+// The row's own p-y curves in place of the generated ones: a straight curve p = k y at the head and far below
+// gives the subgrade's closed form again, in both planes and for a skew deflection (the curves are read at the
+// resultant deflection).
+TEST_F(Llp3d, InputCurvesOfTheSubgradeGiveTheSameHead) {
+  RunContext& c = *ctx_;
+  c.options.user_py_switch = 1;
+  c.arrays.row.py_set(1) = 1;
+  InputPyCurves& in = c.input_py;
+  ASSERT_TRUE(in.allocate());
+  in.curves(1) = 2;
+  for (int curve = 1; curve <= 2; ++curve) {
+    in.depth(1, curve) = curve == 1 ? 0.0 : 1.0e5;
+    in.points(1, curve) = 2;
+    in.y(1, curve, 1) = in.p(1, curve, 1) = 0.0;
+    in.y(1, curve, 2) = 100.0;
+    in.p(1, curve, 2) = kSubgrade * 100.0;
+  }
+  c.arrays.row.connection_z(1) = c.arrays.row.connection_y(1) = 2;
+  const double v = 0.5;
+  const Forces want = fixed_head(v, 0.0);
+  const Head heads[] = {{v, 0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, v, 0.0, 0.0}, {0.6 * v, 0.0, 0.8 * v, 0.0, 0.0}};
+  const double f1[] = {1.0, 0.0, 0.6}, f2[] = {0.0, 1.0, 0.8};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Result r = solve(heads[i]);
+    ASSERT_EQ(r.status, 0);
+    test::expect_closed_form(r.V1, f1[i] * want.V, want.V, "V1");
+    test::expect_closed_form(r.M1, f1[i] * want.M, want.M, "M1");
+    test::expect_closed_form(r.V2, f2[i] * want.V, want.V, "V2");
+    test::expect_closed_form(r.M2, f2[i] * want.M, want.M, "M2");
+  }
+  EXPECT_EQ(slots_(1).warning.load(), 0);
+}
+
 // A uniform distributed load q0 deflects the free pile by q0 / k, and a pile held at the soil's own uniform
 // movement u0 carries no soil reaction: a head held at that deflection with no slope takes no shear and no
 // moment. Without the load (or the movement) in the load vector the same head would carry k v / beta.
