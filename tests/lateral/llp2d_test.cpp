@@ -116,22 +116,27 @@ class Llp2d : public test::SubgradeFixture {
     Status status = 0;
   };
 
-  Result solve(const Head& head, LateralPileWork& work, int r = 1) {
+  Result solve(const Head& head, LateralPileWork& work, int r = 1, Status status = 0) {
     RunContext& c = *ctx_;
     LateralPileWrites out{PyWrites{c.arrays.layer_nodes, slots_(r).warning, LogSink(log_, r)}, c.arrays.soil_movement,
                           pile_result_writes(c)};
     Result res;
-    NodeValues w{}, q{};
+    res.status = status;
     LLP2D(c, out, work, r, head.v, head.s, head.N, res.V, res.M, res.status, head.d,
-          batter_rotation(c.arrays.row.batter_angle(r)), w, q);
+          batter_rotation(c.arrays.row.batter_angle(r)), *axial_movement_, *axial_force_);
     return res;
   }
   Result solve(const Head& head) { return solve(head, *work_); }
+
+  double rec(int i, int q) const { return ctx_->arrays.node_env.current(1, i, q); }
 
   // The head slope of the last solve, as the head row sees it.
   double head_slope() const { return (work_->plane[0].y(5) - work_->plane[0].y(3)) / (2.0 * kH); }
 
   std::unique_ptr<LateralPileWork> work_ = std::make_unique<LateralPileWork>();
+  // The axial solution along the pile handed to the solver (by slot).
+  std::unique_ptr<NodeValues> axial_movement_ = std::make_unique<NodeValues>();
+  std::unique_ptr<NodeValues> axial_force_ = std::make_unique<NodeValues>();
 };
 
 TEST_F(Llp2d, LongPileOnElasticSubgradeMatchesClosedForm) {
@@ -214,6 +219,111 @@ TEST_F(Llp2d, AgreesWithTheThreeDimensionalPileInItsFirstPlane) {
   EXPECT_EQ(slots_(1).warning.load(), 0);
 }
 
+// A uniform distributed load q0 deflects the free pile by q0 / k, and a pile held at the soil's own uniform
+// movement u0 carries no soil reaction: a fixed head held at that deflection takes no shear and no moment. The
+// report shows the applied load alone as the load vector.
+TEST_F(Llp2d, UniformLoadAndSoilMovementEnterTheLoadVector) {
+  RunContext& c = *ctx_;
+  RowLoadProfile& rl = c.arrays.row_load;
+  c.arrays.row.connection_z(1) = 2;
+  c.state.KFLAG = 1;
+  const double q0 = 0.8, u0 = 0.3;
+  for (int i = 1; i <= 2; ++i) {
+    rl.load_depth(1, i) = rl.movement_depth(1, i) = i == 1 ? 0.0 : 1.0e4;
+    rl.load_y(1, i) = q0;
+    rl.movement_y(1, i) = u0;
+  }
+  struct Case {
+    const char* what;
+    int load_points, movement_points;
+    double v, recorded_load;
+  };
+  const Case cases[] = {{"load", 2, 0, q0 / kSubgrade, q0}, {"soil movement", 0, 2, u0, 0.0}};
+  const double scale_V = kSubgrade * 0.5 / kBeta;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    rl.load_points(1) = k.load_points;
+    rl.movement_points(1) = k.movement_points;
+    const Result r = solve({k.v, 0.0, 0.0, {0.0, k.v, 0.0}});
+    EXPECT_NEAR(r.V, 0.0, 1e-9 * scale_V);
+    EXPECT_NEAR(r.M, 0.0, 1e-9 * scale_V / kBeta);
+    for (int i : {4, 50, kTip}) {
+      EXPECT_NEAR(rec(i, 2), k.v, 1e-9) << i;
+      EXPECT_EQ(rec(i, 22), k.recorded_load) << i;
+    }
+  }
+}
+
+// A section with a plastic moment Mp below the elastic head moment of a fixed head: the head yields and holds Mp,
+// whether the bending stiffness follows the deflections before every pass or after it.
+TEST_F(Llp2d, FixedHeadOfAPlasticSectionHoldsItsPlasticMoment) {
+  const double v = 0.5, Mp = 5.0e4;  // the elastic head moment is k v / (2 beta^2), about 1.1e5
+  RunContext& c = *ctx_;
+  ASSERT_TRUE(c.moment_sets.allocate());
+  c.options.nonlinear_section_switch = 1;
+  PileTypeSections& t = c.sections.type(1);
+  t.capacity_flag(1) = 1;
+  t.Mpz.top(1) = t.Mpz.bottom(1) = Mp;
+  t.curvature_z.top(1) = t.curvature_z.bottom(1) = Mp / kEI;
+  c.arrays.row.connection_z(1) = 2;
+  for (int32_t reuse : {0, 1}) {
+    SCOPED_TRACE(reuse);
+    c.case_control.ei_reuse = reuse;
+    const Result r = solve({v, 0.0, 0.0});
+    ASSERT_EQ(slots_(1).warning.load(), 0);
+    EXPECT_NEAR(r.M, Mp, 0.002 * Mp);
+    EXPECT_LT(r.V, 0.9 * kSubgrade * v / kBeta);
+    EXPECT_EQ(work_->hinge[0](4), 1);
+    EXPECT_EQ(work_->hinge[0](kIncrements / 2), 0);
+  }
+}
+
+// With the variation of axial load along the pile and a generated load-settlement curve, the axial solution's
+// node forces carry the P-delta term and the record shows its node movements and forces; with an input curve the
+// head force holds everywhere and the record shows no axial movement.
+TEST_F(Llp2d, AxialSolutionAlongThePile) {
+  RunContext& c = *ctx_;
+  const double v = 0.5, Q = 0.5 * std::sqrt(kEI * kSubgrade), b = 0.2;
+  for (int i = 1; i <= kMaxNodes; ++i) {
+    (*axial_movement_)(i) = 0.01 + 1e-5 * i;
+    (*axial_force_)(i) = Q;
+  }
+  c.case_control.axial_variation = 1;
+  c.arrays.row.batter_angle(1) = b;
+  c.state.KFLAG = 1;
+  struct Case {
+    int axial_curve;
+    double want_V;
+    bool along;  // the record shows the axial solution
+  };
+  const Case cases[] = {{0, closed_form(false, v, 0.0, Q).V, true}, {1, kSubgrade * v / (2.0 * kBeta), false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.axial_curve);
+    c.arrays.row.axial_curve(1) = k.axial_curve;
+    const Result r = solve({v, 0.0, 0.0, {0.01, v, 0.0}});  // no head force of its own
+    test::expect_closed_form(r.V, k.want_V, k.want_V, "V");
+    for (int i : {4, 77, kTip}) {
+      SCOPED_TRACE(i);
+      const double w = k.along ? (*axial_movement_)(i) : 0.0;
+      EXPECT_EQ(rec(i, 1), w);
+      EXPECT_EQ(rec(i, 18), k.along ? Q : 0.0);
+      EXPECT_NEAR(rec(i, 5), w * std::cos(b) - rec(i, 2) * std::sin(b), 1e-15);
+      EXPECT_NEAR(rec(i, 6), w * std::sin(b) + rec(i, 2) * std::cos(b), 1e-15);
+    }
+  }
+}
+
+// A status already set (a failed node set-up) comes back from the first p-y call: the solve stops there,
+// silently.
+TEST_F(Llp2d, PyStatusStopsAtOnce) {
+  const Result r = solve({0.5, 0.0, 0.0}, *work_, 1, 41);
+  EXPECT_EQ(r.status, 41);
+  EXPECT_EQ(r.V, kUnwritten);
+  EXPECT_EQ(r.M, kUnwritten);
+  EXPECT_EQ(slots_(1).warning.load(), 0);
+  EXPECT_EQ(flushed(kRuntimeFile, "runtime.txt"), "");
+}
+
 // A pass limit of 1 stops before any soil update, so the moduli left are the starting ones: with input curves
 // the distance below the head, with generated curves the secant moduli of the deflection falling linearly from
 // v at the head to 0 at the tip (on a subgrade that yields at y_y = ST / (k / b), k where that deflection is below
@@ -280,7 +390,6 @@ TEST_F(Llp2d, ReportPassRecordsTheRowInTheTwoDimensionalLayout) {
     }
   }
 
-  const auto rec = [&](int i, int q) { return c.arrays.node_env.current(1, i, q); };
   for (int i = 4; i <= kTip; ++i) {
     SCOPED_TRACE(i);
     for (int q : {3, 4, 7, 8, 10, 11, 13, 14, 16, 17, 21, 23, 27, 29}) ASSERT_EQ(rec(i, q), 0.0) << q;
@@ -320,7 +429,6 @@ TEST_F(Llp2d, CombinationRecordsCapacityRatios) {
   c.case_control.bending_factor = fm;
   c.case_control.shear_factor = fv;
   const Result r = solve({0.5, 0.0, 0.0, {0.0, 0.5, 0.0}});
-  const auto rec = [&](int i, int q) { return c.arrays.node_env.current(1, i, q); };
   EXPECT_NEAR(rec(4, 24), std::abs(r.M) / Mp / fm, 1e-9);
   EXPECT_NEAR(rec(4, 25), std::abs(rec(4, 12)) / Vn / fv, 1e-12);
   EXPECT_GT(rec(4, 25), 0.0);
