@@ -6,6 +6,7 @@
 #include "frame/numeric.h"
 #include "input/section_lookup.h"
 #include "lateral/node_loads.h"
+#include "pilegroup/piletrn.h"
 #include "reports/envelopes.h"
 #include "soil/soil_lookup.h"
 
@@ -141,7 +142,49 @@ void record_results(const RunContext& ctx, PileResultWrites& out, LateralPileWor
   ENVNOD(ctx, out.nodes, pile, n + 4, r);
 }
 
+// Total stress at slots 4..T of a two-dimensional row from its one moment and axial force, and, when asked, the
+// moment and shear capacity ratios with the case's resistance factors.
+void section_checks_2d(const RunContext& ctx, LateralPileWork& work, int32_t row, int32_t type, int32_t n,
+                       bool ratios) {
+  const CaseControl& cc = ctx.case_control;
+  for (int i = 4; i <= n + 4; ++i) {
+    const double z = ctx.arrays.nodes.coordinate(row, i - 3);
+    const double M = work.moment[0](i);
+    double sb = 0.0;  // bending stress at the extreme fibre
+    if (PSNLIN(ctx, row, type, z) == 0) {
+      const double width = PSTYPE(ctx, row, type, z) < 2 ? PSDIAM(ctx, row, type, z) : PSWIDZ(ctx, row, type, z);
+      sb = std::abs(M) * width / (2.0 * PSIZ(ctx, row, type, z));
+    }
+    work.stress(i) = std::abs(work.P[0](i)) / PSAREA(ctx, row, type, z) + sb;
+    if (!ratios) continue;
+
+    const double Mp = PSMPL(ctx, row, type, z);
+    work.moment_ratio(i) = Mp > kTiny ? std::abs(M) / Mp / cc.bending_factor : 0.0;
+    const double Vc = PSVCAP(ctx, row, type, z);
+    work.shear_ratio(i) = Vc > kTiny ? std::abs(work.shear[0](i)) / Vc / cc.shear_factor : 0.0;
+  }
+}
+
 }  // namespace
+
+void PACKPIL(PileResultRecord& record, const PackedRow& row) {
+  for (NodeValues& quantity : record.quantity) quantity.v.fill(0.0);
+  record(1) = row.axial_movement;
+  record(2) = row.deflection;
+  record(5) = row.X;
+  record(6) = row.Y;
+  record(9) = row.moment;
+  record(12) = row.shear;
+  record(15) = row.reaction;
+  record(18) = row.axial_force;
+  record(19) = row.stress;
+  record(20) = row.EI;
+  record(22) = row.load;
+  record(24) = row.moment_ratio;
+  record(25) = row.shear_ratio;
+  record(26) = row.slope;
+  for (int i = 1; i <= kMaxNodes; ++i) record(28)(i) = static_cast<double>(row.hinge(i));
+}
 
 PileResultWrites pile_result_writes(RunContext& ctx) {
   return PileResultWrites{ctx.arrays.node_env, ctx.arrays.pile_top, ctx.arrays.equiv};
@@ -181,6 +224,79 @@ void llp3d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork
   }
   section_checks(ctx, work, pile, type, n, ctx.case_control.current_combination != 0);
   record_results(ctx, out, work, pile, n, N, T, V1, V2, M1, M2, d, C, soil_movement);
+}
+
+void llp2d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork& work, int32_t row, double N,
+                   double v, double s, double V, double M, const std::array<double, 3>& d,
+                   const std::array<double, 9>& C, bool soil_movement) {
+  const int32_t state = ctx.state.KFLAG;
+  if (state == 0) return;  // the cap iterations read only the head forces
+  QUORL_ASSERT(row >= 1 && row <= ctx.options.pile_rows);
+  const int32_t type = ctx.arrays.row.pile_property(row);
+  const int32_t n = ctx.sections.type(type).increments;
+  const double h = ctx.py.increment(type);
+  const int T = n + 4;
+  const NodeValues& y = work.plane[0].y;
+
+  if (state == 2) {
+    // The pile-top axial stiffness is the secant of the pile-top movement, or 0 without movement; the row keeps
+    // no torsional stiffness.
+    EquivStiffness& e = out.equivalent;
+    const double ua = d[0];
+    e.top(row, 1) = N;
+    e.top(row, 2) = std::abs(ua) > kTiny ? N / ua : 0.0;
+    e.top(row, 4) = h;
+    for (int k = 1; k <= n + 1; ++k) {
+      const int i = k + 3;
+      e.along(row, i, 1) = (k - 1) * h;
+      e.along(row, i, 2) = std::abs(y(i)) > kTiny ? work.Es(i) * y(i) / y(i) : 0.0;
+    }
+    return;
+  }
+
+  pile_plane_quantities(n, h, y, work.EI[0], work.P[0], work.Es,
+                        {work.slope[0], work.moment[0], work.shear[0], work.reaction[0]});
+  const bool ratios = ctx.case_control.current_combination != 0;
+  section_checks_2d(ctx, work, row, type, n, ratios);
+
+  // The pile top: forces in pile axes (axial, lateral, moment) turned to global axes, and the global
+  // displacement from the axial pile-top movement and the head deflection on the row's batter.
+  const double b = ctx.arrays.row.batter_angle(row);
+  const double cb = std::cos(b), sb = std::sin(b);
+  const std::array<double, 3> F{N, V, M};
+  std::array<double, 3> G{};
+  MXV3(G.data(), C.data(), F.data(), 1);
+  const double u = d[0];
+  ENVTOP2D(ctx, out.tops, row, u * cb - v * sb, u * sb + v * cb, s, u, y(4), s, G[0], G[1], M, N, V, M,
+           work.stress(4));
+
+  // Along the pile. The second plane's arrays are free in two dimensions: they hold the global displacements.
+  NodeValues& X = work.slope[1];
+  NodeValues& Y = work.moment[1];
+  const bool node_axial = ctx.case_control.axial_variation == 1 && ctx.arrays.row.axial_curve(row) <= 0;
+  for (int i = 4; i <= T; ++i) {
+    // The record keeps the moment as EI y'', the opposite sign of the head moment handed back to the caller.
+    work.moment[0](i) = -work.moment[0](i);
+    if (!node_axial) {
+      work.axial_movement(i) = 0.0;
+      work.axial_force(i) = N;
+    }
+    if (!ratios) {
+      work.moment_ratio(i) = 0.0;
+      work.shear_ratio(i) = 0.0;
+    }
+    const double w = work.axial_movement(i);
+    X(i) = w * cb - y(i) * sb;
+    Y(i) = w * sb + y(i) * cb;
+  }
+  // The soil-movement force is part of the load vector only while solving: the record shows the applied load.
+  if (soil_movement) {
+    for (int k = 1; k <= n + 1; ++k) work.q[0](k + 3) = work.DL[0](k);
+  }
+  PACKPIL(work.record, {y, work.moment[0], work.shear[0], work.reaction[0], work.stress, work.EI[0],
+                        work.moment_ratio, work.shear_ratio, work.axial_movement, work.axial_force, X, Y, work.q[0],
+                        work.slope[0], work.hinge[0]});
+  ENVNOD(ctx, out.nodes, row, T, work.record);
 }
 
 }  // namespace quorl

@@ -49,4 +49,35 @@ void llp3d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork
                    double T, double V1, double V2, double M1, double M2, const std::array<double, 6>& d,
                    const std::array<double, 36>& C, bool soil_movement);
 
+// The record of a two-dimensional row: clears all 29 quantities, then fills 1 axial movement, 2 deflection, 5
+// and 6 global displacements, 9 moment, 12 shear, 15 soil reaction, 18 axial force, 19 total stress, 20 bending
+// stiffness, 22 load vector, 24 and 25 capacity ratios, 26 slope and 28 hinge marks from the arrays given.
+struct PackedRow {
+  const NodeValues& deflection;
+  const NodeValues& moment;
+  const NodeValues& shear;
+  const NodeValues& reaction;
+  const NodeValues& stress;
+  const NodeValues& EI;
+  const NodeValues& moment_ratio;
+  const NodeValues& shear_ratio;
+  const NodeValues& axial_movement;
+  const NodeValues& axial_force;
+  const NodeValues& X;
+  const NodeValues& Y;
+  const NodeValues& load;
+  const NodeValues& slope;
+  const HingeMarks& hinge;
+};
+void PACKPIL(PileResultRecord& record, const PackedRow& row);
+
+// After a closed pass of the two-dimensional solve of row `row` held in plane 1 of `work`: N the factored head
+// axial force, v and s the head deflection and rotation value the solver was given, V and M the head shear and
+// moment it returns, d the pile-top displacement in pile axes (axial, lateral, rotation), C the row's 3 x 3
+// rotation from pile axes to global axes (by columns), `soil_movement` true when the solve carried soil movement
+// (DL then holds the row's distributed loads, zero without a curve).
+void llp2d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork& work, int32_t row, double N,
+                   double v, double s, double V, double M, const std::array<double, 3>& d,
+                   const std::array<double, 9>& C, bool soil_movement);
+
 }  // namespace quorl

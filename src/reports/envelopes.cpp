@@ -52,4 +52,23 @@ void ENVNOD(const RunContext& ctx, NodeEnvelope& env, int32_t row, int32_t last,
   }
 }
 
+void ENVTOP2D(const RunContext& ctx, PileTopEnvelope& env, int32_t row, double global_x, double global_y,
+              double global_rotation, double local_x, double local_y, double local_rotation, double global_fx,
+              double global_fy, double global_moment, double local_axial, double local_lateral, double local_moment,
+              double stress) {
+  QUORL_ASSERT(row >= 1 && row <= ctx.options.pile_rows);
+  const bool first = ctx.state.first_load == 1;
+  const std::array<std::array<double, 7>, 2> values{{
+      {global_x, global_y, global_rotation, global_fx, global_fy, global_moment, stress},
+      {local_x, local_y, local_rotation, local_axial, local_lateral, local_moment, stress},
+  }};
+  for (int set : {kGlobalAxes, kPileAxes}) {
+    const auto s = static_cast<std::size_t>(set);
+    double* lo = env.minimum[s].row(row);
+    double* hi = env.maximum[s].row(row);
+    double* now = env.current[s].row(row);
+    for (std::size_t j = 0; j < 7; ++j) envelope(first, lo[j], hi[j], now[j], values[s][j]);
+  }
+}
+
 }  // namespace quorl

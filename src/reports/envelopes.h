@@ -28,4 +28,13 @@ void ENVTOP(const RunContext& ctx, PileTopEnvelope& env, int32_t row, double str
 // The 29 quantities of row `row` at nodes 4..last; nothing when last < 4.
 void ENVNOD(const RunContext& ctx, NodeEnvelope& env, int32_t row, int32_t last, const PileResultRecord& record);
 
+// Pile-top values of row `row` (two-dimensional model), 7 per set: the global X and Y displacements and the
+// rotation, the global X and Y forces and the moment go to values 1..6 of the global set; the local axial and
+// lateral displacements and the rotation, the local axial and lateral forces and the moment to values 1..6 of
+// the pile-axes set; the stress to value 7 of both. Values 8..13 are not touched.
+void ENVTOP2D(const RunContext& ctx, PileTopEnvelope& env, int32_t row, double global_x, double global_y,
+              double global_rotation, double local_x, double local_y, double local_rotation, double global_fx,
+              double global_fy, double global_moment, double local_axial, double local_lateral, double local_moment,
+              double stress);
+
 }  // namespace quorl
