@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "reports/envelopes.h"
@@ -109,6 +110,8 @@ struct ClearCase {
   int values;    // pile-top values cleared
   int elements;  // cap elements cleared
 };
+
+void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.name; }
 
 class Clears : public CapEnvelopes, public ::testing::WithParamInterface<ClearCase> {};
 
