@@ -10,18 +10,7 @@ namespace quorl {
 
 namespace {
 
-// The first load of a series sets both bounds; every load then widens them and becomes the current value.
-inline void envelope(bool first, double& minimum, double& maximum, double& current, double v) {
-  if (first) {
-    minimum = v;
-    maximum = v;
-  }
-  SETMIN(minimum, v);
-  SETMAX(maximum, v);
-  current = v;
-}
-
-// The same for a record that keeps no current value.
+// The first load of a series sets both bounds; every load then widens them.
 inline void envelope(bool first, double& minimum, double& maximum, double v) {
   if (first) {
     minimum = v;
@@ -29,6 +18,12 @@ inline void envelope(bool first, double& minimum, double& maximum, double v) {
   }
   SETMIN(minimum, v);
   SETMAX(maximum, v);
+}
+
+// The same, and the value becomes the current one.
+inline void envelope(bool first, double& minimum, double& maximum, double& current, double v) {
+  envelope(first, minimum, maximum, v);
+  current = v;
 }
 
 // Pile-top values of a row in the two-dimensional model.
