@@ -3,6 +3,7 @@
 #   scripts/deps.sh example   compiler, CMake and Ninja (build and run the engine)
 #   scripts/deps.sh test      those, GoogleTest/GMock, gfortran (the formatting oracle) and the de_DE.UTF-8 locale
 #   scripts/deps.sh bench     those of example and the Google Benchmark library
+#   scripts/deps.sh tsan      those of test, clang and clang's OpenMP runtime (the ThreadSanitizer build)
 # Packages are installed with sudo unless the script runs as root.
 set -euo pipefail
 
@@ -12,8 +13,9 @@ case "$what" in
   example) ;;
   test) packages+=(libgtest-dev libgmock-dev gfortran locales) ;;
   bench) packages+=(libbenchmark-dev) ;;
+  tsan) packages+=(libgtest-dev libgmock-dev gfortran locales clang libomp-dev) ;;
   *)
-    echo "usage: scripts/deps.sh example|test|bench" >&2
+    echo "usage: scripts/deps.sh example|test|bench|tsan" >&2
     exit 64
     ;;
 esac
@@ -40,7 +42,7 @@ fi
 
 # The tests show that number conversion ignores a comma-decimal locale of the host; without the locale those two
 # tests are skipped. Generating it enables one line of /etc/locale.gen, and the script says so.
-if [ "$what" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if { [ "$what" = test ] || [ "$what" = tsan ]; } && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   if [ -f /etc/locale.gen ] && command -v locale-gen >/dev/null; then
     echo "enabling the de_DE.UTF-8 locale in /etc/locale.gen and generating it (for the locale tests)"
     if grep -q '^# *de_DE.UTF-8 UTF-8' /etc/locale.gen; then

@@ -31,6 +31,7 @@ struct RunContext {
   RunTimers timers;
   UnitLabels labels;
   WorkArrays arrays;
+  CapEnvelope cap_envelope;  // bounds of the cap's load and displacement over a series
 
   // The input data file, as read and then in internal units.
   InputTitle title;

@@ -27,6 +27,16 @@ struct NodeEnvelope {
   Table3<double> current;
 };
 
+// The cap at the origin over the recorded loads of a series: the bounds of the equivalent load (forces, then
+// moments) and of the displacement (translations, then rotations), in the order of the cap's degrees of freedom;
+// the two-dimensional model uses elements 1 to 3. No current values: those stay with the cap iteration.
+struct CapEnvelope {
+  Array1<double, 6> max_load;
+  Array1<double, 6> max_displacement;
+  Array1<double, 6> min_load;
+  Array1<double, 6> min_displacement;
+};
+
 struct EquivStiffness {
   Table2<double> top;        // (row, 1..4) pile-top equivalent stiffnesses
   Table3<double> along;      // (row, node, 1..3) along each pile

@@ -1,5 +1,8 @@
 #include "reports/envelopes.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "frame/check.h"
 #include "frame/numeric.h"
 
@@ -7,15 +10,70 @@ namespace quorl {
 
 namespace {
 
-// The first load of a series sets both bounds; every load then widens them and becomes the current value.
-inline void envelope(bool first, double& minimum, double& maximum, double& current, double v) {
+// The first load of a series sets both bounds; every load then widens them.
+inline void envelope(bool first, double& minimum, double& maximum, double v) {
   if (first) {
     minimum = v;
     maximum = v;
   }
   SETMIN(minimum, v);
   SETMAX(maximum, v);
+}
+
+// The same, and the value becomes the current one.
+inline void envelope(bool first, double& minimum, double& maximum, double& current, double v) {
+  envelope(first, minimum, maximum, v);
   current = v;
+}
+
+// Pile-top values of a row in the two-dimensional model.
+constexpr int kPlaneTopValues = 7;
+
+// Zeroes rows 1..n at every node and quantity: with the row slowest, one contiguous span.
+void clear_rows(Table3<double>& t, int n) {
+  if (n <= 0) return;
+  QUORL_ASSERT(n <= t.extent1());
+  std::fill_n(&t(1, 1, 1), static_cast<std::size_t>(n) * t.extent2() * t.extent3(), 0.0);
+}
+
+// Zeroes values 1..values of rows 1..n: one span when the rows are whole.
+void clear_rows(Table2<double>& t, int n, int values) {
+  if (n <= 0) return;
+  QUORL_ASSERT(n <= t.extent1() && values <= t.extent2());
+  if (values == t.extent2()) {
+    std::fill_n(t.row(1), static_cast<std::size_t>(n) * t.extent2(), 0.0);
+    return;
+  }
+  for (int r = 1; r <= n; ++r) std::fill_n(t.row(r), values, 0.0);
+}
+
+template <std::size_t N>
+void record_cap(const RunContext& ctx, CapEnvelope& env, const std::array<double, N>& load,
+                const std::array<double, N>& displacement) {
+  const bool first = ctx.state.first_load == 1;
+  for (int j = 1; j <= static_cast<int>(N); ++j) {
+    const auto u = static_cast<std::size_t>(j - 1);
+    envelope(first, env.min_load(j), env.max_load(j), load[u]);
+    envelope(first, env.min_displacement(j), env.max_displacement(j), displacement[u]);
+  }
+}
+
+// The bounds of every envelope for rows 1..n, `values` pile-top values and `cap` cap elements.
+void clear(RunContext& ctx, int values, int cap) {
+  const int n = ctx.options.pile_rows;
+  QUORL_ASSERT(n >= 0);
+  NodeEnvelope& nodes = ctx.arrays.node_env;
+  clear_rows(nodes.minimum, n);
+  clear_rows(nodes.maximum, n);
+  PileTopEnvelope& tops = ctx.arrays.pile_top;
+  for (int set : {kGlobalAxes, kPileAxes}) {
+    const auto s = static_cast<std::size_t>(set);
+    clear_rows(tops.minimum[s], n, values);
+    clear_rows(tops.maximum[s], n, values);
+  }
+  CapEnvelope& c = ctx.cap_envelope;
+  for (Array1<double, 6>* v : {&c.max_load, &c.max_displacement, &c.min_load, &c.min_displacement})
+    for (int j = 1; j <= cap; ++j) (*v)(j) = 0.0;
 }
 
 }  // namespace
@@ -58,7 +116,7 @@ void ENVTOP2D(const RunContext& ctx, PileTopEnvelope& env, int32_t row, double g
               double stress) {
   QUORL_ASSERT(row >= 1 && row <= ctx.options.pile_rows);
   const bool first = ctx.state.first_load == 1;
-  const std::array<std::array<double, 7>, 2> values{{
+  const std::array<std::array<double, kPlaneTopValues>, 2> values{{
       {global_x, global_y, global_rotation, global_fx, global_fy, global_moment, stress},
       {local_x, local_y, local_rotation, local_axial, local_lateral, local_moment, stress},
   }};
@@ -67,8 +125,22 @@ void ENVTOP2D(const RunContext& ctx, PileTopEnvelope& env, int32_t row, double g
     double* lo = env.minimum[s].row(row);
     double* hi = env.maximum[s].row(row);
     double* now = env.current[s].row(row);
-    for (std::size_t j = 0; j < 7; ++j) envelope(first, lo[j], hi[j], now[j], values[s][j]);
+    for (std::size_t j = 0; j < kPlaneTopValues; ++j) envelope(first, lo[j], hi[j], now[j], values[s][j]);
   }
 }
+
+void ENVCP(const RunContext& ctx, CapEnvelope& env, const std::array<double, 6>& load,
+           const std::array<double, 6>& displacement) {
+  record_cap(ctx, env, load, displacement);
+}
+
+void ENVCP2D(const RunContext& ctx, CapEnvelope& env, const std::array<double, 3>& load,
+             const std::array<double, 3>& displacement) {
+  record_cap(ctx, env, load, displacement);
+}
+
+void ENVCLR(RunContext& ctx) { clear(ctx, kPileTopValues, 6); }
+
+void ENVCLR2D(RunContext& ctx) { clear(ctx, kPlaneTopValues, 3); }
 
 }  // namespace quorl

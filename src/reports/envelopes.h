@@ -36,5 +36,18 @@ void ENVTOP2D(const RunContext& ctx, PileTopEnvelope& env, int32_t row, double g
               double global_rotation, double local_x, double local_y, double local_rotation, double global_fx,
               double global_fy, double global_moment, double local_axial, double local_lateral, double local_moment,
               double stress);
+// The cap values of one recorded load at the origin: the equivalent load (forces, then moments) and the
+// displacement (translations, then rotations). Three-dimensional model: six of each; two-dimensional model:
+// vertical, horizontal and the moment or rotation, into elements 1 to 3.
+void ENVCP(const RunContext& ctx, CapEnvelope& env, const std::array<double, 6>& load,
+           const std::array<double, 6>& displacement);
+void ENVCP2D(const RunContext& ctx, CapEnvelope& env, const std::array<double, 3>& load,
+             const std::array<double, 3>& displacement);
+
+// Zero bounds before a series, for the run's rows 1..n only: the node bounds at every node and quantity, the
+// pile-top bounds of both sets (values 1..13; 1..7 in the two-dimensional model) and the cap bounds (elements
+// 1..6; 1..3). The current values and the first-load flag stay as they are.
+void ENVCLR(RunContext& ctx);
+void ENVCLR2D(RunContext& ctx);
 
 }  // namespace quorl

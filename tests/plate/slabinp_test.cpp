@@ -281,7 +281,7 @@ TEST(CHECK2, FrontWidth) {
     ASSERT_TRUE(allocate_plate_model(a.control, a.model));
     a.model.PlateMaterials(1, 1) = 1.0;
     a.model.PlateMaterials(1, 3) = 1.0;
-    auto node = [&](int i, int j) { return j * (nx + 1) + i + 1; };
+    auto node = [columns = nx + 1](int i, int j) { return j * columns + i + 1; };
     int e = 0;
     for (int i = 0; i < nx; ++i) {
       for (int j = 0; j < ny; ++j) {

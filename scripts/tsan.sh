@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the tests with ThreadSanitizer and runs the tests that run several threads; any race report fails the run.
+#
+#   scripts/tsan.sh            the parallel tests: every test whose name holds "Thread", "Concurren" or "Parallel"
+#                              (the loops over piles and rows on one and on several threads, the group kernels)
+#   scripts/tsan.sh FILTER     the tests a GoogleTest filter selects instead, e.g. 'Llp3d.*' or '*' for all
+#
+# The build is clang's with clang's own OpenMP runtime and that runtime's race-detector support library, which
+# tells the sanitizer where the runtime's barriers and tasks order the threads: GCC's OpenMP runtime is not
+# instrumented, so the sanitizer would take its barriers for races. The build lives in build/tsan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh tsan
+
+filter=${1:-'*Thread*:*Concurren*:*Parallel*'}
+build=build/tsan
+
+# The OpenMP runtime and its support library sit in the library folder of clang's own installation.
+llvm_lib="$(dirname "$(readlink -f "$(command -v clang++)")")/../lib"
+archer="$llvm_lib/libarcher.so"
+if [ ! -e "$llvm_lib/libomp.so" ] || [ ! -e "$archer" ]; then
+  echo "tsan.sh: clang's OpenMP runtime (libomp.so and libarcher.so) not found in $llvm_lib" >&2
+  exit 1
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DQUORL_TSAN=ON -DQUORL_CHECKED=ON -DQUORL_TESTS=ON >/dev/null
+cmake --build "$build" --target quorl_tests
+
+# halt_on_error: the first report ends the run with the sanitizer's exit code, so no report passes unseen.
+# ignore_noninstrumented_modules: the OpenMP runtime's own locking, which the sanitizer cannot see into, is not
+# taken for races; what orders the engine's threads is supplied by the support library.
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ignore_noninstrumented_modules=1 ${TSAN_OPTIONS:-}"
+export OMP_TOOL_LIBRARIES="$archer"
+export ARCHER_OPTIONS="verbose=1 ${ARCHER_OPTIONS:-}"
+"$build/tests/quorl_tests" --gtest_filter="$filter" --gtest_brief=1
