@@ -70,14 +70,14 @@ CapVector head_displacement(const RunContext& ctx, int r, const CapVector& U, Pi
 }
 
 // One parallel loop over the pile rows: row_fn(row, thread's work, row's writes, row's contribution) returns the
-// row's status. sum (width values) receives the successful rows' contributions added in row order; the return
-// is the status of the lowest-numbered failing row.
+// row's status. sum (width values) receives the successful rows' contributions added in row order, and
+// status becomes that of the lowest-numbered failing row (0 when none failed).
 template <class RowFn>
-Status group_loop(RunContext& ctx, GroupKernelWork& work, int width, double* sum, RowFn&& row_fn) {
+void group_loop(RunContext& ctx, GroupKernelWork& work, int width, double* sum, Status& status, RowFn&& row_fn) {
   std::fill(sum, sum + width, 0.0);
   const int rows = ctx.options.pile_rows;
-  // No rows: no region (the run-time accepts no team of zero threads), nothing to add.
-  if (rows <= 0) return status::kOk;
+  // No rows: no region (the run-time accepts no team of zero threads), nothing to add, the status as it was.
+  if (rows <= 0) return;
   QUORL_ASSERT(rows <= work.rows && !work.threads.empty());
 
   RunTimers& tm = ctx.timers;
@@ -98,9 +98,8 @@ Status group_loop(RunContext& ctx, GroupKernelWork& work, int width, double* sum
     const double* c = work.row(r).data();
     for (int j = 0; j < width; ++j) sum[j] += c[j];
   }
-  const Status s = work.slots.merge(ctx.state);
+  status = work.slots.merge(ctx.state);
   work.log.flush(ctx.files);
-  return s;
 }
 
 }  // namespace
@@ -109,7 +108,7 @@ void FVEC(RunContext& ctx, GroupKernelWork& work, CapVector& F, const CapVector&
   const double start = omp_get_wtime();
   CapVector sum;
   const PileResponseFn response = work.response;
-  status = group_loop(ctx, work, 6, sum.data(),
+  group_loop(ctx, work, 6, sum.data(), status,
                       [&](int r, PileResponseWork& w, PileResponseWrites& out, double* c) {
                         PileMatrices m;
                         const CapVector d = head_displacement(ctx, r, U, m);
@@ -159,7 +158,7 @@ void STIFF(RunContext& ctx, GroupKernelWork& work, Matrix6& K, const CapVector& 
   const double start = omp_get_wtime();
   Matrix6 sum;
   const PileResponseFn response = work.response;
-  status = group_loop(ctx, work, 36, sum.data(),
+  group_loop(ctx, work, 36, sum.data(), status,
                       [&](int r, PileResponseWork& w, PileResponseWrites& out, double* c) {
                         PileMatrices m;
                         const CapVector d = head_displacement(ctx, r, U, m);

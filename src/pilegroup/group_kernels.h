@@ -76,7 +76,8 @@ struct GroupKernelWork {
 
 // Group force vector F at the cap origin for the cap displacement U. A row that fails adds nothing; the other
 // rows are still evaluated, and the status is that of the lowest-numbered failing row (0 when none failed).
-// Adds the wall time to the parallel-processing time.
+// With no pile rows F is zero and the status is left as it is. Adds the wall time to the parallel-processing
+// time.
 void FVEC(RunContext& ctx, GroupKernelWork& work, CapVector& F, const CapVector& U, Status& status);
 
 // Tangent stiffness Kp (6 x 6 by columns, cap axes at the pile head, all piles of the row) of row `row` at

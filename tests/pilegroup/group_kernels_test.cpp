@@ -288,19 +288,19 @@ TEST_F(GroupKernelsLinear, AFailingRowAddsNothingAndKeepsItsStatus) {
   }
 }
 
-TEST_F(GroupKernels, NoPileRowsGiveZerosAndLeaveTheMaximaAlone) {
+TEST_F(GroupKernels, NoPileRowsGiveZerosAndLeaveTheStatusAndTheMaximaAlone) {
   group({});
   ctx_->timers.case_thread_max = ctx_->timers.run_thread_max = 1;
   CapVector F;
   F.fill(7.0);
   Matrix6 K;
   K.fill(7.0);
-  Status status = 0;
+  Status status = 4;
   FVEC(*ctx_, *work_, F, CapVector{1.0, 1.0, 1.0, 1.0, 1.0, 1.0}, status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 4);
   EXPECT_EQ(F, CapVector{});
   STIFF(*ctx_, *work_, K, CapVector{1.0, 1.0, 1.0, 1.0, 1.0, 1.0}, CapVector{}, 1, 0, status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 4);
   EXPECT_EQ(K, Matrix6{});
   EXPECT_EQ(ctx_->timers.case_thread_max, 1);
   EXPECT_EQ(ctx_->timers.run_thread_max, 1);
