@@ -1,0 +1,159 @@
+// One global iteration's group kernels, the force vector and the tangent stiffness (13 pile solves per row), on a
+// square group of vertical fixed-head piles in sand: 100 piles (10 x 10) and 4 piles (2 x 2), 3 diameters apart,
+// the cap pushed into the nonlinear range of the p-y curves. Arguments: piles, thread setting (the processor
+// count is taken as 8). Real time: the kernels' wall time is what the speed-up is about.
+//
+// BM_GroupForceOnly on 52 piles makes the 52 pile solves of the 4-pile kernels as one loop of 52 rows: the
+// speed-up that spreading a row's perturbed solves over the threads could reach at best.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "frame/channels.h"
+#include "frame/workarrays.h"
+#include "input/labels.h"
+#include "pilegroup/group_kernels.h"
+
+namespace {
+
+using namespace quorl;
+
+constexpr int kIncrements = 100;
+constexpr double kH = 24.0;     // in
+constexpr double kB = 24.0;     // in
+constexpr double kEI = 7.0e10;  // lb in^2: a 24 in steel pipe of 1/2 in wall
+constexpr double kKa = 2.0e5;   // lb/in
+constexpr double kPi = 3.141592653589793;
+
+struct SandGroup {
+  std::unique_ptr<RunContext> ctx = std::make_unique<RunContext>();
+  GroupKernelWork work;
+
+  SandGroup(int piles, int threads) {
+    RunContext& c = *ctx;
+    Status s = 0;
+    ALLOCA(c, s);
+    c.options.unit_system = 1;
+    UNITS(c.labels, 1, 0);
+    c.options.dimension = 3;
+    c.constants.pi = kPi;
+    for (int ch : {kResultsFile, kRuntimeFile, kAxialWarningFile}) c.files.open(ch, "/dev/null");
+    c.case_control.loading = 1;
+    c.case_control.cycles = 1.0;
+    c.case_control.tol_pile = 1e-5;
+    c.case_control.max_pile_iterations = 100;
+    c.case_control.threads = threads;
+    c.timers.processors_available = 8;
+
+    c.sections.type_count = 1;
+    PileTypeSections& t = c.sections.type(1);
+    t.kind = 2;
+    t.increments = kIncrements;
+    t.length = kH * kIncrements;
+    t.sections = 1;
+    t.top(1) = 0.0;
+    t.bottom(1) = t.length;
+    t.top(2) = 1.2 * t.length;
+    t.diameter.top(1) = t.diameter.bottom(1) = kB;
+    t.EIz.top(1) = t.EIz.bottom(1) = t.EIy.top(1) = t.EIy.bottom(1) = kEI;
+    t.E.top(1) = t.E.bottom(1) = 29.0e6;
+    t.area.top(1) = t.area.bottom(1) = 37.0;
+    t.GJ.top(1) = t.GJ.bottom(1) = 5.0e10;
+
+    SoilCurves& soil = c.soil_curves;
+    soil.layers = 1;
+    soil.code(1) = 4;
+    soil.top(1) = -100.0;
+    soil.bottom(1) = 1.0e5;
+    soil.points = soil.weight_points = 2;
+    for (int i = 1; i <= 2; ++i) {
+      soil.depth(i) = soil.weight_depth(i) = i == 1 ? soil.top(1) : soil.bottom(1);
+      soil.friction(i) = 35.0 * kPi / 180.0;
+      soil.weight(i) = 0.04;  // pci
+    }
+    c.options.soil_layers = 1;
+
+    // Linear axial and torsional curves, far wider than the cap moves.
+    UserCurves& a = c.transfer_curves.user_axial;
+    UserCurves& q = c.transfer_curves.user_torque;
+    a.points(1) = q.points(1) = 3;
+    for (int j = 1; j <= 3; ++j) {
+      a.movement(1, j) = 10.0 * (j - 2);
+      a.force(1, j) = kKa * a.movement(1, j);
+      q.movement(1, j) = 0.5 * (j - 2);
+      q.force(1, j) = 1.0e8 * q.movement(1, j);
+    }
+
+    const int side = static_cast<int>(std::lround(std::sqrt(piles)));
+    c.options.pile_rows = piles;
+    PileRow& r = c.arrays.row;
+    for (int i = 1; i <= piles; ++i) {
+      const double y = 3.0 * kB * ((i - 1) % side - 0.5 * (side - 1));
+      const double z = 3.0 * kB * ((i - 1) / side - 0.5 * (side - 1));
+      r.pile_property(i) = 1;
+      r.head_level(i) = 0.0;
+      r.ground(i) = -0.01;
+      r.head_x(i) = 0.0;
+      r.head_y(i) = y;
+      r.head_z(i) = z;
+      r.angle2(i) = kPi / 2.0;
+      r.pile_count(i) = 1.0;
+      r.axial_load_factor(i) = 1.0;
+      r.axial_curve(i) = r.torque_curve(i) = 1;
+      r.connection_z(i) = r.connection_y(i) = 2;
+      c.arrays.reduction.p_y(i) = c.arrays.reduction.y_y(i) = 1.0;
+    }
+    if (!work.allocate(c)) ctx.reset();
+  }
+};
+
+void run_kernels(benchmark::State& state, bool with_stiffness) {
+  const int piles = static_cast<int>(state.range(0));
+  const int threads = static_cast<int>(state.range(1));
+  SandGroup g(piles, threads);
+  if (!g.ctx) {
+    state.SkipWithError("no memory");
+    return;
+  }
+  const CapVector U{0.05, 0.5, 0.3, 0.0005, 0.0002, -0.0003};
+  const CapVector dU{0.01, 0.1, 0.05, 1e-4, 1e-4, 1e-4};
+  CapVector F{};
+  Matrix6 K{};
+  for (auto _ : state) {
+    Status fs = 0, ks = 0;
+    FVEC(*g.ctx, g.work, F, U, fs);
+    if (with_stiffness) STIFF(*g.ctx, g.work, K, U, dU, 3, 0, ks);
+    if (fs != 0 || ks != 0) state.SkipWithError("a pile failed");
+    benchmark::DoNotOptimize(F.data());
+    benchmark::DoNotOptimize(K.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["threads"] = g.ctx->timers.case_thread_max;
+  state.counters["pile_solves"] = (with_stiffness ? 13.0 : 1.0) * piles;
+  state.counters["lateral_warning"] = g.ctx->state.lateral_warning.load();
+  state.counters["F2_lb"] = F[1];
+}
+
+void BM_GroupKernels(benchmark::State& state) { run_kernels(state, true); }
+void BM_GroupForceOnly(benchmark::State& state) { run_kernels(state, false); }
+
+BENCHMARK(BM_GroupForceOnly)
+    ->Args({52, 1})
+    ->Args({52, 2})
+    ->Args({52, 4})
+    ->Args({52, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_GroupKernels)
+    ->Args({100, 1})
+    ->Args({100, 8})
+    ->Args({4, 1})
+    ->Args({4, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+}  // namespace

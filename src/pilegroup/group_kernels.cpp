@@ -1,0 +1,176 @@
+#include "pilegroup/group_kernels.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "frame/numeric.h"
+#include "lateral/node.h"
+
+namespace quorl {
+
+int NTHRD(int setting, int processors_available, int& case_max, int& run_max, int items, int report_flag) {
+  return NTHRD2D(setting, processors_available, case_max, run_max, items, report_flag);
+}
+
+double base_translation_step(int unit_system) {
+  return unit_system == 2 ? kTranslationStepSI : kTranslationStepEnglish;
+}
+
+void FDSTEP(const CapVector& dU_prev, double& h_t, double& h_r, int fixed_step, int iteration) {
+  if (fixed_step == 1) return;
+  if (iteration <= 2) {
+    h_t *= kStepReductionTranslation;
+    return;
+  }
+  const double dt = std::sqrt(dU_prev[0] * dU_prev[0] + dU_prev[1] * dU_prev[1] + dU_prev[2] * dU_prev[2]);
+  const double dr = std::sqrt(dU_prev[3] * dU_prev[3] + dU_prev[4] * dU_prev[4] + dU_prev[5] * dU_prev[5]);
+  // A step must stay well below the cap's last move, or the difference spans the nonlinearity it measures.
+  if (100.0 * h_t > dt) h_t *= kStepReductionTranslation;
+  if (100.0 * h_r > dr) h_r *= kStepReductionRotation;
+}
+
+bool GroupKernelWork::allocate(RunContext& ctx) {
+  set_node_constants(ctx);
+  rows = std::max(ctx.options.pile_rows, 0);
+  const int n = std::max(ctx.timers.processors_available, 1);
+  threads.clear();
+  for (int t = 0; t < n; ++t) {
+    std::unique_ptr<PileResponseWork> w(new (std::nothrow) PileResponseWork);
+    if (!w || !w->allocate()) return false;
+    threads.push_back(std::move(w));
+  }
+  contribution.reset(new (std::nothrow) Matrix6[static_cast<std::size_t>(std::max(rows, 1))]);
+  if (!contribution || !slots.allocate(rows)) return false;
+  log.resize(rows);
+  return true;
+}
+
+namespace {
+
+// c = a b, 6 x 6 by columns.
+void multiply6(double* c, const double* a, const double* b) {
+  for (int j = 0; j < 6; ++j) {
+    for (int i = 0; i < 6; ++i) {
+      double s = 0.0;
+      for (int k = 0; k < 6; ++k) s += a[i + 6 * k] * b[k + 6 * j];
+      c[i + 6 * j] = s;
+    }
+  }
+}
+
+// The matrices of row r and the displacement T U of its head (cap axes) for the cap displacement U.
+CapVector head_displacement(const RunContext& ctx, int r, const CapVector& U, PileMatrices& m) {
+  PILETRN(ctx.arrays.row, r, m);
+  CapVector d;
+  MATVEC6(d.data(), m.carry.data(), U.data(), 1);
+  return d;
+}
+
+// One parallel loop over the pile rows: row_fn(row, thread's work, row's writes, row's contribution) returns the
+// row's status. sum (width values) receives the successful rows' contributions added in row order, and
+// status becomes that of the lowest-numbered failing row (0 when none failed).
+template <class RowFn>
+void group_loop(RunContext& ctx, GroupKernelWork& work, int width, double* sum, Status& status, RowFn&& row_fn) {
+  std::fill(sum, sum + width, 0.0);
+  const int rows = ctx.options.pile_rows;
+  // No rows: no region (the run-time accepts no team of zero threads), nothing to add, the status as it was.
+  if (rows <= 0) return;
+  QUORL_ASSERT(rows <= work.rows && !work.threads.empty());
+
+  RunTimers& tm = ctx.timers;
+  int nt = NTHRD(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, rows, 0);
+  nt = std::min(nt, static_cast<int>(work.threads.size()));
+  work.slots.clear();
+
+#pragma omp parallel for num_threads(nt) schedule(static)
+  for (int r = 1; r <= rows; ++r) {
+    PileResponseWork& w = *work.threads[static_cast<std::size_t>(omp_get_thread_num())];
+    PileCallSlot& slot = work.slots(r);
+    PileResponseWrites out = pile_response_writes(ctx, slot, work.log, r);
+    slot.status = row_fn(r, w, out, work.row(r).data());
+  }
+
+  for (int r = 1; r <= rows; ++r) {
+    if (work.slots(r).status != status::kOk) continue;  // a failed row adds nothing
+    const double* c = work.row(r).data();
+    for (int j = 0; j < width; ++j) sum[j] += c[j];
+  }
+  status = work.slots.merge(ctx.state);
+  work.log.flush(ctx.files);
+}
+
+}  // namespace
+
+void FVEC(RunContext& ctx, GroupKernelWork& work, CapVector& F, const CapVector& U, Status& status) {
+  const double start = omp_get_wtime();
+  CapVector sum;
+  const PileResponseFn response = work.response;
+  group_loop(ctx, work, 6, sum.data(), status,
+                      [&](int r, PileResponseWork& w, PileResponseWrites& out, double* c) {
+                        PileMatrices m;
+                        const CapVector d = head_displacement(ctx, r, U, m);
+                        CapVector R;
+                        Status s = status::kOk;
+                        response(ctx, out, w, r, R, d, s);
+                        MATVEC6(c, m.force.data(), R.data(), 1);  // to the cap origin
+                        return s;
+                      });
+  // F starts at zero and receives the rows' sum, as a one-thread loop leaves it (a -0 sum becomes +0).
+  for (int j = 0; j < 6; ++j) F[static_cast<std::size_t>(j)] = 0.0 + sum[static_cast<std::size_t>(j)];
+  ctx.timers.parallel_time += omp_get_wtime() - start;
+}
+
+void PSTIFF(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row, Matrix6& Kp,
+            const CapVector& d, const CapVector& dU_prev, int iteration, int fixed_step, Status& status,
+            PileResponseFn response) {
+  double h_t = base_translation_step(ctx.options.unit_system);
+  double h_r = kRotationStep;
+  FDSTEP(dU_prev, h_t, h_r, fixed_step, iteration);
+
+  status = status::kOk;
+  CapVector moved = d;
+  for (int sign = 0; sign < 2; ++sign) {
+    for (std::size_t c = 0; c < 6; ++c) {
+      const double h = c < 3 ? h_t : h_r;
+      moved[c] = sign == 0 ? d[c] + h : d[c] - h;
+      Status s = status::kOk;
+      CapVector Rc;
+      response(ctx, out, work, row, Rc, moved, s);
+      moved[c] = d[c];
+      if (s != status::kOk && status == status::kOk) status = s;
+      if (sign == 0) {
+        std::copy(Rc.begin(), Rc.end(), Kp.begin() + static_cast<std::ptrdiff_t>(6 * c));
+      } else {
+        for (std::size_t r = 0; r < 6; ++r) Kp[r + 6 * c] = (Kp[r + 6 * c] - Rc[r]) * 0.5 / h;
+      }
+    }
+  }
+  // A failed response returns no reactions: its difference would be a stiffness off by orders of magnitude, so
+  // the row adds nothing, as it adds nothing to the force vector.
+  if (status != status::kOk) Kp.fill(0.0);
+}
+
+void STIFF(RunContext& ctx, GroupKernelWork& work, Matrix6& K, const CapVector& U, const CapVector& dU_prev,
+           int iteration, int fixed_step, Status& status) {
+  const double start = omp_get_wtime();
+  Matrix6 sum;
+  const PileResponseFn response = work.response;
+  group_loop(ctx, work, 36, sum.data(), status,
+                      [&](int r, PileResponseWork& w, PileResponseWrites& out, double* c) {
+                        PileMatrices m;
+                        const CapVector d = head_displacement(ctx, r, U, m);
+                        Matrix6 Kp, KpT;
+                        Status s = status::kOk;
+                        PSTIFF(ctx, out, w, r, Kp, d, dU_prev, iteration, fixed_step, s, response);
+                        multiply6(KpT.data(), Kp.data(), m.carry.data());
+                        multiply6(c, m.force.data(), KpT.data());  // T' Kp T
+                        return s;
+                      });
+  for (std::size_t j = 0; j < 36; ++j) K[j] = 0.0 + sum[j];
+  (ctx.state.KFLAG == 0 ? ctx.timers.parallel_time : ctx.timers.print_time) += omp_get_wtime() - start;
+}
+
+}  // namespace quorl

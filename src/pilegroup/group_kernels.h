@@ -1,0 +1,97 @@
+// The group kernels of the three-dimensional cap iteration: the force vector F that the pile rows exert on the cap
+// at its origin (FVEC), the group tangent stiffness K = dF/dU (STIFF) from each row's stiffness by central
+// differences (PSTIFF), the step rule of every numerical stiffness of the group (FDSTEP), and the thread rule of
+// the group's parallel loops (NTHRD).
+//
+// Sign: F holds the reactions of the piles on the cap, so P + F = 0 at equilibrium and K carries the same sign
+// (a stiff pile gives negative diagonal terms); the cap iteration solves K dU = -(P + F).
+//
+// Concurrency: one parallel loop over the pile rows per call, static schedule. Each row writes its contribution
+// and its status into its own slot and its lines into its own buffer; after the loop the calling thread adds the
+// slots in row order, merges the statuses, codes and counts in row order and flushes the buffers in row order,
+// so that F, K, RunState and the files are the same bytes whatever the number of threads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "frame/pile_call.h"
+#include "frame/row_log.h"
+#include "frame/run_context.h"
+#include "frame/status.h"
+#include "lateral/presp.h"
+#include "pilegroup/piletrn.h"
+
+namespace quorl {
+
+using CapVector = std::array<double, 6>;  // along X (vertical), Y, Z; about X, Y, Z
+
+// Thread count of the next parallel region over `items` pile rows (report_flag 1: a report region, at most two
+// threads), for the processor count the run read at its start; raises the case and run thread maxima to it.
+// The same rule as the two-dimensional regions.
+int NTHRD(int setting, int processors_available, int& case_max, int& run_max, int items, int report_flag);
+
+// Base difference steps: a translation of 1e-7 in (in inches, or its length in metres) and a rotation of 1e-11
+// rad, at the single-precision values they have always had.
+inline constexpr double kTranslationStepEnglish = static_cast<double>(1e-7f);  // in
+inline constexpr double kTranslationStepSI = static_cast<double>(1e-7f) * static_cast<double>(0.0254f);  // m
+inline constexpr double kRotationStep = static_cast<double>(1e-7f) * static_cast<double>(1e-4f);  // rad
+inline constexpr double kStepReductionTranslation = static_cast<double>(1e-4f);
+inline constexpr double kStepReductionRotation = static_cast<double>(0.01f);
+
+// The base translation step of unit system 1 (English) or 2 (SI).
+double base_translation_step(int unit_system);
+
+// The difference steps for the iteration's state: h_t (translations) and h_r (rotations) come in as the base
+// steps and go out as the steps to use. With fixed_step 1 they are kept. Otherwise the first two iterations
+// use the translation step reduced by 1e-4; later ones reduce a step only while the previous cap increment
+// dU_prev (its translation or its rotation length) is below 100 times its base step.
+void FDSTEP(const CapVector& dU_prev, double& h_t, double& h_r, int fixed_step, int iteration);
+
+// One pile response: PRESP, or a stand-in of the same contract.
+using PileResponseFn = void (*)(const RunContext&, PileResponseWrites&, PileResponseWork&, int32_t,
+                                std::array<double, 6>&, const std::array<double, 6>&, Status&);
+
+// The work of the group loops, owned by the caller and set up once per run (before the first group
+// evaluation): one pile-response work record per thread the rule may choose, and per pile row its call slot,
+// its log buffer and its contribution. FVEC and STIFF allocate nothing.
+struct GroupKernelWork {
+  std::vector<std::unique_ptr<PileResponseWork>> threads;
+  PileCallSlots slots;
+  RowLog log;
+  std::unique_ptr<Matrix6[]> contribution;  // rows 1..n: T'R (first six) or T'Kp T
+  int rows = 0;
+  PileResponseFn response = PRESP;
+
+  // Sized for the run's pile rows and its processor count; also sets the node constants the pile loops read.
+  // False when memory runs out.
+  bool allocate(RunContext& ctx);
+  Matrix6& row(int r) {
+    QUORL_ASSERT(r >= 1 && r <= rows);
+    return contribution[static_cast<std::size_t>(r - 1)];
+  }
+};
+
+// Group force vector F at the cap origin for the cap displacement U. A row that fails adds nothing; the other
+// rows are still evaluated, and the status is that of the lowest-numbered failing row (0 when none failed).
+// With no pile rows F is zero and the status is left as it is. Adds the wall time to the parallel-processing
+// time.
+void FVEC(RunContext& ctx, GroupKernelWork& work, CapVector& F, const CapVector& U, Status& status);
+
+// Tangent stiffness Kp (6 x 6 by columns, cap axes at the pile head, all piles of the row) of row `row` at
+// head displacement d: twelve responses, each component moved by +h and then each by -h (in that order, the
+// others at d), Kp(r, c) = (R+c(r) - R-c(r)) 0.5 / hc. When any of the twelve fails Kp is zero and the status
+// is that of the first failure; the row's records are left as the last evaluation wrote them.
+void PSTIFF(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row, Matrix6& Kp,
+            const CapVector& d, const CapVector& dU_prev, int iteration, int fixed_step, Status& status,
+            PileResponseFn response = PRESP);
+
+// Group tangent stiffness K (by columns) at the cap origin for U: the sum over the rows of T'Kp T. Statuses as
+// FVEC; a failing row adds nothing. The wall time goes to the parallel-processing time in the iterations
+// (stepping state 0), else to the print-processing time.
+void STIFF(RunContext& ctx, GroupKernelWork& work, Matrix6& K, const CapVector& U, const CapVector& dU_prev,
+           int iteration, int fixed_step, Status& status);
+
+}  // namespace quorl
