@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests with ThreadSanitizer and runs the tests that run several threads; any race report fails the run.
 #
-#   scripts/tsan.sh            the parallel tests: every test whose name holds "Thread", "Concurren" or "Parallel"
-#                              (the loops over piles and rows on one and on several threads, the group kernels)
+#   scripts/tsan.sh            the parallel tests: every test whose name holds "Thread", "Concurren" or "Parallel",
+#                              and the group kernels (the loops over piles and rows on one and on several threads)
 #   scripts/tsan.sh FILTER     the tests a GoogleTest filter selects instead, e.g. 'Llp3d.*' or '*' for all
 #
 # The build is clang's with clang's own OpenMP runtime and that runtime's race-detector support library, which
@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh tsan
 
-filter=${1:-'*Thread*:*Concurren*:*Parallel*'}
+filter=${1:-'*Thread*:*Concurren*:*Parallel*:GroupKernels*'}
 build=build/tsan
 
 # The OpenMP runtime and its support library sit in the library folder of clang's own installation.
