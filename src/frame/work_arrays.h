@@ -64,11 +64,11 @@ struct SoilMovementProfile {
 
 // ---- Set 2 ----
 
-// p- and y-multipliers of every row along the two lateral axes, and the pair in use.
+// p- and y-multipliers of every row: the pair in use, the pair along Y and the pair along Z.
 struct ReductionFactors {
-  Table1<double> p_y, y_y;      // along Y
+  Table1<double> p_y, y_y;      // the pair in use, read by the p-y routines (REDFACY writes the Y factors here)
   Table1<double> p_z, y_z;      // along Z
-  Table1<double> p_use, y_use;  // the working pair read by the p-y routines
+  Table1<double> p_use, y_use;  // along Y, kept while the pair in use holds a combination with Z
 };
 
 // Per-row values derived from the pile-row input; row n+1 is the cap.

@@ -116,6 +116,24 @@ void reduction_factors(RunContext& ctx, double sign, bool along_y) {
 void REDFACY(RunContext& ctx, double sign) { reduction_factors(ctx, sign, true); }
 void REDFACZ(RunContext& ctx, double sign) { reduction_factors(ctx, sign, false); }
 
+void combine_reduction_factors(RunContext& ctx, double a, double b) {
+  ReductionFactors& rf = ctx.arrays.reduction;
+  double c = std::sqrt(a * a + b * b);
+  if (!(c > 0.0) || std::isinf(c)) {
+    // The squares of a direction as small as a cap's first move (or as large) leave the range of doubles:
+    // measure it in units of its larger component instead, or the cosines would be 0 / 0.
+    const double m = std::max(a, b);
+    a /= m;
+    b /= m;
+    c = std::sqrt(a * a + b * b);
+  }
+  const double cy = a / c, cz = b / c;
+  for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {
+    rf.p_y(r) = std::sqrt(std::pow(cy * rf.p_use(r), 2) + std::pow(cz * rf.p_z(r), 2));
+    rf.y_y(r) = std::sqrt(std::pow(cy * rf.y_use(r), 2) + std::pow(cz * rf.y_z(r), 2));
+  }
+}
+
 std::vector<RowPair> coincident_piles(const RunContext& ctx) {
   const std::vector<Pile> piles = pile_list(ctx);
   std::vector<RowPair> pairs;
@@ -180,22 +198,16 @@ void write_coincident(RunContext& ctx) {
     write_record(ctx.files, kEchoFile, kCoincident, {pair.first, pair.second});
 }
 
-// The factors along Y and Z combined, weighted by the direction cosines of (a, b), into the pair along Y; the
-// factors along Y kept as the working pair.
+// The factors along Y kept as the pair along Y, then combined with those along Z by the direction cosines of
+// (a, b) into the pair in use; no direction at all weighs both axes alike.
 void combine(RunContext& ctx, double a, double b) {
   ReductionFactors& rf = ctx.arrays.reduction;
-  const int n = ctx.options.pile_rows;
-  for (int32_t r = 1; r <= n; ++r) {
+  for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {
     rf.p_use(r) = rf.p_y(r);
     rf.y_use(r) = rf.y_y(r);
   }
   if (a == 0.0 && b == 0.0) a = b = 1.0;
-  const double c = std::sqrt(a * a + b * b);
-  const double cy = a / c, cz = b / c;
-  for (int32_t r = 1; r <= n; ++r) {
-    rf.p_y(r) = std::sqrt(std::pow(cy * rf.p_use(r), 2) + std::pow(cz * rf.p_z(r), 2));
-    rf.y_y(r) = std::sqrt(std::pow(cy * rf.y_use(r), 2) + std::pow(cz * rf.y_z(r), 2));
-  }
+  combine_reduction_factors(ctx, a, b);
 }
 
 double sign_of(double x) { return x < 0.0 ? -1.0 : 1.0; }

@@ -19,6 +19,12 @@ namespace quorl {
 void REDFACY(RunContext& ctx, double sign);
 void REDFACZ(RunContext& ctx, double sign);
 
+// The pair in use (p_y, y_y) of rows 1..n for movement in the direction (a, b) (along Y, along Z; not both 0):
+// each multiplier is sqrt((cy m_y)^2 + (cz m_z)^2) of the pair kept along Y (p_use, y_use) and the pair along
+// Z, cy and cz the direction cosines of (a, b) (also of a direction too small or too large to square). On the
+// calling thread, never inside the pile loops.
+void combine_reduction_factors(RunContext& ctx, double a, double b);
+
 // Row pairs (first <= second) that hold two piles at the same head position, each pair once, in row order.
 struct RowPair {
   int32_t first = 0;

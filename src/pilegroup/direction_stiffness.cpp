@@ -1,0 +1,88 @@
+#include "pilegroup/direction_stiffness.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/numeric.h"
+#include "soil/reduction_factors.h"
+
+namespace quorl {
+
+namespace {
+
+double direction_sign(double x) { return x < 0.0 ? -1.0 : 1.0; }
+
+}  // namespace
+
+bool direction_stiffness_due(int32_t reduction_option, int iteration, const CapVector& X) {
+  // Past twenty iterations a pure torsion moves the cap in no lateral direction worth following.
+  return reduction_option > 0 && iteration > 10 && (iteration <= 20 || !ONLYM4(X.data()));
+}
+
+void PDIREC(RunContext& ctx, const CapVector& U, const CapVector& X) {
+  const RunOptions& o = ctx.options;
+  const int32_t option = o.reduction_factor_option;
+  if (option <= 0) return;
+  const bool defined = option == 3 || option == 4;  // a defined direction of movement
+  if (option == 1 || option == 3) {
+    REDFACY(ctx, direction_sign(option == 1 ? U[1] : o.movement_direction1));
+    REDFACZ(ctx, direction_sign(option == 1 ? U[2] : o.movement_direction2));
+    ReductionFactors& rf = ctx.arrays.reduction;
+    for (int32_t r = 1; r <= o.pile_rows; ++r) {
+      rf.p_use(r) = rf.p_y(r);
+      rf.y_use(r) = rf.y_y(r);
+    }
+  }
+  double c = 0.0, b = 0.0;  // weights along Y and Z
+  if (defined) {
+    c = std::fabs(o.movement_direction1);
+    b = std::fabs(o.movement_direction2);
+    if (c == 0.0 && b == 0.0) c = b = 1.0;
+  } else {
+    c = std::fabs(U[1]);
+    b = std::fabs(U[2]);
+    if (c == 0.0 && b == 0.0) {
+      c = std::fabs(X[1]);
+      b = std::fabs(X[2]);
+      if (c == 0.0 && b == 0.0) c = 1.0;
+    }
+  }
+  combine_reduction_factors(ctx, c, b);
+}
+
+void CAPSTD(RunContext& ctx, GroupKernelWork& work, Matrix6& Kd, const CapVector& U, const CapVector& dU_prev,
+            const CapVector& X, int iteration, int fixed_step, Status& status) {
+  double h_t = base_translation_step(ctx.options.unit_system);
+  double h_r = kRotationStep;
+  FDSTEP(dU_prev, h_t, h_r, fixed_step, iteration);
+
+  Status first = status::kOk, last = status;
+  CapVector moved = U;
+  for (int sign = 0; sign < 2; ++sign) {
+    for (std::size_t c = 0; c < 6; ++c) {
+      const double h = c < 3 ? h_t : h_r;
+      moved[c] = sign == 0 ? U[c] + h : U[c] - h;
+      PDIREC(ctx, moved, X);
+      CapVector F;
+      Status s = status;
+      FVEC(ctx, work, F, moved, s);
+      moved[c] = U[c];
+      if (s != status::kOk && first == status::kOk) first = s;
+      last = s;
+      if (sign == 0) {
+        std::copy(F.begin(), F.end(), Kd.begin() + static_cast<std::ptrdiff_t>(6 * c));
+      } else {
+        for (std::size_t r = 0; r < 6; ++r) Kd[r + 6 * c] = (Kd[r + 6 * c] - F[r]) * 0.5 / h;
+      }
+    }
+  }
+  // A force vector that lost a failed row would difference into a stiffness off by orders of magnitude.
+  if (first != status::kOk) {
+    Kd.fill(0.0);
+    status = first;
+    return;
+  }
+  status = last;
+}
+
+}  // namespace quorl
