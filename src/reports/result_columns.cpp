@@ -107,8 +107,9 @@ void COLHDR(FileLayer& files, const UnitLabels& labels, const ColumnFlags& flags
   if (ch < 0) return;
   const UnitLabels& u = labels;
   // The pile column's 12-character title holds the 6-character title and the 6-character blank text.
-  const std::string_view pile_title = std::string_view(u.pile_title).substr(0, 6);
-  const std::string_view pile_blank = std::string_view(u.pile_title).substr(6, 6);
+  const std::string_view title12(u.pile_title);
+  const std::string_view pile_title = title12.substr(0, 6);
+  const std::string_view pile_blank = title12.size() > 6 ? title12.substr(6, 6) : std::string_view();
 
   auto lead = [&](std::string_view depth_text, std::string_view pile_text) {
     if (mode == 0) {
