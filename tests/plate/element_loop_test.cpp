@@ -50,6 +50,49 @@ TEST(PlateToGroupTransform, RigidMotionsOfThePlateGiveThePileTopMotion) {
   }
 }
 
+// Springs add their whole stiffness once: a nodal spring on a node of four elements, a distributed spring over
+// its element's area, an edge spring along the length of any side.
+TEST(STIFF2Q, SpringsAddTheirTotalStiffnessOnce) {
+  for (int nnode : {4, 8}) {
+    for (int side = 1; side <= 4; ++side) {
+      FileLayer files;
+      PlateAnalysis a(files);
+      test::PlateCounts counts;
+      counts.NNSTI = 1;
+      counts.NDSTI = 1;
+      counts.NESTI = 1;
+      test::PlateMesh mesh(a, nnode, 2, 2, 2.0, 3.0, counts, 1.0e3, 0.3, 0.1);
+      auto diagonal_sums = [&]() {
+        for (int e = 1; e <= 4; ++e)
+          for (int v = 1; v <= a.control.NEVAB; ++v) a.solution.PlateElemForces(e, v) = 0.0;
+        EXPECT_EQ(STIFF2Q(a, nullptr, mesh.stress), plate_status::kOk);
+        std::array<double, 6> sum{};
+        for (int e = 1; e <= 4; ++e)
+          for (int v = 1; v <= a.control.NEVAB; ++v)
+            sum[static_cast<std::size_t>((v - 1) % 6)] += a.solution.PlateElemStiffness(e, v, v);
+        return sum;
+      };
+      const std::array<double, 6> bare = diagonal_sums();
+      PlateModel& m = a.model;
+      const int centre = nnode == 4 ? mesh.node(1, 1) : mesh.node(2, 2);
+      m.PlateNodalStiffnesses.target(1) = centre;
+      for (int d = 1; d <= 6; ++d) m.PlateNodalStiffnesses.values(1, d) = 10.0 * d;
+      m.PlateDistributedStiffnesses.target(1) = 4;
+      m.PlateDistributedStiffnesses.values(1, 3) = 5.0;
+      m.PlateEdgeStiffnesses.ids(1, 1) = 1;
+      m.PlateEdgeStiffnesses.ids(1, 2) = side;
+      m.PlateEdgeStiffnesses.ids(1, 3) = 4;
+      for (int k = 1; k <= 3; ++k) m.PlateEdgeStiffnesses.values(1, k) = 2.0;
+      const std::array<double, 6> with = diagonal_sums();
+      const double length = side % 2 == 1 ? 1.0 : 1.5, area = 1.0 * 1.5;
+      const std::array<double, 6> added{10, 20, 30 + 5.0 * area, 40 + 2.0 * length, 50, 60};
+      for (std::size_t d = 0; d < 6; ++d)
+        EXPECT_NEAR(with[d] - bare[d], added[d], 1e-9) << nnode << " nodes, side " << side << ", component " << d + 1;
+      EXPECT_EQ(m.PlateNodalStiffnesses.target(1), centre);
+    }
+  }
+}
+
 // A pile of six independent springs k1..k6 in the group's axes, reactions -k Ug; row `fail` fails.
 class SpringPiles final : public PlatePileSprings {
  public:
