@@ -63,8 +63,7 @@ TEST(STIFF2Q, SpringsAddTheirTotalStiffnessOnce) {
       counts.NESTI = 1;
       test::PlateMesh mesh(a, nnode, 2, 2, 2.0, 3.0, counts, 1.0e3, 0.3, 0.1);
       auto diagonal_sums = [&]() {
-        for (int e = 1; e <= 4; ++e)
-          for (int v = 1; v <= a.control.NEVAB; ++v) a.solution.PlateElemForces(e, v) = 0.0;
+        mesh.clear_forces();
         EXPECT_EQ(STIFF2Q(a, nullptr, mesh.stress), plate_status::kOk);
         std::array<double, 6> sum{};
         for (int e = 1; e <= 4; ++e)
@@ -129,7 +128,7 @@ TEST(STIFF2Q, PileAtACornerTakesItsWholeStiffnessOnThePlateFreedoms) {
   for (int d = 1; d <= 6; ++d) a.solution.ASDIS(1, d) = corner[static_cast<std::size_t>(d - 1)];
 
   auto run = [&](PlatePileSprings* piles) {
-    for (int v = 1; v <= 24; ++v) a.solution.PlateElemForces(1, v) = 0.0;
+    mesh.clear_forces();
     return STIFF2Q(a, piles, mesh.stress);
   };
   a.control.IPILE = 0;

@@ -116,8 +116,7 @@ TEST(FRONT2Q, MatchesADenseSolveOfTheAssembledSystem) {
   mesh.check();
 
   // The system the solver receives, kept for the dense solve.
-  for (int e = 1; e <= a.control.NELEM; ++e)
-    for (int v = 1; v <= a.control.NEVAB; ++v) a.solution.PlateElemForces(e, v) = 0.0;
+  mesh.clear_forces();
   ASSERT_EQ(STIFF2Q(a, nullptr, mesh.stress), plate_status::kOk);
   ASSERT_TRUE(LOADS2Q(a));
   const int n = a.control.NPOIN * 6;

@@ -62,8 +62,7 @@ TEST(LOADS2Q, EdgeLoadsAddUpToTheirIntegralAlongTheSide) {
       EXPECT_NEAR(total(a, 3), 3.0 * length, 1e-12) << nnode << " nodes, side " << side;
       // Linear from 1 to 5 along the side (the middle value 3): the integral is 3 times the length, and the
       // second corner takes more than the first.
-      for (int e = 1; e <= 2; ++e)
-        for (int v = 1; v <= a.control.NEVAB; ++v) a.solution.PlateElemForces(e, v) = 0.0;
+      mesh.clear_forces();
       m.PlateEdgeLoads.values(2, 1) = 1.0;
       m.PlateEdgeLoads.values(2, 2) = 5.0;
       ASSERT_TRUE(LOADS2Q(a));

@@ -90,11 +90,15 @@ class PlateMesh {
     return it == node_.end() ? 0 : it->second;
   }
 
+  void clear_forces() {
+    for (int e = 1; e <= a_.control.NELEM; ++e)
+      for (int v = 1; v <= a_.control.NEVAB; ++v) a_.solution.PlateElemForces(e, v) = 0.0;
+  }
+
   // One linear solution from the current state: element loop, loads, frontal solver. Returns the solver's status.
   int32_t solve(PlatePileSprings* piles = nullptr) {
     check();
-    for (int e = 1; e <= a_.control.NELEM; ++e)
-      for (int v = 1; v <= a_.control.NEVAB; ++v) a_.solution.PlateElemForces(e, v) = 0.0;
+    clear_forces();
     const int32_t st = STIFF2Q(a_, piles, stress);
     if (st != plate_status::kOk) return st;
     if (!LOADS2Q(a_)) return plate_status::kJacobian;
