@@ -66,7 +66,8 @@ class PackedFront {
     if (i > j) std::swap(i, j);
     return v_[static_cast<std::size_t>(j) * static_cast<std::size_t>(j - 1) / 2 + static_cast<std::size_t>(i) - 1];
   }
-  double* column(int j) { return v_.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(j - 1) / 2 - 1; }
+  // Column j above and on the diagonal: entries (1, j) .. (j, j) at [0] .. [j - 1].
+  double* column(int j) { return v_.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(j - 1) / 2; }
 
  private:
   std::vector<double> v_;
@@ -179,7 +180,7 @@ int32_t FRONT2Q(PlateAnalysis& a) {
           if (std::fabs(row[i]) < kPlateTiny) continue;
           const double factor = row[i] / pivot;
           double* col = front.column(i);
-          for (int j = 1; j <= i; ++j) col[j] -= factor * row[j];
+          for (int j = 1; j <= i; ++j) col[j - 1] -= factor * row[j];
         }
       }
       active[cpos] = 0;
