@@ -23,6 +23,7 @@ inline constexpr int kPlateDeckFile = 65;
 inline constexpr int kPlateKeywordFile = 66;
 inline constexpr int kPlateNamesFile = 67;  // "qslab.dat"
 inline constexpr int kPlateNamesList = 68;  // "Names.dat", read again by the bridge
+inline constexpr int kPlateTraceFile = 69;
 
 // Failure codes of a plate analysis. A failed plate analysis ends that load's plate analysis only; the run goes
 // on with its next load.
