@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "pilegroup/cap_differences.h"
+
 namespace quorl {
 
 void CAPPAS(RunContext& ctx, GroupKernelWork& work, CapVector& Fp, const CapVector& U, Status& status) {
@@ -60,20 +62,8 @@ void CAPSTP(RunContext& ctx, GroupKernelWork& work, Matrix6& Kc, const CapVector
   FDSTEP(dU_prev, h_t, h_r, fixed_step, iteration);
 
   CapVector moved = U;
-  for (int sign = 0; sign < 2; ++sign) {
-    for (std::size_t c = 0; c < 6; ++c) {
-      const double h = c < 3 ? h_t : h_r;
-      moved[c] = sign == 0 ? U[c] + h : U[c] - h;
-      CapVector Fc;
-      CAPPAS(ctx, work, Fc, moved, status);
-      moved[c] = U[c];
-      if (sign == 0) {
-        for (std::size_t r = 0; r < 6; ++r) Kc[r + 6 * c] = Fc[r];
-      } else {
-        for (std::size_t r = 0; r < 6; ++r) Kc[r + 6 * c] = (Kc[r + 6 * c] - Fc[r]) * 0.5 / h;
-      }
-    }
-  }
+  cap_central_differences(Kc, moved, h_t, h_r,
+                          [&](const CapVector& V, CapVector& Fc) { CAPPAS(ctx, work, Fc, V, status); });
 }
 
 }  // namespace quorl
