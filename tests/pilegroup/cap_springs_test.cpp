@@ -201,5 +201,42 @@ TEST_F(CapSprings, AMemberBelowTheDeepestLayerIsFatalAndPushesNothing) {
   EXPECT_EQ(file(kRuntimeFile, "runtime.txt"), expected);
 }
 
+TEST_F(CapSprings, WithInputCurvesTheMemberHasNodesButNoSprings) {
+  Status s = 0;
+  CAPNODE(*ctx_, s);  // the layer ranges of the soil profile first
+  ctx_->options.user_py_switch = 1;
+  ctx_->soil_curves.bottom(1) = 20.0;  // no depth check either
+  CapVector F;
+  F.fill(1.0);
+  CAPFOR(*ctx_, work_, F, CapVector{0.0, 0.1, 0.0, 0.0, 0.0, 0.0}, s);
+  EXPECT_EQ(s, 0);
+  for (double v : F) EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(ctx_->arrays.layer_nodes.first_node(2, 1), 0);
+  EXPECT_EQ(ctx_->arrays.layer_nodes.last_node(2, 1), 0);
+  EXPECT_DOUBLE_EQ(ctx_->arrays.nodes.coordinate(2, 5), kTop + kT);
+}
+
+TEST_F(CapSprings, AFailingCurveLeavesNoForceAndLowersTheCapFlag) {
+  SoilCurves& soil = ctx_->soil_curves;
+  soil.depth(2) = soil.weight_depth(2) = 30.0;  // the soil's values end inside the cap
+  for (int dimension : {3, 2}) {
+    SCOPED_TRACE(dimension);
+    Status s = 0;
+    if (dimension == 3) {
+      CapVector F;
+      F.fill(1.0);
+      CAPFOR(*ctx_, work_, F, CapVector{0.0, 0.1, 0.0, 0.0, 0.0, 0.0}, s);
+      for (double v : F) EXPECT_EQ(v, 0.0);
+    } else {
+      cap(4, 2);
+      std::array<double, 3> F{1.0, 1.0, 1.0};
+      CAPFOR2D(*ctx_, work_, F, {0.0, 0.1, 0.0}, s);
+      for (double v : F) EXPECT_EQ(v, 0.0);
+    }
+    EXPECT_NE(s, 0);
+    EXPECT_EQ(ctx_->py.cap_member, 0);
+  }
+}
+
 }  // namespace
 }  // namespace quorl
