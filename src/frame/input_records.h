@@ -68,6 +68,11 @@ struct PileCap {
   double plate_ref_x = 0.0, plate_ref_y = 0.0;
   int32_t plate_elements_length = 0, plate_elements_width = 0;
   double plate_modulus = 0.0, plate_poisson = 0.0;
+  // Written by the passive resistance of the embedded cap at every evaluation, on the calling thread: the pile
+  // rows' mean ground level on the vertical axis (length) and their mean soil reaction at the cap's level
+  // (force/length).
+  double depth_origin_mean = 0.0;
+  double cap_resistance_mean = 0.0;
 };
 
 // A distributed-load or soil-movement row of a load case: which piles take which set, and how much of it.

@@ -1,0 +1,35 @@
+// Passive resistance of the soil in front of an embedded cap: the force vector Fp that opposes the cap's lateral
+// movement (CAPPAS) and its stiffness by central differences (CAPSTP), both at the cap origin with the sign of
+// the group kernels (reactions on the cap, P + F + Fp = 0 at equilibrium).
+//
+// The resultant comes from the pile rows' soil reaction at the cap's level, averaged over the rows and spread
+// over the embedded height of the cap as a triangle (growing from zero at the ground surface) or, when the ground
+// lies deeper than the cap's thickness below the cap's top, as a trapezoid over the thickness. It is split
+// between Y and Z linearly in |U2| : |U3| and acts against the displacement's sign in each direction.
+//
+// Both run on the calling thread between the parallel group evaluations: they write the two means of PileCap and
+// the lateral cap displacement that the p-y routines read in the next evaluation (PyGeneration::cap_deflection).
+#pragma once
+
+#include "frame/run_context.h"
+#include "frame/status.h"
+#include "pilegroup/group_kernels.h"
+
+namespace quorl {
+
+// Single-precision thresholds, widened.
+inline constexpr double kCapEmbedded = static_cast<double>(-1e-6f);     // mean ground level below this: embedded
+inline constexpr double kCapLateralMove = static_cast<double>(1e-14f);  // smaller lateral moves push nothing
+
+// Fp for the cap displacement U. Evaluates the group force vector at U first (its vector is dropped) so that
+// every row's ground level and cap-level reaction belong to U; the status is that evaluation's. With no pile rows
+// both means are 0 and Fp is 0. Components 1 and 4 are always 0.
+void CAPPAS(RunContext& ctx, GroupKernelWork& work, CapVector& Fp, const CapVector& U, Status& status);
+
+// Kc = dFp/dU (by columns) by twelve CAPPAS evaluations: each component moved by +h, then each by -h, with the
+// steps of the group stiffness. Rows 1 and 4 are 0. On return the means and the lateral cap displacement are
+// those of the last state (rotation about Z decreased), which has the lateral displacements of U.
+void CAPSTP(RunContext& ctx, GroupKernelWork& work, Matrix6& Kc, const CapVector& U, const CapVector& dU_prev,
+            int iteration, int fixed_step, Status& status);
+
+}  // namespace quorl

@@ -1,0 +1,172 @@
+// Passive resistance of the embedded cap. The pile rows are a stand-in that records, as the p-y stage does, a
+// ground level and a soil reaction at the cap's level per row; the reaction grows with the lateral move of the
+// row's head, b_i = b0_i + kB |(d2, d3)|, so that the stiffness has a closed form.
+//
+// Three rows with ground levels -30, -36, -42 (mean -36: the ground 36 below the heads' datum) and b0 100, 200,
+// 300 (mean 200), heads at x = 2. With a thickness T = 48 the whole depth e = 36 is embedded and the reaction is
+// a triangle: H = b e / 2 = 18 b, M = (b e / 2)(e / 3 - r) = 180 b about the heads. With T = 24 the trapezoid
+// over T starts at f = (e - T) b / e = b / 3: H = (b + f) T / 2 = 16 b, M = ((T/2 - r) f + (b - f)(T/3 - r) / 2) T
+// = 128 b.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "lateral/subgrade_fixture.h"
+#include "pilegroup/cap_passive.h"
+
+namespace quorl {
+namespace {
+
+constexpr double kB = 1000.0;  // growth of the cap-level reaction with the head's lateral move (force/length^2)
+
+// Row values read from two spare real columns of the row table: ground level and b0.
+void recording_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork&, int32_t row,
+                        std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  const PileRow& rows = ctx.arrays.row;
+  out.nodes.ranges.ground_below_head(row) = rows.head_spring_z(row);
+  out.nodes.ranges.cap_resistance(row) = rows.head_spring_y(row) + kB * std::hypot(d[1], d[2]);
+  R.fill(0.0);
+  status = 0;
+}
+
+double at(const Matrix6& K, int r, int c) { return K[static_cast<std::size_t>((r - 1) + 6 * (c - 1))]; }
+
+class CapPassive : public test::SubgradeFixture {
+ protected:
+  void SetUp() override {
+    SubgradeFixture::SetUp();
+    ctx_->timers.processors_available = 2;
+    subgrade_type(12.0);
+    rows({-30.0, -36.0, -42.0});
+  }
+
+  void rows(const std::vector<double>& ground) {
+    ctx_->options.pile_rows = 0;
+    for (std::size_t i = 0; i < ground.size(); ++i) {
+      const int r = static_cast<int>(i) + 1;
+      row(r);
+      PileRow& w = ctx_->arrays.row;
+      w.head_x(r) = 2.0;
+      w.head_y(r) = 10.0 * r;
+      w.head_z(r) = -5.0 * r;
+      w.angle2(r) = std::numbers::pi / 2.0;
+      w.head_spring_z(r) = ground[i];
+      w.head_spring_y(r) = 100.0 * r;
+    }
+    work_ = std::make_unique<GroupKernelWork>();
+    ASSERT_TRUE(work_->allocate(*ctx_));
+    work_->response = recording_response;
+  }
+
+  CapVector passive(const CapVector& U) {
+    CapVector Fp;
+    Fp.fill(-1.0);
+    Status s = 0;
+    CAPPAS(*ctx_, *work_, Fp, U, s);
+    EXPECT_EQ(s, 0);
+    return Fp;
+  }
+
+  Matrix6 stiffness(const CapVector& U) {
+    Matrix6 K;
+    Status s = 0;
+    CAPSTP(*ctx_, *work_, K, U, CapVector{}, 3, 1, s);  // fixed steps: h = the base steps
+    EXPECT_EQ(s, 0);
+    return K;
+  }
+
+  std::unique_ptr<GroupKernelWork> work_;
+};
+
+TEST_F(CapPassive, ResultantAndMomentByEmbedmentAndDirection) {
+  const double r2 = std::sqrt(2.0);
+  struct Case {
+    const char* name;
+    double T;
+    CapVector U;
+    double rho;
+    double hs, ms;  // H and M over the mean reaction
+    double w;       // share of H along Y
+    double s2, s3;  // the force's signs
+  };
+  const Case cases[] = {
+      {"triangle +y", 48.0, {0.0, 0.01, 0.0, 0.0, 0.0, 0.0}, 0.01, 18.0, 180.0, 1.0, -1.0, -1.0},
+      {"trapezoid +y", 24.0, {0.0, 0.01, 0.0, 0.0, 0.0, 0.0}, 0.01, 16.0, 128.0, 1.0, -1.0, -1.0},
+      {"triangle -z", 48.0, {0.3, 0.0, -0.02, 0.0, 0.0, 0.0}, 0.02, 18.0, 180.0, 0.0, -1.0, 1.0},
+      {"trapezoid -y +z", 24.0, {0.0, -0.006, 0.006, 0.0, 0.0, 0.0}, 0.006 * r2, 16.0, 128.0, 0.5, 1.0, -1.0},
+      {"skew 3:1", 48.0, {0.0, 0.03, -0.01, 0.0, 0.0, 0.0}, std::sqrt(0.001), 18.0, 180.0, 0.75, -1.0, 1.0},
+      {"thickness 0", 0.0, {0.0, 0.01, 0.0, 0.0, 0.0, 0.0}, 0.01, 0.0, 0.0, 1.0, -1.0, -1.0},
+      {"no lateral move", 48.0, {0.1, 0.0, 0.0, 0.0, 0.0, 0.0}, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx_->cap.thickness = c.T;
+    const CapVector Fp = passive(c.U);
+    const double b = 200.0 + kB * c.rho;  // the heads move with the cap (no rotation about X)
+    EXPECT_DOUBLE_EQ(ctx_->cap.depth_origin_mean, -36.0);
+    EXPECT_NEAR(ctx_->cap.cap_resistance_mean, b, 1e-12 * b);
+    EXPECT_NEAR(ctx_->py.cap_deflection, c.rho, 1e-15);
+    const double H = c.hs * b, M = c.ms * b;
+    const double want[6] = {0.0, H * c.w * c.s2, H * (1 - c.w) * c.s3, 0.0, M * (1 - c.w) * c.s3, -M * c.w * c.s2};
+    for (std::size_t j = 0; j < 6; ++j) EXPECT_NEAR(Fp[j], want[j], 1e-12 * (M + 1.0)) << j + 1;
+  }
+}
+
+TEST_F(CapPassive, AGroundAboveTheCapsTopOrNoRowsPushNothing) {
+  ctx_->cap.thickness = 48.0;
+  const CapVector U{0.0, 0.01, 0.02, 0.0, 0.0, 0.0};
+  for (int case_no = 0; case_no < 2; ++case_no) {
+    SCOPED_TRACE(case_no);
+    if (case_no == 0) {
+      // The mean ground level just short of the single-precision threshold below the datum: not embedded.
+      rows({-9.0e-7, -9.0e-7});
+    } else {
+      ctx_->options.pile_rows = 0;
+    }
+    const CapVector Fp = passive(U);
+    for (double v : Fp) EXPECT_EQ(v, 0.0);
+    const Matrix6 K = stiffness(U);
+    for (double v : K) EXPECT_EQ(v, 0.0);
+    EXPECT_NEAR(ctx_->py.cap_deflection, std::hypot(0.01, 0.02), 1e-15);
+    if (case_no == 1) {
+      EXPECT_EQ(ctx_->cap.depth_origin_mean, 0.0);  // not 0/0
+      EXPECT_EQ(ctx_->cap.cap_resistance_mean, 0.0);
+    }
+  }
+}
+
+TEST_F(CapPassive, StiffnessIsTheDerivativeOfTheResultant) {
+  ctx_->cap.thickness = 48.0;
+  const double h = kTranslationStepEnglish;
+  {
+    SCOPED_TRACE("moving along +y");
+    const double u = 0.01;
+    const CapVector U{0.0, u, 0.0, 0.0, 0.0, 0.0};
+    const Matrix6 K = stiffness(U);
+    const double b = 200.0 + kB * u, H = 18.0 * b, M = 180.0 * b;
+    // Along the move the resultant grows with the reaction; across it the linear split turns a share h / (u + h)
+    // of H and M toward Z against the side move, whichever its sign.
+    EXPECT_NEAR(at(K, 2, 2), -18.0 * kB, 1e-3 * 18.0 * kB);
+    EXPECT_NEAR(at(K, 6, 2), 180.0 * kB, 1e-3 * 180.0 * kB);
+    EXPECT_NEAR(at(K, 3, 3), -H / u, 1e-4 * H / u);
+    EXPECT_NEAR(at(K, 5, 3), -M / u, 1e-4 * M / u);
+    for (int c = 1; c <= 6; ++c) {
+      EXPECT_EQ(at(K, 1, c), 0.0);
+      EXPECT_EQ(at(K, 4, c), 0.0);
+    }
+    // The last state has the lateral displacements of U.
+    EXPECT_NEAR(ctx_->py.cap_deflection, u, 1e-15);
+  }
+  {
+    SCOPED_TRACE("at rest: the difference spans the reversal");
+    const Matrix6 K = stiffness(CapVector{});
+    const double Hp = 18.0 * (200.0 + kB * h), Hm = Hp;
+    EXPECT_NEAR(at(K, 2, 2), -(Hp + Hm) / (2.0 * h), 1e-9 * Hp / h);
+    EXPECT_NEAR(at(K, 3, 3), -(Hp + Hm) / (2.0 * h), 1e-9 * Hp / h);
+  }
+}
+
+}  // namespace
+}  // namespace quorl
