@@ -154,22 +154,26 @@ bool read_points(PlateAnalysis& a, PlateRecords& in, PlatePointBlock& b, int32_t
   return true;
 }
 
-bool read_edges(PlateAnalysis& a, PlateRecords& in, PlateEdgeBlock& b, int32_t count, const BlockHeading& h) {
-  if (count <= 0) return true;
+// 0, or the plate failure code: an unreadable record, or a side outside 1 to 4 or a degree of freedom outside
+// 1 to NDOFN (the load or spring would land on a corner past the element's or on the next node's freedoms).
+int32_t read_edges(PlateAnalysis& a, PlateRecords& in, PlateEdgeBlock& b, int32_t count, const BlockHeading& h) {
+  if (count <= 0) return 0;
   static const Layout kLine("(3I8,2X,6E13.5)");
   const std::string_view name = h.name;
   heading(a, h);
   for (int r = 1; r <= count; ++r) {
     std::array<int32_t, 3> id{};
     std::array<double, 3> v{};
-    if (!in.read(name, {std::span<int32_t>(id), std::span<double>(v)})) return false;
+    if (!in.read(name, {std::span<int32_t>(id), std::span<double>(v)})) return plate_status::kFile;
     for (int k = 1; k <= 3; ++k) {
       b.ids(r, k) = id[k - 1];
       b.values(r, k) = v[k - 1];
     }
     write_record(a.files, kPlateReportFile, kLine, {id[0], id[1], id[2], v[0], v[1], v[2]});
+    if (!in_range(a, name, "SIDE", id[1], 4) || !in_range(a, name, "DEGREE OF FREEDOM", id[2], a.control.NDOFN))
+      return plate_status::kModelError;
   }
-  return true;
+  return 0;
 }
 
 void echo_control(PlateAnalysis& a) {
@@ -312,11 +316,14 @@ int32_t SLABINP(PlateAnalysis& a) {
                   read_targets(a, in, m.PlateDistributedLoads, c.NDLOD, element_heading(true), false) &&
                   read_targets(a, in, m.PlateDistributedStiffnesses, c.NDSTI, element_heading(false), false) &&
                   read_points(a, in, m.PlateConcentratedLoads, c.NCLOD, point_heading(0), true) &&
-                  read_points(a, in, m.PlateConcentratedStiffnesses, c.NCSTI, point_heading(1), true) &&
-                  read_edges(a, in, m.PlateEdgeLoads, c.NELOD, edge_heading(true)) &&
-                  read_edges(a, in, m.PlateEdgeStiffnesses, c.NESTI, edge_heading(false)) &&
-                  read_points(a, in, m.PlatePilePoints, c.NCTSTI, point_heading(2), false);
+                  read_points(a, in, m.PlateConcentratedStiffnesses, c.NCSTI, point_heading(1), true);
   if (!ok) return plate_status::kFile;
+  for (const bool loads : {true, false}) {
+    const int32_t s = loads ? read_edges(a, in, m.PlateEdgeLoads, c.NELOD, edge_heading(true))
+                            : read_edges(a, in, m.PlateEdgeStiffnesses, c.NESTI, edge_heading(false));
+    if (s != 0) return s;
+  }
+  if (!read_points(a, in, m.PlatePilePoints, c.NCTSTI, point_heading(2), false)) return plate_status::kFile;
 
   GAUSS2Q(a.gauss, c.NGAUS);
   return CHECK2(a);

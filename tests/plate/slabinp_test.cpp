@@ -47,6 +47,12 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// The model with one edge load record (element, side, freedom, three intensities) after its concentrated load.
+std::string with_edge_load(const std::string& record) {
+  const std::string model = replaced(kModel, "6 2 1 4 2 2 1 0 1 0 1 0 0 0 2 1", "6 2 1 4 2 2 1 0 1 0 1 0 1 0 2 1");
+  return replaced(model, "3.0 1.0 0 0 -100 0 0 0\n", "3.0 1.0 0 0 -100 0 0 0\n" + record + "\n");
+}
+
 struct ReadRun {
   int32_t status = -1;
   std::string report, log, console;
@@ -415,6 +421,12 @@ TEST(SLABINP, FileFaults) {
       {"material number 2", replaced(kModel, "1 30000.0 0.2 0.5", "2 30000.0 0.2 0.5"), 999,
        " *** DIAGNOSIS BY SLABINP, MATERIAL PROPERTIES: MATERIAL NUMBER       2 OUTSIDE 1 TO       1", true,
        "2 30000.0"},
+      // An edge load on side 5 would take a corner past the element's, on freedom 7 the next node's freedom.
+      {"edge load on side 5", with_edge_load("1 5 3 1.0 1.0 0.0"), 999,
+       " *** DIAGNOSIS BY SLABINP, EDGE LOADS: SIDE NUMBER       5 OUTSIDE 1 TO       4", true, "1 5 3 1.0"},
+      {"edge load on freedom 7", with_edge_load("2 1 7 1.0 1.0 0.0"), 999,
+       " *** DIAGNOSIS BY SLABINP, EDGE LOADS: DEGREE OF FREEDOM NUMBER       7 OUTSIDE 1 TO       6", true,
+       "2 1 7 1.0"},
   };
   for (const Case& c : cases) {
     Reader reader;
@@ -435,6 +447,9 @@ TEST(SLABINP, FileFaults) {
       EXPECT_EQ(rest, "") << c.what;
     }
   }
+  // The last side and the last freedom pass.
+  Reader reader;
+  EXPECT_EQ(reader.run(with_edge_load("1 4 6 1.0 1.0 0.0")).status, 0);
 }
 
 }  // namespace
