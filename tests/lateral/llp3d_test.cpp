@@ -165,12 +165,7 @@ TEST_F(Llp3d, LongPileOnElasticSubgradeMatchesClosedForm) {
 TEST_F(Llp3d, FixedHeadOfAPlasticSectionHoldsItsPlasticMoment) {
   const double v = 0.5, Mp = 5.0e4;  // the elastic head moment is k v / (2 beta^2), about 1.1e5
   RunContext& c = *ctx_;
-  ASSERT_TRUE(c.moment_sets.allocate());
-  c.options.nonlinear_section_switch = 1;
-  PileTypeSections& t = c.sections.type(1);
-  t.capacity_flag(1) = 1;
-  t.Mpz.top(1) = t.Mpz.bottom(1) = Mp;
-  t.curvature_z.top(1) = t.curvature_z.bottom(1) = Mp / kEI;
+  plastic_about_z(Mp);
   c.arrays.row.connection_z(1) = 2;
   for (int32_t reuse : {0, 1}) {
     SCOPED_TRACE(reuse);

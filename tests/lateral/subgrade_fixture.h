@@ -63,6 +63,17 @@ class SubgradeFixture : public TransferFixture {
     ctx_->py.increment(1) = h;
   }
 
+  // Nonlinear sections on, with pile type 1 elastic-perfectly plastic in bending about z at the plastic moment Mp.
+  void plastic_about_z(double Mp) {
+    RunContext& c = *ctx_;
+    ASSERT_TRUE(c.moment_sets.allocate());
+    c.options.nonlinear_section_switch = 1;
+    PileTypeSections& t = c.sections.type(1);
+    t.capacity_flag(1) = 1;
+    t.Mpz.top(1) = t.Mpz.bottom(1) = Mp;
+    t.curvature_z.top(1) = t.curvature_z.bottom(1) = Mp / kSubgradeEI;
+  }
+
   // The per-pile log flushed in pile order, then the file of `channel`.
   std::string flushed(int channel, const char* name) {
     log_.flush(ctx_->files);
