@@ -1,0 +1,292 @@
+#include "pilegroup/capitr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "frame/channels.h"
+#include "frame/format.h"
+#include "frame/numeric.h"
+#include "frame/row_log.h"
+#include "pilegroup/cap_passive.h"
+#include "pilegroup/direction_stiffness.h"
+#include "pilegroup/piletrn.h"
+#include "pilegroup/progress_files.h"
+
+namespace quorl {
+
+namespace {
+
+constexpr std::size_t k6 = 6;
+
+double& at(Matrix6& K, int r, int c) { return K[static_cast<std::size_t>((r - 1) + 6 * (c - 1))]; }
+
+void add(CapVector& a, const CapVector& b) {
+  for (std::size_t i = 0; i < k6; ++i) a[i] += b[i];
+}
+void add(Matrix6& a, const Matrix6& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] += b[i];
+}
+
+void runtime_line(RunContext& ctx, const Layout& layout, std::initializer_list<FmtArg> args = {}) {
+  LogSink(ctx.files).record(kRuntimeFile, layout, args);
+  ctx.files.flush(kRuntimeFile);
+}
+
+// The warning of a load abandoned below the minimum step: to the results of a plain load, always to the runtime.
+void abandon_warning(RunContext& ctx, int32_t code) {
+  static const Layout kNoClosure("(/,/,5X,'** WARNING **  ','NO CLOSURE ON LATERAL PILE ANALYSIS    ')");
+  static const Layout kShortCurves("(/,/,5X,'** WARNING **  ','P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)')");
+  static const Layout kNoConvergence(
+      "(/,/,5X,'** WARNING **  ','PILE CAP DISPL DOES NOT CONVERGE AFTER,',I5,2X,'ITERATIONS')");
+  if (code == 2) return;
+  const Layout& layout = code == 1 ? kNoClosure : code == 5 ? kShortCurves : kNoConvergence;
+  const CaseControl& cc = ctx.case_control;
+  const LogSink log(ctx.files);
+  for (int channel : {kResultsFile, kRuntimeFile}) {
+    if (channel == kResultsFile && (cc.analysis_kind > 0 || cc.pushover_step > 0)) continue;
+    if (&layout == &kNoConvergence) {
+      log.record(channel, layout, {cc.max_cap_iterations});
+    } else {
+      log.record(channel, layout);
+    }
+  }
+  ctx.files.flush(kRuntimeFile);
+}
+
+void singular_warning(RunContext& ctx) {
+  static const Layout kResults("(5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
+  static const Layout kRuntime("(/,/,5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
+  LogSink(ctx.files).record(kResultsFile, kResults);
+  runtime_line(ctx, kRuntime);
+}
+
+// The multipliers in use for the cap displacement D under the total load P. Past the 20th iteration a pure
+// torsion turns the direction-following options to both axes alike with the factors of positive movement.
+void set_multipliers(RunContext& ctx, const CapVector& D, const CapVector& P, int iteration, bool torsion_only) {
+  const int32_t option = ctx.options.reduction_factor_option;
+  if (option <= 0) return;
+  if (iteration > 20 && torsion_only && (option == 1 || option == 2)) {
+    const CapVector both{0.0, 1.0, 1.0, 0.0, 0.0, 0.0};
+    PDIREC(ctx, both, P);
+    return;
+  }
+  PDIREC(ctx, D, P);
+}
+
+// The working soil movement of the step: the case's profile times the load fraction.
+void scale_soil_movement(RunContext& ctx, double tcur) {
+  SoilMovementTable& sm = ctx.soil_movement;
+  const int n = std::min<int>(sm.points, kMaxSoilMovementPoints);
+  for (int i = 1; i <= n; ++i) {
+    sm.step_y(i) = tcur * sm.case_y(i);
+    sm.step_z(i) = tcur * sm.case_z(i);
+  }
+}
+
+void record_cap_force(const RunContext& ctx, const CapVector& Fc, CapIterationOutcome& out) {
+  out.cap_force_y = std::abs(Fc[1]);
+  out.cap_force_z = std::abs(Fc[2]);
+  if (out.cap_force_y > 0.0) {
+    out.cap_force_position = Fc[5] / Fc[1];
+  } else if (out.cap_force_z > 0.0) {
+    out.cap_force_position = -Fc[4] / Fc[2];
+  } else {
+    const int32_t n = ctx.options.pile_rows;
+    out.cap_force_position = n >= 1 ? ctx.arrays.row.head_x(n) : 0.0;
+  }
+}
+
+bool part_converged(int iteration, const CaseControl& cc, double err, double inc, double tot, double max,
+                    double alt) {
+  return err <= cc.tol_cap || inc <= kConvergedFloor || tot <= kConvergedFloor ||
+         (iteration >= kLateIteration && (inc <= kLateConvergedFloor || tot <= kLateConvergedFloor)) ||
+         (cc.max_test == 1 && max <= alt);
+}
+
+}  // namespace
+
+void DSPNRM(const CapVector& v, double& displacement, double& rotation) {
+  displacement = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  rotation = std::sqrt(v[3] * v[3] + v[4] * v[4] + v[5] * v[5]);
+}
+
+void DSPMAX(const CapVector& v, double& displacement, double& rotation) {
+  displacement = std::max({std::abs(v[0]), std::abs(v[1]), std::abs(v[2])});
+  rotation = std::max({std::abs(v[3]), std::abs(v[4]), std::abs(v[5])});
+}
+
+void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& status, CapVector& load,
+            CapIterationOutcome& out) {
+  static_cast<void>(combination);  // selects the point of definition, which this iteration does not solve
+  static const Layout kGlobal("(/,'     GLOBAL ITERATIONS')");
+  static const Layout kStep("(5X,'STEP ',I5,', TCUR ',F10.4,', DTCUR ',F10.4)");
+  static const Layout kIteration("(5X,'ITERATION ',I4)");
+  static const Layout kErrDsp("(5X,10X,4X,'- ErrDsp ',E13.5,', IncDsp ',E13.5,', TotDsp ',E13.5)");
+  static const Layout kErrRot("(5X,10X,4X,'- ErrRot ',E13.5,', IncRot ',E13.5,', TotRot ',E13.5)");
+  static const Layout kMax("(19X,'- MaxDsp ',E13.5,', MaxRot ',E13.5)");
+  QUORL_ASSERT(work.group != nullptr);
+  GroupKernelWork& group = *work.group;
+  RunState& rs = ctx.state;
+  const CaseControl& cc = ctx.case_control;
+  const PileCap& cap = ctx.cap;
+
+  rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
+  rs.warning_recording = 0;
+  rs.KFLAG = 0;
+
+  out = CapIterationOutcome{};
+  const CapVector P = load;
+  CapVector D{}, Dstart{}, U{}, delta{}, F{}, R{}, X{};
+  Matrix6 K{};
+  double tcur = cc.first_increment;
+  double dtcur = cc.first_increment;
+  rs.lateral_warning = 0;
+  runtime_line(ctx, kGlobal);
+  ctx.arrays.soil_movement.movement_factor = 1.0;
+  const bool torsion_only = ONLYM4(P.data());
+  const int fixed_step = ctx.soil_movement.points > 0 ? 1 : 0;
+  const int limit = cc.max_cap_iterations;
+  const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
+
+  int step = 0;
+  int iteration = 0;
+  int end_flag = 0;
+  double converged = 0.0;
+  // The load is abandoned, or the step halved, after a failed attempt.
+  auto halve = [&]() {
+    dtcur *= 0.5;
+    D = Dstart;
+    iteration = limit;
+    end_flag = -1;
+    if (dtcur >= cc.min_increment) {
+      tcur -= dtcur;
+      --step;
+    } else {
+      abandon_warning(ctx, rs.lateral_warning.load());
+      tcur = kAbandonedFraction;
+    }
+    write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
+  };
+
+  if (dtcur <= 1.0) {
+    while (tcur <= 1.0) {
+      ++step;
+      runtime_line(ctx, kStep, {step, tcur, dtcur});
+      U.fill(0.0);
+      iteration = 0;
+      for (;;) {
+        ++iteration;
+        rs.lateral_warning = 0;
+        rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
+        if (iteration_checkpoint(ctx, step, tcur, iteration, status)) return;
+        set_multipliers(ctx, D, P, iteration, torsion_only);
+        if (ctx.soil_movement.points > 0) scale_soil_movement(ctx, tcur);
+
+        rs.warning_recording = 1;
+        ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile());
+        FVEC(ctx, group, F, D, status);
+        ctx.files.close(kAxialWarningFile);
+        rs.warning_recording = 0;
+        if (status != 0) return;
+        int32_t code = rs.lateral_warning.load();
+        if (code == 1 || code == 5) {
+          iteration = limit + 1;
+          halve();
+          break;
+        }
+        for (std::size_t i = 0; i < k6; ++i) X[i] = tcur * P[i];
+        load = X;
+
+        STIFF(ctx, group, K, D, delta, iteration, fixed_step, status);
+        if (cap.cap_option >= 1) {
+          CapVector Fc{};
+          Matrix6 Kc{};
+          if (cap.lateral_springs == 0) {
+            CAPPAS(ctx, group, Fc, D, status);
+            record_cap_force(ctx, Fc, out);
+            CAPSTP(ctx, group, Kc, D, delta, iteration, fixed_step, status);
+          } else {
+            QUORL_ASSERT(work.springs != nullptr);
+            CAPFOR(ctx, *work.springs, Fc, D, status);
+            record_cap_force(ctx, Fc, out);
+            CapVector scratch = D;
+            CAPSTFD(ctx, group, *work.springs, Kc, scratch, delta, iteration, fixed_step, status);
+          }
+          add(F, Fc);
+          add(K, Kc);
+        }
+        if (direction_stiffness_due(ctx.options.reduction_factor_option, iteration, X)) {
+          Matrix6 Kd{};
+          CAPSTD(ctx, group, Kd, D, delta, X, iteration, fixed_step, status);
+          add(K, Kd);
+        }
+        for (std::size_t i = 0; i < k6; ++i) R[i] = -(X[i] + F[i]);
+        out.force = F;
+        code = rs.lateral_warning.load();
+        if (code == 1 || code == 5) {
+          iteration = limit + 1;
+          halve();
+          break;
+        }
+        out.stiffness = K;
+        if (iteration == 1) {
+          for (int r = 1; r <= 6; ++r) {
+            for (int c = r + 1; c <= 6; ++c) at(K, r, c) = at(K, c, r) = 0.5 * (at(K, r, c) + at(K, c, r));
+          }
+        }
+        int32_t singular = 0;
+        MATINV(K.data(), 6, 6, singular);
+        if (singular != 0) {
+          singular_warning(ctx);
+          rs.lateral_warning = 2;
+          iteration = limit + 1;
+          halve();
+          break;
+        }
+        MATVEC6(delta.data(), K.data(), R.data(), 1);
+        add(D, delta);
+        add(U, delta);
+
+        double inc_d = 0.0, inc_r = 0.0, tot_d = 0.0, tot_r = 0.0, max_d = 0.0, max_r = 0.0;
+        DSPNRM(delta, inc_d, inc_r);
+        DSPNRM(U, tot_d, tot_r);
+        DSPMAX(delta, max_d, max_r);
+        const double err_d = tot_d != 0.0 ? inc_d / tot_d : inc_d;
+        const double err_r = tot_r != 0.0 ? inc_r / tot_r : inc_r;
+        runtime_line(ctx, kIteration, {iteration});
+        runtime_line(ctx, kErrDsp, {err_d, inc_d, tot_d});
+        runtime_line(ctx, kErrRot, {err_r, inc_r, tot_r});
+        if (cc.max_test == 1) runtime_line(ctx, kMax, {max_d, max_r});
+
+        if (iteration >= 2 &&
+            part_converged(iteration, cc, err_d, inc_d, tot_d, max_d, cc.alt_tol_deflection) &&
+            part_converged(iteration, cc, err_r, inc_r, tot_r, max_r, cc.alt_tol_rotation)) {
+          end_flag = 1;
+          add(Dstart, U);
+          D = Dstart;
+          converged = tcur;
+          tcur += dtcur;
+          if (tcur > 1.0 && 1.0 - converged > tiny) tcur = 1.0;
+          write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
+          break;
+        }
+        if (iteration > limit) {
+          halve();
+          break;
+        }
+      }
+    }
+  }
+  write_iteration_progress(ctx, ProgressEvent::kLoadCompleted, step, converged, iteration);
+
+  out.end_flag = end_flag;
+  out.steps = step;
+  out.iterations = iteration;
+  out.tcur = tcur;
+  out.dtcur = dtcur;
+  out.converged = converged;
+  out.displacement = Dstart;
+}
+
+}  // namespace quorl

@@ -1,0 +1,250 @@
+// The cap equilibrium iteration of one load: the load shared among the piles as a rigid cap shares it, the
+// symmetry of a symmetric group, the equilibrium of every converged load, the load stepping with halving down to
+// the minimum step, a singular stiffness and a stop requested between iterations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "frame/channels.h"
+#include "lateral/subgrade_fixture.h"
+#include "pilegroup/capitr.h"
+
+namespace quorl {
+namespace {
+
+constexpr double kKa = 2.0e5;  // lb/in, axial
+
+struct Pile {
+  double y, z;
+};
+
+// A stand-in for the pile response: linear springs k_j times the row's pile count along the six head
+// components. A row whose first spare word is non-zero reports no closure of its lateral analysis once a head
+// translation exceeds that many ten-thousandths of an inch; a row whose second spare word is non-zero asks for a
+// stop once its head has moved by more than the difference steps.
+void spring_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork&, int32_t row,
+                     std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  static const std::array<double, 6> k{1.0e5, 2.0e4, 3.0e4, 5.0e6, 7.0e6, 9.0e6};
+  const PileRow& rows = ctx.arrays.row;
+  status = 0;
+  const double limit = 1e-4 * rows.spare[0](row);
+  for (std::size_t j = 0; j < 6; ++j) R[j] = -rows.pile_count(row) * k[j] * d[j];
+  for (std::size_t j = 0; j < 3; ++j) {
+    if (limit > 0.0 && std::abs(d[j]) > limit) out.axial.warning = 1;
+  }
+  if (rows.spare[1](row) != 0 && std::abs(d[1]) > 1e-5) std::ofstream(ctx.names.StopFlagFile()) << "1\n";
+}
+
+class CapIteration : public test::SubgradeFixture {
+ protected:
+  void SetUp() override {
+    SubgradeFixture::SetUp();
+    RunContext& c = *ctx_;
+    c.constants.pi = std::numbers::pi;
+    c.constants.tol3 = 1e-14;
+    c.timers.processors_available = 4;
+    c.case_control.threads = 2;
+    c.names.line[21] = (dir_ / "axw.txt").string();
+    c.names.line[13] = (dir_ / "progress.txt").string();
+    c.names.line[18] = (dir_ / "stop.txt").string();
+    ASSERT_EQ(c.files.open(kResultsFile, (dir_ / "results.txt").string()), 0);
+    ASSERT_EQ(c.files.open(kRuntimeFile, (dir_ / "runtime.txt").string()), 0);
+    CaseControl& cc = c.case_control;
+    cc.first_increment = 1.0;
+    cc.min_increment = 0.1;
+    cc.tol_cap = 1e-6;
+    cc.max_cap_iterations = 50;
+    subgrade_type(12.0);
+    UserCurves& a = c.transfer_curves.user_axial;
+    UserCurves& r = c.transfer_curves.user_torque;
+    a.points(1) = r.points(1) = 3;
+    for (int j = 1; j <= 3; ++j) {
+      a.movement(1, j) = 10.0 * (j - 2);
+      a.force(1, j) = kKa * a.movement(1, j);
+      r.movement(1, j) = 0.1 * (j - 2);
+      r.force(1, j) = 3.0e7 * r.movement(1, j);
+    }
+  }
+
+  // Vertical piles with pinned heads at X = 0.
+  void group(const std::vector<Pile>& piles, PileResponseFn response = PRESP) {
+    ctx_->options.pile_rows = 0;
+    for (std::size_t i = 0; i < piles.size(); ++i) {
+      const int r = static_cast<int>(i) + 1;
+      row(r, 1, 0.0, -0.01);
+      PileRow& w = ctx_->arrays.row;
+      w.head_x(r) = 0.0;
+      w.head_y(r) = piles[i].y;
+      w.head_z(r) = piles[i].z;
+      w.angle1(r) = w.angle3(r) = 0.0;
+      w.angle2(r) = std::numbers::pi / 2.0;
+      w.pile_count(r) = 1.0;
+      w.axial_load_factor(r) = 1.0;
+      w.axial_curve(r) = w.torque_curve(r) = 1;
+      w.connection_z(r) = w.connection_y(r) = 1;
+      ctx_->arrays.reduction.p_y(r) = ctx_->arrays.reduction.y_y(r) = 1.0;
+    }
+    group_ = std::make_unique<GroupKernelWork>();
+    ASSERT_TRUE(group_->allocate(*ctx_));
+    group_->response = response;
+    work_.group = group_.get();
+  }
+
+  Status run(CapVector load, CapIterationOutcome& out) {
+    Status status = 0;
+    CAPITR(*ctx_, work_, 0, status, load, out);
+    return status;
+  }
+
+  // The load fractions of the steps, as the runtime lines show them.
+  std::vector<double> step_fractions() {
+    const std::string text = file(kRuntimeFile, "runtime.txt");
+    static const std::regex kStep(R"(STEP +\d+, TCUR +([0-9.]+))");
+    std::vector<double> f;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kStep); it != std::sregex_iterator(); ++it) {
+      f.push_back(std::stod((*it)[1]));
+    }
+    return f;
+  }
+
+  // |P + F| at the cap displacement, against the load's size.
+  void expect_equilibrium(const CapVector& load, const CapVector& D, double scale) {
+    CapVector F{};
+    Status status = 0;
+    FVEC(*ctx_, *group_, F, D, status);
+    ASSERT_EQ(status, 0);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(load[i] + F[i], 0.0, 1e-6 * scale) << i + 1;
+  }
+
+  std::unique_ptr<GroupKernelWork> group_;
+  CapIterationWork work_;
+};
+
+TEST_F(CapIteration, RigidCapSharesVerticalLoadAndMomentsAmongPinnedPiles) {
+  const std::vector<Pile> piles{{-60.0, -40.0}, {60.0, -40.0}, {-60.0, 40.0}, {60.0, 40.0}, {0.0, 0.0}};
+  group(piles);
+  const double V = 4.0e4, My = 6.0e5, Mz = -9.0e5;
+  double yy = 0.0, zz = 0.0;
+  for (const Pile& p : piles) {
+    yy += p.y * p.y;
+    zz += p.z * p.z;
+  }
+  const CapVector load{V, 0.0, 0.0, 0.0, My, Mz};
+  CapIterationOutcome out;
+  ASSERT_EQ(run(load, out), 0);
+  EXPECT_EQ(out.end_flag, 1);
+  EXPECT_EQ(out.converged, 1.0);
+  expect_equilibrium(load, out.displacement, V);
+  // The rows of that evaluation: the vertical reaction of row i at the cap is minus the pile's axial force.
+  const double n = static_cast<double>(piles.size());
+  for (std::size_t i = 0; i < piles.size(); ++i) {
+    const double N = V / n + My * piles[i].z / zz - Mz * piles[i].y / yy;
+    EXPECT_NEAR(-group_->row(static_cast<int>(i) + 1)[0], N, 1e-6 * V) << i + 1;
+  }
+}
+
+TEST_F(CapIteration, SymmetricGroupUnderLateralLoadDoesNotTwist) {
+  group({{-50.0, -50.0}, {50.0, -50.0}, {-50.0, 50.0}, {50.0, 50.0}});
+  ctx_->case_control.first_increment = 0.5;
+  const CapVector load{2.0e4, 3.0e3, 1.5e3, 0.0, 0.0, 0.0};
+  CapIterationOutcome out;
+  ASSERT_EQ(run(load, out), 0);
+  EXPECT_EQ(out.end_flag, 1);
+  EXPECT_EQ(out.steps, 2);
+  ASSERT_GT(std::abs(out.displacement[1]), 1e-4);
+  EXPECT_LT(std::abs(out.displacement[3]), 1e-9 * std::abs(out.displacement[1]) / 50.0);
+  expect_equilibrium(load, out.displacement, 2.0e4);
+}
+
+// Stepping sequences. One pile at the origin carries 2e4 lb/in laterally; the lateral load of 40 lb moves it
+// 2e-3 in, and a capacity of c ten-thousandths of an inch fails every step beyond the fraction c / 20.
+TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
+  struct Case {
+    const char* what;
+    double first, minimum;
+    int capacity;  // ten-thousandths of an inch, 0 none
+    std::vector<double> fractions;
+    int end_flag, steps;
+    double converged;
+    const char* warning;
+  };
+  const char* no_closure = "NO CLOSURE ON LATERAL PILE ANALYSIS";
+  const std::vector<Case> cases{
+      {"one step at the full load", 1.0, 0.1, 0, {1.0}, 1, 1, 1.0, nullptr},
+      {"a first step above 1 runs none", 1.5, 0.1, 0, {}, 0, 0, 0.0, nullptr},
+      {"the last step ends at the full load", 0.3, 0.1, 0, {0.3, 0.6, 0.9, 1.0}, 1, 4, 1.0, nullptr},
+      {"retried at half the step, then abandoned", 0.3, 0.1, 8, {0.3, 0.6, 0.45}, -1, 2, 0.3, no_closure},
+      {"a retried step that converges keeps the half step", 0.3, 0.1, 10, {0.3, 0.6, 0.45, 0.6}, -1, 3, 0.45,
+       no_closure},
+      {"abandoned at the first failure", 0.3, 0.2, 8, {0.3, 0.6}, -1, 2, 0.3, no_closure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    group({{0.0, 0.0}}, spring_response);
+    ctx_->arrays.row.spare[0](1) = c.capacity;
+    ctx_->case_control.first_increment = c.first;
+    ctx_->case_control.min_increment = c.minimum;
+    const CapVector load{0.0, 40.0, 0.0, 0.0, 0.0, 0.0};
+    CapIterationOutcome out;
+    ASSERT_EQ(run(load, out), 0);
+    const std::vector<double> fractions = step_fractions();
+    ASSERT_EQ(fractions.size(), c.fractions.size());
+    for (std::size_t i = 0; i < fractions.size(); ++i) EXPECT_NEAR(fractions[i], c.fractions[i], 1e-9) << i;
+    EXPECT_EQ(out.end_flag, c.end_flag);
+    EXPECT_EQ(out.steps, c.steps);
+    EXPECT_NEAR(out.converged, c.converged, 1e-12);
+    // The displacement reported is that of the last converged fraction.
+    EXPECT_NEAR(out.displacement[1], c.converged * 2e-3, 1e-12);
+    const std::string results = file(kResultsFile, "results.txt");
+    if (c.warning != nullptr) {
+      EXPECT_NE(results.find(std::string("\n\n     ** WARNING **  ") + c.warning), std::string::npos) << results;
+    } else {
+      EXPECT_EQ(results, "");
+    }
+  }
+}
+
+TEST_F(CapIteration, ZeroLoadConvergesAtTheSecondIteration) {
+  group({{0.0, 0.0}}, spring_response);
+  CapIterationOutcome out;
+  ASSERT_EQ(run(CapVector{}, out), 0);
+  EXPECT_EQ(out.end_flag, 1);
+  EXPECT_EQ(out.iterations, 2);
+  EXPECT_EQ(out.displacement, CapVector{});
+}
+
+TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarning) {
+  group({{0.0, 0.0}}, spring_response);
+  ctx_->arrays.row.pile_count(1) = 0.0;  // nothing resists
+  ctx_->case_control.min_increment = 0.5;
+  CapIterationOutcome out;
+  ASSERT_EQ(run(CapVector{10.0, 0.0, 0.0, 0.0, 0.0, 0.0}, out), 0);
+  EXPECT_EQ(out.end_flag, -1);
+  EXPECT_EQ(out.converged, 0.0);
+  EXPECT_EQ(ctx_->state.lateral_warning.load(), 2);
+  const std::string line = "     ** WARNING **  DETERMINANT OF STIFFNESS MATRIX IS ZERO\n";
+  EXPECT_EQ(file(kResultsFile, "results.txt"), line + line);  // at the full load and at half of it
+  EXPECT_EQ(step_fractions(), (std::vector<double>{1.0, 0.5}));
+}
+
+TEST_F(CapIteration, StopFlagEndsTheLoadBetweenIterations) {
+  group({{0.0, 0.0}}, spring_response);
+  ctx_->arrays.row.spare[1](1) = 1;  // the first moved head asks for a stop
+  ctx_->case_control.first_increment = 0.5;
+  CapIterationOutcome out;
+  EXPECT_EQ(run(CapVector{0.0, 40.0, 0.0, 0.0, 0.0, 0.0}, out), status::kStoppedByUser);
+  // Iteration 2 of step 1 moved the head and converged; step 2 stopped at its first iteration.
+  const std::string runtime = file(kRuntimeFile, "runtime.txt");
+  EXPECT_NE(runtime.find("STEP     2"), std::string::npos);
+  EXPECT_EQ(runtime.find("ITERATION    1", runtime.find("STEP     2")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorl
