@@ -12,6 +12,8 @@
 #include "pilegroup/direction_stiffness.h"
 #include "pilegroup/piletrn.h"
 #include "pilegroup/progress_files.h"
+#include "pilegroup/status_file.h"
+#include "reports/envelopes.h"
 
 namespace quorl {
 
@@ -102,6 +104,99 @@ bool part_converged(int iteration, const CaseControl& cc, double err, double inc
   return err <= cc.tol_cap || inc <= kConvergedFloor || tot <= kConvergedFloor ||
          (iteration >= kLateIteration && (inc <= kLateConvergedFloor || tot <= kLateConvergedFloor)) ||
          (cc.max_test == 1 && max <= alt);
+}
+
+
+// The warnings of piles that failed axially or in torsion in the last force evaluation, and the three lines per
+// failing record that the pile analyses left in the axial warning file. True when any was written.
+bool failure_warnings(RunContext& ctx) {
+  struct Failure {
+    int32_t count;
+    const char* first;   // the long warning's first line, also the short warning without curve extension
+    const char* reached;
+    const char* text1;
+    const char* text2;
+    const char* text3;
+  };
+  const RunState& rs = ctx.state;
+  const Failure failures[] = {
+      {rs.bearing_count, "SOME PILES MAY FAIL IN BEARING!", " IN BEARING!",
+       "AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN", "MAXIMUM DISPLACEMENT DEFINED",
+       " IN AXIAL LOAD-DISPLACEMENT CURVE"},
+      {rs.pull_out_count, "SOME PILES MAY FAIL IN PULL OUT!", " IN PULL OUT!",
+       "AXIAL DISPLACEMENT ESTIMATED IS SMALLER THAN", "MINIMUM DISPLACEMENT DEFINED",
+       " IN AXIAL LOAD-DISPLACEMENT CURVE"},
+      {rs.torsion_count, "SOME PILES MAY FAIL IN TORSION!", " IN TORSION!",
+       "TORSIONAL ROTATION ESTIMATED IS LARGER/SMALLER", "THAN MAXIMUM/MINIMUM ROTATION DEFINED",
+       " IN TORQUE-ROTATION CURVE"},
+  };
+  static const Layout kLong("(/,5X,'** WARNING **  ',A,/,20X,A,/,20X,A,A)");
+  static const Layout kShort("(/,5X,'** WARNING **  ',A)");
+  static const Layout kReached("(/,5X,'** WARNING **  ','SOME PILES REACHED MAXIMUM',A)");
+  const CaseControl& cc = ctx.case_control;
+  const bool results = cc.analysis_kind <= 0 && cc.pushover_step <= 0;
+  const LogSink log(ctx.files);
+  int32_t records = 0;
+  for (const Failure& f : failures) {
+    if (f.count <= 0) continue;
+    records += f.count;
+    if (results) log.record(kResultsFile, kLong, {f.first, f.text1, f.text2, f.text3});
+    if (ctx.options.curve_extension_switch == 1) {
+      log.record(kRuntimeFile, kReached, {f.reached});
+    } else {
+      log.record(kRuntimeFile, kShort, {f.first});
+    }
+  }
+  if (records == 0) return false;
+  constexpr std::size_t kWidth = 256;
+  if (ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile(), {OpenStatus::kOld}) == 0) {
+    std::string line;
+    for (int32_t i = 0; i < 3 * records && ctx.files.read_line(kAxialWarningFile, line); ++i) {
+      line.resize(kWidth, ' ');
+      if (results) ctx.files.write_line(kResultsFile, line);
+      ctx.files.write_line(kRuntimeFile, line);
+    }
+    ctx.files.close(kAxialWarningFile);
+  }
+  return true;
+}
+
+// How the load went and what is written for it: the failure warnings, the status line, the carried load and
+// displacement in the cap envelopes and the report evaluation at the converged cap displacement.
+void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapVector& P, CapVector& load,
+                  const CapIterationOutcome& out) {
+  static const Layout kPartial(
+      "(/,5X,'** WARNING **  ','  QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,15X,"
+      "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
+  RunState& rs = ctx.state;
+  if (failure_warnings(ctx)) rs.lateral_warning = 3;
+  const int32_t code = rs.lateral_warning.load();
+  if (code == 1 || code == 2) {
+    status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
+    return;
+  }
+  if (out.steps == 1 && out.end_flag == -1) {
+    status_outcome(ctx, LoadOutcome::kNoCapConvergence);
+    return;
+  }
+  // The load actually carried, paired with its displacement.
+  for (std::size_t i = 0; i < k6; ++i) load[i] = out.converged * P[i];
+  ENVCP(ctx, ctx.cap_envelope, load, out.displacement);
+  const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
+  if (1.0 - out.converged > tiny) {
+    const LogSink log(ctx.files);
+    log.record(kResultsFile, kPartial, {100.0 * out.converged});
+    log.record(kSummaryFile, kPartial, {100.0 * out.converged});
+    status_outcome(ctx, LoadOutcome::kPartial, out.converged);
+  } else {
+    status_outcome(ctx, LoadOutcome::kCompleted);
+  }
+  rs.KFLAG = 1;
+  ctx.files.open(kPileTopScratchFile, ctx.names.PileTopScratchFile());
+  CapVector F{};
+  FVEC(ctx, group, F, out.displacement, status);
+  ctx.files.close(kPileTopScratchFile);
+  ++rs.first_load;
 }
 
 }  // namespace
@@ -287,6 +382,8 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   out.dtcur = dtcur;
   out.converged = converged;
   out.displacement = Dstart;
+  load_outcome(ctx, group, status, P, load, out);
+  rs.KFLAG = 0;
 }
 
 }  // namespace quorl

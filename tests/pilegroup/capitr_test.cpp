@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <numbers>
@@ -27,7 +28,8 @@ struct Pile {
 // A stand-in for the pile response: linear springs k_j times the row's pile count along the six head
 // components. A row whose first spare word is non-zero reports no closure of its lateral analysis once a head
 // translation exceeds that many ten-thousandths of an inch; a row whose second spare word is non-zero asks for a
-// stop once its head has moved by more than the difference steps.
+// stop once its head has moved by more than the difference steps; one whose third spare word is non-zero also
+// fails in bearing past its capacity, with the three lines of its record in the axial warning file.
 void spring_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork&, int32_t row,
                      std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
   static const std::array<double, 6> k{1.0e5, 2.0e4, 3.0e4, 5.0e6, 7.0e6, 9.0e6};
@@ -36,7 +38,12 @@ void spring_response(const RunContext& ctx, PileResponseWrites& out, PileRespons
   const double limit = 1e-4 * rows.spare[0](row);
   for (std::size_t j = 0; j < 6; ++j) R[j] = -rows.pile_count(row) * k[j] * d[j];
   for (std::size_t j = 0; j < 3; ++j) {
-    if (limit > 0.0 && std::abs(d[j]) > limit) out.axial.warning = 1;
+    if (limit <= 0.0 || std::abs(d[j]) <= limit) continue;
+    out.axial.warning = 1;
+    if (rows.spare[2](row) != 0 && ctx.state.warning_recording == 1 && j == 1) {
+      ++out.axial.counts.bearing;
+      out.axial.log.put(kAxialWarningFile, "PILE 1\nBEYOND\nTHE CURVE\n");
+    }
   }
   if (rows.spare[1](row) != 0 && std::abs(d[1]) > 1e-5) std::ofstream(ctx.names.StopFlagFile()) << "1\n";
 }
@@ -55,6 +62,7 @@ class CapIteration : public test::SubgradeFixture {
     c.names.line[18] = (dir_ / "stop.txt").string();
     ASSERT_EQ(c.files.open(kResultsFile, (dir_ / "results.txt").string()), 0);
     ASSERT_EQ(c.files.open(kRuntimeFile, (dir_ / "runtime.txt").string()), 0);
+    ASSERT_EQ(c.files.open(kStatusFile, (dir_ / "status.txt").string()), 0);
     CaseControl& cc = c.case_control;
     cc.first_increment = 1.0;
     cc.min_increment = 0.1;
@@ -162,52 +170,85 @@ TEST_F(CapIteration, SymmetricGroupUnderLateralLoadDoesNotTwist) {
   expect_equilibrium(load, out.displacement, 2.0e4);
 }
 
-// Stepping sequences. One pile at the origin carries 2e4 lb/in laterally; the lateral load of 40 lb moves it
-// 2e-3 in, and a capacity of c ten-thousandths of an inch fails every step beyond the fraction c / 20.
+// Stepping sequences and the outcome of the load. One pile at the origin carries 2e4 lb/in laterally; the
+// lateral load of 40 lb moves it 2e-3 in, and a capacity of c ten-thousandths of an inch fails every step beyond
+// the fraction c / 20 with no closure of the lateral analysis.
 TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
+  const std::string no_closure = "\n\n     ** WARNING **  NO CLOSURE ON LATERAL PILE ANALYSIS    \n";
+  const std::string no_convergence =
+      "\n\n     ** WARNING **  PILE CAP DISPL DOES NOT CONVERGE AFTER,    0  ITERATIONS\n";
+  const auto partial = [](const char* percent) {
+    return std::string("\n     ** WARNING **    QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD\n") +
+           "                      RESULTS ARE FOR " + percent + "% OF THE TOTAL LOAD\n\n";
+  };
+  const std::string pad(256 - 6, ' ');
+  const std::string bearing =
+      "\n     ** WARNING **  SOME PILES MAY FAIL IN BEARING!\n"
+      "                    AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN\n"
+      "                    MAXIMUM DISPLACEMENT DEFINED IN AXIAL LOAD-DISPLACEMENT CURVE\n"
+      "PILE 1" + pad + "\nBEYOND" + pad + "\nTHE CURVE" + pad.substr(3) + "\n";
+  const std::string completed = "    1 ANALYSIS COMPLETED\n";
+  const std::string no_piles = "    6 NO CONVERGENCE ON PILES   \n";
   struct Case {
     const char* what;
     double first, minimum;
     int capacity;  // ten-thousandths of an inch, 0 none
+    int limit;     // cap iterations
+    bool bearing;
     std::vector<double> fractions;
     int end_flag, steps;
     double converged;
-    const char* warning;
+    std::string results, status;
   };
-  const char* no_closure = "NO CLOSURE ON LATERAL PILE ANALYSIS";
   const std::vector<Case> cases{
-      {"one step at the full load", 1.0, 0.1, 0, {1.0}, 1, 1, 1.0, nullptr},
-      {"a first step above 1 runs none", 1.5, 0.1, 0, {}, 0, 0, 0.0, nullptr},
-      {"the last step ends at the full load", 0.3, 0.1, 0, {0.3, 0.6, 0.9, 1.0}, 1, 4, 1.0, nullptr},
-      {"retried at half the step, then abandoned", 0.3, 0.1, 8, {0.3, 0.6, 0.45}, -1, 2, 0.3, no_closure},
-      {"a retried step that converges keeps the half step", 0.3, 0.1, 10, {0.3, 0.6, 0.45, 0.6}, -1, 3, 0.45,
-       no_closure},
-      {"abandoned at the first failure", 0.3, 0.2, 8, {0.3, 0.6}, -1, 2, 0.3, no_closure},
+      {"one step at the full load", 1.0, 0.1, 0, 50, false, {1.0}, 1, 1, 1.0, "", completed},
+      {"a first step above 1 runs none and reports no load", 1.5, 0.1, 0, 50, false, {}, 0, 0, 0.0,
+       partial("    0.00"), "    2 SOLUTION AT     0.00 % OF THE TOTAL LOAD\n"},
+      {"the last step ends at the full load", 0.3, 0.1, 0, 50, false, {0.3, 0.6, 0.9, 1.0}, 1, 4, 1.0, "",
+       completed},
+      {"retried at half the step, then abandoned", 0.3, 0.1, 8, 50, false, {0.3, 0.6, 0.45}, -1, 2, 0.3,
+       no_closure, no_piles},
+      {"a retried step that converges keeps the half step", 0.3, 0.1, 10, 50, false, {0.3, 0.6, 0.45, 0.6}, -1,
+       3, 0.45, no_closure, no_piles},
+      {"abandoned at the first failure", 0.3, 0.2, 8, 50, false, {0.3, 0.6}, -1, 2, 0.3, no_closure, no_piles},
+      {"a bearing failure reports the part carried", 0.3, 0.1, 8, 50, true, {0.3, 0.6, 0.45}, -1, 2, 0.3,
+       no_closure + bearing + partial("   30.00"), "    2 SOLUTION AT    30.00 % OF THE TOTAL LOAD\n"},
+      {"no step within the iteration limit", 1.0, 0.5, 0, 0, false, {1.0, 0.5}, -1, 1, 0.0, no_convergence,
+       "    3 NO CONVERGENCE ON PILE CAP\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    for (const char* name : {"results.txt", "runtime.txt", "status.txt"}) std::filesystem::remove(dir_ / name);
     SetUp();
     group({{0.0, 0.0}}, spring_response);
     ctx_->arrays.row.spare[0](1) = c.capacity;
+    ctx_->arrays.row.spare[2](1) = c.bearing ? 1 : 0;
     ctx_->case_control.first_increment = c.first;
     ctx_->case_control.min_increment = c.minimum;
-    const CapVector load{0.0, 40.0, 0.0, 0.0, 0.0, 0.0};
+    ctx_->case_control.max_cap_iterations = c.limit;
+    const CapVector P{0.0, 40.0, 0.0, 0.0, 0.0, 0.0};
+    CapVector load = P;
     CapIterationOutcome out;
-    ASSERT_EQ(run(load, out), 0);
+    Status status = 0;
+    CAPITR(*ctx_, work_, 0, status, load, out);
+    ASSERT_EQ(status, 0);
     const std::vector<double> fractions = step_fractions();
     ASSERT_EQ(fractions.size(), c.fractions.size());
     for (std::size_t i = 0; i < fractions.size(); ++i) EXPECT_NEAR(fractions[i], c.fractions[i], 1e-9) << i;
     EXPECT_EQ(out.end_flag, c.end_flag);
     EXPECT_EQ(out.steps, c.steps);
     EXPECT_NEAR(out.converged, c.converged, 1e-12);
-    // The displacement reported is that of the last converged fraction.
+    // The displacement kept is that of the last converged fraction; a reported load is that fraction's load.
     EXPECT_NEAR(out.displacement[1], c.converged * 2e-3, 1e-12);
-    const std::string results = file(kResultsFile, "results.txt");
-    if (c.warning != nullptr) {
-      EXPECT_NE(results.find(std::string("\n\n     ** WARNING **  ") + c.warning), std::string::npos) << results;
+    if (c.status[4] == '1' || c.status[4] == '2') {
+      EXPECT_NEAR(load[1], c.converged * P[1], 1e-12);
+      EXPECT_EQ(ctx_->state.first_load, 1);
     } else {
-      EXPECT_EQ(results, "");
+      EXPECT_EQ(ctx_->state.first_load, 0);
     }
+    EXPECT_EQ(ctx_->state.KFLAG, 0);
+    EXPECT_EQ(file(kResultsFile, "results.txt"), c.results);
+    EXPECT_EQ(file(kStatusFile, "status.txt"), c.status);
   }
 }
 
@@ -218,6 +259,7 @@ TEST_F(CapIteration, ZeroLoadConvergesAtTheSecondIteration) {
   EXPECT_EQ(out.end_flag, 1);
   EXPECT_EQ(out.iterations, 2);
   EXPECT_EQ(out.displacement, CapVector{});
+  EXPECT_EQ(file(kStatusFile, "status.txt"), "    1 ANALYSIS COMPLETED\n");
 }
 
 TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarning) {
@@ -232,6 +274,8 @@ TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarn
   const std::string line = "     ** WARNING **  DETERMINANT OF STIFFNESS MATRIX IS ZERO\n";
   EXPECT_EQ(file(kResultsFile, "results.txt"), line + line);  // at the full load and at half of it
   EXPECT_EQ(step_fractions(), (std::vector<double>{1.0, 0.5}));
+  EXPECT_EQ(file(kStatusFile, "status.txt"), "    7 SINGULAR STIFFNESS MATRIX \n");
+  EXPECT_EQ(ctx_->state.first_load, 0);  // no report
 }
 
 TEST_F(CapIteration, StopFlagEndsTheLoadBetweenIterations) {
@@ -244,6 +288,7 @@ TEST_F(CapIteration, StopFlagEndsTheLoadBetweenIterations) {
   const std::string runtime = file(kRuntimeFile, "runtime.txt");
   EXPECT_NE(runtime.find("STEP     2"), std::string::npos);
   EXPECT_EQ(runtime.find("ITERATION    1", runtime.find("STEP     2")), std::string::npos);
+  EXPECT_EQ(file(kStatusFile, "status.txt"), "");  // no status line for a stopped load
 }
 
 }  // namespace
