@@ -7,6 +7,8 @@
 #include "frame/channels.h"
 #include "frame/format.h"
 #include "frame/numeric.h"
+#include "frame/units.h"
+#include "frame/writers.h"
 #include "frame/row_log.h"
 #include "pilegroup/cap_passive.h"
 #include "pilegroup/direction_stiffness.h"
@@ -161,6 +163,90 @@ bool failure_warnings(RunContext& ctx) {
   return true;
 }
 
+// A row of `lead` blanks and three reals (19, 5) of v from entry `from`, converted as forces when asked.
+void cap_row(RunContext& ctx, int channel, const CapVector& v, std::size_t from, bool force) {
+  FileLayer& f = ctx.files;
+  WRBLNK(f, channel, 5);
+  for (std::size_t i = from; i < from + 3; ++i) WRREAL(f, channel, 19, 5, force ? CNVF01(ctx.options, v[i]) : v[i]);
+  WREOL(f, channel);
+}
+
+// The cap tables of a reported load: its equivalent load and its displacement at the origin.
+void cap_tables(RunContext& ctx, const CapVector& load, const CapVector& D, int iterations) {
+  static const Layout kTableL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  static const Layout kTableLCase("(/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  static const Layout kTableLDetailed("(5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  static const Layout kLoadHead("(/,/,5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
+  static const Layout kLoadCase("(/,5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
+  static const Layout kLoadDetailed("(5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
+  static const Layout kForces("(/,/,11X,'VERT. LOAD,',A4,4X,'HOR. LOAD Y,',A4,3X,'HOR. LOAD Z,',A4)");
+  static const Layout kMoments("(/,10X,'MOMENT X ,',A3,A1,A2,4X,'MOMENT Y,',A3,A1,A2,4X,'MOMENT Z,',A3,A1,A2)");
+  static const Layout kDispHead("(/,/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT ORIGIN *')");
+  static const Layout kDispCase("(/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT ORIGIN *')");
+  static const Layout kDispDetailed("(5X,'* DISPLACEMENT OF PILE CAP AT ORIGIN *')");
+  static const Layout kTranslations("(/,/,10X,'  VERTICAL ,',A2,6X,'HORIZONTAL Y,',A2,5X,'HORIZONTAL Z,',A2)");
+  static const Layout kRotations("(/,10X,'ANGLE ROT. X,',A3,4X,'ANGLE ROT. Y,',A3,4X,'ANGLE ROT. Z,',A3)");
+  static const Layout kIterations("(/,/,10X,'NUMBER OF GLOBAL ITERATIONS = ',I4)");
+  static const Layout kIterationsRuntime("(/,10X,'NUMBER OF GLOBAL ITERATIONS = ',I4,/)");
+  static const Layout kLoadUnits(
+      "(11X,'LOAD X,',A3,5X,'LOAD Y,',A3,5X,'LOAD Z,',A3,3X,' MOM X,',A3,A1,A2,2X,' MOM Y,',A3,A1,A2,2X,"
+      "' MOM Z,',A3,A1,A2)");
+  static const Layout kDispUnits(
+      "(12X,'DISP X,',A2,6X,'DISP Y,',A2,6X,'DISP Z,',A2,5X,' ROT X,',A3,5X,' ROT Y,',A3,5X,' ROT Z,',A3)");
+  const UnitLabels& u = ctx.labels;
+  const std::string& F4 = u.force_output;
+  const std::string& F3 = u.force_output_short;
+  const std::string& L = u.length_internal_short;
+  const std::string& R = u.radians;
+  const LogSink log(ctx.files);
+  FileLayer& f = ctx.files;
+
+  log.record(kCaseSummaryFile, kTableLCase);
+  const auto block = [&](int channel) {
+    log.record(channel, kLoadHead);
+    log.record(channel, kForces, {F4, F4, F4});
+    cap_row(ctx, channel, load, 0, true);
+    log.record(channel, kMoments, {F3, u.dash, L, F3, u.dash, L, F3, u.dash, L});
+    cap_row(ctx, channel, load, 3, true);
+    log.record(channel, kDispHead);
+    log.record(channel, kTranslations, {L, L, L});
+    cap_row(ctx, channel, D, 0, false);
+    log.record(channel, kRotations, {R, R, R});
+    cap_row(ctx, channel, D, 3, false);
+  };
+  log.record(kResultsFile, kTableL);
+  block(kResultsFile);
+  log.record(kResultsFile, kIterations, {iterations});
+  runtime_line(ctx, kIterationsRuntime, {iterations});
+
+  log.record(kCaseSummaryFile, kLoadCase);
+  log.record(kCaseSummaryFile, kLoadUnits, {F3, F3, F3, F3, u.dash, L, F3, u.dash, L, F3, u.dash, L});
+  WRBLNK(f, kCaseSummaryFile, 7);
+  for (double x : load) WRREAL(f, kCaseSummaryFile, 15, 5, CNVF01(ctx.options, x));
+  WREOL(f, kCaseSummaryFile);
+  log.record(kCaseSummaryFile, kDispCase);
+  log.record(kCaseSummaryFile, kDispUnits, {L, L, L, R, R, R});
+  WRBLNK(f, kCaseSummaryFile, 7);
+  for (double x : D) WRREAL(f, kCaseSummaryFile, 15, 5, x);
+  WREOL(f, kCaseSummaryFile);
+
+  log.record(kSummaryFile, kTableL);
+  block(kSummaryFile);
+
+  const auto detailed_row = [&](const CapVector& v) {
+    for (double x : v) {
+      WRREAL(f, kDetailedResultsFile, 18, 8, x);
+      WRBLNK(f, kDetailedResultsFile, 5);
+    }
+    WREOL(f, kDetailedResultsFile);
+  };
+  log.record(kDetailedResultsFile, kTableLDetailed);
+  log.record(kDetailedResultsFile, kLoadDetailed);
+  detailed_row(load);
+  log.record(kDetailedResultsFile, kDispDetailed);
+  detailed_row(D);
+}
+
 // How the load went and what is written for it: the failure warnings, the status line, the carried load and
 // displacement in the cap envelopes and the report evaluation at the converged cap displacement.
 void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapVector& P, CapVector& load,
@@ -181,6 +267,7 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
   }
   // The load actually carried, paired with its displacement.
   for (std::size_t i = 0; i < k6; ++i) load[i] = out.converged * P[i];
+  cap_tables(ctx, load, out.displacement, out.iterations);
   ENVCP(ctx, ctx.cap_envelope, load, out.displacement);
   const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
   if (1.0 - out.converged > tiny) {

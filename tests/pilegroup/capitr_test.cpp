@@ -130,6 +130,16 @@ class CapIteration : public test::SubgradeFixture {
     for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(load[i] + F[i], 0.0, 1e-6 * scale) << i + 1;
   }
 
+  // The results file without the cap table of a reported load.
+  std::string results_around_cap_table() {
+    std::string text = file(kResultsFile, "results.txt");
+    const std::size_t from = text.find("\n\n\n     * TABLE L *");
+    const std::string last = "NUMBER OF GLOBAL ITERATIONS = ";
+    const std::size_t to = text.find(last);
+    if (from != std::string::npos && to != std::string::npos) text.erase(from, to + last.size() + 5 - from);
+    return text;
+  }
+
   std::unique_ptr<GroupKernelWork> group_;
   CapIterationWork work_;
 };
@@ -247,7 +257,7 @@ TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
       EXPECT_EQ(ctx_->state.first_load, 0);
     }
     EXPECT_EQ(ctx_->state.KFLAG, 0);
-    EXPECT_EQ(file(kResultsFile, "results.txt"), c.results);
+    EXPECT_EQ(results_around_cap_table(), c.results);
     EXPECT_EQ(file(kStatusFile, "status.txt"), c.status);
   }
 }
@@ -260,6 +270,31 @@ TEST_F(CapIteration, ZeroLoadConvergesAtTheSecondIteration) {
   EXPECT_EQ(out.iterations, 2);
   EXPECT_EQ(out.displacement, CapVector{});
   EXPECT_EQ(file(kStatusFile, "status.txt"), "    1 ANALYSIS COMPLETED\n");
+}
+
+TEST_F(CapIteration, ReportedLoadWritesTheCapTable) {
+  group({{0.0, 0.0}}, spring_response);
+  UnitLabels& u = ctx_->labels;
+  u.force_output = " LBS";
+  u.force_output_short = "LBS";
+  u.length_internal_short = "IN";
+  u.radians = "RAD";
+  u.dash = "-";
+  CapIterationOutcome out;
+  ASSERT_EQ(run(CapVector{}, out), 0);
+  const std::string zeros = "     " + std::string(12, ' ') + "0.00000" + std::string(12, ' ') + "0.00000" +
+                            std::string(12, ' ') + "0.00000 \n";
+  EXPECT_EQ(file(kResultsFile, "results.txt"),
+            "\n\n\n     * TABLE L *   COMPUTATION ON PILE CAP\n"
+            "\n\n     * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *\n"
+            "\n\n           VERT. LOAD, LBS    HOR. LOAD Y, LBS   HOR. LOAD Z, LBS\n" +
+                zeros +
+                "\n          MOMENT X ,LBS-IN    MOMENT Y,LBS-IN    MOMENT Z,LBS-IN\n" + zeros +
+                "\n\n     * DISPLACEMENT OF GROUPED PILE FOUNDATION AT ORIGIN *\n"
+                "\n\n            VERTICAL ,IN      HORIZONTAL Y,IN     HORIZONTAL Z,IN\n" +
+                zeros + "\n          ANGLE ROT. X,RAD    ANGLE ROT. Y,RAD    ANGLE ROT. Z,RAD\n" + zeros +
+                "\n\n          NUMBER OF GLOBAL ITERATIONS =    2\n");
+  EXPECT_EQ(ctx_->state.first_load, 1);
 }
 
 TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarning) {
