@@ -247,6 +247,87 @@ void cap_tables(RunContext& ctx, const CapVector& load, const CapVector& D, int 
   detailed_row(D);
 }
 
+// The combined p- and y-multipliers of every pile row, when an option asks for them.
+void reduction_table(RunContext& ctx) {
+  static const Layout kHead(
+      "(/,7X,'REDUCTION FACTORS FOR CLOSELY-SPACED PILE',1X,'GROUPS, COMBINED Y AND Z DIRECTIONS')");
+  static const Layout kDefined("(7X,'USING A PREDEFINED MOVEMENT',7X,33X)");
+  static const Layout kCapMovement(
+      "(7X,'ESTIMATED USING MOVEMENT IN',1X,'THE DIRECTION OF PILE CAP DISPLACEMENTS',/,7X,33X)");
+  static const Layout kColumns("(7X,'     GROUP NO     P-FACTOR     Y-FACTOR        ',/)");
+  static const Layout kDetailed("(7X,'*REDUCTION FACTORS FOR CLOSELY-SPACED PILE*')");
+  const int32_t option = ctx.options.reduction_factor_option;
+  if (option <= 0) return;
+  const LogSink log(ctx.files);
+  FileLayer& f = ctx.files;
+  const ReductionFactors& rf = ctx.arrays.reduction;
+  for (int channel : {kResultsFile, kSummaryFile}) {
+    log.record(channel, kHead);
+    log.record(channel, option == 3 || option == 4 ? kDefined : kCapMovement);
+    log.record(channel, kColumns);
+  }
+  log.record(kDetailedResultsFile, kDetailed);
+  for (int r = 1; r <= ctx.options.pile_rows; ++r) {
+    for (int channel : {kResultsFile, kSummaryFile}) {
+      WRBLNK(f, channel, 12);
+      WRINT(f, channel, 5, r);
+      WRBLNK(f, channel, 5);
+      WRREAL(f, channel, 12, 4, rf.p_y(r));
+      WRBLNK(f, channel, 1);
+      WRREAL(f, channel, 12, 4, rf.y_y(r));
+      WREOL(f, channel);
+    }
+    WRINT(f, kDetailedResultsFile, 10, r);
+    WRBLNK(f, kDetailedResultsFile, 4);
+    WRREAL(f, kDetailedResultsFile, 18, 8, rf.p_y(r));
+    WRBLNK(f, kDetailedResultsFile, 4);
+    WRREAL(f, kDetailedResultsFile, 18, 8, rf.y_y(r));
+    WREOL(f, kDetailedResultsFile);
+  }
+}
+
+// The embedded cap's passive resistance of the last iteration, then the heading of the pile tables.
+void cap_resistance_table(RunContext& ctx, const CapIterationOutcome& out) {
+  static const Layout kHead("(/,/,5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
+  static const Layout kColumns(
+      "(/,13X,'HOR. LOAD Y,',A3,4X,'HOR. LOAD Z,',A3,6X,'POSITION,',A3,6X,'EQ. DIAM,',A3)");
+  static const Layout kDetailed("(5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
+  static const Layout kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
+  static const Layout kTableMCase("(/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
+  const CaseControl& cc = ctx.case_control;
+  const RunOptions& o = ctx.options;
+  const LogSink log(ctx.files);
+  FileLayer& f = ctx.files;
+  if (ctx.cap.cap_option > 0 && ctx.cap.lateral_springs <= 1) {
+    if (cc.print_option >= 0) {
+      const UnitLabels& u = ctx.labels;
+      for (int channel : {kResultsFile, kSummaryFile}) {
+        log.record(channel, kHead);
+        log.record(channel, kColumns,
+                   {u.force_output_short, u.force_output_short, u.length_output, u.length_output});
+        WRBLNK(f, channel, 5);
+        WRREAL(f, channel, 19, 5, CNVF01(o, out.cap_force_y));
+        WRREAL(f, channel, 19, 5, CNVF01(o, out.cap_force_z));
+        WRREAL(f, channel, 19, 5, CNVL01(o, out.cap_force_position));
+        WRREAL(f, channel, 19, 5, CNVL01(o, ctx.cap.width));
+        WREOL(f, channel);
+      }
+    }
+    log.record(kDetailedResultsFile, kDetailed);
+    WRREAL(f, kDetailedResultsFile, 18, 8, out.cap_force_y);
+    WRBLNK(f, kDetailedResultsFile, 5);
+    WRREAL(f, kDetailedResultsFile, 18, 8, out.cap_force_z);
+    WRBLNK(f, kDetailedResultsFile, 5);
+    WRREAL(f, kDetailedResultsFile, 18, 8, out.cap_force_position);
+    WREOL(f, kDetailedResultsFile);
+  }
+  if (cc.print_option > 0) {
+    log.record(kResultsFile, kTableM);
+    log.record(kSummaryFile, kTableM);
+    log.record(kCaseSummaryFile, kTableMCase);
+  }
+}
+
 // How the load went and what is written for it: the failure warnings, the status line, the carried load and
 // displacement in the cap envelopes and the report evaluation at the converged cap displacement.
 void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapVector& P, CapVector& load,
@@ -265,6 +346,7 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
     status_outcome(ctx, LoadOutcome::kNoCapConvergence);
     return;
   }
+  reduction_table(ctx);
   // The load actually carried, paired with its displacement.
   for (std::size_t i = 0; i < k6; ++i) load[i] = out.converged * P[i];
   cap_tables(ctx, load, out.displacement, out.iterations);
@@ -279,6 +361,7 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
     status_outcome(ctx, LoadOutcome::kCompleted);
   }
   rs.KFLAG = 1;
+  cap_resistance_table(ctx, out);
   ctx.files.open(kPileTopScratchFile, ctx.names.PileTopScratchFile());
   CapVector F{};
   FVEC(ctx, group, F, out.displacement, status);

@@ -297,6 +297,29 @@ TEST_F(CapIteration, ReportedLoadWritesTheCapTable) {
   EXPECT_EQ(ctx_->state.first_load, 1);
 }
 
+TEST_F(CapIteration, ReportedLoadListsTheCombinedMultipliers) {
+  group({{0.0, -30.0}, {0.0, 30.0}}, spring_response);
+  ctx_->options.reduction_factor_option = 4;  // the stored pairs, weighed by the defined movement: along Z only
+  ctx_->options.movement_direction1 = 0.0;
+  ctx_->options.movement_direction2 = 1.0;
+  ReductionFactors& rf = ctx_->arrays.reduction;
+  const double pz[] = {0.8, 0.6}, yz[] = {1.25, 2.0};
+  for (int r = 1; r <= 2; ++r) {
+    rf.p_use(r) = rf.y_use(r) = 1.0;
+    rf.p_z(r) = pz[r - 1];
+    rf.y_z(r) = yz[r - 1];
+  }
+  CapIterationOutcome out;
+  ASSERT_EQ(run(CapVector{}, out), 0);
+  const std::string results = file(kResultsFile, "results.txt");
+  EXPECT_EQ(results.substr(0, results.find("\n\n\n     * TABLE L *")),
+            "\n       REDUCTION FACTORS FOR CLOSELY-SPACED PILE GROUPS, COMBINED Y AND Z DIRECTIONS\n"
+            "       USING A PREDEFINED MOVEMENT\n"  // the trailing blanks of the layout are not written
+            "            GROUP NO     P-FACTOR     Y-FACTOR        \n\n"
+            "                1           0.8000       1.2500 \n"
+            "                2           0.6000       2.0000 \n");
+}
+
 TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarning) {
   group({{0.0, 0.0}}, spring_response);
   ctx_->arrays.row.pile_count(1) = 0.0;  // nothing resists
