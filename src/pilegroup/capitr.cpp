@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "frame/channels.h"
 #include "frame/format.h"
@@ -108,6 +109,33 @@ bool part_converged(int iteration, const CaseControl& cc, double err, double inc
          (cc.max_test == 1 && max <= alt);
 }
 
+
+// The trace of one iteration, written only while the trace file is connected: the tangent as assembled, then
+// the increment, the unbalanced force, the step sum, the displacement, the applied load and the resisting force.
+void trace_stiffness(RunContext& ctx, int iteration, const Matrix6& K) {
+  static const Layout kRow("('SS  ',I1,6E13.5)");
+  if (!ctx.files.is_open(kTraceFile)) return;
+  const LogSink log(ctx.files);
+  log.list(kTraceFile, {});
+  log.list(kTraceFile, {iteration});
+  for (int r = 1; r <= 6; ++r) {
+    const auto k = [&](int c) { return K[static_cast<std::size_t>((r - 1) + 6 * (c - 1))]; };
+    log.record(kTraceFile, kRow, {r, k(1), k(2), k(3), k(4), k(5), k(6)});
+  }
+}
+
+void trace_vectors(RunContext& ctx, const CapVector& delta, const CapVector& R, const CapVector& U,
+                   const CapVector& D, const CapVector& X, const CapVector& F) {
+  static const Layout kRow("(A5,6E13.5)");
+  if (!ctx.files.is_open(kTraceFile)) return;
+  const LogSink log(ctx.files);
+  const std::pair<const char*, const CapVector*> rows[] = {{"DDV  ", &delta}, {"DFV  ", &R}, {"UDV  ", &U},
+                                                           {"DV   ", &D},     {"FV   ", &X}, {"RV   ", &F}};
+  for (const auto& [name, v] : rows) {
+    const CapVector& w = *v;
+    log.record(kTraceFile, kRow, {name, w[0], w[1], w[2], w[3], w[4], w[5]});
+  }
+}
 
 // The warnings of piles that failed axially or in torsion in the last force evaluation, and the three lines per
 // failing record that the pile analyses left in the axial warning file. True when any was written.
@@ -495,6 +523,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           break;
         }
         out.stiffness = K;
+        trace_stiffness(ctx, iteration, K);
         if (iteration == 1) {
           for (int r = 1; r <= 6; ++r) {
             for (int c = r + 1; c <= 6; ++c) at(K, r, c) = at(K, c, r) = 0.5 * (at(K, r, c) + at(K, c, r));
@@ -512,6 +541,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         MATVEC6(delta.data(), K.data(), R.data(), 1);
         add(D, delta);
         add(U, delta);
+        trace_vectors(ctx, delta, R, U, D, X, F);
 
         double inc_d = 0.0, inc_r = 0.0, tot_d = 0.0, tot_r = 0.0, max_d = 0.0, max_r = 0.0;
         DSPNRM(delta, inc_d, inc_r);

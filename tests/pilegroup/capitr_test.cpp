@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,30 @@ TEST_F(CapIteration, ReportedLoadListsTheCombinedMultipliers) {
             "            GROUP NO     P-FACTOR     Y-FACTOR        \n\n"
             "                1           0.8000       1.2500 \n"
             "                2           0.6000       2.0000 \n");
+}
+
+TEST_F(CapIteration, TraceFileHoldsEveryIteration) {
+  group({{0.0, 0.0}}, spring_response);
+  ASSERT_EQ(ctx_->files.open(kTraceFile, (dir_ / "trace.txt").string()), 0);
+  CapIterationOutcome out;
+  ASSERT_EQ(run(CapVector{0.0, 40.0, 0.0, 0.0, 0.0, 0.0}, out), 0);
+  ASSERT_EQ(out.iterations, 2);
+  // Per iteration: an empty record, the iteration number, the six rows of the tangent, the six vectors.
+  const std::string trace = file(kTraceFile, "trace.txt");
+  std::istringstream in(trace);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> heads{"SS  1", "SS  2", "SS  3", "SS  4", "SS  5", "SS  6", "DDV  ",
+                                       "DFV  ", "UDV  ", "DV   ", "FV   ", "RV   "};
+  ASSERT_EQ(lines.size(), 2 * (2 + heads.size()));
+  for (std::size_t it = 0; it < 2; ++it) {
+    const std::size_t base = it * (2 + heads.size());
+    EXPECT_EQ(lines[base].find_first_not_of(' '), std::string::npos);
+    EXPECT_EQ(std::stoi(lines[base + 1]), static_cast<int>(it) + 1);
+    for (std::size_t i = 0; i < heads.size(); ++i) EXPECT_EQ(lines[base + 2 + i].substr(0, 5), heads[i]);
+  }
+  // The load moves the head 2e-3 in along Y: the displacement line of the last iteration says so.
+  EXPECT_NE(trace.find("DV    0.00000E+00  0.20000E-02"), std::string::npos);
 }
 
 TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarning) {
