@@ -79,6 +79,18 @@ void set_multipliers(RunContext& ctx, const CapVector& D, const CapVector& P, in
   PDIREC(ctx, D, P);
 }
 
+// The coupling terms of the first iteration of a point system, each row in turn: an off-diagonal term larger than
+// half its row's diagonal is cut to that (with its sign), in both places.
+void limit_coupling(Matrix6& K) {
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = 1; j <= 6; ++j) {
+      if (j == i) continue;
+      const double cap = 0.5 * std::abs(at(K, i, i));
+      if (std::abs(at(K, i, j)) > cap) at(K, i, j) = at(K, j, i) = std::copysign(cap, at(K, i, j));
+    }
+  }
+}
+
 // The working soil movement of the step: the case's profile times the load fraction.
 void scale_soil_movement(RunContext& ctx, double tcur) {
   SoilMovementTable& sm = ctx.soil_movement;
@@ -359,7 +371,7 @@ void cap_resistance_table(RunContext& ctx, const CapIterationOutcome& out) {
 // How the load went and what is written for it: the failure warnings, the status line, the carried load and
 // displacement in the cap envelopes and the report evaluation at the converged cap displacement.
 void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapVector& P, CapVector& load,
-                  const CapIterationOutcome& out) {
+                  const CapIterationOutcome& out, CapLoadPoint* point, const CapVector& S) {
   static const Layout kPartial(
       "(/,5X,'** WARNING **  ','  QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,15X,"
       "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
@@ -377,6 +389,14 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
   reduction_table(ctx);
   // The load actually carried, paired with its displacement.
   for (std::size_t i = 0; i < k6; ++i) load[i] = out.converged * P[i];
+  if (point != nullptr) {
+    // The equivalent load at the origin is what the piles and the cap resist at the converged state.
+    for (std::size_t i = 0; i < k6; ++i) {
+      point->scaled_loads[i] = out.converged * point->loads[i];
+      point->displacements[i] = out.converged * S[i];
+    }
+    NEGVEC(point->force, load);
+  }
   cap_tables(ctx, load, out.displacement, out.iterations);
   ENVCP(ctx, ctx.cap_envelope, load, out.displacement);
   const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
@@ -410,8 +430,7 @@ void DSPMAX(const CapVector& v, double& displacement, double& rotation) {
 }
 
 void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& status, CapVector& load,
-            CapIterationOutcome& out) {
-  static_cast<void>(combination);  // selects the point of definition, which this iteration does not solve
+            CapIterationOutcome& out, CapLoadPoint* point) {
   static const Layout kGlobal("(/,'     GLOBAL ITERATIONS')");
   static const Layout kStep("(5X,'STEP ',I5,', TCUR ',F10.4,', DTCUR ',F10.4)");
   static const Layout kIteration("(5X,'ITERATION ',I4)");
@@ -438,7 +457,14 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   runtime_line(ctx, kGlobal);
   ctx.arrays.soil_movement.movement_factor = 1.0;
   const bool torsion_only = ONLYM4(P.data());
-  const int fixed_step = ctx.soil_movement.points > 0 ? 1 : 0;
+  const int32_t current = ctx.state.current_case;
+  const bool at_point = combination == 0 && current >= 1 && current <= kMaxLoadCases &&
+                        ctx.cases.cases(current).specified_switch >= 1;
+  QUORL_ASSERT(!at_point || point != nullptr);
+  const CapVector S = at_point ? point->displacements : CapVector{};
+  Matrix12 S12{};
+  Vector12 A12{}, B12{}, d12{};
+  const int fixed_step = ctx.soil_movement.points > 0 || at_point ? 1 : 0;
   const int limit = cc.max_cap_iterations;
   const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
 
@@ -490,6 +516,12 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         }
         for (std::size_t i = 0; i < k6; ++i) X[i] = tcur * P[i];
         load = X;
+        if (at_point) {
+          for (std::size_t i = 0; i < k6; ++i) {
+            point->scaled_loads[i] = tcur * point->loads[i];
+            point->displacements[i] = tcur * S[i];
+          }
+        }
 
         STIFF(ctx, group, K, D, delta, iteration, fixed_step, status);
         if (cap.cap_option >= 1) {
@@ -530,7 +562,13 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           }
         }
         int32_t singular = 0;
-        MATINV(K.data(), 6, 6, singular);
+        if (at_point) {
+          if (iteration == 1) limit_coupling(K);
+          CAPSYS(S12, K, point->coordinates, point->codes);
+          MATINV(S12.data(), 12, 12, singular);
+        } else {
+          MATINV(K.data(), 6, 6, singular);
+        }
         if (singular != 0) {
           singular_warning(ctx);
           rs.lateral_warning = 2;
@@ -538,7 +576,16 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           halve();
           break;
         }
-        MATVEC6(delta.data(), K.data(), R.data(), 1);
+        if (at_point) {
+          CAPRES(A12, B12, R, F, point->displacements, D, point->coordinates, point->codes);
+          CAPMUL(d12, S12, A12);
+          for (std::size_t i = 0; i < k6; ++i) {
+            delta[i] = d12[i];
+            point->force[i] = B12[i];
+          }
+        } else {
+          MATVEC6(delta.data(), K.data(), R.data(), 1);
+        }
         add(D, delta);
         add(U, delta);
         trace_vectors(ctx, delta, R, U, D, X, F);
@@ -582,7 +629,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   out.dtcur = dtcur;
   out.converged = converged;
   out.displacement = Dstart;
-  load_outcome(ctx, group, status, P, load, out);
+  load_outcome(ctx, group, status, P, load, out, at_point ? point : nullptr, S);
   rs.KFLAG = 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "frame/run_context.h"
 #include "frame/status.h"
+#include "pilegroup/cap_point.h"
 #include "pilegroup/cap_springs.h"
 #include "pilegroup/group_kernels.h"
 
@@ -35,6 +36,18 @@ struct CapIterationOutcome {
   double cap_force_position = 0.0;
 };
 
+// A load case given at a point of definition: per degree of freedom of the point either its load or its
+// displacement is prescribed (codes as CAPSYS reads them). The iteration scales the loads and displacements by
+// the load fraction it solves and leaves the scaled values here.
+struct CapLoadPoint {
+  CapVector loads{};          // prescribed loads (in)
+  CapVector displacements{};  // prescribed displacements: the full values on entry, the scaled ones on return
+  CapPoint coordinates{};
+  PointFlags codes{};
+  CapVector scaled_loads{};   // out
+  CapVector force{};          // out: the resisting force of the last iteration, as the point system carries it
+};
+
 // The working state of the iteration: the group kernels' work (allocated once per run) and, for a cap with
 // equivalent lateral springs, their node arrays.
 struct CapIterationWork {
@@ -50,8 +63,9 @@ void DSPMAX(const CapVector& v, double& displacement, double& rotation);
 // the applied load of the last iteration on return. `combination` is 0 for a load case. A stop request gives
 // status 4 and a failing force evaluation its own status; both return at once. A load that cannot be carried
 // (iteration limit, a lateral pile analysis without closure, p-y curves too short, a singular stiffness) is not
-// an error: the outcome tells how far it was carried.
+// an error: the outcome tells how far it was carried. A load case (combination 0) whose case is marked as given
+// at a point of definition solves the cap system with the point's constraints (`point` must then be given).
 void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& status, CapVector& load,
-            CapIterationOutcome& out);
+            CapIterationOutcome& out, CapLoadPoint* point = nullptr);
 
 }  // namespace quorl

@@ -345,6 +345,40 @@ TEST_F(CapIteration, TraceFileHoldsEveryIteration) {
   EXPECT_NE(trace.find("DV    0.00000E+00  0.20000E-02"), std::string::npos);
 }
 
+// A load case given at a point: the point is pushed 1e-3 in along Y and is free of load otherwise, so the cap
+// follows it and the pile's reaction is what holds it there.
+TEST_F(CapIteration, PrescribedPointDisplacementIsReached) {
+  group({{0.0, 0.0}}, spring_response);
+  ctx_->state.current_case = 1;
+  ctx_->cases.cases(1).specified_switch = 1;
+  ctx_->case_control.first_increment = 0.5;
+  CapLoadPoint point;
+  point.codes = {1, 0, 1, 1, 1, 1};
+  point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
+  CapVector load{};
+  CapIterationOutcome out;
+  Status status = 0;
+  CAPITR(*ctx_, work_, 0, status, load, out, &point);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(out.end_flag, 1);
+  EXPECT_EQ(out.steps, 2);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(out.displacement[i], point.displacements[i], 1e-12) << i + 1;
+  EXPECT_NEAR(point.displacements[1], 1e-3, 1e-15);
+  EXPECT_NEAR(point.force[1], -2.0e4 * 1e-3, 1e-9);
+  EXPECT_NEAR(load[1], 2.0e4 * 1e-3, 1e-9);  // reported as the load at the origin that holds the cap there
+
+  // The same case run as part of a combination ignores the point: nothing moves the cap.
+  SetUp();
+  group({{0.0, 0.0}}, spring_response);
+  ctx_->state.current_case = 1;
+  ctx_->cases.cases(1).specified_switch = 1;
+  point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
+  load = CapVector{};
+  CAPITR(*ctx_, work_, 1, status, load, out, &point);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(out.displacement, CapVector{});
+}
+
 TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarning) {
   group({{0.0, 0.0}}, spring_response);
   ctx_->arrays.row.pile_count(1) = 0.0;  // nothing resists
