@@ -376,14 +376,24 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
       "(/,5X,'** WARNING **  ','  QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,15X,"
       "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
   RunState& rs = ctx.state;
-  if (failure_warnings(ctx)) rs.lateral_warning = 3;
+  TargetControl& target = ctx.target;
+  // A failing pile, or a load not carried, ends a target-deflection search as failed.
+  const auto fail_search = [&target]() {
+    if (target.target_flag == 1) target.search_state = -1;
+  };
+  if (failure_warnings(ctx)) {
+    rs.lateral_warning = 3;
+    fail_search();
+  }
   const int32_t code = rs.lateral_warning.load();
   if (code == 1 || code == 2) {
     status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
+    fail_search();
     return;
   }
   if (out.steps == 1 && out.end_flag == -1) {
     status_outcome(ctx, LoadOutcome::kNoCapConvergence);
+    fail_search();
     return;
   }
   reduction_table(ctx);
@@ -398,6 +408,9 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
     NEGVEC(point->force, load);
   }
   cap_tables(ctx, load, out.displacement, out.iterations);
+  if (target.dof >= 1 && target.dof <= 6) {
+    target.computed = out.displacement[static_cast<std::size_t>(target.dof - 1)];
+  }
   ENVCP(ctx, ctx.cap_envelope, load, out.displacement);
   const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
   if (1.0 - out.converged > tiny) {

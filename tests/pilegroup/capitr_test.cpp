@@ -383,8 +383,11 @@ TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarn
   group({{0.0, 0.0}}, spring_response);
   ctx_->arrays.row.pile_count(1) = 0.0;  // nothing resists
   ctx_->case_control.min_increment = 0.5;
+  ctx_->target.target_flag = 1;
+  ctx_->target.search_state = 2;
   CapIterationOutcome out;
   ASSERT_EQ(run(CapVector{10.0, 0.0, 0.0, 0.0, 0.0, 0.0}, out), 0);
+  EXPECT_EQ(ctx_->target.search_state, -1);  // a load not carried fails the search
   EXPECT_EQ(out.end_flag, -1);
   EXPECT_EQ(out.converged, 0.0);
   EXPECT_EQ(ctx_->state.lateral_warning.load(), 2);
