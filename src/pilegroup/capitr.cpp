@@ -523,7 +523,6 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         if (status != 0) return;
         int32_t code = rs.lateral_warning.load();
         if (code == 1 || code == 5) {
-          iteration = limit + 1;
           halve();
           break;
         }
@@ -563,7 +562,6 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         out.force = F;
         code = rs.lateral_warning.load();
         if (code == 1 || code == 5) {
-          iteration = limit + 1;
           halve();
           break;
         }
@@ -585,7 +583,6 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         if (singular != 0) {
           singular_warning(ctx);
           rs.lateral_warning = 2;
-          iteration = limit + 1;
           halve();
           break;
         }
