@@ -203,18 +203,92 @@ bool failure_warnings(RunContext& ctx) {
   return true;
 }
 
-// A row of `lead` blanks and three reals (19, 5) of v from entry `from`, converted as forces when asked.
-void cap_row(RunContext& ctx, int channel, const CapVector& v, std::size_t from, bool force) {
+enum class Convert { kNone, kForce, kLength };
+
+// A row of 5 blanks and three reals (19, 5) of v from entry `from`, converted for output as asked.
+template <std::size_t N>
+void cap_row(RunContext& ctx, int channel, const std::array<double, N>& v, std::size_t from, Convert convert) {
   FileLayer& f = ctx.files;
   WRBLNK(f, channel, 5);
-  for (std::size_t i = from; i < from + 3; ++i) WRREAL(f, channel, 19, 5, force ? CNVF01(ctx.options, v[i]) : v[i]);
+  for (std::size_t i = from; i < from + 3; ++i) {
+    const double x = convert == Convert::kForce    ? CNVF01(ctx.options, v[i])
+                     : convert == Convert::kLength ? CNVL01(ctx.options, v[i])
+                                                   : v[i];
+    WRREAL(f, channel, 19, 5, x);
+  }
   WREOL(f, channel);
+}
+void cap_row(RunContext& ctx, int channel, const CapVector& v, std::size_t from, bool force) {
+  cap_row(ctx, channel, v, from, force ? Convert::kForce : Convert::kNone);
+}
+
+// The loaded point of a load case given at a point of definition: where it is, its loads and its displacement,
+// the prescribed degrees of freedom marked (the results file) or not (the summary file).
+void point_block(RunContext& ctx, const CapLoadPoint& point, const CapVector& q, const CapVector& w) {
+  static const Layout kHead("(/,/,5X,'* POINT OF DEFINITION',' DISPLACEMENT/LOADS *')");
+  static const Layout kCoords("(/,/,10X,'  COORD. X ,',A2,6X,'   COORD. Y ,',A2,5X,'   COORD. Z ,',A2)");
+  static const Layout kLoads("(/,/,5X,'* CONCENTRATED LOAD',' AT SPECIFIED POINT *')");
+  static const Layout kForcesMarked(
+      "(/,/,11X,'VERT. LOAD,',A4,A1,3X,'HOR. LOAD Y,',A4,A1,2X,'HOR. LOAD Z,',A4,A1)");
+  static const Layout kForces("(/,/,11X,'VERT. LOAD,',A4,4X,'HOR. LOAD Y,',A4,3X,'HOR. LOAD Z,',A4)");
+  static const Layout kMomentsMarked(
+      "(/,10X,'MOMENT X ,',A3,A1,A2,A1,3X,'MOMENT Y,',A3,A1,A2,A1,3X,'MOMENT Z,',A3,A1,A2,A1)");
+  static const Layout kMoments("(/,10X,'MOMENT X ,',A3,A1,A2,4X,'MOMENT Y,',A3,A1,A2,4X,'MOMENT Z,',A3,A1,A2)");
+  static const Layout kDisp("(/,/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT SPECIFIED POINT *')");
+  static const Layout kTranslationsMarked(
+      "(/,/,10X,'  VERTICAL ,',A2,A1,5X,'HORIZONTAL Y,',A2,A1,4X,'HORIZONTAL Z,',A2,A1)");
+  static const Layout kTranslations("(/,/,10X,'  VERTICAL ,',A2,6X,'HORIZONTAL Y,',A2,5X,'HORIZONTAL Z,',A2)");
+  static const Layout kRotationsMarked(
+      "(/,10X,'ANGLE ROT. X,',A3,A1,3X,'ANGLE ROT. Y,',A3,A1,3X,'ANGLE ROT. Z,',A3,A1)");
+  static const Layout kRotations("(/,10X,'ANGLE ROT. X,',A3,4X,'ANGLE ROT. Y,',A3,4X,'ANGLE ROT. Z,',A3)");
+  const UnitLabels& u = ctx.labels;
+  const std::string& F4 = u.force_output;
+  const std::string& F3 = u.force_output_short;
+  const std::string& L = u.length_internal_short;
+  const std::string& R = u.radians;
+  const std::string& d = u.dash;
+  std::string given, prescribed;
+  CAPFIX(u, point.codes, given, prescribed);
+  const auto m = [](const std::string& s, std::size_t i) { return std::string(1, i < s.size() ? s[i] : ' '); };
+  const LogSink log(ctx.files);
+  for (int channel : {kResultsFile, kSummaryFile}) {
+    const bool marked = channel == kResultsFile;
+    log.record(channel, kHead);
+    log.record(channel, kCoords, {u.length_output_short, u.length_output_short, u.length_output_short});
+    cap_row(ctx, channel, point.coordinates, 0, Convert::kLength);
+    log.record(channel, kLoads);
+    if (marked) {
+      log.record(channel, kForcesMarked, {F4, m(given, 0), F4, m(given, 1), F4, m(given, 2)});
+    } else {
+      log.record(channel, kForces, {F4, F4, F4});
+    }
+    cap_row(ctx, channel, q, 0, Convert::kForce);
+    if (marked) {
+      log.record(channel, kMomentsMarked,
+                 {F3, d, L, m(given, 3), F3, d, L, m(given, 4), F3, d, L, m(given, 5)});
+    } else {
+      log.record(channel, kMoments, {F3, d, L, F3, d, L, F3, d, L});
+    }
+    cap_row(ctx, channel, q, 3, Convert::kForce);
+    log.record(channel, kDisp);
+    if (marked) {
+      log.record(channel, kTranslationsMarked, {L, m(prescribed, 0), L, m(prescribed, 1), L, m(prescribed, 2)});
+    } else {
+      log.record(channel, kTranslations, {L, L, L});
+    }
+    cap_row(ctx, channel, w, 0, Convert::kNone);
+    if (marked) {
+      log.record(channel, kRotationsMarked, {R, m(prescribed, 3), R, m(prescribed, 4), R, m(prescribed, 5)});
+    } else {
+      log.record(channel, kRotations, {R, R, R});
+    }
+    cap_row(ctx, channel, w, 3, Convert::kNone);
+  }
 }
 
 // The cap tables of a reported load: its equivalent load and its displacement at the origin.
 void cap_tables(RunContext& ctx, const CapVector& load, const CapVector& D, int iterations) {
   static const Layout kTableL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
-  static const Layout kTableLCase("(/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
   static const Layout kTableLDetailed("(5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
   static const Layout kLoadHead("(/,/,5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
   static const Layout kLoadCase("(/,5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
@@ -241,7 +315,6 @@ void cap_tables(RunContext& ctx, const CapVector& load, const CapVector& D, int 
   const LogSink log(ctx.files);
   FileLayer& f = ctx.files;
 
-  log.record(kCaseSummaryFile, kTableLCase);
   const auto block = [&](int channel) {
     log.record(channel, kLoadHead);
     log.record(channel, kForces, {F4, F4, F4});
@@ -254,7 +327,6 @@ void cap_tables(RunContext& ctx, const CapVector& load, const CapVector& D, int 
     log.record(channel, kRotations, {R, R, R});
     cap_row(ctx, channel, D, 3, false);
   };
-  log.record(kResultsFile, kTableL);
   block(kResultsFile);
   log.record(kResultsFile, kIterations, {iterations});
   runtime_line(ctx, kIterationsRuntime, {iterations});
@@ -406,6 +478,16 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
       point->displacements[i] = out.converged * S[i];
     }
     NEGVEC(point->force, load);
+  }
+  static const Layout kTableL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  static const Layout kTableLCase("(/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  LogSink(ctx.files).record(kCaseSummaryFile, kTableLCase);
+  LogSink(ctx.files).record(kResultsFile, kTableL);
+  if (point != nullptr) {
+    CapVector w{}, q{};
+    int32_t at_point = 0;
+    CAPLOD(out.displacement, load, point->coordinates, w, q, point->scaled_loads, point->codes, at_point);
+    if (at_point > 0) point_block(ctx, *point, q, w);
   }
   cap_tables(ctx, load, out.displacement, out.iterations);
   if (target.dof >= 1 && target.dof <= 6) {

@@ -366,6 +366,30 @@ TEST_F(CapIteration, PrescribedPointDisplacementIsReached) {
   EXPECT_NEAR(point.displacements[1], 1e-3, 1e-15);
   EXPECT_NEAR(point.force[1], -2.0e4 * 1e-3, 1e-9);
   EXPECT_NEAR(load[1], 2.0e4 * 1e-3, 1e-9);  // reported as the load at the origin that holds the cap there
+  EXPECT_EQ(file(kResultsFile, "results.txt").find("POINT OF DEFINITION"), std::string::npos);  // the origin
+
+  // Away from the origin the point gets its block, the prescribed displacement marked.
+  for (const char* name : {"results.txt", "runtime.txt", "status.txt"}) std::filesystem::remove(dir_ / name);
+  SetUp();
+  group({{0.0, 0.0}}, spring_response);
+  ctx_->state.current_case = 1;
+  ctx_->cases.cases(1).specified_switch = 1;
+  UnitLabels& u = ctx_->labels;
+  u.force_output = " LBS";
+  u.length_internal_short = "IN";
+  u.length_output_short = "IN";
+  u.star_mark = "*";
+  u.blank_mark = " ";
+  point.coordinates = {0.0, 0.0, 10.0};
+  point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
+  load = CapVector{};
+  CAPITR(*ctx_, work_, 0, status, load, out, &point);
+  ASSERT_EQ(status, 0);
+  const std::string results = file(kResultsFile, "results.txt");
+  EXPECT_NE(results.find("\n\n     * POINT OF DEFINITION DISPLACEMENT/LOADS *\n"), std::string::npos);
+  EXPECT_NE(results.find("\n           VERT. LOAD, LBS*   HOR. LOAD Y, LBS   HOR. LOAD Z, LBS*\n"), std::string::npos)
+      << results;
+  EXPECT_NE(results.find("\n            VERTICAL ,IN      HORIZONTAL Y,IN*    HORIZONTAL Z,IN \n"), std::string::npos);
 
   // The same case run as part of a combination ignores the point: nothing moves the cap.
   SetUp();
