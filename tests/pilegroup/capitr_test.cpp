@@ -131,6 +131,17 @@ class CapIteration : public test::SubgradeFixture {
     for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(load[i] + F[i], 0.0, 1e-6 * scale) << i + 1;
   }
 
+  void english_labels() {
+    UnitLabels& u = ctx_->labels;
+    u.force_output = " LBS";
+    u.force_output_short = "LBS";
+    u.length_internal_short = u.length_output_short = "IN";
+    u.radians = "RAD";
+    u.dash = "-";
+    u.star_mark = "*";
+    u.blank_mark = " ";
+  }
+
   // The results file without the cap table of a reported load.
   std::string results_around_cap_table() {
     std::string text = file(kResultsFile, "results.txt");
@@ -275,12 +286,7 @@ TEST_F(CapIteration, ZeroLoadConvergesAtTheSecondIteration) {
 
 TEST_F(CapIteration, ReportedLoadWritesTheCapTable) {
   group({{0.0, 0.0}}, spring_response);
-  UnitLabels& u = ctx_->labels;
-  u.force_output = " LBS";
-  u.force_output_short = "LBS";
-  u.length_internal_short = "IN";
-  u.radians = "RAD";
-  u.dash = "-";
+  english_labels();
   CapIterationOutcome out;
   ASSERT_EQ(run(CapVector{}, out), 0);
   const std::string zeros = "     " + std::string(12, ' ') + "0.00000" + std::string(12, ' ') + "0.00000" +
@@ -374,12 +380,7 @@ TEST_F(CapIteration, PrescribedPointDisplacementIsReached) {
   group({{0.0, 0.0}}, spring_response);
   ctx_->state.current_case = 1;
   ctx_->cases.cases(1).specified_switch = 1;
-  UnitLabels& u = ctx_->labels;
-  u.force_output = " LBS";
-  u.length_internal_short = "IN";
-  u.length_output_short = "IN";
-  u.star_mark = "*";
-  u.blank_mark = " ";
+  english_labels();
   point.coordinates = {0.0, 0.0, 10.0};
   point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
   load = CapVector{};
