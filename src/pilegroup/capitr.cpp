@@ -1,0 +1,728 @@
+#include "pilegroup/capitr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "frame/channels.h"
+#include "frame/format.h"
+#include "frame/numeric.h"
+#include "frame/units.h"
+#include "frame/writers.h"
+#include "frame/row_log.h"
+#include "pilegroup/cap_passive.h"
+#include "pilegroup/direction_stiffness.h"
+#include "pilegroup/piletrn.h"
+#include "pilegroup/progress_files.h"
+#include "pilegroup/status_file.h"
+#include "reports/envelopes.h"
+
+namespace quorl {
+
+namespace {
+
+constexpr std::size_t k6 = 6;
+
+double& at(Matrix6& K, int r, int c) { return K[static_cast<std::size_t>((r - 1) + 6 * (c - 1))]; }
+
+void add(CapVector& a, const CapVector& b) {
+  for (std::size_t i = 0; i < k6; ++i) a[i] += b[i];
+}
+void add(Matrix6& a, const Matrix6& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] += b[i];
+}
+
+void runtime_line(RunContext& ctx, const Layout& layout, std::initializer_list<FmtArg> args = {}) {
+  LogSink(ctx.files).record(kRuntimeFile, layout, args);
+  ctx.files.flush(kRuntimeFile);
+}
+
+// The warning of a load abandoned below the minimum step: to the results of a plain load, always to the runtime.
+void abandon_warning(RunContext& ctx, int32_t code) {
+  static const Layout kNoClosure("(/,/,5X,'** WARNING **  ','NO CLOSURE ON LATERAL PILE ANALYSIS    ')");
+  static const Layout kShortCurves("(/,/,5X,'** WARNING **  ','P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)')");
+  static const Layout kNoConvergence(
+      "(/,/,5X,'** WARNING **  ','PILE CAP DISPL DOES NOT CONVERGE AFTER,',I5,2X,'ITERATIONS')");
+  if (code == 2) return;
+  const Layout& layout = code == 1 ? kNoClosure : code == 5 ? kShortCurves : kNoConvergence;
+  const CaseControl& cc = ctx.case_control;
+  const LogSink log(ctx.files);
+  for (int channel : {kResultsFile, kRuntimeFile}) {
+    if (channel == kResultsFile && (cc.analysis_kind > 0 || cc.pushover_step > 0)) continue;
+    if (&layout == &kNoConvergence) {
+      log.record(channel, layout, {cc.max_cap_iterations});
+    } else {
+      log.record(channel, layout);
+    }
+  }
+  ctx.files.flush(kRuntimeFile);
+}
+
+void singular_warning(RunContext& ctx) {
+  static const Layout kResults("(5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
+  static const Layout kRuntime("(/,/,5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
+  LogSink(ctx.files).record(kResultsFile, kResults);
+  runtime_line(ctx, kRuntime);
+}
+
+// The multipliers in use for the cap displacement D under the total load P. Past the 20th iteration a pure
+// torsion turns the direction-following options to both axes alike with the factors of positive movement.
+void set_multipliers(RunContext& ctx, const CapVector& D, const CapVector& P, int iteration, bool torsion_only) {
+  const int32_t option = ctx.options.reduction_factor_option;
+  if (option <= 0) return;
+  if (iteration > 20 && torsion_only && (option == 1 || option == 2)) {
+    const CapVector both{0.0, 1.0, 1.0, 0.0, 0.0, 0.0};
+    PDIREC(ctx, both, P);
+    return;
+  }
+  PDIREC(ctx, D, P);
+}
+
+// The coupling terms of the first iteration of a point system, each row in turn: an off-diagonal term larger than
+// half its row's diagonal is cut to that (with its sign), in both places.
+void limit_coupling(Matrix6& K) {
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = 1; j <= 6; ++j) {
+      if (j == i) continue;
+      const double cap = 0.5 * std::abs(at(K, i, i));
+      if (std::abs(at(K, i, j)) > cap) at(K, i, j) = at(K, j, i) = std::copysign(cap, at(K, i, j));
+    }
+  }
+}
+
+// The working soil movement of the step: the case's profile times the load fraction.
+void scale_soil_movement(RunContext& ctx, double tcur) {
+  SoilMovementTable& sm = ctx.soil_movement;
+  const int n = std::min<int>(sm.points, kMaxSoilMovementPoints);
+  for (int i = 1; i <= n; ++i) {
+    sm.step_y(i) = tcur * sm.case_y(i);
+    sm.step_z(i) = tcur * sm.case_z(i);
+  }
+}
+
+void record_cap_force(const RunContext& ctx, const CapVector& Fc, CapIterationOutcome& out) {
+  out.cap_force_y = std::abs(Fc[1]);
+  out.cap_force_z = std::abs(Fc[2]);
+  if (out.cap_force_y > 0.0) {
+    out.cap_force_position = Fc[5] / Fc[1];
+  } else if (out.cap_force_z > 0.0) {
+    out.cap_force_position = -Fc[4] / Fc[2];
+  } else {
+    const int32_t n = ctx.options.pile_rows;
+    out.cap_force_position = n >= 1 ? ctx.arrays.row.head_x(n) : 0.0;
+  }
+}
+
+bool part_converged(int iteration, const CaseControl& cc, double err, double inc, double tot, double max,
+                    double alt) {
+  return err <= cc.tol_cap || inc <= kConvergedFloor || tot <= kConvergedFloor ||
+         (iteration >= kLateIteration && (inc <= kLateConvergedFloor || tot <= kLateConvergedFloor)) ||
+         (cc.max_test == 1 && max <= alt);
+}
+
+
+// The trace of one iteration, written only while the trace file is connected: the tangent as assembled, then
+// the increment, the unbalanced force, the step sum, the displacement, the applied load and the resisting force.
+void trace_stiffness(RunContext& ctx, int iteration, const Matrix6& K) {
+  static const Layout kRow("('SS  ',I1,6E13.5)");
+  if (!ctx.files.is_open(kTraceFile)) return;
+  const LogSink log(ctx.files);
+  log.list(kTraceFile, {});
+  log.list(kTraceFile, {iteration});
+  for (int r = 1; r <= 6; ++r) {
+    const auto k = [&](int c) { return K[static_cast<std::size_t>((r - 1) + 6 * (c - 1))]; };
+    log.record(kTraceFile, kRow, {r, k(1), k(2), k(3), k(4), k(5), k(6)});
+  }
+}
+
+void trace_vectors(RunContext& ctx, const CapVector& delta, const CapVector& R, const CapVector& U,
+                   const CapVector& D, const CapVector& X, const CapVector& F) {
+  static const Layout kRow("(A5,6E13.5)");
+  if (!ctx.files.is_open(kTraceFile)) return;
+  const LogSink log(ctx.files);
+  const std::pair<const char*, const CapVector*> rows[] = {{"DDV  ", &delta}, {"DFV  ", &R}, {"UDV  ", &U},
+                                                           {"DV   ", &D},     {"FV   ", &X}, {"RV   ", &F}};
+  for (const auto& [name, v] : rows) {
+    const CapVector& w = *v;
+    log.record(kTraceFile, kRow, {name, w[0], w[1], w[2], w[3], w[4], w[5]});
+  }
+}
+
+// The warnings of piles that failed axially or in torsion in the last force evaluation, and the three lines per
+// failing record that the pile analyses left in the axial warning file. True when any was written.
+bool failure_warnings(RunContext& ctx) {
+  struct Failure {
+    int32_t count;
+    const char* first;   // the long warning's first line, also the short warning without curve extension
+    const char* reached;
+    const char* text1;
+    const char* text2;
+    const char* text3;
+  };
+  const RunState& rs = ctx.state;
+  const Failure failures[] = {
+      {rs.bearing_count, "SOME PILES MAY FAIL IN BEARING!", " IN BEARING!",
+       "AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN", "MAXIMUM DISPLACEMENT DEFINED",
+       " IN AXIAL LOAD-DISPLACEMENT CURVE"},
+      {rs.pull_out_count, "SOME PILES MAY FAIL IN PULL OUT!", " IN PULL OUT!",
+       "AXIAL DISPLACEMENT ESTIMATED IS SMALLER THAN", "MINIMUM DISPLACEMENT DEFINED",
+       " IN AXIAL LOAD-DISPLACEMENT CURVE"},
+      {rs.torsion_count, "SOME PILES MAY FAIL IN TORSION!", " IN TORSION!",
+       "TORSIONAL ROTATION ESTIMATED IS LARGER/SMALLER", "THAN MAXIMUM/MINIMUM ROTATION DEFINED",
+       " IN TORQUE-ROTATION CURVE"},
+  };
+  static const Layout kLong("(/,5X,'** WARNING **  ',A,/,20X,A,/,20X,A,A)");
+  static const Layout kShort("(/,5X,'** WARNING **  ',A)");
+  static const Layout kReached("(/,5X,'** WARNING **  ','SOME PILES REACHED MAXIMUM',A)");
+  const CaseControl& cc = ctx.case_control;
+  const bool results = cc.analysis_kind <= 0 && cc.pushover_step <= 0;
+  const LogSink log(ctx.files);
+  int32_t records = 0;
+  for (const Failure& f : failures) {
+    if (f.count <= 0) continue;
+    records += f.count;
+    if (results) log.record(kResultsFile, kLong, {f.first, f.text1, f.text2, f.text3});
+    if (ctx.options.curve_extension_switch == 1) {
+      log.record(kRuntimeFile, kReached, {f.reached});
+    } else {
+      log.record(kRuntimeFile, kShort, {f.first});
+    }
+  }
+  if (records == 0) return false;
+  constexpr std::size_t kWidth = 256;
+  if (ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile(), {OpenStatus::kOld}) == 0) {
+    std::string line;
+    for (int32_t i = 0; i < 3 * records && ctx.files.read_line(kAxialWarningFile, line); ++i) {
+      line.resize(kWidth, ' ');
+      if (results) ctx.files.write_line(kResultsFile, line);
+      ctx.files.write_line(kRuntimeFile, line);
+    }
+    ctx.files.close(kAxialWarningFile);
+  }
+  return true;
+}
+
+enum class Convert { kNone, kForce, kLength };
+
+// A row of 5 blanks and three reals (19, 5) of v from entry `from`, converted for output as asked.
+template <std::size_t N>
+void cap_row(RunContext& ctx, int channel, const std::array<double, N>& v, std::size_t from, Convert convert) {
+  FileLayer& f = ctx.files;
+  WRBLNK(f, channel, 5);
+  for (std::size_t i = from; i < from + 3; ++i) {
+    const double x = convert == Convert::kForce    ? CNVF01(ctx.options, v[i])
+                     : convert == Convert::kLength ? CNVL01(ctx.options, v[i])
+                                                   : v[i];
+    WRREAL(f, channel, 19, 5, x);
+  }
+  WREOL(f, channel);
+}
+void cap_row(RunContext& ctx, int channel, const CapVector& v, std::size_t from, bool force) {
+  cap_row(ctx, channel, v, from, force ? Convert::kForce : Convert::kNone);
+}
+
+// The loaded point of a load case given at a point of definition: where it is, its loads and its displacement,
+// the prescribed degrees of freedom marked (the results file) or not (the summary file).
+void point_block(RunContext& ctx, const CapLoadPoint& point, const CapVector& q, const CapVector& w) {
+  static const Layout kHead("(/,/,5X,'* POINT OF DEFINITION',' DISPLACEMENT/LOADS *')");
+  static const Layout kCoords("(/,/,10X,'  COORD. X ,',A2,6X,'   COORD. Y ,',A2,5X,'   COORD. Z ,',A2)");
+  static const Layout kLoads("(/,/,5X,'* CONCENTRATED LOAD',' AT SPECIFIED POINT *')");
+  static const Layout kForcesMarked(
+      "(/,/,11X,'VERT. LOAD,',A4,A1,3X,'HOR. LOAD Y,',A4,A1,2X,'HOR. LOAD Z,',A4,A1)");
+  static const Layout kForces("(/,/,11X,'VERT. LOAD,',A4,4X,'HOR. LOAD Y,',A4,3X,'HOR. LOAD Z,',A4)");
+  static const Layout kMomentsMarked(
+      "(/,10X,'MOMENT X ,',A3,A1,A2,A1,3X,'MOMENT Y,',A3,A1,A2,A1,3X,'MOMENT Z,',A3,A1,A2,A1)");
+  static const Layout kMoments("(/,10X,'MOMENT X ,',A3,A1,A2,4X,'MOMENT Y,',A3,A1,A2,4X,'MOMENT Z,',A3,A1,A2)");
+  static const Layout kDisp("(/,/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT SPECIFIED POINT *')");
+  static const Layout kTranslationsMarked(
+      "(/,/,10X,'  VERTICAL ,',A2,A1,5X,'HORIZONTAL Y,',A2,A1,4X,'HORIZONTAL Z,',A2,A1)");
+  static const Layout kTranslations("(/,/,10X,'  VERTICAL ,',A2,6X,'HORIZONTAL Y,',A2,5X,'HORIZONTAL Z,',A2)");
+  static const Layout kRotationsMarked(
+      "(/,10X,'ANGLE ROT. X,',A3,A1,3X,'ANGLE ROT. Y,',A3,A1,3X,'ANGLE ROT. Z,',A3,A1)");
+  static const Layout kRotations("(/,10X,'ANGLE ROT. X,',A3,4X,'ANGLE ROT. Y,',A3,4X,'ANGLE ROT. Z,',A3)");
+  const UnitLabels& u = ctx.labels;
+  const std::string& F4 = u.force_output;
+  const std::string& F3 = u.force_output_short;
+  const std::string& L = u.length_internal_short;
+  const std::string& R = u.radians;
+  const std::string& d = u.dash;
+  std::string given, prescribed;
+  CAPFIX(u, point.codes, given, prescribed);
+  const auto m = [](const std::string& s, std::size_t i) { return std::string(1, i < s.size() ? s[i] : ' '); };
+  const LogSink log(ctx.files);
+  for (int channel : {kResultsFile, kSummaryFile}) {
+    const bool marked = channel == kResultsFile;
+    log.record(channel, kHead);
+    log.record(channel, kCoords, {u.length_output_short, u.length_output_short, u.length_output_short});
+    cap_row(ctx, channel, point.coordinates, 0, Convert::kLength);
+    log.record(channel, kLoads);
+    if (marked) {
+      log.record(channel, kForcesMarked, {F4, m(given, 0), F4, m(given, 1), F4, m(given, 2)});
+    } else {
+      log.record(channel, kForces, {F4, F4, F4});
+    }
+    cap_row(ctx, channel, q, 0, Convert::kForce);
+    if (marked) {
+      log.record(channel, kMomentsMarked,
+                 {F3, d, L, m(given, 3), F3, d, L, m(given, 4), F3, d, L, m(given, 5)});
+    } else {
+      log.record(channel, kMoments, {F3, d, L, F3, d, L, F3, d, L});
+    }
+    cap_row(ctx, channel, q, 3, Convert::kForce);
+    log.record(channel, kDisp);
+    if (marked) {
+      log.record(channel, kTranslationsMarked, {L, m(prescribed, 0), L, m(prescribed, 1), L, m(prescribed, 2)});
+    } else {
+      log.record(channel, kTranslations, {L, L, L});
+    }
+    cap_row(ctx, channel, w, 0, Convert::kNone);
+    if (marked) {
+      log.record(channel, kRotationsMarked, {R, m(prescribed, 3), R, m(prescribed, 4), R, m(prescribed, 5)});
+    } else {
+      log.record(channel, kRotations, {R, R, R});
+    }
+    cap_row(ctx, channel, w, 3, Convert::kNone);
+  }
+}
+
+// The cap tables of a reported load: its equivalent load and its displacement at the origin.
+void cap_tables(RunContext& ctx, const CapVector& load, const CapVector& D, int iterations) {
+  static const Layout kTableL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  static const Layout kTableLDetailed("(5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  static const Layout kLoadHead("(/,/,5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
+  static const Layout kLoadCase("(/,5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
+  static const Layout kLoadDetailed("(5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
+  static const Layout kForces("(/,/,11X,'VERT. LOAD,',A4,4X,'HOR. LOAD Y,',A4,3X,'HOR. LOAD Z,',A4)");
+  static const Layout kMoments("(/,10X,'MOMENT X ,',A3,A1,A2,4X,'MOMENT Y,',A3,A1,A2,4X,'MOMENT Z,',A3,A1,A2)");
+  static const Layout kDispHead("(/,/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT ORIGIN *')");
+  static const Layout kDispCase("(/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT ORIGIN *')");
+  static const Layout kDispDetailed("(5X,'* DISPLACEMENT OF PILE CAP AT ORIGIN *')");
+  static const Layout kTranslations("(/,/,10X,'  VERTICAL ,',A2,6X,'HORIZONTAL Y,',A2,5X,'HORIZONTAL Z,',A2)");
+  static const Layout kRotations("(/,10X,'ANGLE ROT. X,',A3,4X,'ANGLE ROT. Y,',A3,4X,'ANGLE ROT. Z,',A3)");
+  static const Layout kIterations("(/,/,10X,'NUMBER OF GLOBAL ITERATIONS = ',I4)");
+  static const Layout kIterationsRuntime("(/,10X,'NUMBER OF GLOBAL ITERATIONS = ',I4,/)");
+  static const Layout kLoadUnits(
+      "(11X,'LOAD X,',A3,5X,'LOAD Y,',A3,5X,'LOAD Z,',A3,3X,' MOM X,',A3,A1,A2,2X,' MOM Y,',A3,A1,A2,2X,"
+      "' MOM Z,',A3,A1,A2)");
+  static const Layout kDispUnits(
+      "(12X,'DISP X,',A2,6X,'DISP Y,',A2,6X,'DISP Z,',A2,5X,' ROT X,',A3,5X,' ROT Y,',A3,5X,' ROT Z,',A3)");
+  const UnitLabels& u = ctx.labels;
+  const std::string& F4 = u.force_output;
+  const std::string& F3 = u.force_output_short;
+  const std::string& L = u.length_internal_short;
+  const std::string& R = u.radians;
+  const LogSink log(ctx.files);
+  FileLayer& f = ctx.files;
+
+  const auto block = [&](int channel) {
+    log.record(channel, kLoadHead);
+    log.record(channel, kForces, {F4, F4, F4});
+    cap_row(ctx, channel, load, 0, true);
+    log.record(channel, kMoments, {F3, u.dash, L, F3, u.dash, L, F3, u.dash, L});
+    cap_row(ctx, channel, load, 3, true);
+    log.record(channel, kDispHead);
+    log.record(channel, kTranslations, {L, L, L});
+    cap_row(ctx, channel, D, 0, false);
+    log.record(channel, kRotations, {R, R, R});
+    cap_row(ctx, channel, D, 3, false);
+  };
+  block(kResultsFile);
+  log.record(kResultsFile, kIterations, {iterations});
+  runtime_line(ctx, kIterationsRuntime, {iterations});
+
+  log.record(kCaseSummaryFile, kLoadCase);
+  log.record(kCaseSummaryFile, kLoadUnits, {F3, F3, F3, F3, u.dash, L, F3, u.dash, L, F3, u.dash, L});
+  WRBLNK(f, kCaseSummaryFile, 7);
+  for (double x : load) WRREAL(f, kCaseSummaryFile, 15, 5, CNVF01(ctx.options, x));
+  WREOL(f, kCaseSummaryFile);
+  log.record(kCaseSummaryFile, kDispCase);
+  log.record(kCaseSummaryFile, kDispUnits, {L, L, L, R, R, R});
+  WRBLNK(f, kCaseSummaryFile, 7);
+  for (double x : D) WRREAL(f, kCaseSummaryFile, 15, 5, x);
+  WREOL(f, kCaseSummaryFile);
+
+  log.record(kSummaryFile, kTableL);
+  block(kSummaryFile);
+
+  const auto detailed_row = [&](const CapVector& v) {
+    for (double x : v) {
+      WRREAL(f, kDetailedResultsFile, 18, 8, x);
+      WRBLNK(f, kDetailedResultsFile, 5);
+    }
+    WREOL(f, kDetailedResultsFile);
+  };
+  log.record(kDetailedResultsFile, kTableLDetailed);
+  log.record(kDetailedResultsFile, kLoadDetailed);
+  detailed_row(load);
+  log.record(kDetailedResultsFile, kDispDetailed);
+  detailed_row(D);
+}
+
+// The combined p- and y-multipliers of every pile row, when an option asks for them.
+void reduction_table(RunContext& ctx) {
+  static const Layout kHead(
+      "(/,7X,'REDUCTION FACTORS FOR CLOSELY-SPACED PILE',1X,'GROUPS, COMBINED Y AND Z DIRECTIONS')");
+  static const Layout kDefined("(7X,'USING A PREDEFINED MOVEMENT',7X,33X)");
+  static const Layout kCapMovement(
+      "(7X,'ESTIMATED USING MOVEMENT IN',1X,'THE DIRECTION OF PILE CAP DISPLACEMENTS',/,7X,33X)");
+  static const Layout kColumns("(7X,'     GROUP NO     P-FACTOR     Y-FACTOR        ',/)");
+  static const Layout kDetailed("(7X,'*REDUCTION FACTORS FOR CLOSELY-SPACED PILE*')");
+  const int32_t option = ctx.options.reduction_factor_option;
+  if (option <= 0) return;
+  const LogSink log(ctx.files);
+  FileLayer& f = ctx.files;
+  const ReductionFactors& rf = ctx.arrays.reduction;
+  for (int channel : {kResultsFile, kSummaryFile}) {
+    log.record(channel, kHead);
+    log.record(channel, option == 3 || option == 4 ? kDefined : kCapMovement);
+    log.record(channel, kColumns);
+  }
+  log.record(kDetailedResultsFile, kDetailed);
+  for (int r = 1; r <= ctx.options.pile_rows; ++r) {
+    for (int channel : {kResultsFile, kSummaryFile}) {
+      WRBLNK(f, channel, 12);
+      WRINT(f, channel, 5, r);
+      WRBLNK(f, channel, 5);
+      WRREAL(f, channel, 12, 4, rf.p_y(r));
+      WRBLNK(f, channel, 1);
+      WRREAL(f, channel, 12, 4, rf.y_y(r));
+      WREOL(f, channel);
+    }
+    WRINT(f, kDetailedResultsFile, 10, r);
+    WRBLNK(f, kDetailedResultsFile, 4);
+    WRREAL(f, kDetailedResultsFile, 18, 8, rf.p_y(r));
+    WRBLNK(f, kDetailedResultsFile, 4);
+    WRREAL(f, kDetailedResultsFile, 18, 8, rf.y_y(r));
+    WREOL(f, kDetailedResultsFile);
+  }
+}
+
+// The embedded cap's passive resistance of the last iteration, then the heading of the pile tables.
+void cap_resistance_table(RunContext& ctx, const CapIterationOutcome& out) {
+  static const Layout kHead("(/,/,5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
+  static const Layout kColumns(
+      "(/,13X,'HOR. LOAD Y,',A3,4X,'HOR. LOAD Z,',A3,6X,'POSITION,',A3,6X,'EQ. DIAM,',A3)");
+  static const Layout kDetailed("(5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
+  static const Layout kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
+  static const Layout kTableMCase("(/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
+  const CaseControl& cc = ctx.case_control;
+  const RunOptions& o = ctx.options;
+  const LogSink log(ctx.files);
+  FileLayer& f = ctx.files;
+  if (ctx.cap.cap_option > 0 && ctx.cap.lateral_springs <= 1) {
+    if (cc.print_option >= 0) {
+      const UnitLabels& u = ctx.labels;
+      for (int channel : {kResultsFile, kSummaryFile}) {
+        log.record(channel, kHead);
+        log.record(channel, kColumns,
+                   {u.force_output_short, u.force_output_short, u.length_output, u.length_output});
+        WRBLNK(f, channel, 5);
+        WRREAL(f, channel, 19, 5, CNVF01(o, out.cap_force_y));
+        WRREAL(f, channel, 19, 5, CNVF01(o, out.cap_force_z));
+        WRREAL(f, channel, 19, 5, CNVL01(o, out.cap_force_position));
+        WRREAL(f, channel, 19, 5, CNVL01(o, ctx.cap.width));
+        WREOL(f, channel);
+      }
+    }
+    log.record(kDetailedResultsFile, kDetailed);
+    WRREAL(f, kDetailedResultsFile, 18, 8, out.cap_force_y);
+    WRBLNK(f, kDetailedResultsFile, 5);
+    WRREAL(f, kDetailedResultsFile, 18, 8, out.cap_force_z);
+    WRBLNK(f, kDetailedResultsFile, 5);
+    WRREAL(f, kDetailedResultsFile, 18, 8, out.cap_force_position);
+    WREOL(f, kDetailedResultsFile);
+  }
+  if (cc.print_option > 0) {
+    log.record(kResultsFile, kTableM);
+    log.record(kSummaryFile, kTableM);
+    log.record(kCaseSummaryFile, kTableMCase);
+  }
+}
+
+// How the load went and what is written for it: the failure warnings, the status line, the carried load and
+// displacement in the cap envelopes and the report evaluation at the converged cap displacement.
+void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapVector& P, CapVector& load,
+                  const CapIterationOutcome& out, CapLoadPoint* point, const CapVector& S) {
+  static const Layout kPartial(
+      "(/,5X,'** WARNING **  ','  QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,15X,"
+      "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
+  RunState& rs = ctx.state;
+  TargetControl& target = ctx.target;
+  // A failing pile, or a load not carried, ends a target-deflection search as failed.
+  const auto fail_search = [&target]() {
+    if (target.target_flag == 1) target.search_state = -1;
+  };
+  if (failure_warnings(ctx)) {
+    rs.lateral_warning = 3;
+    fail_search();
+  }
+  const int32_t code = rs.lateral_warning.load();
+  if (code == 1 || code == 2) {
+    status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
+    fail_search();
+    return;
+  }
+  if (out.steps == 1 && out.end_flag == -1) {
+    status_outcome(ctx, LoadOutcome::kNoCapConvergence);
+    fail_search();
+    return;
+  }
+  reduction_table(ctx);
+  // The load actually carried, paired with its displacement.
+  for (std::size_t i = 0; i < k6; ++i) load[i] = out.converged * P[i];
+  if (point != nullptr) {
+    // The equivalent load at the origin is what the piles and the cap resist at the converged state.
+    for (std::size_t i = 0; i < k6; ++i) {
+      point->scaled_loads[i] = out.converged * point->loads[i];
+      point->displacements[i] = out.converged * S[i];
+    }
+    NEGVEC(point->force, load);
+  }
+  static const Layout kTableL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  static const Layout kTableLCase("(/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  LogSink(ctx.files).record(kCaseSummaryFile, kTableLCase);
+  LogSink(ctx.files).record(kResultsFile, kTableL);
+  if (point != nullptr) {
+    CapVector w{}, q{};
+    int32_t at_point = 0;
+    CAPLOD(out.displacement, load, point->coordinates, w, q, point->scaled_loads, point->codes, at_point);
+    if (at_point > 0) point_block(ctx, *point, q, w);
+  }
+  cap_tables(ctx, load, out.displacement, out.iterations);
+  if (target.dof >= 1 && target.dof <= 6) {
+    target.computed = out.displacement[static_cast<std::size_t>(target.dof - 1)];
+  }
+  ENVCP(ctx, ctx.cap_envelope, load, out.displacement);
+  const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
+  if (1.0 - out.converged > tiny) {
+    const LogSink log(ctx.files);
+    log.record(kResultsFile, kPartial, {100.0 * out.converged});
+    log.record(kSummaryFile, kPartial, {100.0 * out.converged});
+    status_outcome(ctx, LoadOutcome::kPartial, out.converged);
+  } else {
+    status_outcome(ctx, LoadOutcome::kCompleted);
+  }
+  rs.KFLAG = 1;
+  cap_resistance_table(ctx, out);
+  ctx.files.open(kPileTopScratchFile, ctx.names.PileTopScratchFile());
+  CapVector F{};
+  FVEC(ctx, group, F, out.displacement, status);
+  ctx.files.close(kPileTopScratchFile);
+  ++rs.first_load;
+}
+
+}  // namespace
+
+void DSPNRM(const CapVector& v, double& displacement, double& rotation) {
+  displacement = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  rotation = std::sqrt(v[3] * v[3] + v[4] * v[4] + v[5] * v[5]);
+}
+
+void DSPMAX(const CapVector& v, double& displacement, double& rotation) {
+  displacement = std::max({std::abs(v[0]), std::abs(v[1]), std::abs(v[2])});
+  rotation = std::max({std::abs(v[3]), std::abs(v[4]), std::abs(v[5])});
+}
+
+void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& status, CapVector& load,
+            CapIterationOutcome& out, CapLoadPoint* point) {
+  static const Layout kGlobal("(/,'     GLOBAL ITERATIONS')");
+  static const Layout kStep("(5X,'STEP ',I5,', TCUR ',F10.4,', DTCUR ',F10.4)");
+  static const Layout kIteration("(5X,'ITERATION ',I4)");
+  static const Layout kErrDsp("(5X,10X,4X,'- ErrDsp ',E13.5,', IncDsp ',E13.5,', TotDsp ',E13.5)");
+  static const Layout kErrRot("(5X,10X,4X,'- ErrRot ',E13.5,', IncRot ',E13.5,', TotRot ',E13.5)");
+  static const Layout kMax("(19X,'- MaxDsp ',E13.5,', MaxRot ',E13.5)");
+  QUORL_ASSERT(work.group != nullptr);
+  GroupKernelWork& group = *work.group;
+  RunState& rs = ctx.state;
+  const CaseControl& cc = ctx.case_control;
+  const PileCap& cap = ctx.cap;
+
+  rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
+  rs.warning_recording = 0;
+  rs.KFLAG = 0;
+
+  out = CapIterationOutcome{};
+  const CapVector P = load;
+  CapVector D{}, Dstart{}, U{}, delta{}, F{}, R{}, X{};
+  Matrix6 K{};
+  double tcur = cc.first_increment;
+  double dtcur = cc.first_increment;
+  rs.lateral_warning = 0;
+  runtime_line(ctx, kGlobal);
+  ctx.arrays.soil_movement.movement_factor = 1.0;
+  const bool torsion_only = ONLYM4(P.data());
+  const int32_t current = ctx.state.current_case;
+  const bool at_point = combination == 0 && current >= 1 && current <= kMaxLoadCases &&
+                        ctx.cases.cases(current).specified_switch >= 1;
+  QUORL_ASSERT(!at_point || point != nullptr);
+  const CapVector S = at_point ? point->displacements : CapVector{};
+  Matrix12 S12{};
+  Vector12 A12{}, B12{}, d12{};
+  const int fixed_step = ctx.soil_movement.points > 0 || at_point ? 1 : 0;
+  const int limit = cc.max_cap_iterations;
+  const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
+
+  int step = 0;
+  int iteration = 0;
+  int end_flag = 0;
+  double converged = 0.0;
+  // The load is abandoned, or the step halved, after a failed attempt.
+  auto halve = [&]() {
+    dtcur *= 0.5;
+    D = Dstart;
+    iteration = limit;
+    end_flag = -1;
+    if (dtcur >= cc.min_increment) {
+      tcur -= dtcur;
+      --step;
+    } else {
+      abandon_warning(ctx, rs.lateral_warning.load());
+      tcur = kAbandonedFraction;
+    }
+    write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
+  };
+
+  if (dtcur <= 1.0) {
+    while (tcur <= 1.0) {
+      ++step;
+      runtime_line(ctx, kStep, {step, tcur, dtcur});
+      U.fill(0.0);
+      iteration = 0;
+      for (;;) {
+        ++iteration;
+        rs.lateral_warning = 0;
+        rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
+        if (iteration_checkpoint(ctx, step, tcur, iteration, status)) return;
+        set_multipliers(ctx, D, P, iteration, torsion_only);
+        if (ctx.soil_movement.points > 0) scale_soil_movement(ctx, tcur);
+
+        rs.warning_recording = 1;
+        ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile());
+        FVEC(ctx, group, F, D, status);
+        ctx.files.close(kAxialWarningFile);
+        rs.warning_recording = 0;
+        if (status != 0) return;
+        int32_t code = rs.lateral_warning.load();
+        if (code == 1 || code == 5) {
+          halve();
+          break;
+        }
+        for (std::size_t i = 0; i < k6; ++i) X[i] = tcur * P[i];
+        load = X;
+        if (at_point) {
+          for (std::size_t i = 0; i < k6; ++i) {
+            point->scaled_loads[i] = tcur * point->loads[i];
+            point->displacements[i] = tcur * S[i];
+          }
+        }
+
+        STIFF(ctx, group, K, D, delta, iteration, fixed_step, status);
+        if (cap.cap_option >= 1) {
+          CapVector Fc{};
+          Matrix6 Kc{};
+          if (cap.lateral_springs == 0) {
+            CAPPAS(ctx, group, Fc, D, status);
+            record_cap_force(ctx, Fc, out);
+            CAPSTP(ctx, group, Kc, D, delta, iteration, fixed_step, status);
+          } else {
+            QUORL_ASSERT(work.springs != nullptr);
+            CAPFOR(ctx, *work.springs, Fc, D, status);
+            record_cap_force(ctx, Fc, out);
+            CapVector scratch = D;
+            CAPSTFD(ctx, group, *work.springs, Kc, scratch, delta, iteration, fixed_step, status);
+          }
+          add(F, Fc);
+          add(K, Kc);
+        }
+        if (direction_stiffness_due(ctx.options.reduction_factor_option, iteration, X)) {
+          Matrix6 Kd{};
+          CAPSTD(ctx, group, Kd, D, delta, X, iteration, fixed_step, status);
+          add(K, Kd);
+        }
+        for (std::size_t i = 0; i < k6; ++i) R[i] = -(X[i] + F[i]);
+        out.force = F;
+        code = rs.lateral_warning.load();
+        if (code == 1 || code == 5) {
+          halve();
+          break;
+        }
+        out.stiffness = K;
+        trace_stiffness(ctx, iteration, K);
+        if (iteration == 1) {
+          for (int r = 1; r <= 6; ++r) {
+            for (int c = r + 1; c <= 6; ++c) at(K, r, c) = at(K, c, r) = 0.5 * (at(K, r, c) + at(K, c, r));
+          }
+        }
+        int32_t singular = 0;
+        if (at_point) {
+          if (iteration == 1) limit_coupling(K);
+          CAPSYS(S12, K, point->coordinates, point->codes);
+          MATINV(S12.data(), 12, 12, singular);
+        } else {
+          MATINV(K.data(), 6, 6, singular);
+        }
+        if (singular != 0) {
+          singular_warning(ctx);
+          rs.lateral_warning = 2;
+          halve();
+          break;
+        }
+        if (at_point) {
+          CAPRES(A12, B12, R, F, point->displacements, D, point->coordinates, point->codes);
+          CAPMUL(d12, S12, A12);
+          for (std::size_t i = 0; i < k6; ++i) {
+            delta[i] = d12[i];
+            point->force[i] = B12[i];
+          }
+        } else {
+          MATVEC6(delta.data(), K.data(), R.data(), 1);
+        }
+        add(D, delta);
+        add(U, delta);
+        trace_vectors(ctx, delta, R, U, D, X, F);
+
+        double inc_d = 0.0, inc_r = 0.0, tot_d = 0.0, tot_r = 0.0, max_d = 0.0, max_r = 0.0;
+        DSPNRM(delta, inc_d, inc_r);
+        DSPNRM(U, tot_d, tot_r);
+        DSPMAX(delta, max_d, max_r);
+        const double err_d = tot_d != 0.0 ? inc_d / tot_d : inc_d;
+        const double err_r = tot_r != 0.0 ? inc_r / tot_r : inc_r;
+        runtime_line(ctx, kIteration, {iteration});
+        runtime_line(ctx, kErrDsp, {err_d, inc_d, tot_d});
+        runtime_line(ctx, kErrRot, {err_r, inc_r, tot_r});
+        if (cc.max_test == 1) runtime_line(ctx, kMax, {max_d, max_r});
+
+        if (iteration >= 2 &&
+            part_converged(iteration, cc, err_d, inc_d, tot_d, max_d, cc.alt_tol_deflection) &&
+            part_converged(iteration, cc, err_r, inc_r, tot_r, max_r, cc.alt_tol_rotation)) {
+          end_flag = 1;
+          add(Dstart, U);
+          D = Dstart;
+          converged = tcur;
+          tcur += dtcur;
+          if (tcur > 1.0 && 1.0 - converged > tiny) tcur = 1.0;
+          write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
+          break;
+        }
+        if (iteration > limit) {
+          halve();
+          break;
+        }
+      }
+    }
+  }
+  write_iteration_progress(ctx, ProgressEvent::kLoadCompleted, step, converged, iteration);
+
+  out.end_flag = end_flag;
+  out.steps = step;
+  out.iterations = iteration;
+  out.tcur = tcur;
+  out.dtcur = dtcur;
+  out.converged = converged;
+  out.displacement = Dstart;
+  load_outcome(ctx, group, status, P, load, out, at_point ? point : nullptr, S);
+  rs.KFLAG = 0;
+}
+
+}  // namespace quorl

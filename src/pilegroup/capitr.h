@@ -1,0 +1,71 @@
+// The equilibrium iteration of the rigid cap of the three-dimensional model for one load: the load is applied in
+// fractions (load stepping, a failing step retried at half its length down to the minimum step) and within each
+// step a full Newton iteration runs on the six cap displacements at the origin: the pile rows' reactions from
+// FVEC, their tangent from STIFF, the embedded cap's resistance and the direction term of the p-multipliers when
+// the options ask for them. The cap system is K dU = -(P + F) (reactions on the cap, P + F = 0 at equilibrium).
+#pragma once
+
+#include "frame/run_context.h"
+#include "frame/status.h"
+#include "pilegroup/cap_point.h"
+#include "pilegroup/cap_springs.h"
+#include "pilegroup/group_kernels.h"
+
+namespace quorl {
+
+// Largest fraction the loop may reach; a load abandoned below the minimum step sets the fraction to 1.1.
+inline constexpr double kAbandonedFraction = static_cast<double>(1.1f);
+// Floors of the convergence test (single-precision values, widened).
+inline constexpr double kConvergedFloor = static_cast<double>(1e-12f);
+inline constexpr double kLateConvergedFloor = static_cast<double>(1e-8f);
+inline constexpr int kLateIteration = 41;
+
+// What one load's iteration leaves for its outcome and reports.
+struct CapIterationOutcome {
+  int end_flag = 0;             // 1 after a converged step, -1 after a halving or an abandonment, 0 no step ran
+  int steps = 0;                // step number reached
+  int iterations = 0;           // iteration number of the last attempt (the limit after a halving)
+  double tcur = 0.0;            // load fraction when the loop ended
+  double dtcur = 0.0;           // load step when the loop ended
+  double converged = 0.0;       // last converged load fraction, 0 before any
+  CapVector displacement{};     // cap displacement at the origin: that of the last converged step
+  CapVector force{};            // the resisting force of the last evaluation (piles and cap)
+  Matrix6 stiffness{};          // the last tangent as assembled, before symmetry, limiting and inversion
+  double cap_force_y = 0.0;     // |cap force| along Y and Z and the position of their resultant
+  double cap_force_z = 0.0;
+  double cap_force_position = 0.0;
+};
+
+// A load case given at a point of definition: per degree of freedom of the point either its load or its
+// displacement is prescribed (codes as CAPSYS reads them). The iteration scales the loads and displacements by
+// the load fraction it solves and leaves the scaled values here.
+struct CapLoadPoint {
+  CapVector loads{};          // prescribed loads (in)
+  CapVector displacements{};  // prescribed displacements: the full values on entry, the scaled ones on return
+  CapPoint coordinates{};
+  PointFlags codes{};
+  CapVector scaled_loads{};   // out
+  CapVector force{};          // out: the resisting force of the last iteration, as the point system carries it
+};
+
+// The working state of the iteration: the group kernels' work (allocated once per run) and, for a cap with
+// equivalent lateral springs, their node arrays.
+struct CapIterationWork {
+  GroupKernelWork* group = nullptr;
+  CapSpringWork* springs = nullptr;
+};
+
+// Euclidean norms of entries 1..3 and 4..6, and their largest magnitudes.
+void DSPNRM(const CapVector& v, double& displacement, double& rotation);
+void DSPMAX(const CapVector& v, double& displacement, double& rotation);
+
+// One load of the three-dimensional model applied at the cap origin. `load` holds the total load on entry and
+// the applied load of the last iteration on return. `combination` is 0 for a load case. A stop request gives
+// status 4 and a failing force evaluation its own status; both return at once. A load that cannot be carried
+// (iteration limit, a lateral pile analysis without closure, p-y curves too short, a singular stiffness) is not
+// an error: the outcome tells how far it was carried. A load case (combination 0) whose case is marked as given
+// at a point of definition solves the cap system with the point's constraints (`point` must then be given).
+void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& status, CapVector& load,
+            CapIterationOutcome& out, CapLoadPoint* point = nullptr);
+
+}  // namespace quorl

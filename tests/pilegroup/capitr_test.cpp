@@ -1,0 +1,440 @@
+// The cap equilibrium iteration of one load: the load shared among the piles as a rigid cap shares it, the
+// symmetry of a symmetric group, the equilibrium of every converged load, the load stepping with halving down to
+// the minimum step, a singular stiffness and a stop requested between iterations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/channels.h"
+#include "lateral/subgrade_fixture.h"
+#include "pilegroup/capitr.h"
+
+namespace quorl {
+namespace {
+
+constexpr double kKa = 2.0e5;  // lb/in, axial
+
+struct Pile {
+  double y, z;
+};
+
+// A stand-in for the pile response: linear springs k_j times the row's pile count along the six head
+// components. A row whose first spare word is non-zero reports no closure of its lateral analysis once a head
+// translation exceeds that many ten-thousandths of an inch; a row whose second spare word is non-zero asks for a
+// stop once its head has moved by more than the difference steps; one whose third spare word is non-zero also
+// fails in bearing past its capacity, with the three lines of its record in the axial warning file.
+void spring_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork&, int32_t row,
+                     std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  static const std::array<double, 6> k{1.0e5, 2.0e4, 3.0e4, 5.0e6, 7.0e6, 9.0e6};
+  const PileRow& rows = ctx.arrays.row;
+  status = 0;
+  const double limit = 1e-4 * rows.spare[0](row);
+  for (std::size_t j = 0; j < 6; ++j) R[j] = -rows.pile_count(row) * k[j] * d[j];
+  for (std::size_t j = 0; j < 3; ++j) {
+    if (limit <= 0.0 || std::abs(d[j]) <= limit) continue;
+    out.axial.warning = 1;
+    if (rows.spare[2](row) != 0 && ctx.state.warning_recording == 1 && j == 1) {
+      ++out.axial.counts.bearing;
+      out.axial.log.put(kAxialWarningFile, "PILE 1\nBEYOND\nTHE CURVE\n");
+    }
+  }
+  if (rows.spare[1](row) != 0 && std::abs(d[1]) > 1e-5) std::ofstream(ctx.names.StopFlagFile()) << "1\n";
+}
+
+class CapIteration : public test::SubgradeFixture {
+ protected:
+  void SetUp() override {
+    SubgradeFixture::SetUp();
+    RunContext& c = *ctx_;
+    c.constants.pi = std::numbers::pi;
+    c.constants.tol3 = 1e-14;
+    c.timers.processors_available = 4;
+    c.case_control.threads = 2;
+    c.names.line[21] = (dir_ / "axw.txt").string();
+    c.names.line[13] = (dir_ / "progress.txt").string();
+    c.names.line[18] = (dir_ / "stop.txt").string();
+    ASSERT_EQ(c.files.open(kResultsFile, (dir_ / "results.txt").string()), 0);
+    ASSERT_EQ(c.files.open(kRuntimeFile, (dir_ / "runtime.txt").string()), 0);
+    ASSERT_EQ(c.files.open(kStatusFile, (dir_ / "status.txt").string()), 0);
+    CaseControl& cc = c.case_control;
+    cc.first_increment = 1.0;
+    cc.min_increment = 0.1;
+    cc.tol_cap = 1e-6;
+    cc.max_cap_iterations = 50;
+    subgrade_type(12.0);
+    UserCurves& a = c.transfer_curves.user_axial;
+    UserCurves& r = c.transfer_curves.user_torque;
+    a.points(1) = r.points(1) = 3;
+    for (int j = 1; j <= 3; ++j) {
+      a.movement(1, j) = 10.0 * (j - 2);
+      a.force(1, j) = kKa * a.movement(1, j);
+      r.movement(1, j) = 0.1 * (j - 2);
+      r.force(1, j) = 3.0e7 * r.movement(1, j);
+    }
+  }
+
+  // Vertical piles with pinned heads at X = 0.
+  void group(const std::vector<Pile>& piles, PileResponseFn response = PRESP) {
+    ctx_->options.pile_rows = 0;
+    for (std::size_t i = 0; i < piles.size(); ++i) {
+      const int r = static_cast<int>(i) + 1;
+      row(r, 1, 0.0, -0.01);
+      PileRow& w = ctx_->arrays.row;
+      w.head_x(r) = 0.0;
+      w.head_y(r) = piles[i].y;
+      w.head_z(r) = piles[i].z;
+      w.angle1(r) = w.angle3(r) = 0.0;
+      w.angle2(r) = std::numbers::pi / 2.0;
+      w.pile_count(r) = 1.0;
+      w.axial_load_factor(r) = 1.0;
+      w.axial_curve(r) = w.torque_curve(r) = 1;
+      w.connection_z(r) = w.connection_y(r) = 1;
+      ctx_->arrays.reduction.p_y(r) = ctx_->arrays.reduction.y_y(r) = 1.0;
+    }
+    group_ = std::make_unique<GroupKernelWork>();
+    ASSERT_TRUE(group_->allocate(*ctx_));
+    group_->response = response;
+    work_.group = group_.get();
+  }
+
+  Status run(CapVector load, CapIterationOutcome& out) {
+    Status status = 0;
+    CAPITR(*ctx_, work_, 0, status, load, out);
+    return status;
+  }
+
+  // The load fractions of the steps, as the runtime lines show them.
+  std::vector<double> step_fractions() {
+    const std::string text = file(kRuntimeFile, "runtime.txt");
+    static const std::regex kStep(R"(STEP +\d+, TCUR +([0-9.]+))");
+    std::vector<double> f;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kStep); it != std::sregex_iterator(); ++it) {
+      f.push_back(std::stod((*it)[1]));
+    }
+    return f;
+  }
+
+  // |P + F| at the cap displacement, against the load's size.
+  void expect_equilibrium(const CapVector& load, const CapVector& D, double scale) {
+    CapVector F{};
+    Status status = 0;
+    FVEC(*ctx_, *group_, F, D, status);
+    ASSERT_EQ(status, 0);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(load[i] + F[i], 0.0, 1e-6 * scale) << i + 1;
+  }
+
+  void english_labels() {
+    UnitLabels& u = ctx_->labels;
+    u.force_output = " LBS";
+    u.force_output_short = "LBS";
+    u.length_internal_short = u.length_output_short = "IN";
+    u.radians = "RAD";
+    u.dash = "-";
+    u.star_mark = "*";
+    u.blank_mark = " ";
+  }
+
+  // The results file without the cap table of a reported load.
+  std::string results_around_cap_table() {
+    std::string text = file(kResultsFile, "results.txt");
+    const std::size_t from = text.find("\n\n\n     * TABLE L *");
+    const std::string last = "NUMBER OF GLOBAL ITERATIONS = ";
+    const std::size_t to = text.find(last);
+    if (from != std::string::npos && to != std::string::npos) text.erase(from, to + last.size() + 5 - from);
+    return text;
+  }
+
+  std::unique_ptr<GroupKernelWork> group_;
+  CapIterationWork work_;
+};
+
+TEST_F(CapIteration, RigidCapSharesVerticalLoadAndMomentsAmongPinnedPiles) {
+  const std::vector<Pile> piles{{-60.0, -40.0}, {60.0, -40.0}, {-60.0, 40.0}, {60.0, 40.0}, {0.0, 0.0}};
+  group(piles);
+  const double V = 4.0e4, My = 6.0e5, Mz = -9.0e5;
+  double yy = 0.0, zz = 0.0;
+  for (const Pile& p : piles) {
+    yy += p.y * p.y;
+    zz += p.z * p.z;
+  }
+  const CapVector load{V, 0.0, 0.0, 0.0, My, Mz};
+  CapIterationOutcome out;
+  ASSERT_EQ(run(load, out), 0);
+  EXPECT_EQ(out.end_flag, 1);
+  EXPECT_EQ(out.converged, 1.0);
+  expect_equilibrium(load, out.displacement, V);
+  // The rows of that evaluation: the vertical reaction of row i at the cap is minus the pile's axial force.
+  const double n = static_cast<double>(piles.size());
+  for (std::size_t i = 0; i < piles.size(); ++i) {
+    const double N = V / n + My * piles[i].z / zz - Mz * piles[i].y / yy;
+    EXPECT_NEAR(-group_->row(static_cast<int>(i) + 1)[0], N, 1e-6 * V) << i + 1;
+  }
+}
+
+TEST_F(CapIteration, SymmetricGroupUnderLateralLoadDoesNotTwist) {
+  group({{-50.0, -50.0}, {50.0, -50.0}, {-50.0, 50.0}, {50.0, 50.0}});
+  ctx_->case_control.first_increment = 0.5;
+  const CapVector load{2.0e4, 3.0e3, 1.5e3, 0.0, 0.0, 0.0};
+  CapIterationOutcome out;
+  ASSERT_EQ(run(load, out), 0);
+  EXPECT_EQ(out.end_flag, 1);
+  EXPECT_EQ(out.steps, 2);
+  ASSERT_GT(std::abs(out.displacement[1]), 1e-4);
+  EXPECT_LT(std::abs(out.displacement[3]), 1e-9 * std::abs(out.displacement[1]) / 50.0);
+  expect_equilibrium(load, out.displacement, 2.0e4);
+}
+
+// Stepping sequences and the outcome of the load. One pile at the origin carries 2e4 lb/in laterally; the
+// lateral load of 40 lb moves it 2e-3 in, and a capacity of c ten-thousandths of an inch fails every step beyond
+// the fraction c / 20 with no closure of the lateral analysis.
+TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
+  const std::string no_closure = "\n\n     ** WARNING **  NO CLOSURE ON LATERAL PILE ANALYSIS    \n";
+  const std::string no_convergence =
+      "\n\n     ** WARNING **  PILE CAP DISPL DOES NOT CONVERGE AFTER,    0  ITERATIONS\n";
+  const auto partial = [](const char* percent) {
+    return std::string("\n     ** WARNING **    QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD\n") +
+           "                      RESULTS ARE FOR " + percent + "% OF THE TOTAL LOAD\n\n";
+  };
+  const std::string pad(256 - 6, ' ');
+  const std::string bearing =
+      "\n     ** WARNING **  SOME PILES MAY FAIL IN BEARING!\n"
+      "                    AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN\n"
+      "                    MAXIMUM DISPLACEMENT DEFINED IN AXIAL LOAD-DISPLACEMENT CURVE\n"
+      "PILE 1" + pad + "\nBEYOND" + pad + "\nTHE CURVE" + pad.substr(3) + "\n";
+  const std::string completed = "    1 ANALYSIS COMPLETED\n";
+  const std::string no_piles = "    6 NO CONVERGENCE ON PILES   \n";
+  struct Case {
+    const char* what;
+    double first, minimum;
+    int capacity;  // ten-thousandths of an inch, 0 none
+    int limit;     // cap iterations
+    bool bearing;
+    std::vector<double> fractions;
+    int end_flag, steps;
+    double converged;
+    std::string results, status;
+  };
+  const std::vector<Case> cases{
+      {"one step at the full load", 1.0, 0.1, 0, 50, false, {1.0}, 1, 1, 1.0, "", completed},
+      {"a first step above 1 runs none and reports no load", 1.5, 0.1, 0, 50, false, {}, 0, 0, 0.0,
+       partial("    0.00"), "    2 SOLUTION AT     0.00 % OF THE TOTAL LOAD\n"},
+      {"the last step ends at the full load", 0.3, 0.1, 0, 50, false, {0.3, 0.6, 0.9, 1.0}, 1, 4, 1.0, "",
+       completed},
+      {"retried at half the step, then abandoned", 0.3, 0.1, 8, 50, false, {0.3, 0.6, 0.45}, -1, 2, 0.3,
+       no_closure, no_piles},
+      {"a retried step that converges keeps the half step", 0.3, 0.1, 10, 50, false, {0.3, 0.6, 0.45, 0.6}, -1,
+       3, 0.45, no_closure, no_piles},
+      {"abandoned at the first failure", 0.3, 0.2, 8, 50, false, {0.3, 0.6}, -1, 2, 0.3, no_closure, no_piles},
+      {"a bearing failure reports the part carried", 0.3, 0.1, 8, 50, true, {0.3, 0.6, 0.45}, -1, 2, 0.3,
+       no_closure + bearing + partial("   30.00"), "    2 SOLUTION AT    30.00 % OF THE TOTAL LOAD\n"},
+      {"no step within the iteration limit", 1.0, 0.5, 0, 0, false, {1.0, 0.5}, -1, 1, 0.0, no_convergence,
+       "    3 NO CONVERGENCE ON PILE CAP\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"results.txt", "runtime.txt", "status.txt"}) std::filesystem::remove(dir_ / name);
+    SetUp();
+    group({{0.0, 0.0}}, spring_response);
+    ctx_->arrays.row.spare[0](1) = c.capacity;
+    ctx_->arrays.row.spare[2](1) = c.bearing ? 1 : 0;
+    ctx_->case_control.first_increment = c.first;
+    ctx_->case_control.min_increment = c.minimum;
+    ctx_->case_control.max_cap_iterations = c.limit;
+    const CapVector P{0.0, 40.0, 0.0, 0.0, 0.0, 0.0};
+    CapVector load = P;
+    CapIterationOutcome out;
+    Status status = 0;
+    CAPITR(*ctx_, work_, 0, status, load, out);
+    ASSERT_EQ(status, 0);
+    const std::vector<double> fractions = step_fractions();
+    ASSERT_EQ(fractions.size(), c.fractions.size());
+    for (std::size_t i = 0; i < fractions.size(); ++i) EXPECT_NEAR(fractions[i], c.fractions[i], 1e-9) << i;
+    EXPECT_EQ(out.end_flag, c.end_flag);
+    EXPECT_EQ(out.steps, c.steps);
+    EXPECT_NEAR(out.converged, c.converged, 1e-12);
+    // The displacement kept is that of the last converged fraction; a reported load is that fraction's load.
+    EXPECT_NEAR(out.displacement[1], c.converged * 2e-3, 1e-12);
+    if (c.status[4] == '1' || c.status[4] == '2') {
+      EXPECT_NEAR(load[1], c.converged * P[1], 1e-12);
+      EXPECT_EQ(ctx_->state.first_load, 1);
+    } else {
+      EXPECT_EQ(ctx_->state.first_load, 0);
+    }
+    EXPECT_EQ(ctx_->state.KFLAG, 0);
+    EXPECT_EQ(results_around_cap_table(), c.results);
+    EXPECT_EQ(file(kStatusFile, "status.txt"), c.status);
+  }
+}
+
+TEST_F(CapIteration, ZeroLoadConvergesAtTheSecondIteration) {
+  group({{0.0, 0.0}}, spring_response);
+  CapIterationOutcome out;
+  ASSERT_EQ(run(CapVector{}, out), 0);
+  EXPECT_EQ(out.end_flag, 1);
+  EXPECT_EQ(out.iterations, 2);
+  EXPECT_EQ(out.displacement, CapVector{});
+  EXPECT_EQ(file(kStatusFile, "status.txt"), "    1 ANALYSIS COMPLETED\n");
+}
+
+TEST_F(CapIteration, ReportedLoadWritesTheCapTable) {
+  group({{0.0, 0.0}}, spring_response);
+  english_labels();
+  CapIterationOutcome out;
+  ASSERT_EQ(run(CapVector{}, out), 0);
+  const std::string zeros = "     " + std::string(12, ' ') + "0.00000" + std::string(12, ' ') + "0.00000" +
+                            std::string(12, ' ') + "0.00000 \n";
+  EXPECT_EQ(file(kResultsFile, "results.txt"),
+            "\n\n\n     * TABLE L *   COMPUTATION ON PILE CAP\n"
+            "\n\n     * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *\n"
+            "\n\n           VERT. LOAD, LBS    HOR. LOAD Y, LBS   HOR. LOAD Z, LBS\n" +
+                zeros +
+                "\n          MOMENT X ,LBS-IN    MOMENT Y,LBS-IN    MOMENT Z,LBS-IN\n" + zeros +
+                "\n\n     * DISPLACEMENT OF GROUPED PILE FOUNDATION AT ORIGIN *\n"
+                "\n\n            VERTICAL ,IN      HORIZONTAL Y,IN     HORIZONTAL Z,IN\n" +
+                zeros + "\n          ANGLE ROT. X,RAD    ANGLE ROT. Y,RAD    ANGLE ROT. Z,RAD\n" + zeros +
+                "\n\n          NUMBER OF GLOBAL ITERATIONS =    2\n");
+  EXPECT_EQ(ctx_->state.first_load, 1);
+}
+
+TEST_F(CapIteration, ReportedLoadListsTheCombinedMultipliers) {
+  group({{0.0, -30.0}, {0.0, 30.0}}, spring_response);
+  ctx_->options.reduction_factor_option = 4;  // the stored pairs, weighed by the defined movement: along Z only
+  ctx_->options.movement_direction1 = 0.0;
+  ctx_->options.movement_direction2 = 1.0;
+  ReductionFactors& rf = ctx_->arrays.reduction;
+  const double pz[] = {0.8, 0.6}, yz[] = {1.25, 2.0};
+  for (int r = 1; r <= 2; ++r) {
+    rf.p_use(r) = rf.y_use(r) = 1.0;
+    rf.p_z(r) = pz[r - 1];
+    rf.y_z(r) = yz[r - 1];
+  }
+  CapIterationOutcome out;
+  ASSERT_EQ(run(CapVector{}, out), 0);
+  const std::string results = file(kResultsFile, "results.txt");
+  EXPECT_EQ(results.substr(0, results.find("\n\n\n     * TABLE L *")),
+            "\n       REDUCTION FACTORS FOR CLOSELY-SPACED PILE GROUPS, COMBINED Y AND Z DIRECTIONS\n"
+            "       USING A PREDEFINED MOVEMENT\n"  // the trailing blanks of the layout are not written
+            "            GROUP NO     P-FACTOR     Y-FACTOR        \n\n"
+            "                1           0.8000       1.2500 \n"
+            "                2           0.6000       2.0000 \n");
+}
+
+TEST_F(CapIteration, TraceFileHoldsEveryIteration) {
+  group({{0.0, 0.0}}, spring_response);
+  ASSERT_EQ(ctx_->files.open(kTraceFile, (dir_ / "trace.txt").string()), 0);
+  CapIterationOutcome out;
+  ASSERT_EQ(run(CapVector{0.0, 40.0, 0.0, 0.0, 0.0, 0.0}, out), 0);
+  ASSERT_EQ(out.iterations, 2);
+  // Per iteration: an empty record, the iteration number, the six rows of the tangent, the six vectors.
+  const std::string trace = file(kTraceFile, "trace.txt");
+  std::istringstream in(trace);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> heads{"SS  1", "SS  2", "SS  3", "SS  4", "SS  5", "SS  6", "DDV  ",
+                                       "DFV  ", "UDV  ", "DV   ", "FV   ", "RV   "};
+  ASSERT_EQ(lines.size(), 2 * (2 + heads.size()));
+  for (std::size_t it = 0; it < 2; ++it) {
+    const std::size_t base = it * (2 + heads.size());
+    EXPECT_EQ(lines[base].find_first_not_of(' '), std::string::npos);
+    EXPECT_EQ(std::stoi(lines[base + 1]), static_cast<int>(it) + 1);
+    for (std::size_t i = 0; i < heads.size(); ++i) EXPECT_EQ(lines[base + 2 + i].substr(0, 5), heads[i]);
+  }
+  // The load moves the head 2e-3 in along Y: the displacement line of the last iteration says so.
+  EXPECT_NE(trace.find("DV    0.00000E+00  0.20000E-02"), std::string::npos);
+}
+
+// A load case given at a point: the point is pushed 1e-3 in along Y and is free of load otherwise, so the cap
+// follows it and the pile's reaction is what holds it there.
+TEST_F(CapIteration, PrescribedPointDisplacementIsReached) {
+  group({{0.0, 0.0}}, spring_response);
+  ctx_->state.current_case = 1;
+  ctx_->cases.cases(1).specified_switch = 1;
+  ctx_->case_control.first_increment = 0.5;
+  CapLoadPoint point;
+  point.codes = {1, 0, 1, 1, 1, 1};
+  point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
+  CapVector load{};
+  CapIterationOutcome out;
+  Status status = 0;
+  CAPITR(*ctx_, work_, 0, status, load, out, &point);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(out.end_flag, 1);
+  EXPECT_EQ(out.steps, 2);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(out.displacement[i], point.displacements[i], 1e-12) << i + 1;
+  EXPECT_NEAR(point.displacements[1], 1e-3, 1e-15);
+  EXPECT_NEAR(point.force[1], -2.0e4 * 1e-3, 1e-9);
+  EXPECT_NEAR(load[1], 2.0e4 * 1e-3, 1e-9);  // reported as the load at the origin that holds the cap there
+  EXPECT_EQ(file(kResultsFile, "results.txt").find("POINT OF DEFINITION"), std::string::npos);  // the origin
+
+  // Away from the origin the point gets its block, the prescribed displacement marked.
+  for (const char* name : {"results.txt", "runtime.txt", "status.txt"}) std::filesystem::remove(dir_ / name);
+  SetUp();
+  group({{0.0, 0.0}}, spring_response);
+  ctx_->state.current_case = 1;
+  ctx_->cases.cases(1).specified_switch = 1;
+  english_labels();
+  point.coordinates = {0.0, 0.0, 10.0};
+  point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
+  load = CapVector{};
+  CAPITR(*ctx_, work_, 0, status, load, out, &point);
+  ASSERT_EQ(status, 0);
+  const std::string results = file(kResultsFile, "results.txt");
+  EXPECT_NE(results.find("\n\n     * POINT OF DEFINITION DISPLACEMENT/LOADS *\n"), std::string::npos);
+  EXPECT_NE(results.find("\n           VERT. LOAD, LBS*   HOR. LOAD Y, LBS   HOR. LOAD Z, LBS*\n"), std::string::npos)
+      << results;
+  EXPECT_NE(results.find("\n            VERTICAL ,IN      HORIZONTAL Y,IN*    HORIZONTAL Z,IN \n"), std::string::npos);
+
+  // The same case run as part of a combination ignores the point: nothing moves the cap.
+  SetUp();
+  group({{0.0, 0.0}}, spring_response);
+  ctx_->state.current_case = 1;
+  ctx_->cases.cases(1).specified_switch = 1;
+  point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
+  load = CapVector{};
+  CAPITR(*ctx_, work_, 1, status, load, out, &point);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(out.displacement, CapVector{});
+}
+
+TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarning) {
+  group({{0.0, 0.0}}, spring_response);
+  ctx_->arrays.row.pile_count(1) = 0.0;  // nothing resists
+  ctx_->case_control.min_increment = 0.5;
+  ctx_->target.target_flag = 1;
+  ctx_->target.search_state = 2;
+  CapIterationOutcome out;
+  ASSERT_EQ(run(CapVector{10.0, 0.0, 0.0, 0.0, 0.0, 0.0}, out), 0);
+  EXPECT_EQ(ctx_->target.search_state, -1);  // a load not carried fails the search
+  EXPECT_EQ(out.end_flag, -1);
+  EXPECT_EQ(out.converged, 0.0);
+  EXPECT_EQ(ctx_->state.lateral_warning.load(), 2);
+  const std::string line = "     ** WARNING **  DETERMINANT OF STIFFNESS MATRIX IS ZERO\n";
+  EXPECT_EQ(file(kResultsFile, "results.txt"), line + line);  // at the full load and at half of it
+  EXPECT_EQ(step_fractions(), (std::vector<double>{1.0, 0.5}));
+  EXPECT_EQ(file(kStatusFile, "status.txt"), "    7 SINGULAR STIFFNESS MATRIX \n");
+  EXPECT_EQ(ctx_->state.first_load, 0);  // no report
+}
+
+TEST_F(CapIteration, StopFlagEndsTheLoadBetweenIterations) {
+  group({{0.0, 0.0}}, spring_response);
+  ctx_->arrays.row.spare[1](1) = 1;  // the first moved head asks for a stop
+  ctx_->case_control.first_increment = 0.5;
+  CapIterationOutcome out;
+  EXPECT_EQ(run(CapVector{0.0, 40.0, 0.0, 0.0, 0.0, 0.0}, out), status::kStoppedByUser);
+  // Iteration 2 of step 1 moved the head and converged; step 2 stopped at its first iteration.
+  const std::string runtime = file(kRuntimeFile, "runtime.txt");
+  EXPECT_NE(runtime.find("STEP     2"), std::string::npos);
+  EXPECT_EQ(runtime.find("ITERATION    1", runtime.find("STEP     2")), std::string::npos);
+  EXPECT_EQ(file(kStatusFile, "status.txt"), "");  // no status line for a stopped load
+}
+
+}  // namespace
+}  // namespace quorl
