@@ -50,17 +50,6 @@ bool GroupKernelWork::allocate(RunContext& ctx) {
 
 namespace {
 
-// c = a b, 6 x 6 by columns.
-void multiply6(double* c, const double* a, const double* b) {
-  for (int j = 0; j < 6; ++j) {
-    for (int i = 0; i < 6; ++i) {
-      double s = 0.0;
-      for (int k = 0; k < 6; ++k) s += a[i + 6 * k] * b[k + 6 * j];
-      c[i + 6 * j] = s;
-    }
-  }
-}
-
 // The matrices of row r and the displacement T U of its head (cap axes) for the cap displacement U.
 CapVector head_displacement(const RunContext& ctx, int r, const CapVector& U, PileMatrices& m) {
   PILETRN(ctx.arrays.row, r, m);
@@ -165,8 +154,9 @@ void STIFF(RunContext& ctx, GroupKernelWork& work, Matrix6& K, const CapVector& 
                         Matrix6 Kp, KpT;
                         Status s = status::kOk;
                         PSTIFF(ctx, out, w, r, Kp, d, dU_prev, iteration, fixed_step, s, response);
-                        multiply6(KpT.data(), Kp.data(), m.carry.data());
-                        multiply6(c, m.force.data(), KpT.data());  // T' Kp T
+                        // T' Kp T: a 6 x 6 product is the matrix times six column vectors.
+                        MATVEC6(KpT.data(), Kp.data(), m.carry.data(), 6);
+                        MATVEC6(c, m.force.data(), KpT.data(), 6);
                         return s;
                       });
   for (std::size_t j = 0; j < 36; ++j) K[j] = 0.0 + sum[j];
