@@ -51,6 +51,20 @@ void section_checks(const RunContext& ctx, LateralPileWork& work, int32_t pile, 
   }
 }
 
+// The depth below the head and the secant soil spring p / y of each of `planes` bending planes at every pile node
+// of the pile's row of EquivStiffness (0 where the plane does not deflect).
+void equivalent_springs(EquivStiffness& e, const LateralPileWork& work, int32_t pile, int32_t n, double h,
+                        int planes) {
+  for (int k = 1; k <= n + 1; ++k) {
+    const int i = k + 3;
+    e.along(pile, i, 1) = (k - 1) * h;
+    for (int p = 0; p < planes; ++p) {
+      const double y = work.plane[static_cast<std::size_t>(p)].y(i);
+      e.along(pile, i, 2 + p) = std::abs(y) > kTiny ? work.Es(i) * y / y : 0.0;
+    }
+  }
+}
+
 // The pile's row of EquivStiffness: the pile-top axial and torsional stiffness (the secant of the pile-top
 // movement, or the initial slope of the row's curve when the movement is nil) and the secant soil spring of each
 // plane at every node.
@@ -61,14 +75,7 @@ void equivalent_stiffness(const RunContext& ctx, EquivStiffness& e, const Latera
   e.top(pile, 2) = std::abs(ua) > kTiny ? N / ua : SLOPEA(ctx, pile);
   e.top(pile, 3) = std::abs(tx) > kTiny ? T / tx : SLOPEB(ctx, pile);
   e.top(pile, 4) = h;
-  for (int k = 1; k <= n + 1; ++k) {
-    const int i = k + 3;
-    e.along(pile, i, 1) = (k - 1) * h;
-    for (int p = 0; p < 2; ++p) {
-      const double y = work.plane[static_cast<std::size_t>(p)].y(i);
-      e.along(pile, i, 2 + p) = std::abs(y) > kTiny ? work.Es(i) * y / y : 0.0;
-    }
-  }
+  equivalent_springs(e, work, pile, n, h, 2);
 }
 
 // The pile-top values and the 29 quantities along the pile of the load being reported, into the envelopes.
@@ -246,11 +253,7 @@ void llp2d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork
     e.top(row, 1) = N;
     e.top(row, 2) = std::abs(ua) > kTiny ? N / ua : 0.0;
     e.top(row, 4) = h;
-    for (int k = 1; k <= n + 1; ++k) {
-      const int i = k + 3;
-      e.along(row, i, 1) = (k - 1) * h;
-      e.along(row, i, 2) = std::abs(y(i)) > kTiny ? work.Es(i) * y(i) / y(i) : 0.0;
-    }
+    equivalent_springs(e, work, row, n, h, 1);
     return;
   }
 
