@@ -1,6 +1,6 @@
-// The central differences of the cap's own resistances: twelve evaluations of a force at the cap displacement,
-// each component moved by +h and then each by -h (in that order, the others at their base values), the steps
-// of the group stiffness.
+// The central differences of the group's numerical stiffnesses (a pile row's, the cap's own resistances, the
+// direction-dependent term): twelve evaluations of a force at a six-component displacement, each component moved
+// by +h and then each by -h (in that order, the others at their base values).
 #pragma once
 
 #include <cstddef>

@@ -57,9 +57,8 @@ void CAPPAS(RunContext& ctx, GroupKernelWork& work, CapVector& Fp, const CapVect
 
 void CAPSTP(RunContext& ctx, GroupKernelWork& work, Matrix6& Kc, const CapVector& U, const CapVector& dU_prev,
             int iteration, int fixed_step, Status& status) {
-  double h_t = base_translation_step(ctx.options.unit_system);
-  double h_r = kRotationStep;
-  FDSTEP(dU_prev, h_t, h_r, fixed_step, iteration);
+  double h_t = 0.0, h_r = 0.0;
+  difference_steps(ctx, dU_prev, fixed_step, iteration, h_t, h_r);
 
   CapVector moved = U;
   cap_central_differences(Kc, moved, h_t, h_r,

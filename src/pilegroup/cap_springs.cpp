@@ -227,9 +227,8 @@ void CAPFOR(RunContext& ctx, CapSpringWork& work, CapVector& F, const CapVector&
 void CAPSTFD(RunContext& ctx, GroupKernelWork& group, CapSpringWork& work, Matrix6& K, CapVector& U,
              const CapVector& dU_prev, int iteration, int fixed_step, Status& status) {
   const CapVector kept = U;
-  double h_t = base_translation_step(ctx.options.unit_system);
-  double h_r = kRotationStep;
-  FDSTEP(dU_prev, h_t, h_r, fixed_step, iteration);
+  double h_t = 0.0, h_r = 0.0;
+  difference_steps(ctx, dU_prev, fixed_step, iteration, h_t, h_r);
 
   cap_central_differences(K, U, h_t, h_r, [&](const CapVector& V, CapVector& Fc) {
     CapVector Fg;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/numeric.h"
+#include "pilegroup/cap_differences.h"
 #include "soil/reduction_factors.h"
 
 namespace quorl {
@@ -52,30 +53,18 @@ void PDIREC(RunContext& ctx, const CapVector& U, const CapVector& X) {
 
 void CAPSTD(RunContext& ctx, GroupKernelWork& work, Matrix6& Kd, const CapVector& U, const CapVector& dU_prev,
             const CapVector& X, int iteration, int fixed_step, Status& status) {
-  double h_t = base_translation_step(ctx.options.unit_system);
-  double h_r = kRotationStep;
-  FDSTEP(dU_prev, h_t, h_r, fixed_step, iteration);
+  double h_t = 0.0, h_r = 0.0;
+  difference_steps(ctx, dU_prev, fixed_step, iteration, h_t, h_r);
 
   Status first = status::kOk, last = status;
   CapVector moved = U;
-  for (int sign = 0; sign < 2; ++sign) {
-    for (std::size_t c = 0; c < 6; ++c) {
-      const double h = c < 3 ? h_t : h_r;
-      moved[c] = sign == 0 ? U[c] + h : U[c] - h;
-      PDIREC(ctx, moved, X);
-      CapVector F;
-      Status s = status;
-      FVEC(ctx, work, F, moved, s);
-      moved[c] = U[c];
-      if (s != status::kOk && first == status::kOk) first = s;
-      last = s;
-      if (sign == 0) {
-        std::copy(F.begin(), F.end(), Kd.begin() + static_cast<std::ptrdiff_t>(6 * c));
-      } else {
-        for (std::size_t r = 0; r < 6; ++r) Kd[r + 6 * c] = (Kd[r + 6 * c] - F[r]) * 0.5 / h;
-      }
-    }
-  }
+  cap_central_differences(Kd, moved, h_t, h_r, [&](const CapVector& V, CapVector& F) {
+    PDIREC(ctx, V, X);
+    Status s = status;
+    FVEC(ctx, work, F, V, s);
+    if (s != status::kOk && first == status::kOk) first = s;
+    last = s;
+  });
   // A force vector that lost a failed row would difference into a stiffness off by orders of magnitude.
   if (first != status::kOk) {
     Kd.fill(0.0);

@@ -8,6 +8,7 @@
 
 #include "frame/numeric.h"
 #include "lateral/node.h"
+#include "pilegroup/cap_differences.h"
 
 namespace quorl {
 
@@ -30,6 +31,13 @@ void FDSTEP(const CapVector& dU_prev, double& h_t, double& h_r, int fixed_step, 
   // A step must stay well below the cap's last move, or the difference spans the nonlinearity it measures.
   if (100.0 * h_t > dt) h_t *= kStepReductionTranslation;
   if (100.0 * h_r > dr) h_r *= kStepReductionRotation;
+}
+
+void difference_steps(const RunContext& ctx, const CapVector& dU_prev, int fixed_step, int iteration, double& h_t,
+                      double& h_r) {
+  h_t = base_translation_step(ctx.options.unit_system);
+  h_r = kRotationStep;
+  FDSTEP(dU_prev, h_t, h_r, fixed_step, iteration);
 }
 
 bool GroupKernelWork::allocate(RunContext& ctx) {
@@ -115,28 +123,16 @@ void FVEC(RunContext& ctx, GroupKernelWork& work, CapVector& F, const CapVector&
 void PSTIFF(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row, Matrix6& Kp,
             const CapVector& d, const CapVector& dU_prev, int iteration, int fixed_step, Status& status,
             PileResponseFn response) {
-  double h_t = base_translation_step(ctx.options.unit_system);
-  double h_r = kRotationStep;
-  FDSTEP(dU_prev, h_t, h_r, fixed_step, iteration);
+  double h_t = 0.0, h_r = 0.0;
+  difference_steps(ctx, dU_prev, fixed_step, iteration, h_t, h_r);
 
   status = status::kOk;
   CapVector moved = d;
-  for (int sign = 0; sign < 2; ++sign) {
-    for (std::size_t c = 0; c < 6; ++c) {
-      const double h = c < 3 ? h_t : h_r;
-      moved[c] = sign == 0 ? d[c] + h : d[c] - h;
-      Status s = status::kOk;
-      CapVector Rc;
-      response(ctx, out, work, row, Rc, moved, s);
-      moved[c] = d[c];
-      if (s != status::kOk && status == status::kOk) status = s;
-      if (sign == 0) {
-        std::copy(Rc.begin(), Rc.end(), Kp.begin() + static_cast<std::ptrdiff_t>(6 * c));
-      } else {
-        for (std::size_t r = 0; r < 6; ++r) Kp[r + 6 * c] = (Kp[r + 6 * c] - Rc[r]) * 0.5 / h;
-      }
-    }
-  }
+  cap_central_differences(Kp, moved, h_t, h_r, [&](const CapVector& V, CapVector& R) {
+    Status s = status::kOk;
+    response(ctx, out, work, row, R, V, s);
+    if (s != status::kOk && status == status::kOk) status = s;
+  });
   // A failed response returns no reactions: its difference would be a stiffness off by orders of magnitude, so
   // the row adds nothing, as it adds nothing to the force vector.
   if (status != status::kOk) Kp.fill(0.0);

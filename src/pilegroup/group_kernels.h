@@ -50,6 +50,10 @@ double base_translation_step(int unit_system);
 // dU_prev (its translation or its rotation length) is below 100 times its base step.
 void FDSTEP(const CapVector& dU_prev, double& h_t, double& h_r, int fixed_step, int iteration);
 
+// The steps of a numerical stiffness of the group: the run's base steps through FDSTEP.
+void difference_steps(const RunContext& ctx, const CapVector& dU_prev, int fixed_step, int iteration, double& h_t,
+                      double& h_r);
+
 // One pile response: PRESP, or a stand-in of the same contract.
 using PileResponseFn = void (*)(const RunContext&, PileResponseWrites&, PileResponseWork&, int32_t,
                                 std::array<double, 6>&, const std::array<double, 6>&, Status&);
