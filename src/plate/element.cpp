@@ -178,4 +178,11 @@ void DBBEN2Q(ElementWork& w, const PlateControl& c) {
   }
 }
 
+void element_coordinates(ElementWork& w, const PlateControl& c, const PlateModel& m, int e) {
+  for (int k = 1; k <= c.NNODE; ++k) {
+    const int32_t node = m.PlateElemNodes(e, k);
+    for (int d = 1; d <= c.NDIME; ++d) w.ELXY(d, k) = m.PlateCoords(node, d);
+  }
+}
+
 }  // namespace quorl

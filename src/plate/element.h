@@ -37,6 +37,9 @@ struct ElementWork {
   Array1<Array2<double, 3, 18>, 9> SMEMP{};  // SMEM at each integration point of the element
 };
 
+// The coordinates of element e's nodes, in its node order, into ELXY.
+void element_coordinates(ElementWork& w, const PlateControl& c, const PlateModel& m, int e);
+
 // Shape functions and their natural derivatives at (S, T). Nothing is computed for a node count other than
 // 4, 8 or 9.
 void SHAPE2Q(ElementWork& w, double S, double T, int NNODE);

@@ -100,9 +100,9 @@ int32_t STIFF2Q(PlateAnalysis& a, PlatePileSprings* piles, std::vector<ElementSt
   for (int e = 1; e <= c.NELEM; ++e) {
     // Centre and geometry.
     SHAPE2Q(w, 0.0, 0.0, nnode);
+    element_coordinates(w, c, m, e);
     for (int k = 1; k <= nnode; ++k) {
       const int n = m.PlateElemNodes(e, k);
-      for (int d = 1; d <= c.NDIME; ++d) w.ELXY(d, k) = m.PlateCoords(n, d);
       for (int d = 1; d <= ndofn; ++d) u[static_cast<std::size_t>((k - 1) * ndofn + d)] = s.ASDIS(n, d) + s.TSDIS(n, d);
     }
     double xc = 0.0, yc = 0.0;
@@ -213,7 +213,8 @@ int32_t STIFF2Q(PlateAnalysis& a, PlatePileSprings* piles, std::vector<ElementSt
     // Edge springs.
     for (int r = 1; r <= c.NESTI; ++r) {
       const int side = m.PlateEdgeStiffnesses.ids(r, 2), d = m.PlateEdgeStiffnesses.ids(r, 3);
-      if (m.PlateEdgeStiffnesses.ids(r, 1) != e || side < 1 || side > 4 || d < 1 || d > ndofn) continue;
+      if (m.PlateEdgeStiffnesses.ids(r, 1) != e) continue;
+      QUORL_ASSERT(side >= 1 && side <= 4 && d >= 1 && d <= ndofn);  // the reader refuses any other
       const SideNodes sn = side_nodes(nnode, side);
       for (int p = 1; p <= c.NGAUS; ++p) {
         const double length = side_length_factor(w, nnode, side, g.PlateGaussPositions(p));

@@ -30,13 +30,6 @@ namespace {
 
 bool element_in_mesh(const PlateControl& c, int e) { return e >= 1 && e <= c.NELEM; }
 
-void load_coordinates(PlateAnalysis& a, int e) {
-  for (int k = 1; k <= a.control.NNODE; ++k) {
-    const int n = a.model.PlateElemNodes(e, k);
-    for (int d = 1; d <= a.control.NDIME; ++d) a.work.ELXY(d, k) = a.model.PlateCoords(n, d);
-  }
-}
-
 }  // namespace
 
 bool LOADS2Q(PlateAnalysis& a) {
@@ -65,7 +58,7 @@ bool LOADS2Q(PlateAnalysis& a) {
   for (int r = 1; r <= c.NDLOD; ++r) {
     const int e = m.PlateDistributedLoads.target(r);
     if (!element_in_mesh(c, e)) continue;
-    load_coordinates(a, e);
+    element_coordinates(a.work, a.control, a.model, e);
     int point = 0;
     for (int i = 1; i <= c.NGAUS; ++i) {
       for (int j = 1; j <= c.NGAUS; ++j) {
@@ -97,8 +90,9 @@ bool LOADS2Q(PlateAnalysis& a) {
 
   for (int r = 1; r <= c.NELOD; ++r) {
     const int e = m.PlateEdgeLoads.ids(r, 1), side = m.PlateEdgeLoads.ids(r, 2), d = m.PlateEdgeLoads.ids(r, 3);
-    if (!element_in_mesh(c, e) || side < 1 || side > 4 || d < 1 || d > c.NDOFN) continue;
-    load_coordinates(a, e);
+    if (!element_in_mesh(c, e)) continue;
+    QUORL_ASSERT(side >= 1 && side <= 4 && d >= 1 && d <= c.NDOFN);  // the reader refuses any other
+    element_coordinates(a.work, a.control, a.model, e);
     const SideNodes s = side_nodes(c.NNODE, side);
     for (int g = 1; g <= c.NGAUS; ++g) {
       const double length = side_length_factor(w, c.NNODE, side, a.gauss.PlateGaussPositions(g));

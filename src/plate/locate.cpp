@@ -64,10 +64,7 @@ int search(const PlateControl& c, ElementWork& w, PlatePointBlock& block, int co
            bool widened, int located) {
   for (int e = 1; located < count && e <= c.NELEM; ++e) {
     if (!nodes_in_range(c, model, e)) continue;
-    for (int k = 1; k <= c.NNODE; ++k) {
-      const int32_t node = model.PlateElemNodes(e, k);
-      for (int dim = 1; dim <= c.NDIME; ++dim) w.ELXY(dim, k) = model.PlateCoords(node, dim);
-    }
+    element_coordinates(w, c, model, e);
     for (int p = 1; p <= count; ++p) {
       if (block.element(p) >= 1) continue;
       double xi = 0.0, eta = 0.0;
