@@ -44,4 +44,11 @@ std::string LDTYPNM(int32_t code) {
   return name;
 }
 
+std::string case_name_field(const std::string& name, std::size_t width) {
+  std::string text = name.substr(0, std::min(name.size(), static_cast<std::size_t>(kNameLength)));
+  text.resize(kNameLength, ' ');
+  text.resize(width);
+  return text;
+}
+
 }  // namespace quorl

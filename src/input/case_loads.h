@@ -23,4 +23,8 @@ inline void SUMLDE(const CaseTables& tables, int32_t dimension, int c, std::arra
 // The 32-character name (blank-padded) of a load-type code; codes without a name of their own are special.
 std::string LDTYPNM(int32_t code);
 
+// A case or combination name as the fixed 80-character field it is in the input, cut to `width`, so that an A80
+// or A26 edit shows it from its first character.
+std::string case_name_field(const std::string& name, std::size_t width);
+
 }  // namespace quorl

@@ -22,15 +22,6 @@ namespace {
 // position, and at the end of a write it is dropped, so the next write would start without those blanks.
 constexpr int kEcho = kEchoFile;
 
-// A name as the fixed 80-character field it is in the input, so that an A80 or A26 edit shows it from its
-// first character.
-std::string name_field(const std::string& name, std::size_t width) {
-  std::string text = name.substr(0, std::min(name.size(), static_cast<std::size_t>(kNameLength)));
-  text.resize(kNameLength, ' ');
-  text.resize(width);
-  return text;
-}
-
 // The integer part of a stored real (a degree of freedom, an iteration count), bounded to the integer range.
 int32_t int_part(double x) {
   if (!(std::fabs(x) < 2147483647.0)) return x > 0.0 ? std::numeric_limits<int32_t>::max()
@@ -412,7 +403,7 @@ void echo_case(RunContext& ctx, int c) {
       "(/,5X,'NOTE: FOR GLOBAL LOADING, AXIAL ','COMPONENT IS CONSIDERED AS ','CONCENTRATED LOAD AT PILE HEAD')");
   static const Layout kMovement("(/,5X,'* SOIL MOVEMENT *',/)");
 
-  write_record(f, kEcho, kCase, {c, name_field(lc.name, kNameLength)});
+  write_record(f, kEcho, kCase, {c, case_name_field(lc.name, kNameLength)});
   write_record(f, kEcho, kType, {LDTYPNM(lc.load_type)});
   write_record(f, kEcho, kScale);
   WRREAL(f, kEcho, 12, 4, lc.scale);
@@ -449,7 +440,7 @@ void echo_combination(RunContext& ctx, int c) {
   static const Layout kFactors("(5X,'BENDING RF : ',1PG12.5,/,5X,'SHEAR RF   : ',1PG12.5,/)");
   static const Layout kColumns("(5X,'  NL     LOAD NUMBER         LOAD NAME','                  LOAD FACTOR')");
   static const Layout kRow("(5X,I4,I10,10X,A26,'     ',\\)");
-  write_record(f, kEcho, kCombination, {c, name_field(lc.name, kNameLength)});
+  write_record(f, kEcho, kCombination, {c, case_name_field(lc.name, kNameLength)});
   if (lc.not_analysed == 1) write_record(f, kEcho, kNotAnalysed);
   write_record(f, kEcho, kFactors, {lc.bending_factor, lc.shear_factor});
   if (lc.load_count >= 1) {
@@ -459,7 +450,7 @@ void echo_combination(RunContext& ctx, int c) {
       const int32_t j = lc.case_number(k);
       // The input check refuses a case number outside the cases; a blank name keeps the echo within the table.
       QUORL_ASSERT(j >= 1 && j <= kMaxLoadCases);
-      const std::string name = j >= 1 && j <= kMaxLoadCases ? name_field(ctx.cases.cases(j).name, 26)
+      const std::string name = j >= 1 && j <= kMaxLoadCases ? case_name_field(ctx.cases.cases(j).name, 26)
                                                             : std::string(26, ' ');
       write_record(f, kEcho, kRow, {k, j, name});
       WRREAL(f, kEcho, 12, 5, lc.factor(k));

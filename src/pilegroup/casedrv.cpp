@@ -1,8 +1,25 @@
 #include "pilegroup/casedrv.h"
 
+#include <omp.h>
+
+#include <memory>
+#include <new>
+#include <vector>
+
 #include "frame/channels.h"
+#include "frame/endmsg.h"
 #include "frame/format.h"
+#include "frame/openfl.h"
+#include "input/case_loads.h"
+#include "input/control_copies.h"
 #include "loadtransfer/spring_blocks.h"
+#include "pilegroup/cap_loads.h"
+#include "pilegroup/capitr.h"
+#include "pilegroup/equiv_stiffness_file.h"
+#include "pilegroup/pile_loads.h"
+#include "pilegroup/progress_files.h"
+#include "pilegroup/status_file.h"
+#include "reports/envelopes.h"
 #include "soil/curve_file.h"
 #include "soil/py_report.h"
 #include "soil/soil_lookup.h"
@@ -42,10 +59,302 @@ void end_of_run(RunContext& ctx, int32_t saved_curve_report, Status& status) {
   if (o.curve_report_option == 1) o.curve_report_option = 0;
 }
 
+// The first title line of the input as its 20 words.
+std::vector<FmtArg> title_words(const RunContext& ctx) {
+  return std::vector<FmtArg>(ctx.title.line1.begin(), ctx.title.line1.end());
+}
+
+void runtime_line(RunContext& ctx, const Layout& layout, std::initializer_list<FmtArg> args = {}) {
+  write_record(ctx.files, kRuntimeFile, layout, args);
+  ctx.files.flush(kRuntimeFile);
+}
+
+// The headings of the computation results in every report file.
+void start_of_run(RunContext& ctx) {
+  static const Layout kRuntime("(/,/,/,5X,'COMPUTATION IS PROCEEDING......')");
+  static const Layout kHeading("(/,/,/,/,17X,'*****',5X,'COMPUTATION RESULTS',5X,'*****',/,/,/,/,5X,20A4)");
+  static const Layout kDetailed("('** COMPUTATION RESULTS **',/,20A4)");
+  FileLayer& f = ctx.files;
+  write_record(f, kRuntimeFile, kRuntime);
+  const std::vector<FmtArg> title = title_words(ctx);
+  write_record(f, kResultsFile, kHeading, title);
+  write_record(f, kSummaryFile, kHeading, title);
+  write_record(f, kDetailedResultsFile, kDetailed, title);
+  status_computation_results(ctx);
+}
+
+// The heading of the case series or of the combination series, with the envelopes cleared for it.
+void series_heading(RunContext& ctx, bool combinations) {
+  static const Layout kCases("(/,/,17X,'*****',5X,'LOAD CASES RESULTS ',5X,'*****')");
+  static const Layout kCombinations("(/,/,17X,'*****',5X,'LOAD COMBINATIONS RESULTS ',5X,'*****')");
+  static const Layout kCasesResults("(/,/,/,/,17X,'*****',5X,'LOAD CASES RESULTS ',5X,'*****')");
+  static const Layout kCombinationsResults("(/,/,/,/,17X,'*****',5X,'LOAD COMBINATIONS RESULTS ',5X,'*****')");
+  static const Layout kCasesDetailed("('LOAD CASES RESULTS ')");
+  static const Layout kCombinationsDetailed("('LOAD COMBINATIONS RESULTS ')");
+  FileLayer& f = ctx.files;
+  write_record(f, kCaseSummaryFile, combinations ? kCombinations : kCases);
+  write_record(f, kResultsFile, combinations ? kCombinationsResults : kCasesResults);
+  write_record(f, kSummaryFile, combinations ? kCombinationsResults : kCasesResults);
+  write_record(f, kDetailedResultsFile, combinations ? kCombinationsDetailed : kCasesDetailed);
+  status_series(ctx, combinations);
+  ctx.state.first_load = 1;
+  ENVCLR(ctx);
+}
+
+// The end of an analysed case or combination: its FINISHED lines and its timing.
+void end_of_load(RunContext& ctx, bool combination, int number, int count) {
+  static const Layout kCase("(5X,'ANALYSIS FOR LOAD CASE ',I3,'/',I3,' FINISHED',/)");
+  static const Layout kComb("(5X,'ANALYSIS FOR LOAD COMB. ',I3,'/',I3,' FINISHED',/)");
+  write_series_progress(ctx, combination, number, count, true);
+  runtime_line(ctx, combination ? kComb : kCase, {number, count});
+  RunTimers& tm = ctx.timers;
+  const double elapsed = omp_get_wtime() - tm.run_clock;
+  tm.case_time = elapsed - tm.previous_case_end;
+  ELTIME(ctx, 0);
+  ctx.files.flush(kRuntimeFile);
+  tm.previous_case_end = elapsed;
+  tm.parallel_time = tm.serial_time = tm.print_time = 0.0;
+}
+
+class CaseDriver {
+ public:
+  CaseDriver(RunContext& ctx, Status& status) : ctx_(ctx), status_(status) {}
+
+  // False with the status set when the work of the cap iteration cannot be set up.
+  bool prepare() {
+    if (!group_.allocate(ctx_)) return fail(status::kWorkArrays, "THE WORK OF THE GROUP ANALYSIS COULD NOT BE ALLOCATED");
+    springs_.reset(new (std::nothrow) CapSpringWork);
+    if (!springs_) return fail(status::kWorkArrays, "THE WORK OF THE GROUP ANALYSIS COULD NOT BE ALLOCATED");
+    work_.group = &group_;
+    work_.springs = springs_.get();
+    set_soil_movement_points(ctx_);
+    return true;
+  }
+
+  // The load cases; false when the analysis ends (a stop, a failure).
+  bool cases() {
+    RunContext& ctx = ctx_;
+    FileLayer& f = ctx.files;
+    const int32_t n = ctx.options.load_cases;
+    for (int c = 1; c <= n; ++c) {
+      ctx.state.current_case = c;
+      write_series_progress(ctx, false, c, n, false);
+      if (stop_requested(ctx, status_)) return false;
+      CaseControl& cc = ctx.case_control;
+      cc.current_combination = 0;
+      cc.analysis_kind = 0;
+      cc.stiffness_report1 = cc.stiffness_report2 = 0;
+      if (c == 1) series_heading(ctx, false);
+      const LoadCase& lc = ctx.cases.cases(c);
+      case_heading(c, lc);
+      if (lc.not_analysed == 1) {
+        static const Layout kNote("(5X,'NOTE: LOAD CASE WILL NOT BE ANALYZED')");
+        for (int channel : {kResultsFile, kSummaryFile, kRuntimeFile}) write_record(f, channel, kNote);
+        status_not_analysed(ctx);
+        continue;
+      }
+      static const Layout kCaseSummary("(/,5X,'LOAD CASE : ',I5)");
+      static const Layout kTrace("('LOAD CASE : ',I5)");
+      write_record(f, kCaseSummaryFile, kCaseSummary, {c});
+      write_record(f, kTraceFile, kTrace, {c});
+      copy_case_control(lc, cc);
+      if (!road_available()) return false;
+      cc.points = 1;
+      case_loads(c);
+      // The one point of a total-load analysis: its loads are built again as it applies them.
+      cc.current_point = 1;
+      cc.point_kind = 0;
+      cc.pushover_step = 0;
+      case_loads(c);
+      SUMROW(ctx, base_);
+      cc.current_loop = 1;
+      status_total_load(ctx);
+      if (!run(c, false)) return false;
+      end_of_load(ctx, false, c, n);
+      if (stop_requested(ctx, status_)) return false;
+    }
+    return true;
+  }
+
+  // The load combinations; false when the analysis ends.
+  bool combinations() {
+    RunContext& ctx = ctx_;
+    FileLayer& f = ctx.files;
+    const int32_t n = ctx.options.load_combinations;
+    for (int k = 1; k <= n; ++k) {
+      ctx.state.current_case = k;
+      write_series_progress(ctx, true, k, n, false);
+      if (stop_requested(ctx, status_)) return false;
+      CaseControl& cc = ctx.case_control;
+      cc.current_combination = k;
+      cc.analysis_kind = 0;
+      cc.stiffness_report1 = cc.stiffness_report2 = 0;
+      if (k == 1) series_heading(ctx, true);
+      const LoadCombination& lc = ctx.cases.combinations(k);
+      combination_heading(k, lc);
+      if (lc.not_analysed == 1) {
+        static const Layout kNote("(5X,'NOTE: LOAD COMB WILL NOT BE ANALYZED')");
+        for (int channel : {kResultsFile, kSummaryFile, kRuntimeFile}) write_record(f, channel, kNote);
+        status_not_analysed(ctx);
+        continue;
+      }
+      static const Layout kCaseSummary("(/,5X,'LOAD COMB : ',I5)");
+      write_record(f, kCaseSummaryFile, kCaseSummary, {k});
+      copy_combination_control(lc, k, cc);
+      if (!road_available()) return false;
+      cc.points = 1;
+      combination_loads(k);
+      cc.current_point = 1;
+      cc.current_loop = 1;
+      combination_loads(k);
+      SUMROW(ctx, base_);
+      status_total_load(ctx);
+      if (!run(0, true)) return false;
+      end_of_load(ctx, true, k, n);
+      if (stop_requested(ctx, status_)) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool fail(Status code, const std::string& detail) {
+    status_ = code;
+    ctx_.status_detail = detail;
+    return false;
+  }
+
+  // A load that this build cannot analyse yet ends the run with its own status and line.
+  bool road_available() {
+    const std::string road = unavailable_road(ctx_);
+    if (road.empty()) return true;
+    static const Layout kLine("(/,5X,'** ANALYSIS ROAD NOT AVAILABLE **  ',A)");
+    runtime_line(ctx_, kLine, {road});
+    return fail(status::kRoadNotAvailable, road);
+  }
+
+  void case_heading(int c, const LoadCase& lc) {
+    static const Layout kFull("(/,/,/,5X,'LOAD CASE : ',I5,/,5X,'CASE NAME : ',A80,/,5X,'LOAD TYPE : ',A32)");
+    static const Layout kRuntime("(/,/,/,5X,'LOAD CASE : ',I5,/,5X,'CASE NAME : ',A80)");
+    static const Layout kShort("('LOAD CASE : ',I5)");
+    FileLayer& f = ctx_.files;
+    const std::string name = case_name_field(lc.name, kNameLength);
+    const std::string type = LDTYPNM(lc.load_type);
+    write_record(f, kResultsFile, kFull, {c, name, type});
+    write_record(f, kSummaryFile, kFull, {c, name, type});
+    runtime_line(ctx_, kRuntime, {c, name});
+    write_record(f, kDetailedResultsFile, kShort, {c});
+    status_case(ctx_, false, c);
+  }
+
+  void combination_heading(int k, const LoadCombination& lc) {
+    static const Layout kFull("(/,/,/,5X,'LOAD COMB. : ',I5,/,5X,'COMB. NAME : ',A80)");
+    static const Layout kShort("('LOAD COMB. : ',I5)");
+    FileLayer& f = ctx_.files;
+    const std::string name = case_name_field(lc.name, kNameLength);
+    write_record(f, kResultsFile, kFull, {k, name});
+    write_record(f, kSummaryFile, kFull, {k, name});
+    runtime_line(ctx_, kFull, {k, name});
+    write_record(f, kDetailedResultsFile, kShort, {k});
+    status_case(ctx_, true, k);
+  }
+
+  // The loads of load case c: the resultant at the origin (or the loads of its point of definition), the
+  // distributed loads and the soil movement on the piles.
+  void case_loads(int c) {
+    RunContext& ctx = ctx_;
+    const int32_t dimension = ctx.options.dimension;
+    SUMLDC(ctx.cases, dimension, c, base_);
+    point_ = CapLoadPoint{};
+    if (ctx.cases.cases(c).specified_switch == 1) {
+      PointDefinition def;
+      LDVECT(ctx.cases, dimension, c, def);
+      base_ = def.origin_load;
+      point_.loads = def.point_load;
+      point_.displacements = def.displacement;
+      point_.coordinates = def.point;
+      point_.codes = def.flags;
+    }
+    if (ctx.case_control.analysis_kind <= 0) {
+      DSTLDC(ctx, c);
+      SOILMC(ctx, c);
+    } else {
+      CLRDSL(ctx);
+      CLRSMV(ctx);
+    }
+  }
+
+  void combination_loads(int k) {
+    RunContext& ctx = ctx_;
+    SUMCMB(ctx.cases, ctx.options.dimension, k, base_);
+    point_ = CapLoadPoint{};
+    DSTLDM(ctx, k);
+    SOILMM(ctx, k);
+  }
+
+  // One run of the cap iteration on the point load: c is the load case (0 for a combination).
+  bool run(int c, bool combination) {
+    RunContext& ctx = ctx_;
+    FileLayer& f = ctx.files;
+    if (!combination) {
+      if (f.open(kEquivStiffnessFile, ctx.names.EquivStiffnessFile()) != 0) return open_failed();
+      write_equiv_case_record(f, c);
+    }
+    status_ = status::kOk;
+    if (ctx.soil_movement.points > 0) SCLSMV(ctx, c);
+    CapVector load = base_;
+    CapIterationOutcome outcome;
+    const bool at_point = !combination && ctx.cases.cases(c).specified_switch >= 1;
+    CAPITR(ctx, work_, combination ? 1 : 0, status_, load, outcome, at_point ? &point_ : nullptr);
+    if (!combination) f.close(kEquivStiffnessFile);
+    return status_ == status::kOk;
+  }
+
+  bool open_failed() { return fail(status::kRunFileOpen, "THE EQUIVALENT-STIFFNESS FILE CANNOT BE OPENED"); }
+
+  RunContext& ctx_;
+  Status& status_;
+  GroupKernelWork group_;
+  std::unique_ptr<CapSpringWork> springs_;
+  CapIterationWork work_;
+  CapVector base_{};
+  CapLoadPoint point_;
+};
+
 }  // namespace
 
-// The load-case loop is not built yet: no case is analysed, and the end-of-run steps follow at once.
+std::string unavailable_road(const RunContext& ctx) {
+  const CaseControl& cc = ctx.case_control;
+  if (ctx.options.dimension != 3) return "THE TWO-DIMENSIONAL MODEL";
+  if (ctx.options.plate_option > 0) return "THE FLEXIBLE CAP PLATE";
+  if (cc.current_combination == 0) {
+    if (cc.pushover_flag > 0) return "THE INCREMENTAL (PUSHOVER) ANALYSIS";
+    if (cc.analysis_kind >= 11) return "THE TARGET-DEFLECTION STIFFNESS SEARCH";
+    if (cc.analysis_kind >= 1) return "THE STIFFNESS ESTIMATION BY DEGREE OF FREEDOM";
+  }
+  return {};
+}
+
 void CASEDRV(RunContext& ctx, int32_t saved_curve_report, Status& status) {
+  start_of_run(ctx);
+  ctx.state.first_load = 0;
+  FileLayer& f = ctx.files;
+  if (f.open(kCapStiffnessFile, ctx.names.CapStiffnessFile()) != 0) {
+    status = status::kRunFileOpen;
+    ctx.status_detail = "THE CAP STIFFNESS FILE CANNOT BE OPENED";
+    return;
+  }
+  // The work of the group analysis lives as long as the driver; a run without cases needs none.
+  auto driver = std::make_unique<CaseDriver>(ctx, status);
+  const bool analyses = ctx.options.load_cases > 0 || ctx.options.load_combinations > 0;
+  if (analyses && !driver->prepare()) {
+    f.close(kCapStiffnessFile);
+    return;
+  }
+  const bool cases_done = driver->cases();
+  f.close(kCapStiffnessFile);
+  if (!cases_done) return;
+  if (!driver->combinations()) return;
+  driver.reset();
   end_of_run(ctx, saved_curve_report, status);
   ctx.state.KFLAG = 0;
 }

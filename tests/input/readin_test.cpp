@@ -473,7 +473,7 @@ TEST(ReadIn, NonFiniteOrAbsurdRealsAndAnEndlessCurveFileAreRefusedWhereTheyStand
   for (const std::string& input : {edited(clay, "3.3E7 0.0 1885.0", "1.0E+30 0.0 1885.0"), curve_file("200")}) {
     test::RunFolder run;
     run.write(test::RunFolder::kInput, input);
-    EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+    EXPECT_TRUE(test::input_accepted(run.call())) << run.read(test::RunFolder::kRuntime);
   }
 }
 

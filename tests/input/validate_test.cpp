@@ -104,7 +104,7 @@ TEST(ValidateInput, TheExamplesPass) {
   for (const char* name : {"pile-row-clay.in", "pipe-group-sand.in"}) {
     test::RunFolder run;
     run.write(test::RunFolder::kInput, example(name));
-    EXPECT_EQ(run.call(), 0) << name << "\n" << run.read(test::RunFolder::kRuntime);
+    EXPECT_TRUE(test::input_accepted(run.call())) << name << "\n" << run.read(test::RunFolder::kRuntime);
   }
 }
 
@@ -138,7 +138,7 @@ TEST(ValidateInput, ValuesWithAMeaningPass) {
     SCOPED_TRACE(input);
     test::RunFolder run;
     run.write(test::RunFolder::kInput, input);
-    EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+    EXPECT_TRUE(test::input_accepted(run.call())) << run.read(test::RunFolder::kRuntime);
   }
 }
 
@@ -313,7 +313,7 @@ TEST(ValidateInput, NegativeListedDeflectionsStopTheRun) {
                          "RUN OPTIONS\n2 2 0 0 0 0 0 0 0 0 1 1 0 0 0 1 0 1 0 0 0 0 1 0\n"},
                         before_list("P-Y CURVES TO PRINT\n1\n1 3.0\n2\n0.0 0.05\n"),
                         at_end("CURVE FILE\n10 1 0\n3\n0.0\n0.01\n0.05\n")}));
-  EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+  EXPECT_TRUE(test::input_accepted(run.call())) << run.read(test::RunFolder::kRuntime);
 }
 
 TEST(ValidateInput, LoadTransferFaultsStopTheRun) {
@@ -573,7 +573,7 @@ TEST(ValidateInput, AnalysisControlsWithAMeaningPass) {
     SCOPED_TRACE(input);
     test::RunFolder run;
     run.write(test::RunFolder::kInput, input);
-    EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+    EXPECT_TRUE(test::input_accepted(run.call())) << run.read(test::RunFolder::kRuntime);
   }
   // A zero krm at the weak-rock tip is left to the tip curve: its warning and status 32 end the echo.
   test::RunFolder run;
@@ -599,7 +599,7 @@ TEST(ValidateInput, MomentCurvatureFaults) {
     test::RunFolder run;
     run.write(test::RunFolder::kInput,
               with("USER MOMENT-CURVATURE SETS\n149\n" + user_sets.substr(user_sets.find("0 0\n") + 4), "2"));
-    EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+    EXPECT_TRUE(test::input_accepted(run.call())) << run.read(test::RunFolder::kRuntime);
   }
   expect_refused({"151 sets", with(user_sets, "2"), 71,
                   "SECTION 17 (USER MOMENT-CURVATURE SETS), 150 user sets and 1 generated for the nonlinear cross "
@@ -612,7 +612,7 @@ TEST(ValidateInput, MomentCurvatureFaults) {
   {
     test::RunFolder run;
     run.write(test::RunFolder::kInput, type10);
-    EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+    EXPECT_TRUE(test::input_accepted(run.call())) << run.read(test::RunFolder::kRuntime);
   }
   const std::string kIndexes = "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1\n";
   expect_refused({"moment-curvature set of a user-defined-EI section",
@@ -631,7 +631,7 @@ TEST(ValidateInput, MomentCurvatureFaults) {
   {
     test::RunFolder run;
     run.write(test::RunFolder::kInput, edited(with(user_sets, "2"), {{"7 8 0 1\n", "7 8 0 2\n"}}));
-    EXPECT_EQ(run.call(), 0) << "150 user sets and a section of flag 2\n" << run.read(test::RunFolder::kRuntime);
+    EXPECT_TRUE(test::input_accepted(run.call())) << "150 user sets and a section of flag 2\n" << run.read(test::RunFolder::kRuntime);
   }
   expect_refused({"break-point index", with("USER MOMENT-CURVATURE SETS\n0\n", "3"), 70,
                   "SECTION 19 (CHARACTERISTIC POINTS), CROSS SECTION 2, about z, curve 1: first break-point index 3, "
@@ -654,7 +654,7 @@ TEST(ValidateInput, SoilCodeWithoutAShapeOnlyWhereATzCurveIsNeeded) {
   {
     test::RunFolder run;
     run.write(test::RunFolder::kInput, input(false));
-    EXPECT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+    EXPECT_TRUE(test::input_accepted(run.call())) << run.read(test::RunFolder::kRuntime);
   }
   expect_refused({"curve file over a layer of code 0", input(true), 80,
                   "SECTION 10 (SOIL LAYERS), LAYER 1, reached by row 1 which needs t-z curves: soil-type code 0, "

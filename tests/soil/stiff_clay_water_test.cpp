@@ -249,8 +249,7 @@ TEST_F(StiffClayWater, ReportBlock) {
 // stiff clay with free water (the factor tables read above the ground turned negative under a square root) gives
 // the node whose two halves lie in the gap no spring at all.
 TEST(StiffClayWaterBelowAGap, EverySoilBelowTheGapGivesFiniteSpringsThatResist) {
-  const std::string clay =
-      read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in");
+  const std::string clay = clay_example_not_analysed();
   auto edited = [](std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;

@@ -30,6 +30,23 @@ ScopedCwd::~ScopedCwd() {
   std::filesystem::current_path(old_, ec);
 }
 
+std::string clay_example_not_analysed() {
+  std::string text = read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in");
+  // The not-analysed flag is item 8 of the case's and the combination's print-control record.
+  const std::pair<std::string, std::string> flags[] = {
+      {"\n1 10 1.0 0 0.0 0.0 0 0 0 0 0\n", "\n1 10 1.0 0 0.0 0.0 0 1 0 0 0\n"},
+      {"\n1 10 0 0.0 0.0 0 0 0\n", "\n1 10 0 0.0 0.0 0 1 0\n"}};
+  int marked = 0;
+  for (const auto& [from, to] : flags) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+      ++marked;
+    }
+  }
+  EXPECT_EQ(marked, 3) << "the example's print-control records changed";
+  return text;
+}
+
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
