@@ -121,7 +121,8 @@ class CaseDriver {
   CaseDriver(RunContext& ctx, Status& status) : ctx_(ctx), status_(status) {}
 
   // False with the status set when the work of the cap iteration cannot be set up.
-  bool prepare() {
+  bool prepare(PileResponseFn response) {
+    group_.response = response;
     if (!group_.allocate(ctx_)) return fail(status::kWorkArrays, "THE WORK OF THE GROUP ANALYSIS COULD NOT BE ALLOCATED");
     springs_.reset(new (std::nothrow) CapSpringWork);
     if (!springs_) return fail(status::kWorkArrays, "THE WORK OF THE GROUP ANALYSIS COULD NOT BE ALLOCATED");
@@ -334,7 +335,7 @@ std::string unavailable_road(const RunContext& ctx) {
   return {};
 }
 
-void CASEDRV(RunContext& ctx, int32_t saved_curve_report, Status& status) {
+void CASEDRV(RunContext& ctx, int32_t saved_curve_report, Status& status, PileResponseFn response) {
   start_of_run(ctx);
   ctx.state.first_load = 0;
   FileLayer& f = ctx.files;
@@ -346,7 +347,7 @@ void CASEDRV(RunContext& ctx, int32_t saved_curve_report, Status& status) {
   // The work of the group analysis lives as long as the driver; a run without cases needs none.
   auto driver = std::make_unique<CaseDriver>(ctx, status);
   const bool analyses = ctx.options.load_cases > 0 || ctx.options.load_combinations > 0;
-  if (analyses && !driver->prepare()) {
+  if (analyses && !driver->prepare(response)) {
     f.close(kCapStiffnessFile);
     return;
   }

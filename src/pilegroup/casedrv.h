@@ -8,13 +8,15 @@
 #include <string>
 
 #include "frame/run_context.h"
+#include "pilegroup/group_kernels.h"
 
 namespace quorl {
 
 // Runs every load case and then every combination. `saved_curve_report` is the curve-report option that the run
 // sequence cleared before the cases; the driver puts it back at the end. The status is 0 on entry; on return it
 // is 0, 4 (stop requested) or the failure that ended the analysis (the driver then writes nothing more).
-void CASEDRV(RunContext& ctx, int32_t saved_curve_report, Status& status);
+// `response` is the response of one pile to a displacement of its top (a stand-in in tests).
+void CASEDRV(RunContext& ctx, int32_t saved_curve_report, Status& status, PileResponseFn response = PRESP);
 
 // What keeps the current build from analysing the load case (combination 0) or combination that CaseControl
 // holds: empty when the analysis can run.
