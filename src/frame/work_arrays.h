@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "frame/capacities.h"
 #include "frame/table.h"
@@ -69,6 +70,11 @@ struct ReductionFactors {
   Table1<double> p_y, y_y;      // the pair in use, read by the p-y routines (REDFACY writes the Y factors here)
   Table1<double> p_z, y_z;      // along Z
   Table1<double> p_use, y_use;  // along Y, kept while the pair in use holds a combination with Z
+  // The p-multipliers of rows 1..n computed for movement along Y (0, 1: minus, plus) and along Z (2, 3), each
+  // kept from its first computation, with the pile positions and diameters they were computed for (all four are
+  // dropped when those differ). Empty until computed.
+  std::array<std::vector<double>, 4> computed_p;
+  std::vector<double> computed_for;
 };
 
 // Per-row values derived from the pile-row input; row n+1 is the cap.

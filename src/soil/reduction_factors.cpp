@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <vector>
 #include <string_view>
 
 #include "frame/channels.h"
@@ -79,11 +81,11 @@ double pair_factor(double o, double u, double sign) {
   return std::min(std::sqrt(std::pow(fs * std::sin(theta), 2) + std::pow(fl * std::cos(theta), 2)), 1.0);
 }
 
-// along_y: movement along Y (the in-line coordinate is head Y), else along Z.
-void reduction_factors(RunContext& ctx, double sign, bool along_y) {
+// The factor of every row for movement along Y (along_y; the in-line coordinate is head Y), else along Z, in the
+// sense of `sign`: the mean over the row's piles of the product of its pair factors with every other pile.
+std::vector<double> row_factors(const RunContext& ctx, double sign, bool along_y) {
   const std::vector<Pile> piles = pile_list(ctx);
   const int n = ctx.options.pile_rows;
-  PileRow& pr = ctx.arrays.row;
   std::vector<double> sum(static_cast<std::size_t>(n) + 1, 0.0);
   std::vector<int> count(static_cast<std::size_t>(n) + 1, 0);
   for (std::size_t i = 0; i < piles.size(); ++i) {
@@ -100,14 +102,67 @@ void reduction_factors(RunContext& ctx, double sign, bool along_y) {
     sum[static_cast<std::size_t>(piles[i].row)] += F;
     ++count[static_cast<std::size_t>(piles[i].row)];
   }
+  // Entry r holds row r's factor; a row without piles keeps NaN and reads as 1 below.
+  std::vector<double> factor(static_cast<std::size_t>(n) + 1, std::numeric_limits<double>::quiet_NaN());
+  for (int32_t r = 1; r <= n; ++r) {
+    const std::size_t k = static_cast<std::size_t>(r);
+    if (count[k] > 0) factor[k] = sum[k] / count[k];
+  }
+  return factor;
+}
+
+// Every value the factors depend on, in a fixed order: the model, the diameter rule, the row count, then per row
+// its head position, pile count, spacing and diameter.
+template <class Visit>
+void factor_inputs(const RunContext& ctx, Visit&& visit) {
+  const PileRow& pr = ctx.arrays.row;
+  visit(static_cast<double>(ctx.options.dimension));
+  visit(static_cast<double>(ctx.options.reduction_diameter_switch));
+  visit(static_cast<double>(ctx.options.pile_rows));
+  for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {
+    visit(pr.head_y(r));
+    visit(pr.head_z(r));
+    visit(pr.pile_count(r));
+    visit(pr.spacing(r));
+    visit(reference_diameter(ctx, r));
+  }
+}
+
+// Drops the kept factors unless they were computed for the present piles.
+void check_kept_factors(const RunContext& ctx, ReductionFactors& rf) {
+  std::size_t k = 0;
+  bool same = true;
+  factor_inputs(ctx, [&](double x) {
+    same = same && k < rf.computed_for.size() && rf.computed_for[k] == x;
+    ++k;
+  });
+  if (same && k == rf.computed_for.size()) return;
+  rf.computed_for.clear();
+  factor_inputs(ctx, [&](double x) { rf.computed_for.push_back(x); });
+  for (std::vector<double>& kept : rf.computed_p) kept.clear();
+}
+
+void reduction_factors(RunContext& ctx, double sign, bool along_y) {
+  const int n = ctx.options.pile_rows;
   ReductionFactors& rf = ctx.arrays.reduction;
+  // The cap iteration asks for these at every iteration (and 24 times per direction-dependent stiffness): the
+  // quadratic sum over the piles is done once per axis and sense.
+  std::vector<double> own;
+  std::vector<double>* kept = &own;
+  if (sign == 1.0 || sign == -1.0) {
+    check_kept_factors(ctx, rf);
+    kept = &rf.computed_p[static_cast<std::size_t>((along_y ? 0 : 2) + (sign > 0.0 ? 1 : 0))];
+  }
+  std::vector<double>& factor = *kept;
+  if (factor.size() != static_cast<std::size_t>(n) + 1) factor = row_factors(ctx, sign, along_y);
+  PileRow& pr = ctx.arrays.row;
   Table1<double>& p = along_y ? rf.p_y : rf.p_z;
   Table1<double>& y = along_y ? rf.y_y : rf.y_z;
   for (int32_t r = 1; r <= n; ++r) {
-    const int c = count[static_cast<std::size_t>(r)];
-    p(r) = c > 0 ? sum[static_cast<std::size_t>(r)] / c : 1.0;
+    const double f = factor[static_cast<std::size_t>(r)];
+    p(r) = std::isnan(f) ? 1.0 : f;
     y(r) = 1.0;
-    if (c > 0) pr.head_lateral(r) = pr.head_y(r);
+    if (!std::isnan(f)) pr.head_lateral(r) = pr.head_y(r);
   }
 }
 
