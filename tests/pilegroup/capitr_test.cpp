@@ -3,6 +3,7 @@
 // the minimum step, a singular stiffness and a stop requested between iterations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +151,30 @@ class CapIteration : public test::SubgradeFixture {
     const std::size_t to = text.find(last);
     if (from != std::string::npos && to != std::string::npos) text.erase(from, to + last.size() + 5 - from);
     return text;
+  }
+
+  // A load case given at a point (its case marked so): the point is pushed 1e-3 in along Y and is free of load
+  // otherwise.
+  CapLoadPoint pushed_point() {
+    ctx_->state.current_case = 1;
+    ctx_->cases.cases(1).specified_switch = 1;
+    CapLoadPoint point;
+    point.codes = {1, 0, 1, 1, 1, 1};
+    point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
+    return point;
+  }
+
+  Status run_at(CapLoadPoint& point, CapVector& load, CapIterationOutcome& out) {
+    Status status = 0;
+    CAPITR(*ctx_, work_, 0, status, load, out, &point);
+    return status;
+  }
+
+  std::vector<std::string> trace_lines() {
+    std::istringstream in(file(kTraceFile, "trace.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
   }
 
   std::unique_ptr<GroupKernelWork> group_;
@@ -334,10 +359,7 @@ TEST_F(CapIteration, TraceFileHoldsEveryIteration) {
   ASSERT_EQ(run(CapVector{0.0, 40.0, 0.0, 0.0, 0.0, 0.0}, out), 0);
   ASSERT_EQ(out.iterations, 2);
   // Per iteration: an empty record, the iteration number, the six rows of the tangent, the six vectors.
-  const std::string trace = file(kTraceFile, "trace.txt");
-  std::istringstream in(trace);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> lines = trace_lines();
   const std::vector<std::string> heads{"SS  1", "SS  2", "SS  3", "SS  4", "SS  5", "SS  6", "DDV  ",
                                        "DFV  ", "UDV  ", "DV   ", "FV   ", "RV   "};
   ASSERT_EQ(lines.size(), 2 * (2 + heads.size()));
@@ -348,24 +370,18 @@ TEST_F(CapIteration, TraceFileHoldsEveryIteration) {
     for (std::size_t i = 0; i < heads.size(); ++i) EXPECT_EQ(lines[base + 2 + i].substr(0, 5), heads[i]);
   }
   // The load moves the head 2e-3 in along Y: the displacement line of the last iteration says so.
-  EXPECT_NE(trace.find("DV    0.00000E+00  0.20000E-02"), std::string::npos);
+  EXPECT_NE(file(kTraceFile, "trace.txt").find("DV    0.00000E+00  0.20000E-02"), std::string::npos);
 }
 
 // A load case given at a point: the point is pushed 1e-3 in along Y and is free of load otherwise, so the cap
 // follows it and the pile's reaction is what holds it there.
 TEST_F(CapIteration, PrescribedPointDisplacementIsReached) {
   group({{0.0, 0.0}}, spring_response);
-  ctx_->state.current_case = 1;
-  ctx_->cases.cases(1).specified_switch = 1;
   ctx_->case_control.first_increment = 0.5;
-  CapLoadPoint point;
-  point.codes = {1, 0, 1, 1, 1, 1};
-  point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
+  CapLoadPoint point = pushed_point();
   CapVector load{};
   CapIterationOutcome out;
-  Status status = 0;
-  CAPITR(*ctx_, work_, 0, status, load, out, &point);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(run_at(point, load, out), 0);
   EXPECT_EQ(out.end_flag, 1);
   EXPECT_EQ(out.steps, 2);
   for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(out.displacement[i], point.displacements[i], 1e-12) << i + 1;
@@ -378,14 +394,11 @@ TEST_F(CapIteration, PrescribedPointDisplacementIsReached) {
   for (const char* name : {"results.txt", "runtime.txt", "status.txt"}) std::filesystem::remove(dir_ / name);
   SetUp();
   group({{0.0, 0.0}}, spring_response);
-  ctx_->state.current_case = 1;
-  ctx_->cases.cases(1).specified_switch = 1;
   english_labels();
+  point = pushed_point();
   point.coordinates = {0.0, 0.0, 10.0};
-  point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
   load = CapVector{};
-  CAPITR(*ctx_, work_, 0, status, load, out, &point);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(run_at(point, load, out), 0);
   const std::string results = file(kResultsFile, "results.txt");
   EXPECT_NE(results.find("\n\n     * POINT OF DEFINITION DISPLACEMENT/LOADS *\n"), std::string::npos);
   EXPECT_NE(results.find("\n           VERT. LOAD, LBS*   HOR. LOAD Y, LBS   HOR. LOAD Z, LBS*\n"), std::string::npos)
@@ -395,13 +408,63 @@ TEST_F(CapIteration, PrescribedPointDisplacementIsReached) {
   // The same case run as part of a combination ignores the point: nothing moves the cap.
   SetUp();
   group({{0.0, 0.0}}, spring_response);
-  ctx_->state.current_case = 1;
-  ctx_->cases.cases(1).specified_switch = 1;
-  point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
+  point = pushed_point();
   load = CapVector{};
+  Status status = 0;
   CAPITR(*ctx_, work_, 1, status, load, out, &point);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(out.displacement, CapVector{});
+}
+
+// The trace of a point system: after the tangent the twelve rows of the bordered system, and twelve-entry
+// vectors. The point at the origin is pushed 1e-3 in along Y against the pile's 2e4 lb/in: the first iteration
+// moves the cap there with 20 lb on the constraint (the tangent is that of the reactions, -2e4), the second finds
+// the pile's reaction of -20 lb unbalanced and nothing left to move.
+TEST_F(CapIteration, PointSystemTraceHoldsTheBorderedSystemAndTwelveEntryVectors) {
+  group({{0.0, 0.0}}, spring_response);
+  ASSERT_EQ(ctx_->files.open(kTraceFile, (dir_ / "trace.txt").string()), 0);
+  CapLoadPoint point = pushed_point();
+  CapVector load{};
+  CapIterationOutcome out;
+  ASSERT_EQ(run_at(point, load, out), 0);
+  ASSERT_EQ(out.iterations, 2);
+  const std::vector<std::string> lines = trace_lines();
+  std::vector<std::string> heads{"SS  1", "SS  2", "SS  3", "SS  4", "SS  5", "SS  6"};
+  for (int r = 1; r <= 12; ++r) heads.push_back((r < 10 ? "SE  " : "SE ") + std::to_string(r));
+  for (const char* v : {"DDUV ", "DFUV ", "UDUV ", "DUV  ", "FFUV ", "RUV  "}) heads.emplace_back(v);
+  const std::size_t block = 2 + heads.size();
+  ASSERT_EQ(lines.size(), 2 * block);
+  // The values of line i of iteration `it` (E13.5 fields after the five-character head).
+  const auto values = [&](std::size_t it, std::size_t i) {
+    const std::string& line = lines[(it - 1) * block + 2 + i];
+    std::vector<double> v;
+    for (std::size_t at = 5; at + 13 <= line.size(); at += 13) v.push_back(std::stod(line.substr(at, 13)));
+    return v;
+  };
+  for (std::size_t it = 1; it <= 2; ++it) {
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+      EXPECT_EQ(lines[(it - 1) * block + 2 + i].substr(0, 5), heads[i]);
+      EXPECT_EQ(values(it, i).size(), i < 6 ? 6U : 12U) << heads[i];
+    }
+  }
+  const auto expect = [&](std::size_t it, const char* head, const std::vector<double>& want) {
+    SCOPED_TRACE(std::string(head) + " of iteration " + std::to_string(it));
+    const std::size_t i = static_cast<std::size_t>(std::find(heads.begin(), heads.end(), head) - heads.begin());
+    const std::vector<double> v = values(it, i);
+    ASSERT_EQ(v.size(), want.size());
+    for (std::size_t j = 0; j < v.size(); ++j) EXPECT_NEAR(v[j], want[j], 1e-9 + 1e-5 * std::abs(want[j])) << j + 1;
+  };
+  // The constraint row of the prescribed Y displacement reads the cap's Y translation.
+  expect(1, "SE  8", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  expect(1, "SE  7", {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0});
+  expect(1, "DDUV ", {0, 1e-3, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});
+  expect(1, "DUV  ", {0, 1e-3, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});  // the first six are the displacement
+  expect(1, "DFUV ", {0, 0, 0, 0, 0, 0, 0, 1e-3, 0, 0, 0, 0});
+  expect(2, "DFUV ", {0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});     // the unbalanced force, no point residual
+  expect(2, "RUV  ", {0, -20, 0, 0, 0, 0, 0, 1e-3, 0, 0, 0, 0});  // the pile's reaction, the prescribed value
+  expect(2, "FFUV ", {0, -0.0, 0, 0, 0, 0, 0, -1e-3, 0, 0, 0, 0});
+  expect(2, "UDUV ", {0, 1e-3, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});  // the step sum, then the latest constraint force
+  expect(2, "DUV  ", {0, 1e-3, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});
 }
 
 TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarning) {
