@@ -559,6 +559,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
   rs.warning_recording = 0;
   rs.KFLAG = 0;
+  ctx.py.cap_member = 0;
 
   out = CapIterationOutcome{};
   const CapVector P = load;
@@ -567,6 +568,8 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   double tcur = cc.first_increment;
   double dtcur = cc.first_increment;
   rs.lateral_warning = 0;
+  // A curve report before the load may have left the p-y criteria in their report mode.
+  ctx.case_control.curve_at_depth = 0;
   runtime_line(ctx, kGlobal);
   ctx.arrays.soil_movement.movement_factor = 1.0;
   const bool torsion_only = ONLYM4(P.data());
@@ -665,6 +668,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           add(K, Kd);
         }
         for (std::size_t i = 0; i < k6; ++i) R[i] = -(X[i] + F[i]);
+        ctx.py.cap_member = 0;
         out.force = F;
         code = rs.lateral_warning.load();
         if (code == 1 || code == 5) {

@@ -207,6 +207,9 @@ TEST_F(CapIteration, RigidCapSharesVerticalLoadAndMomentsAmongPinnedPiles) {
 TEST_F(CapIteration, SymmetricGroupUnderLateralLoadDoesNotTwist) {
   group({{-50.0, -50.0}, {50.0, -50.0}, {-50.0, 50.0}, {50.0, 50.0}});
   ctx_->case_control.first_increment = 0.5;
+  // A curve report before the load left its flag raised, and the cap's generator its own: the load clears both.
+  ctx_->case_control.curve_at_depth = 1;
+  ctx_->py.cap_member = 1;
   const CapVector load{2.0e4, 3.0e3, 1.5e3, 0.0, 0.0, 0.0};
   CapIterationOutcome out;
   ASSERT_EQ(run(load, out), 0);
@@ -215,6 +218,8 @@ TEST_F(CapIteration, SymmetricGroupUnderLateralLoadDoesNotTwist) {
   ASSERT_GT(std::abs(out.displacement[1]), 1e-4);
   EXPECT_LT(std::abs(out.displacement[3]), 1e-9 * std::abs(out.displacement[1]) / 50.0);
   expect_equilibrium(load, out.displacement, 2.0e4);
+  EXPECT_EQ(ctx_->case_control.curve_at_depth, 0);
+  EXPECT_EQ(ctx_->py.cap_member, 0);
 }
 
 // Stepping sequences and the outcome of the load. One pile at the origin carries 2e4 lb/in laterally; the
