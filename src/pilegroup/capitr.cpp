@@ -555,6 +555,8 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   RunState& rs = ctx.state;
   const CaseControl& cc = ctx.case_control;
   const PileCap& cap = ctx.cap;
+  // The input check refuses a first or a minimum load step of 0 or less: either would never end the stepping.
+  QUORL_ASSERT(cc.first_increment > 0.0 && cc.min_increment > 0.0);
 
   rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
   rs.warning_recording = 0;
