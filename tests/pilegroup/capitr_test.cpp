@@ -50,6 +50,17 @@ void spring_response(const RunContext& ctx, PileResponseWrites& out, PileRespons
   if (rows.spare[1](row) != 0 && std::abs(d[1]) > 1e-5) std::ofstream(ctx.names.StopFlagFile()) << "1\n";
 }
 
+// A stand-in whose lateral reaction along Y, -c ((d - a)^3 + a^3) with a = 1e-3 in, stiffens nowhere at d = a:
+// under the load c a^3 = 40 lb the Newton iteration creeps towards a (by about a third of what is left each
+// time), so its increments shrink steadily without ever vanishing. The other components are linear springs.
+void creeping_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& w, int32_t row,
+                       std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  spring_response(ctx, out, w, row, R, d, status);
+  constexpr double a = 1e-3, c = 40.0 / (a * a * a);
+  const double e = d[1] - a;
+  R[1] = -ctx.arrays.row.pile_count(row) * c * (e * e * e + a * a * a);
+}
+
 class CapIteration : public test::SubgradeFixture {
  protected:
   void SetUp() override {
@@ -470,6 +481,105 @@ TEST_F(CapIteration, PointSystemTraceHoldsTheBorderedSystemAndTwelveEntryVectors
   expect(2, "FFUV ", {0, -0.0, 0, 0, 0, 0, 0, -1e-3, 0, 0, 0, 0});
   expect(2, "UDUV ", {0, 1e-3, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});  // the step sum, then the latest constraint force
   expect(2, "DUV  ", {0, 1e-3, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});
+}
+
+// The creeping stand-in with fixed difference steps (a soil-movement profile, here without movement): the
+// increments fall below 1e-8 in at iteration 27 and stay above 1e-10 in, far from the 1e-12 floor, while the
+// relative test of 1e-12 never passes.
+TEST_F(CapIteration, LateAndAlternativeConvergenceRules) {
+  struct Case {
+    const char* what;
+    int alternative;        // switch
+    double deflection_tol;  // alternative tolerances
+    double rotation_tol;
+    int iterations;         // 0: the first whose largest increment is within the alternative tolerance
+  };
+  const Case cases[] = {
+      {"the 1e-8 floor from iteration 41 only", 0, 1e-6, 1e-6, 41},
+      {"largest increment within the alternative tolerance", 1, 1e-6, 1e-6, 0},
+      {"the rotations' floor holds below any rotation tolerance", 1, 1e-6, -1.0, 0},
+      {"the first iteration is never accepted", 1, 1.0, 1.0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ / "runtime.txt");
+    SetUp();
+    group({{0.0, 0.0}}, creeping_response);
+    ctx_->soil_movement.points = 1;
+    CaseControl& cc = ctx_->case_control;
+    cc.tol_cap = 1e-12;
+    cc.max_cap_iterations = 100;
+    cc.max_test = c.alternative;
+    cc.alt_tol_deflection = c.deflection_tol;
+    cc.alt_tol_rotation = c.rotation_tol;
+    const CapVector load{0.0, 40.0, 0.0, 0.0, 0.0, 0.0};
+    CapIterationOutcome out;
+    ASSERT_EQ(run(load, out), 0);
+    EXPECT_EQ(out.end_flag, 1);
+    if (c.iterations != 2) EXPECT_NEAR(out.displacement[1], 1e-3, 1e-5);
+    // Per iteration the increment and, with the switch, the largest increments.
+    const std::string runtime = file(kRuntimeFile, "runtime.txt");
+    static const std::regex kInc(R"(, IncDsp +(\S+),)");
+    static const std::regex kMax(R"(\n {19}- MaxDsp +(\S+), MaxRot +(\S+)\n)");
+    std::vector<double> inc, max;
+    for (auto it = std::sregex_iterator(runtime.begin(), runtime.end(), kInc); it != std::sregex_iterator(); ++it) {
+      inc.push_back(std::stod((*it)[1]));
+    }
+    for (auto it = std::sregex_iterator(runtime.begin(), runtime.end(), kMax); it != std::sregex_iterator(); ++it) {
+      max.push_back(std::stod((*it)[1]));
+      EXPECT_EQ(std::stod((*it)[2]), 0.0);
+    }
+    ASSERT_EQ(inc.size(), static_cast<std::size_t>(out.iterations));
+    ASSERT_EQ(max.size(), c.alternative == 1 ? inc.size() : 0U);
+    if (c.iterations > 0) ASSERT_EQ(out.iterations, c.iterations);
+    if (c.iterations == 41) {
+      EXPECT_LE(inc[39], 1e-8);  // long since small enough, but not yet
+      EXPECT_GT(inc[40], 1e-11);
+    }
+    if (c.iterations == 0) {
+      // Only y moves: the largest increment is the increment's norm.
+      const auto first = std::find_if(inc.begin() + 1, inc.end(), [&](double v) { return v <= c.deflection_tol; });
+      ASSERT_NE(first, inc.end());
+      EXPECT_EQ(out.iterations, first - inc.begin() + 1);
+      EXPECT_LT(out.iterations, 27);
+      EXPECT_EQ(max, inc);
+    }
+  }
+}
+
+// The direction term of the multipliers joins the tangent from the 11th iteration on: the creeping stand-in
+// takes 41 iterations, and its multipliers do not depend on the direction, so the term doubles the tangent (the
+// vertical spring of 1e5 lb/in reads 2e5 from then on). The iteration still ends in equilibrium.
+TEST_F(CapIteration, DirectionTermJoinsTheTangentFromTheEleventhIteration) {
+  for (int option : {0, 4}) {
+    SCOPED_TRACE(option);
+    for (const char* name : {"runtime.txt", "trace.txt"}) std::filesystem::remove(dir_ / name);
+    SetUp();
+    group({{0.0, 0.0}}, creeping_response);
+    ASSERT_EQ(ctx_->files.open(kTraceFile, (dir_ / "trace.txt").string()), 0);
+    ctx_->soil_movement.points = 1;
+    ctx_->options.reduction_factor_option = option;
+    ReductionFactors& rf = ctx_->arrays.reduction;
+    rf.p_use(1) = rf.y_use(1) = rf.p_z(1) = rf.y_z(1) = 1.0;
+    ctx_->case_control.tol_cap = 1e-12;
+    ctx_->case_control.max_cap_iterations = 100;
+    const CapVector load{0.0, 40.0, 0.0, 0.0, 0.0, 0.0};
+    CapIterationOutcome out;
+    ASSERT_EQ(run(load, out), 0);
+    EXPECT_EQ(out.end_flag, 1);
+    ctx_->files.close(kTraceFile);
+    std::vector<double> k11;
+    for (const std::string& line : trace_lines()) {
+      if (line.starts_with("SS  1")) k11.push_back(std::stod(line.substr(5, 13)));
+    }
+    ASSERT_EQ(k11.size(), static_cast<std::size_t>(out.iterations));
+    ASSERT_GT(k11.size(), 11U);
+    for (std::size_t i = 0; i < k11.size(); ++i) {
+      const double want = option > 0 && i >= 10 ? -2.0e5 : -1.0e5;
+      EXPECT_NEAR(k11[i], want, 1e-4 * std::abs(want)) << "iteration " << i + 1;
+    }
+    expect_equilibrium(load, out.displacement, 40.0);
+  }
 }
 
 TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarning) {
