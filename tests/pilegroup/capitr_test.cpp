@@ -16,6 +16,7 @@
 
 #include "frame/channels.h"
 #include "lateral/subgrade_fixture.h"
+#include "pilegroup/cap_passive.h"
 #include "pilegroup/capitr.h"
 
 namespace quorl {
@@ -59,6 +60,16 @@ void creeping_response(const RunContext& ctx, PileResponseWrites& out, PileRespo
   constexpr double a = 1e-3, c = 40.0 / (a * a * a);
   const double e = d[1] - a;
   R[1] = -ctx.arrays.row.pile_count(row) * c * (e * e * e + a * a * a);
+}
+
+// The springs stand-in that also records, as the p-y stage does, the ground 36 in below the heads and a soil
+// reaction at the cap's level of kCapReaction per inch of the head's lateral move.
+constexpr double kCapReaction = 1000.0;  // lb/in^2
+void embedded_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& w, int32_t row,
+                       std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  spring_response(ctx, out, w, row, R, d, status);
+  out.nodes.ranges.ground_below_head(row) = -36.0;
+  out.nodes.ranges.cap_resistance(row) = kCapReaction * std::hypot(d[1], d[2]);
 }
 
 class CapIteration : public test::SubgradeFixture {
@@ -579,6 +590,65 @@ TEST_F(CapIteration, DirectionTermJoinsTheTangentFromTheEleventhIteration) {
       EXPECT_NEAR(k11[i], want, 1e-4 * std::abs(want)) << "iteration " << i + 1;
     }
     expect_equilibrium(load, out.displacement, 40.0);
+  }
+}
+
+// An embedded cap resists with the piles inside the iteration, and the converged load is in equilibrium with
+// both. Passive resistance: one pile at the origin and a cap 48 in thick with the ground 36 in below the heads;
+// the reaction b = 1000 rho grows linearly with depth over the 36 in, so the cap carries H = 18 b = 1.8e4 lb/in
+// of lateral move beside the pile's 2e4. Lateral springs: the cap 40 in thick, its top 12 in below the origin,
+// in the uniform elastic layer.
+TEST_F(CapIteration, EmbeddedCapResistsInsideTheIteration) {
+  for (int springs : {0, 1}) {
+    SCOPED_TRACE(springs);
+    SetUp();
+    group({{0.0, 0.0}}, embedded_response);
+    PileCap& cap = ctx_->cap;
+    cap.cap_option = 1;
+    cap.lateral_springs = springs;
+    cap.width = 60.0;
+    cap.thickness = 48.0;
+    CapSpringWork member;
+    if (springs == 1) {
+      // The cap's member after the pile row: pseudo-row and pseudo-type 2, four increments.
+      cap.thickness = 40.0;
+      cap.spring_increments = 4;
+      PileTypeSections& t = ctx_->sections.type(2);
+      t.sections = 1;
+      t.increments = 4;
+      t.length = t.bottom(1) = cap.thickness;
+      t.top(1) = 0.0;
+      t.top(2) = 1.2 * cap.thickness;
+      t.diameter.top(1) = t.diameter.bottom(1) = cap.width;
+      ctx_->py.increment(2) = cap.thickness / 4.0;
+      PileRow& w = ctx_->arrays.row;
+      w.head_x(2) = w.head_level(2) = 12.0;
+      w.ground(2) = ctx_->soil_curves.top(1) - 12.0;
+      w.pile_count(2) = 1.0;
+      w.angle2(2) = std::numbers::pi / 2.0;
+      ctx_->arrays.reduction.p_y(2) = ctx_->arrays.reduction.y_y(2) = 1.0;
+      work_.springs = &member;
+    }
+    const CapVector load{0.0, 40.0, 0.0, 0.0, 0.0, 0.0};
+    CapIterationOutcome out;
+    ASSERT_EQ(run(load, out), 0);
+    ASSERT_EQ(out.end_flag, 1);
+    const CapVector& D = out.displacement;
+    CapVector Fp{}, Fc{};
+    Status status = 0;
+    FVEC(*ctx_, *group_, Fp, D, status);
+    if (springs == 0) {
+      CAPPAS(*ctx_, *group_, Fc, D, status);
+      EXPECT_NEAR(D[1], 40.0 / (2.0e4 + 18.0 * kCapReaction), 1e-9);
+    } else {
+      CAPFOR(*ctx_, member, Fc, D, status);
+    }
+    ASSERT_EQ(status, 0);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(load[i] + Fp[i] + Fc[i], 0.0, 1e-6 * 40.0) << i + 1;
+    EXPECT_LT(Fc[1], -0.01 * 40.0);  // the cap's share of the lateral load
+    EXPECT_NEAR(out.cap_force_y, std::abs(Fc[1]), 1e-6 * 40.0);
+    EXPECT_EQ(ctx_->py.cap_member, 0);
+    work_.springs = nullptr;
   }
 }
 
