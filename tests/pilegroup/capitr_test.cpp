@@ -51,15 +51,18 @@ void spring_response(const RunContext& ctx, PileResponseWrites& out, PileRespons
   if (rows.spare[1](row) != 0 && std::abs(d[1]) > 1e-5) std::ofstream(ctx.names.StopFlagFile()) << "1\n";
 }
 
-// A stand-in whose lateral reaction along Y, -c ((d - a)^3 + a^3) with a = 1e-3 in, stiffens nowhere at d = a:
-// under the load c a^3 = 40 lb the Newton iteration creeps towards a (by about a third of what is left each
-// time), so its increments shrink steadily without ever vanishing. The other components are linear springs.
+// A stand-in whose reaction in component J, -c ((d - a)^3 + a^3), stiffens nowhere at d = a: under the load
+// c a^3 = 40 lb (lb-in) the Newton iteration creeps towards a (by about a third of what is left each time), so
+// its increments shrink steadily without ever vanishing. a is 1e-3 in along Y and 1e-7 rad about X (ten thousand
+// times the fixed difference steps, which keeps the differences of the reaction well above its rounding). The
+// other components are linear springs.
+template <std::size_t J>
 void creeping_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& w, int32_t row,
                        std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
   spring_response(ctx, out, w, row, R, d, status);
-  constexpr double a = 1e-3, c = 40.0 / (a * a * a);
-  const double e = d[1] - a;
-  R[1] = -ctx.arrays.row.pile_count(row) * c * (e * e * e + a * a * a);
+  constexpr double a = J == 3 ? 1e-7 : 1e-3, c = 40.0 / (a * a * a);
+  const double e = d[J] - a;
+  R[J] = -ctx.arrays.row.pile_count(row) * c * (e * e * e + a * a * a);
 }
 
 // The springs stand-in that also records, as the p-y stage does, the ground 36 in below the heads and a soil
@@ -515,7 +518,7 @@ TEST_F(CapIteration, LateAndAlternativeConvergenceRules) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dir_ / "runtime.txt");
     SetUp();
-    group({{0.0, 0.0}}, creeping_response);
+    group({{0.0, 0.0}}, creeping_response<1>);
     ctx_->soil_movement.points = 1;
     CaseControl& cc = ctx_->case_control;
     cc.tol_cap = 1e-12;
@@ -560,23 +563,35 @@ TEST_F(CapIteration, LateAndAlternativeConvergenceRules) {
 
 // The direction term of the multipliers joins the tangent from the 11th iteration on: the creeping stand-in
 // takes 41 iterations, and its multipliers do not depend on the direction, so the term doubles the tangent (the
-// vertical spring of 1e5 lb/in reads 2e5 from then on). The iteration still ends in equilibrium.
+// vertical spring of 1e5 lb/in reads 2e5). Under a pure torsion it leaves the tangent again after the 20th. The
+// iteration still ends in equilibrium.
 TEST_F(CapIteration, DirectionTermJoinsTheTangentFromTheEleventhIteration) {
-  for (int option : {0, 4}) {
-    SCOPED_TRACE(option);
+  struct Case {
+    const char* what;
+    int option;
+    PileResponseFn response;
+    CapVector load;
+    std::size_t from, to;  // iterations whose tangent holds the term
+  };
+  const Case cases[] = {
+      {"no reduction factors", 0, creeping_response<1>, {0.0, 40.0, 0.0, 0.0, 0.0, 0.0}, 0, 0},
+      {"a lateral load", 4, creeping_response<1>, {0.0, 40.0, 0.0, 0.0, 0.0, 0.0}, 11, 100},
+      {"a pure torsion", 4, creeping_response<3>, {0.0, 0.0, 0.0, 40.0, 0.0, 0.0}, 11, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     for (const char* name : {"runtime.txt", "trace.txt"}) std::filesystem::remove(dir_ / name);
     SetUp();
-    group({{0.0, 0.0}}, creeping_response);
+    group({{0.0, 0.0}}, c.response);
     ASSERT_EQ(ctx_->files.open(kTraceFile, (dir_ / "trace.txt").string()), 0);
     ctx_->soil_movement.points = 1;
-    ctx_->options.reduction_factor_option = option;
+    ctx_->options.reduction_factor_option = c.option;
     ReductionFactors& rf = ctx_->arrays.reduction;
     rf.p_use(1) = rf.y_use(1) = rf.p_z(1) = rf.y_z(1) = 1.0;
     ctx_->case_control.tol_cap = 1e-12;
     ctx_->case_control.max_cap_iterations = 100;
-    const CapVector load{0.0, 40.0, 0.0, 0.0, 0.0, 0.0};
     CapIterationOutcome out;
-    ASSERT_EQ(run(load, out), 0);
+    ASSERT_EQ(run(c.load, out), 0);
     EXPECT_EQ(out.end_flag, 1);
     ctx_->files.close(kTraceFile);
     std::vector<double> k11;
@@ -584,12 +599,12 @@ TEST_F(CapIteration, DirectionTermJoinsTheTangentFromTheEleventhIteration) {
       if (line.starts_with("SS  1")) k11.push_back(std::stod(line.substr(5, 13)));
     }
     ASSERT_EQ(k11.size(), static_cast<std::size_t>(out.iterations));
-    ASSERT_GT(k11.size(), 11U);
-    for (std::size_t i = 0; i < k11.size(); ++i) {
-      const double want = option > 0 && i >= 10 ? -2.0e5 : -1.0e5;
-      EXPECT_NEAR(k11[i], want, 1e-4 * std::abs(want)) << "iteration " << i + 1;
+    ASSERT_GT(k11.size(), 21U);
+    for (std::size_t i = 1; i <= k11.size(); ++i) {
+      const double want = i >= c.from && i <= c.to ? -2.0e5 : -1.0e5;
+      EXPECT_NEAR(k11[i - 1], want, 1e-4 * std::abs(want)) << "iteration " << i;
     }
-    expect_equilibrium(load, out.displacement, 40.0);
+    expect_equilibrium(c.load, out.displacement, 40.0);
   }
 }
 
