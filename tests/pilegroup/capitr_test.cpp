@@ -447,31 +447,35 @@ TEST_F(CapIteration, PrescribedPointDisplacementIsReached) {
 }
 
 // The trace of a point system: after the tangent the twelve rows of the bordered system, and twelve-entry
-// vectors. The point at the origin is pushed 1e-3 in along Y against the pile's 2e4 lb/in: the first iteration
-// moves the cap there with 20 lb on the constraint (the tangent is that of the reactions, -2e4), the second finds
-// the pile's reaction of -20 lb unbalanced and nothing left to move.
+// vectors. The point at the origin is pushed 1e-3 in along Y against the pile's 2e4 lb/in in two steps of
+// 5e-4 in: the first iteration of a step moves the cap there with 10 lb on the constraint (the tangent is that
+// of the reactions, -2e4) beside the pile's unbalanced reaction, the second finds the reaction unbalanced and
+// nothing left to move. The step sums start afresh with each step; the last six entries of the running values
+// add the latest constraint force to those kept from the converged steps.
 TEST_F(CapIteration, PointSystemTraceHoldsTheBorderedSystemAndTwelveEntryVectors) {
   group({{0.0, 0.0}}, spring_response);
   ASSERT_EQ(ctx_->files.open(kTraceFile, (dir_ / "trace.txt").string()), 0);
+  ctx_->case_control.first_increment = 0.5;
   CapLoadPoint point = pushed_point();
   CapVector load{};
   CapIterationOutcome out;
   ASSERT_EQ(run_at(point, load, out), 0);
-  ASSERT_EQ(out.iterations, 2);
+  ASSERT_EQ(out.steps, 2);
+  ASSERT_EQ(out.iterations, 2);  // in each step
   const std::vector<std::string> lines = trace_lines();
   std::vector<std::string> heads{"SS  1", "SS  2", "SS  3", "SS  4", "SS  5", "SS  6"};
   for (int r = 1; r <= 12; ++r) heads.push_back((r < 10 ? "SE  " : "SE ") + std::to_string(r));
   for (const char* v : {"DDUV ", "DFUV ", "UDUV ", "DUV  ", "FFUV ", "RUV  "}) heads.emplace_back(v);
   const std::size_t block = 2 + heads.size();
-  ASSERT_EQ(lines.size(), 2 * block);
-  // The values of line i of iteration `it` (E13.5 fields after the five-character head).
+  ASSERT_EQ(lines.size(), 4 * block);
+  // The values of line i of the it-th iteration of the load (E13.5 fields after the five-character head).
   const auto values = [&](std::size_t it, std::size_t i) {
     const std::string& line = lines[(it - 1) * block + 2 + i];
     std::vector<double> v;
     for (std::size_t at = 5; at + 13 <= line.size(); at += 13) v.push_back(std::stod(line.substr(at, 13)));
     return v;
   };
-  for (std::size_t it = 1; it <= 2; ++it) {
+  for (std::size_t it = 1; it <= 4; ++it) {
     for (std::size_t i = 0; i < heads.size(); ++i) {
       EXPECT_EQ(lines[(it - 1) * block + 2 + i].substr(0, 5), heads[i]);
       EXPECT_EQ(values(it, i).size(), i < 6 ? 6U : 12U) << heads[i];
@@ -487,14 +491,21 @@ TEST_F(CapIteration, PointSystemTraceHoldsTheBorderedSystemAndTwelveEntryVectors
   // The constraint row of the prescribed Y displacement reads the cap's Y translation.
   expect(1, "SE  8", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   expect(1, "SE  7", {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0});
-  expect(1, "DDUV ", {0, 1e-3, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});
-  expect(1, "DUV  ", {0, 1e-3, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});  // the first six are the displacement
-  expect(1, "DFUV ", {0, 0, 0, 0, 0, 0, 0, 1e-3, 0, 0, 0, 0});
-  expect(2, "DFUV ", {0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});     // the unbalanced force, no point residual
-  expect(2, "RUV  ", {0, -20, 0, 0, 0, 0, 0, 1e-3, 0, 0, 0, 0});  // the pile's reaction, the prescribed value
-  expect(2, "FFUV ", {0, -0.0, 0, 0, 0, 0, 0, -1e-3, 0, 0, 0, 0});
-  expect(2, "UDUV ", {0, 1e-3, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});  // the step sum, then the latest constraint force
-  expect(2, "DUV  ", {0, 1e-3, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});
+  expect(1, "DDUV ", {0, 5e-4, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0});
+  expect(1, "DUV  ", {0, 5e-4, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0});  // the first six are the displacement
+  expect(1, "DFUV ", {0, 0, 0, 0, 0, 0, 0, 5e-4, 0, 0, 0, 0});
+  expect(2, "DFUV ", {0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});     // the unbalanced force, no point residual
+  expect(2, "RUV  ", {0, -10, 0, 0, 0, 0, 0, 5e-4, 0, 0, 0, 0});  // the pile's reaction, the prescribed value
+  expect(2, "FFUV ", {0, -0.0, 0, 0, 0, 0, 0, -5e-4, 0, 0, 0, 0});
+  expect(2, "UDUV ", {0, 5e-4, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0});  // the step sum, then the latest constraint force
+  expect(2, "DUV  ", {0, 5e-4, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0});
+  // The second step: its first iteration meets the reaction of 10 lb and the 5e-4 in still to go.
+  expect(3, "DFUV ", {0, 10, 0, 0, 0, 0, 0, 5e-4, 0, 0, 0, 0});
+  expect(3, "UDUV ", {0, 5e-4, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});
+  expect(3, "DUV  ", {0, 1e-3, 0, 0, 0, 0, 0, 30, 0, 0, 0, 0});
+  expect(4, "RUV  ", {0, -20, 0, 0, 0, 0, 0, 1e-3, 0, 0, 0, 0});
+  expect(4, "UDUV ", {0, 5e-4, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});
+  expect(4, "DUV  ", {0, 1e-3, 0, 0, 0, 0, 0, 30, 0, 0, 0, 0});
 }
 
 // The creeping stand-in with fixed difference steps (a soil-movement profile, here without movement): the
