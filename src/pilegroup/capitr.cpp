@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -122,31 +123,48 @@ bool part_converged(int iteration, const CaseControl& cc, double err, double inc
 }
 
 
-// The trace of one iteration, written only while the trace file is connected: the tangent as assembled, then
-// the increment, the unbalanced force, the step sum, the displacement, the applied load and the resisting force.
+// The trace of one iteration, written only while the trace file is connected: the tangent as assembled (and the
+// bordered system of a loaded point), then the increment, the unbalanced force, the step sum, the displacement,
+// the applied load and the resisting force (or their twelve-entry forms for a loaded point).
+template <std::size_t N>
+void trace_row(RunContext& ctx, const Layout& layout, FmtArg head, const std::array<double, N>& v) {
+  const auto args = [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<FmtArg, N + 1>{head, FmtArg(v[I])...};
+  }(std::make_index_sequence<N>{});
+  write_record(ctx.files, kTraceFile, layout, std::span<const FmtArg>(args));
+}
+
+// The rows of an N x N matrix stored by columns, each headed by its number.
+template <std::size_t N>
+void trace_rows(RunContext& ctx, const Layout& layout, const std::array<double, N * N>& M) {
+  for (std::size_t r = 0; r < N; ++r) {
+    std::array<double, N> row{};
+    for (std::size_t c = 0; c < N; ++c) row[c] = M[r + N * c];
+    trace_row(ctx, layout, static_cast<int32_t>(r + 1), row);
+  }
+}
+
 void trace_stiffness(RunContext& ctx, int iteration, const Matrix6& K) {
   static const Layout kRow("('SS  ',I1,6E13.5)");
   if (!ctx.files.is_open(kTraceFile)) return;
   const LogSink log(ctx.files);
   log.list(kTraceFile, {});
   log.list(kTraceFile, {iteration});
-  for (int r = 1; r <= 6; ++r) {
-    const auto k = [&](int c) { return K[static_cast<std::size_t>((r - 1) + 6 * (c - 1))]; };
-    log.record(kTraceFile, kRow, {r, k(1), k(2), k(3), k(4), k(5), k(6)});
-  }
+  trace_rows<6>(ctx, kRow, K);
 }
 
-void trace_vectors(RunContext& ctx, const CapVector& delta, const CapVector& R, const CapVector& U,
-                   const CapVector& D, const CapVector& X, const CapVector& F) {
-  static const Layout kRow("(A5,6E13.5)");
+void trace_system(RunContext& ctx, const Matrix12& S) {
+  static const Layout kRow("('SE ',I2,12E13.5)");
+  if (ctx.files.is_open(kTraceFile)) trace_rows<12>(ctx, kRow, S);
+}
+
+template <std::size_t N>
+void trace_vectors(RunContext& ctx, const std::array<const char*, 6>& names,
+                   const std::array<const std::array<double, N>*, 6>& vectors) {
+  static const Layout kRow6("(A5,6E13.5)");
+  static const Layout kRow12("(A5,12E13.5)");
   if (!ctx.files.is_open(kTraceFile)) return;
-  const LogSink log(ctx.files);
-  const std::pair<const char*, const CapVector*> rows[] = {{"DDV  ", &delta}, {"DFV  ", &R}, {"UDV  ", &U},
-                                                           {"DV   ", &D},     {"FV   ", &X}, {"RV   ", &F}};
-  for (const auto& [name, v] : rows) {
-    const CapVector& w = *v;
-    log.record(kTraceFile, kRow, {name, w[0], w[1], w[2], w[3], w[4], w[5]});
-  }
+  for (std::size_t i = 0; i < 6; ++i) trace_row(ctx, N == 6 ? kRow6 : kRow12, names[i], *vectors[i]);
 }
 
 // The warnings of piles that failed axially or in torsion in the last force evaluation, and the three lines per
@@ -537,10 +555,13 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   RunState& rs = ctx.state;
   const CaseControl& cc = ctx.case_control;
   const PileCap& cap = ctx.cap;
+  // The input check refuses a first or a minimum load step of 0 or less: either would never end the stepping.
+  QUORL_ASSERT(cc.first_increment > 0.0 && cc.min_increment > 0.0);
 
   rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
   rs.warning_recording = 0;
   rs.KFLAG = 0;
+  ctx.py.cap_member = 0;
 
   out = CapIterationOutcome{};
   const CapVector P = load;
@@ -549,6 +570,8 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   double tcur = cc.first_increment;
   double dtcur = cc.first_increment;
   rs.lateral_warning = 0;
+  // A curve report before the load may have left the p-y criteria in their report mode.
+  ctx.case_control.curve_at_depth = 0;
   runtime_line(ctx, kGlobal);
   ctx.arrays.soil_movement.movement_factor = 1.0;
   const bool torsion_only = ONLYM4(P.data());
@@ -557,8 +580,12 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
                         ctx.cases.cases(current).specified_switch >= 1;
   QUORL_ASSERT(!at_point || point != nullptr);
   const CapVector S = at_point ? point->displacements : CapVector{};
+  // The bordered system of a loaded point: its solution d12, the residuals (the unbalanced force and what is left
+  // of each prescribed point displacement) and the forces (the resisting force and the prescribed displacements);
+  // acc12 and cur12 follow the first six entries as U and D do and keep the latest of the last six, start12 is
+  // cur12 at the start of the step.
   Matrix12 S12{};
-  Vector12 A12{}, B12{}, d12{};
+  Vector12 d12{}, residual12{}, force12{}, acc12{}, cur12{}, start12{};
   const int fixed_step = ctx.soil_movement.points > 0 || at_point ? 1 : 0;
   const int limit = cc.max_cap_iterations;
   const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
@@ -571,6 +598,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   auto halve = [&]() {
     dtcur *= 0.5;
     D = Dstart;
+    cur12 = start12;
     iteration = limit;
     end_flag = -1;
     if (dtcur >= cc.min_increment) {
@@ -588,6 +616,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
       ++step;
       runtime_line(ctx, kStep, {step, tcur, dtcur});
       U.fill(0.0);
+      acc12.fill(0.0);
       iteration = 0;
       for (;;) {
         ++iteration;
@@ -641,6 +670,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           add(K, Kd);
         }
         for (std::size_t i = 0; i < k6; ++i) R[i] = -(X[i] + F[i]);
+        ctx.py.cap_member = 0;
         out.force = F;
         code = rs.lateral_warning.load();
         if (code == 1 || code == 5) {
@@ -658,6 +688,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         if (at_point) {
           if (iteration == 1) limit_coupling(K);
           CAPSYS(S12, K, point->coordinates, point->codes);
+          trace_system(ctx, S12);
           MATINV(S12.data(), 12, 12, singular);
         } else {
           MATINV(K.data(), 6, 6, singular);
@@ -669,18 +700,31 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           break;
         }
         if (at_point) {
-          CAPRES(A12, B12, R, F, point->displacements, D, point->coordinates, point->codes);
-          CAPMUL(d12, S12, A12);
+          CAPRES(residual12, force12, R, F, point->displacements, D, point->coordinates, point->codes);
+          CAPMUL(d12, S12, residual12);
           for (std::size_t i = 0; i < k6; ++i) {
             delta[i] = d12[i];
-            point->force[i] = B12[i];
+            point->force[i] = force12[i];
           }
         } else {
           MATVEC6(delta.data(), K.data(), R.data(), 1);
         }
         add(D, delta);
         add(U, delta);
-        trace_vectors(ctx, delta, R, U, D, X, F);
+        if (at_point) {
+          for (std::size_t i = 0; i < k6; ++i) {
+            acc12[i] += d12[i];
+            acc12[k6 + i] = d12[k6 + i];
+            cur12[i] = start12[i] + acc12[i];
+            cur12[k6 + i] = start12[k6 + i] + d12[k6 + i];
+          }
+          Vector12 unbalanced{};
+          for (std::size_t i = 0; i < unbalanced.size(); ++i) unbalanced[i] = -(residual12[i] + force12[i]);
+          trace_vectors<12>(ctx, {"DDUV ", "DFUV ", "UDUV ", "DUV  ", "FFUV ", "RUV  "},
+                            {&d12, &residual12, &acc12, &cur12, &unbalanced, &force12});
+        } else {
+          trace_vectors<6>(ctx, {"DDV  ", "DFV  ", "UDV  ", "DV   ", "FV   ", "RV   "}, {&delta, &R, &U, &D, &X, &F});
+        }
 
         double inc_d = 0.0, inc_r = 0.0, tot_d = 0.0, tot_r = 0.0, max_d = 0.0, max_r = 0.0;
         DSPNRM(delta, inc_d, inc_r);
@@ -699,6 +743,8 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           end_flag = 1;
           add(Dstart, U);
           D = Dstart;
+          for (std::size_t i = 0; i < start12.size(); ++i) start12[i] += acc12[i];
+          cur12 = start12;
           converged = tcur;
           tcur += dtcur;
           if (tcur > 1.0 && 1.0 - converged > tiny) tcur = 1.0;

@@ -3,6 +3,7 @@
 // the minimum step, a singular stiffness and a stop requested between iterations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "frame/channels.h"
 #include "lateral/subgrade_fixture.h"
+#include "pilegroup/cap_passive.h"
 #include "pilegroup/capitr.h"
 
 namespace quorl {
@@ -47,6 +49,30 @@ void spring_response(const RunContext& ctx, PileResponseWrites& out, PileRespons
     }
   }
   if (rows.spare[1](row) != 0 && std::abs(d[1]) > 1e-5) std::ofstream(ctx.names.StopFlagFile()) << "1\n";
+}
+
+// A stand-in whose reaction in component J, -c ((d - a)^3 + a^3), stiffens nowhere at d = a: under the load
+// c a^3 = 40 lb (lb-in) the Newton iteration creeps towards a (by about a third of what is left each time), so
+// its increments shrink steadily without ever vanishing. a is 1e-3 in along Y and 1e-7 rad about X (ten thousand
+// times the fixed difference steps, which keeps the differences of the reaction well above its rounding). The
+// other components are linear springs.
+template <std::size_t J>
+void creeping_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& w, int32_t row,
+                       std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  spring_response(ctx, out, w, row, R, d, status);
+  constexpr double a = J == 3 ? 1e-7 : 1e-3, c = 40.0 / (a * a * a);
+  const double e = d[J] - a;
+  R[J] = -ctx.arrays.row.pile_count(row) * c * (e * e * e + a * a * a);
+}
+
+// The springs stand-in that also records, as the p-y stage does, the ground 36 in below the heads and a soil
+// reaction at the cap's level of kCapReaction per inch of the head's lateral move.
+constexpr double kCapReaction = 1000.0;  // lb/in^2
+void embedded_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& w, int32_t row,
+                       std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  spring_response(ctx, out, w, row, R, d, status);
+  out.nodes.ranges.ground_below_head(row) = -36.0;
+  out.nodes.ranges.cap_resistance(row) = kCapReaction * std::hypot(d[1], d[2]);
 }
 
 class CapIteration : public test::SubgradeFixture {
@@ -152,6 +178,30 @@ class CapIteration : public test::SubgradeFixture {
     return text;
   }
 
+  // A load case given at a point (its case marked so): the point is pushed 1e-3 in along Y and is free of load
+  // otherwise.
+  CapLoadPoint pushed_point() {
+    ctx_->state.current_case = 1;
+    ctx_->cases.cases(1).specified_switch = 1;
+    CapLoadPoint point;
+    point.codes = {1, 0, 1, 1, 1, 1};
+    point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
+    return point;
+  }
+
+  Status run_at(CapLoadPoint& point, CapVector& load, CapIterationOutcome& out) {
+    Status status = 0;
+    CAPITR(*ctx_, work_, 0, status, load, out, &point);
+    return status;
+  }
+
+  std::vector<std::string> trace_lines() {
+    std::istringstream in(file(kTraceFile, "trace.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
   std::unique_ptr<GroupKernelWork> group_;
   CapIterationWork work_;
 };
@@ -182,6 +232,9 @@ TEST_F(CapIteration, RigidCapSharesVerticalLoadAndMomentsAmongPinnedPiles) {
 TEST_F(CapIteration, SymmetricGroupUnderLateralLoadDoesNotTwist) {
   group({{-50.0, -50.0}, {50.0, -50.0}, {-50.0, 50.0}, {50.0, 50.0}});
   ctx_->case_control.first_increment = 0.5;
+  // A curve report before the load left its flag raised, and the cap's generator its own: the load clears both.
+  ctx_->case_control.curve_at_depth = 1;
+  ctx_->py.cap_member = 1;
   const CapVector load{2.0e4, 3.0e3, 1.5e3, 0.0, 0.0, 0.0};
   CapIterationOutcome out;
   ASSERT_EQ(run(load, out), 0);
@@ -190,6 +243,8 @@ TEST_F(CapIteration, SymmetricGroupUnderLateralLoadDoesNotTwist) {
   ASSERT_GT(std::abs(out.displacement[1]), 1e-4);
   EXPECT_LT(std::abs(out.displacement[3]), 1e-9 * std::abs(out.displacement[1]) / 50.0);
   expect_equilibrium(load, out.displacement, 2.0e4);
+  EXPECT_EQ(ctx_->case_control.curve_at_depth, 0);
+  EXPECT_EQ(ctx_->py.cap_member, 0);
 }
 
 // Stepping sequences and the outcome of the load. One pile at the origin carries 2e4 lb/in laterally; the
@@ -334,10 +389,7 @@ TEST_F(CapIteration, TraceFileHoldsEveryIteration) {
   ASSERT_EQ(run(CapVector{0.0, 40.0, 0.0, 0.0, 0.0, 0.0}, out), 0);
   ASSERT_EQ(out.iterations, 2);
   // Per iteration: an empty record, the iteration number, the six rows of the tangent, the six vectors.
-  const std::string trace = file(kTraceFile, "trace.txt");
-  std::istringstream in(trace);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> lines = trace_lines();
   const std::vector<std::string> heads{"SS  1", "SS  2", "SS  3", "SS  4", "SS  5", "SS  6", "DDV  ",
                                        "DFV  ", "UDV  ", "DV   ", "FV   ", "RV   "};
   ASSERT_EQ(lines.size(), 2 * (2 + heads.size()));
@@ -348,24 +400,18 @@ TEST_F(CapIteration, TraceFileHoldsEveryIteration) {
     for (std::size_t i = 0; i < heads.size(); ++i) EXPECT_EQ(lines[base + 2 + i].substr(0, 5), heads[i]);
   }
   // The load moves the head 2e-3 in along Y: the displacement line of the last iteration says so.
-  EXPECT_NE(trace.find("DV    0.00000E+00  0.20000E-02"), std::string::npos);
+  EXPECT_NE(file(kTraceFile, "trace.txt").find("DV    0.00000E+00  0.20000E-02"), std::string::npos);
 }
 
 // A load case given at a point: the point is pushed 1e-3 in along Y and is free of load otherwise, so the cap
 // follows it and the pile's reaction is what holds it there.
 TEST_F(CapIteration, PrescribedPointDisplacementIsReached) {
   group({{0.0, 0.0}}, spring_response);
-  ctx_->state.current_case = 1;
-  ctx_->cases.cases(1).specified_switch = 1;
   ctx_->case_control.first_increment = 0.5;
-  CapLoadPoint point;
-  point.codes = {1, 0, 1, 1, 1, 1};
-  point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
+  CapLoadPoint point = pushed_point();
   CapVector load{};
   CapIterationOutcome out;
-  Status status = 0;
-  CAPITR(*ctx_, work_, 0, status, load, out, &point);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(run_at(point, load, out), 0);
   EXPECT_EQ(out.end_flag, 1);
   EXPECT_EQ(out.steps, 2);
   for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(out.displacement[i], point.displacements[i], 1e-12) << i + 1;
@@ -378,14 +424,11 @@ TEST_F(CapIteration, PrescribedPointDisplacementIsReached) {
   for (const char* name : {"results.txt", "runtime.txt", "status.txt"}) std::filesystem::remove(dir_ / name);
   SetUp();
   group({{0.0, 0.0}}, spring_response);
-  ctx_->state.current_case = 1;
-  ctx_->cases.cases(1).specified_switch = 1;
   english_labels();
+  point = pushed_point();
   point.coordinates = {0.0, 0.0, 10.0};
-  point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
   load = CapVector{};
-  CAPITR(*ctx_, work_, 0, status, load, out, &point);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(run_at(point, load, out), 0);
   const std::string results = file(kResultsFile, "results.txt");
   EXPECT_NE(results.find("\n\n     * POINT OF DEFINITION DISPLACEMENT/LOADS *\n"), std::string::npos);
   EXPECT_NE(results.find("\n           VERT. LOAD, LBS*   HOR. LOAD Y, LBS   HOR. LOAD Z, LBS*\n"), std::string::npos)
@@ -395,13 +438,244 @@ TEST_F(CapIteration, PrescribedPointDisplacementIsReached) {
   // The same case run as part of a combination ignores the point: nothing moves the cap.
   SetUp();
   group({{0.0, 0.0}}, spring_response);
-  ctx_->state.current_case = 1;
-  ctx_->cases.cases(1).specified_switch = 1;
-  point.displacements = {0.0, 1e-3, 0.0, 0.0, 0.0, 0.0};
+  point = pushed_point();
   load = CapVector{};
+  Status status = 0;
   CAPITR(*ctx_, work_, 1, status, load, out, &point);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(out.displacement, CapVector{});
+}
+
+// The trace of a point system: after the tangent the twelve rows of the bordered system, and twelve-entry
+// vectors. The point at the origin is pushed 1e-3 in along Y against the pile's 2e4 lb/in in two steps of
+// 5e-4 in: the first iteration of a step moves the cap there with 10 lb on the constraint (the tangent is that
+// of the reactions, -2e4) beside the pile's unbalanced reaction, the second finds the reaction unbalanced and
+// nothing left to move. The step sums start afresh with each step; the last six entries of the running values
+// add the latest constraint force to those kept from the converged steps.
+TEST_F(CapIteration, PointSystemTraceHoldsTheBorderedSystemAndTwelveEntryVectors) {
+  group({{0.0, 0.0}}, spring_response);
+  ASSERT_EQ(ctx_->files.open(kTraceFile, (dir_ / "trace.txt").string()), 0);
+  ctx_->case_control.first_increment = 0.5;
+  CapLoadPoint point = pushed_point();
+  CapVector load{};
+  CapIterationOutcome out;
+  ASSERT_EQ(run_at(point, load, out), 0);
+  ASSERT_EQ(out.steps, 2);
+  ASSERT_EQ(out.iterations, 2);  // in each step
+  const std::vector<std::string> lines = trace_lines();
+  std::vector<std::string> heads{"SS  1", "SS  2", "SS  3", "SS  4", "SS  5", "SS  6"};
+  for (int r = 1; r <= 12; ++r) heads.push_back((r < 10 ? "SE  " : "SE ") + std::to_string(r));
+  for (const char* v : {"DDUV ", "DFUV ", "UDUV ", "DUV  ", "FFUV ", "RUV  "}) heads.emplace_back(v);
+  const std::size_t block = 2 + heads.size();
+  ASSERT_EQ(lines.size(), 4 * block);
+  // The values of line i of the it-th iteration of the load (E13.5 fields after the five-character head).
+  const auto values = [&](std::size_t it, std::size_t i) {
+    const std::string& line = lines[(it - 1) * block + 2 + i];
+    std::vector<double> v;
+    for (std::size_t at = 5; at + 13 <= line.size(); at += 13) v.push_back(std::stod(line.substr(at, 13)));
+    return v;
+  };
+  for (std::size_t it = 1; it <= 4; ++it) {
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+      EXPECT_EQ(lines[(it - 1) * block + 2 + i].substr(0, 5), heads[i]);
+      EXPECT_EQ(values(it, i).size(), i < 6 ? 6U : 12U) << heads[i];
+    }
+  }
+  const auto expect = [&](std::size_t it, const char* head, const std::vector<double>& want) {
+    SCOPED_TRACE(std::string(head) + " of iteration " + std::to_string(it));
+    const std::size_t i = static_cast<std::size_t>(std::find(heads.begin(), heads.end(), head) - heads.begin());
+    const std::vector<double> v = values(it, i);
+    ASSERT_EQ(v.size(), want.size());
+    for (std::size_t j = 0; j < v.size(); ++j) EXPECT_NEAR(v[j], want[j], 1e-9 + 1e-5 * std::abs(want[j])) << j + 1;
+  };
+  // The constraint row of the prescribed Y displacement reads the cap's Y translation.
+  expect(1, "SE  8", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  expect(1, "SE  7", {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0});
+  expect(1, "DDUV ", {0, 5e-4, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0});
+  expect(1, "DUV  ", {0, 5e-4, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0});  // the first six are the displacement
+  expect(1, "DFUV ", {0, 0, 0, 0, 0, 0, 0, 5e-4, 0, 0, 0, 0});
+  expect(2, "DFUV ", {0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});     // the unbalanced force, no point residual
+  expect(2, "RUV  ", {0, -10, 0, 0, 0, 0, 0, 5e-4, 0, 0, 0, 0});  // the pile's reaction, the prescribed value
+  expect(2, "FFUV ", {0, -0.0, 0, 0, 0, 0, 0, -5e-4, 0, 0, 0, 0});
+  expect(2, "UDUV ", {0, 5e-4, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0});  // the step sum, then the latest constraint force
+  expect(2, "DUV  ", {0, 5e-4, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0});
+  // The second step: its first iteration meets the reaction of 10 lb and the 5e-4 in still to go.
+  expect(3, "DFUV ", {0, 10, 0, 0, 0, 0, 0, 5e-4, 0, 0, 0, 0});
+  expect(3, "UDUV ", {0, 5e-4, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});
+  expect(3, "DUV  ", {0, 1e-3, 0, 0, 0, 0, 0, 30, 0, 0, 0, 0});
+  expect(4, "RUV  ", {0, -20, 0, 0, 0, 0, 0, 1e-3, 0, 0, 0, 0});
+  expect(4, "UDUV ", {0, 5e-4, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});
+  expect(4, "DUV  ", {0, 1e-3, 0, 0, 0, 0, 0, 30, 0, 0, 0, 0});
+}
+
+// The creeping stand-in with fixed difference steps (a soil-movement profile, here without movement): the
+// increments fall below 1e-8 in at iteration 27 and stay above 1e-10 in, far from the 1e-12 floor, while the
+// relative test of 1e-12 never passes.
+TEST_F(CapIteration, LateAndAlternativeConvergenceRules) {
+  struct Case {
+    const char* what;
+    int alternative;        // switch
+    double deflection_tol;  // alternative tolerances
+    double rotation_tol;
+    int iterations;         // 0: the first whose largest increment is within the alternative tolerance
+  };
+  const Case cases[] = {
+      {"the 1e-8 floor from iteration 41 only", 0, 1e-6, 1e-6, 41},
+      {"largest increment within the alternative tolerance", 1, 1e-6, 1e-6, 0},
+      {"the rotations' floor holds below any rotation tolerance", 1, 1e-6, -1.0, 0},
+      {"the first iteration is never accepted", 1, 1.0, 1.0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ / "runtime.txt");
+    SetUp();
+    group({{0.0, 0.0}}, creeping_response<1>);
+    ctx_->soil_movement.points = 1;
+    CaseControl& cc = ctx_->case_control;
+    cc.tol_cap = 1e-12;
+    cc.max_cap_iterations = 100;
+    cc.max_test = c.alternative;
+    cc.alt_tol_deflection = c.deflection_tol;
+    cc.alt_tol_rotation = c.rotation_tol;
+    const CapVector load{0.0, 40.0, 0.0, 0.0, 0.0, 0.0};
+    CapIterationOutcome out;
+    ASSERT_EQ(run(load, out), 0);
+    EXPECT_EQ(out.end_flag, 1);
+    if (c.iterations != 2) EXPECT_NEAR(out.displacement[1], 1e-3, 1e-5);
+    // Per iteration the increment and, with the switch, the largest increments.
+    const std::string runtime = file(kRuntimeFile, "runtime.txt");
+    static const std::regex kInc(R"(, IncDsp +(\S+),)");
+    static const std::regex kMax(R"(\n {19}- MaxDsp +(\S+), MaxRot +(\S+)\n)");
+    std::vector<double> inc, max;
+    for (auto it = std::sregex_iterator(runtime.begin(), runtime.end(), kInc); it != std::sregex_iterator(); ++it) {
+      inc.push_back(std::stod((*it)[1]));
+    }
+    for (auto it = std::sregex_iterator(runtime.begin(), runtime.end(), kMax); it != std::sregex_iterator(); ++it) {
+      max.push_back(std::stod((*it)[1]));
+      EXPECT_EQ(std::stod((*it)[2]), 0.0);
+    }
+    ASSERT_EQ(inc.size(), static_cast<std::size_t>(out.iterations));
+    ASSERT_EQ(max.size(), c.alternative == 1 ? inc.size() : 0U);
+    if (c.iterations > 0) ASSERT_EQ(out.iterations, c.iterations);
+    if (c.iterations == 41) {
+      EXPECT_LE(inc[39], 1e-8);  // long since small enough, but not yet
+      EXPECT_GT(inc[40], 1e-11);
+    }
+    if (c.iterations == 0) {
+      // Only y moves: the largest increment is the increment's norm.
+      const auto first = std::find_if(inc.begin() + 1, inc.end(), [&](double v) { return v <= c.deflection_tol; });
+      ASSERT_NE(first, inc.end());
+      EXPECT_EQ(out.iterations, first - inc.begin() + 1);
+      EXPECT_LT(out.iterations, 27);
+      EXPECT_EQ(max, inc);
+    }
+  }
+}
+
+// The direction term of the multipliers joins the tangent from the 11th iteration on: the creeping stand-in
+// takes 41 iterations, and its multipliers do not depend on the direction, so the term doubles the tangent (the
+// vertical spring of 1e5 lb/in reads 2e5). Under a pure torsion it leaves the tangent again after the 20th. The
+// iteration still ends in equilibrium.
+TEST_F(CapIteration, DirectionTermJoinsTheTangentFromTheEleventhIteration) {
+  struct Case {
+    const char* what;
+    int option;
+    PileResponseFn response;
+    CapVector load;
+    std::size_t from, to;  // iterations whose tangent holds the term
+  };
+  const Case cases[] = {
+      {"no reduction factors", 0, creeping_response<1>, {0.0, 40.0, 0.0, 0.0, 0.0, 0.0}, 0, 0},
+      {"a lateral load", 4, creeping_response<1>, {0.0, 40.0, 0.0, 0.0, 0.0, 0.0}, 11, 100},
+      {"a pure torsion", 4, creeping_response<3>, {0.0, 0.0, 0.0, 40.0, 0.0, 0.0}, 11, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"runtime.txt", "trace.txt"}) std::filesystem::remove(dir_ / name);
+    SetUp();
+    group({{0.0, 0.0}}, c.response);
+    ASSERT_EQ(ctx_->files.open(kTraceFile, (dir_ / "trace.txt").string()), 0);
+    ctx_->soil_movement.points = 1;
+    ctx_->options.reduction_factor_option = c.option;
+    ReductionFactors& rf = ctx_->arrays.reduction;
+    rf.p_use(1) = rf.y_use(1) = rf.p_z(1) = rf.y_z(1) = 1.0;
+    ctx_->case_control.tol_cap = 1e-12;
+    ctx_->case_control.max_cap_iterations = 100;
+    CapIterationOutcome out;
+    ASSERT_EQ(run(c.load, out), 0);
+    EXPECT_EQ(out.end_flag, 1);
+    ctx_->files.close(kTraceFile);
+    std::vector<double> k11;
+    for (const std::string& line : trace_lines()) {
+      if (line.starts_with("SS  1")) k11.push_back(std::stod(line.substr(5, 13)));
+    }
+    ASSERT_EQ(k11.size(), static_cast<std::size_t>(out.iterations));
+    ASSERT_GT(k11.size(), 21U);
+    for (std::size_t i = 1; i <= k11.size(); ++i) {
+      const double want = i >= c.from && i <= c.to ? -2.0e5 : -1.0e5;
+      EXPECT_NEAR(k11[i - 1], want, 1e-4 * std::abs(want)) << "iteration " << i;
+    }
+    expect_equilibrium(c.load, out.displacement, 40.0);
+  }
+}
+
+// An embedded cap resists with the piles inside the iteration, and the converged load is in equilibrium with
+// both. Passive resistance: one pile at the origin and a cap 48 in thick with the ground 36 in below the heads;
+// the reaction b = 1000 rho grows linearly with depth over the 36 in, so the cap carries H = 18 b = 1.8e4 lb/in
+// of lateral move beside the pile's 2e4. Lateral springs: the cap 40 in thick, its top 12 in below the origin,
+// in the uniform elastic layer.
+TEST_F(CapIteration, EmbeddedCapResistsInsideTheIteration) {
+  for (int springs : {0, 1}) {
+    SCOPED_TRACE(springs);
+    SetUp();
+    group({{0.0, 0.0}}, embedded_response);
+    PileCap& cap = ctx_->cap;
+    cap.cap_option = 1;
+    cap.lateral_springs = springs;
+    cap.width = 60.0;
+    cap.thickness = 48.0;
+    CapSpringWork member;
+    if (springs == 1) {
+      // The cap's member after the pile row: pseudo-row and pseudo-type 2, four increments.
+      cap.thickness = 40.0;
+      cap.spring_increments = 4;
+      PileTypeSections& t = ctx_->sections.type(2);
+      t.sections = 1;
+      t.increments = 4;
+      t.length = t.bottom(1) = cap.thickness;
+      t.top(1) = 0.0;
+      t.top(2) = 1.2 * cap.thickness;
+      t.diameter.top(1) = t.diameter.bottom(1) = cap.width;
+      ctx_->py.increment(2) = cap.thickness / 4.0;
+      PileRow& w = ctx_->arrays.row;
+      w.head_x(2) = w.head_level(2) = 12.0;
+      w.ground(2) = ctx_->soil_curves.top(1) - 12.0;
+      w.pile_count(2) = 1.0;
+      w.angle2(2) = std::numbers::pi / 2.0;
+      ctx_->arrays.reduction.p_y(2) = ctx_->arrays.reduction.y_y(2) = 1.0;
+      work_.springs = &member;
+    }
+    const CapVector load{0.0, 40.0, 0.0, 0.0, 0.0, 0.0};
+    CapIterationOutcome out;
+    ASSERT_EQ(run(load, out), 0);
+    ASSERT_EQ(out.end_flag, 1);
+    const CapVector& D = out.displacement;
+    CapVector Fp{}, Fc{};
+    Status status = 0;
+    FVEC(*ctx_, *group_, Fp, D, status);
+    if (springs == 0) {
+      CAPPAS(*ctx_, *group_, Fc, D, status);
+      EXPECT_NEAR(D[1], 40.0 / (2.0e4 + 18.0 * kCapReaction), 1e-9);
+    } else {
+      CAPFOR(*ctx_, member, Fc, D, status);
+    }
+    ASSERT_EQ(status, 0);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(load[i] + Fp[i] + Fc[i], 0.0, 1e-6 * 40.0) << i + 1;
+    EXPECT_LT(Fc[1], -0.01 * 40.0);  // the cap's share of the lateral load
+    EXPECT_NEAR(out.cap_force_y, std::abs(Fc[1]), 1e-6 * 40.0);
+    EXPECT_EQ(ctx_->py.cap_member, 0);
+    work_.springs = nullptr;
+  }
 }
 
 TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarning) {
