@@ -61,7 +61,7 @@ void put_padded(FileLayer& files, int channel, std::string_view text, std::size_
   std::size_t n = 0;
   if (framed) buf[n++] = ' ';
   const std::size_t k = std::min(text.size(), width);
-  std::memcpy(buf + n, text.data(), k);
+  if (k > 0) std::memcpy(buf + n, text.data(), k);  // an empty view may hold no address at all
   std::memset(buf + n + k, ' ', width - k);
   n += width;
   if (framed) buf[n++] = ' ';

@@ -18,6 +18,8 @@
 #include "pilegroup/progress_files.h"
 #include "pilegroup/status_file.h"
 #include "reports/envelopes.h"
+#include "reports/envewr.h"
+#include "reports/pile_top_scratch.h"
 
 namespace quorl {
 
@@ -523,10 +525,11 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
   }
   rs.KFLAG = 1;
   cap_resistance_table(ctx, out);
-  ctx.files.open(kPileTopScratchFile, ctx.names.PileTopScratchFile());
+  open_pile_top_scratch_for_writing(ctx.files, ctx.names);
   CapVector F{};
   FVEC(ctx, group, F, out.displacement, status);
   ctx.files.close(kPileTopScratchFile);
+  ENVEWR(ctx, 0, 0, {ctx.case_control.print_option, ctx.case_control.node_interval});
   ++rs.first_load;
 }
 

@@ -20,6 +20,7 @@
 #include "pilegroup/progress_files.h"
 #include "pilegroup/status_file.h"
 #include "reports/envelopes.h"
+#include "reports/envewr.h"
 #include "soil/curve_file.h"
 #include "soil/py_report.h"
 #include "soil/soil_lookup.h"
@@ -354,7 +355,15 @@ void CASEDRV(RunContext& ctx, int32_t saved_curve_report, Status& status, PileRe
   const bool cases_done = driver->cases();
   f.close(kCapStiffnessFile);
   if (!cases_done) return;
+  if (ctx.cases.case_envelope.envelope_switch > 0) {  // minimum, then maximum over the cases
+    ENVEWR(ctx, 1, 1);
+    ENVEWR(ctx, 1, 2);
+  }
   if (!driver->combinations()) return;
+  if (ctx.cases.combination_envelope.envelope_switch > 0) {
+    ENVEWR(ctx, 2, 1);
+    ENVEWR(ctx, 2, 2);
+  }
   driver.reset();
   end_of_run(ctx, saved_curve_report, status);
   ctx.state.KFLAG = 0;

@@ -84,6 +84,7 @@ class CapIteration : public test::SubgradeFixture {
     c.constants.tol3 = 1e-14;
     c.timers.processors_available = 4;
     c.case_control.threads = 2;
+    c.state.current_case = 1;  // the load case whose column flags the pile reports read
     c.names.line[21] = (dir_ / "axw.txt").string();
     c.names.line[13] = (dir_ / "progress.txt").string();
     c.names.line[18] = (dir_ / "stop.txt").string();

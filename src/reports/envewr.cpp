@@ -1,0 +1,309 @@
+#include "reports/envewr.h"
+
+#include <omp.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "frame/channels.h"
+#include "frame/format.h"
+#include "frame/units.h"
+#include "frame/writers.h"
+#include "pilegroup/group_kernels.h"
+#include "pilegroup/status_file.h"
+#include "reports/envelopes.h"
+#include "reports/pile_top_scratch.h"
+#include "reports/pile_top_tables.h"
+#include "reports/result_columns.h"
+
+namespace quorl {
+
+namespace {
+
+constexpr int kHeadNode = 4;
+constexpr std::size_t kTopCount = kPileTopValues;  // 1-6 displacements, 7-12 reactions, 13 the stress
+constexpr std::size_t kStressValue = 12;  // position of the stress in a pile-top set
+
+// What one pile's region reads, filled before the region and read by both sections.
+struct PileCopy {
+  int32_t row = 0;
+  int32_t last_node = kHeadNode;  // the head node plus the increments of the row's pile type
+  double h = 0.0;                 // element length
+  int32_t curve = 0;              // load-settlement curve number: > 0 an input curve
+  std::array<double, kTopCount> global{}, local{};
+  PileResultRecord values{};
+};
+
+// The print controls of one report: its print level and the node interval of its tables along the piles.
+struct ReportPrint {
+  int32_t level = -1;  // below 1: no pile tables on ResultsFile
+  int32_t interval = 0;
+  bool along_piles = false;
+};
+
+ReportPrint report_print(const RunContext& ctx, int32_t kind, const CurrentPrintControls& current) {
+  const CaseTables& t = ctx.cases;
+  ReportPrint p;
+  switch (kind) {
+    case 0:
+      p.level = current.print_level;
+      p.interval = current.node_interval;
+      p.along_piles = p.level >= 1;
+      break;
+    case 1:
+      p.level = t.case_envelope.print_option;
+      p.interval = t.case_envelope.node_interval;
+      p.along_piles = p.level >= 1;
+      break;
+    case 2:
+      p.level = t.combination_envelope.print_option;
+      p.interval = t.combination_envelope.node_interval;
+      p.along_piles = p.level == 2;
+      break;
+    default: p.interval = current.node_interval; break;
+  }
+  return p;
+}
+
+void fill_copy(const RunContext& ctx, int32_t ext, int32_t row, PileCopy& copy) {
+  const WorkArrays& a = ctx.arrays;
+  const PileTypeSections& type = ctx.sections.type(a.row.pile_property(row));
+  copy.row = row;
+  copy.last_node = type.increments + kHeadNode;
+  copy.h = type.increments > 0 ? type.length / type.increments : 0.0;
+  copy.curve = a.row.axial_curve(row);
+  const auto& top = ext == 0 ? a.pile_top.current : ext == 1 ? a.pile_top.minimum : a.pile_top.maximum;
+  const Table3<double>& nodes = ext == 0 ? a.node_env.current : ext == 1 ? a.node_env.minimum : a.node_env.maximum;
+  for (std::size_t v = 0; v < kTopCount; ++v) {
+    copy.global[v] = top[kGlobalAxes](row, static_cast<int>(v + 1));
+    copy.local[v] = top[kPileAxes](row, static_cast<int>(v + 1));
+  }
+  for (int q = 1; q <= kResultQuantities; ++q) {
+    for (int k = kHeadNode; k <= copy.last_node; ++k) copy.values(q)(k) = nodes(row, k, q);
+  }
+}
+
+// The envelope headings and the cap table of an envelope report.
+void envelope_heading(RunContext& ctx, int32_t kind, int32_t ext) {
+  static const Layout kCase("(/,/,/,5X,'LOAD CASE ENV : ',A,/,5X,'CASE NAME     : ',A)");
+  static const Layout kCombination("(/,/,/,5X,'LOAD COMB. ENV : ',A,/,5X,'COMB. NAME     : ',A)");
+  static const Layout kCaseDetailed("('LOAD CASE ENV : ',A)");
+  static const Layout kCombinationDetailed("('LOAD COMB. ENV : ',A)");
+  FileLayer& f = ctx.files;
+  const std::string number = ext == 1 ? "1" : "2";
+  const std::string name = ext == 1 ? "MINIMUM ENVELOPE" : "MAXIMUM ENVELOPE";
+  const bool cases = kind == 1;
+  write_record(f, kResultsFile, cases ? kCase : kCombination, {number, name});
+  write_record(f, kSummaryFile, cases ? kCase : kCombination, {number, name});
+  write_record(f, kDetailedResultsFile, cases ? kCaseDetailed : kCombinationDetailed, {number});
+  status_envelope(ctx, cases ? 1 : 2, ext == 1 ? 1 : 2);
+  status_envelope_done(ctx);
+}
+
+void cap_table(RunContext& ctx, int32_t ext) {
+  static const Layout kTableL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  static const Layout kLoadHead("(/,/,5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
+  static const Layout kForces("(/,/,11X,'VERT. LOAD,',A4,4X,'HOR. LOAD Y,',A4,3X,'HOR. LOAD Z,',A4)");
+  static const Layout kMoments(
+      "(/,10X,'MOMENT X ,',A3,A1,A2,4X,'MOMENT Y,',A3,A1,A2,4X,'MOMENT Z,',A3,A1,A2)");
+  static const Layout kDisplacementHead("(/,/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT ORIGIN *')");
+  static const Layout kTranslations("(/,/,10X,'  VERTICAL ,',A2,6X,'HORIZONTAL Y,',A2,5X,'HORIZONTAL Z,',A2)");
+  static const Layout kRotations("(/,10X,'ANGLE ROT. X,',A3,4X,'ANGLE ROT. Y,',A3,4X,'ANGLE ROT. Z,',A3)");
+  static const Layout kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
+  static const Layout kTableMCase("(/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
+  static const Layout kTableLDetailed("(5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  static const Layout kLoadDetailed("('* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
+  static const Layout kDisplacementDetailed("('* DISPLACEMENT OF PILE CAP AT ORIGIN *')");
+  FileLayer& f = ctx.files;
+  const RunOptions& o = ctx.options;
+  const UnitLabels& u = ctx.labels;
+  const CapEnvelope& e = ctx.cap_envelope;
+  const Array1<double, 6>& Q = ext == 1 ? e.min_load : e.max_load;
+  const Array1<double, 6>& D = ext == 1 ? e.min_displacement : e.max_displacement;
+  const std::string& F3 = u.force_output_short;
+  const std::string& L = u.length_internal_short;
+
+  // Results: 8 blanks and values 18 wide with 5 decimals; summary: 5 blanks, 19 wide, 4 decimals.
+  const auto values = [&](int channel, const Array1<double, 6>& v, int first, bool force) {
+    const bool results = channel == kResultsFile;
+    WRBLNK(f, channel, results ? 8 : 5);
+    for (int i = first; i < first + 3; ++i) {
+      WRREAL(f, channel, results ? 18 : 19, results ? 5 : 4, force ? CNVF01(o, v(i)) : v(i));
+    }
+    WREOL(f, channel);
+  };
+  for (int channel : {kResultsFile, kSummaryFile}) {
+    write_record(f, channel, kTableL);
+    write_record(f, channel, kLoadHead);
+    write_record(f, channel, kForces, {u.force_output, u.force_output, u.force_output});
+    values(channel, Q, 1, true);
+    write_record(f, channel, kMoments, {F3, u.dash, L, F3, u.dash, L, F3, u.dash, L});
+    values(channel, Q, 4, true);
+    write_record(f, channel, kDisplacementHead);
+    write_record(f, channel, kTranslations, {L, L, L});
+    values(channel, D, 1, false);
+    write_record(f, channel, kRotations, {u.radians, u.radians, u.radians});
+    values(channel, D, 4, false);
+  }
+  write_record(f, kResultsFile, kTableM);
+  write_record(f, kSummaryFile, kTableM);
+  write_record(f, kCaseSummaryFile, kTableMCase);
+
+  const auto detailed_row = [&](const Array1<double, 6>& v) {
+    for (int i = 1; i <= 6; ++i) {
+      WRREAL(f, kDetailedResultsFile, 18, 8, v(i));
+      WRBLNK(f, kDetailedResultsFile, 5);
+    }
+    WREOL(f, kDetailedResultsFile);
+  };
+  write_record(f, kDetailedResultsFile, kTableLDetailed);
+  write_record(f, kDetailedResultsFile, kLoadDetailed);
+  detailed_row(Q);
+  write_record(f, kDetailedResultsFile, kDisplacementDetailed);
+  detailed_row(D);
+}
+
+// Section 0: the pile's tables on DetailedResultsFile, unconverted.
+void detailed_section(const RunContext& ctx, FileLayer& f, const PileCopy& p) {
+  static const Layout kPile("('* PILE GROUP *',I6)");
+  static const Layout kGlobal("(7X,'* PILE TOP DISP. AND REACT. GLOBAL')");
+  static const Layout kLocal("(7X,'* PILE TOP DISP. AND REACT. LOCAL')");
+  static const Layout kEffects("(8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
+  constexpr int ch = kDetailedResultsFile;
+  const auto top_line = [&](const std::array<double, kTopCount>& v) {
+    WRBLNK(f, ch, 5);
+    for (std::size_t i = 0; i < 6; ++i) {
+      WRREAL(f, ch, 15, 8, v[i]);
+      WRBLNK(f, ch, 2);
+    }
+    WRBLNK(f, ch, 5);
+    for (std::size_t i = 6; i < 12; ++i) {
+      WRREAL(f, ch, 15, 8, v[i]);
+      WRBLNK(f, ch, 2);
+    }
+    WRREAL(f, ch, 15, 8, p.global[kStressValue]);
+    WREOL(f, ch);
+  };
+  write_record(f, ch, kPile, {p.row});
+  write_record(f, ch, kGlobal);
+  top_line(p.global);
+  write_record(f, ch, kLocal);
+  top_line(p.local);
+  write_record(f, ch, kEffects);
+  const CaseControl& cc = ctx.case_control;
+  PCOLSL(f, p.last_node, p.curve, cc.axial_variation, cc.current_combination, ctx.options.dimension, p.h, p.values);
+}
+
+// The pile-top table of one pile on ResultsFile.
+void pile_top_table(const RunContext& ctx, FileLayer& f, const PileCopy& p) {
+  static const Layout kPile("(/,/,7X,'* PILE GROUP *',I6,/,/,8X,'* PILE TOP DISPLACEMENTS AND REACTIONS *',/)");
+  static const Layout kGlobal(
+      "(/,7X,'THE GLOBAL STRUCTURAL COORDINATE SYSTEM',/,7X,'---------------------------------------',/)");
+  static const Layout kLocal(
+      "(/,/,7X,'THE PILE COORDINATE SYSTEM (LOCAL AXES)',/,7X,'---------------------------------------',/)");
+  static const Layout kGlobalDisplacements(
+      "(/,5X,' DISP. X,',A2,3X,'DISP. Y,',A2,3X,'DISP. Z,',A2,3X,'ROT. X,',A3,3X,'ROT. Y,',A3,3X,'ROT. Z,',A3,2X)");
+  static const Layout kLocalDisplacements(
+      "(/,5X,' DISP. x,',A2,3X,'DISP. y,',A2,3X,'DISP. z,',A2,3X,'ROT. x,',A3,3X,'ROT. y,',A3,3X,'ROT. z,',A3,2X)");
+  static const Layout kGlobalReactions(
+      "(/,5X,' FOR. X,',A3,3X,'FOR. Y,',A3,3X,'FOR. Z,',A3,2X,'MOM X,',A3,A1,A2,1X,'MOM Y,',A3,A1,A2,1X,"
+      "'MOM Z,',A3,A1,A2)");
+  static const Layout kLocalReactions(
+      "(/,5X,'  AXIAL,',A3,3X,'LAT. y,',A3,3X,'LAT. z,',A3,2X,'MOM x,',A3,A1,A2,1X,'MOM y,',A3,A1,A2,1X,"
+      "'MOM z,',A3,A1,A2)");
+  static const Layout kStress("(/,5X,'STR,',A3,A1,A2,A2,A1)");
+  constexpr int ch = kResultsFile;
+  const RunOptions& o = ctx.options;
+  const UnitLabels& u = ctx.labels;
+  const std::string& F = u.force_output_short;
+  const std::string& L = u.length_internal_short;
+  const std::string& R = u.radians;
+  const auto line = [&](const std::array<double, kTopCount>& v, std::size_t first, std::size_t count, bool force) {
+    WRBLNK(f, ch, 3);
+    for (std::size_t i = first; i < first + count; ++i) WRREAL(f, ch, 13, 4, force ? CNVF01(o, v[i]) : v[i]);
+    WREOL(f, ch);
+  };
+  const auto set = [&](const Layout& displacements, const Layout& reactions, const std::array<double, kTopCount>& v) {
+    write_record(f, ch, displacements, {L, L, L, R, R, R});
+    line(v, 0, 6, false);
+    write_record(f, ch, reactions, {F, F, F, F, u.dash, L, F, u.dash, L, F, u.dash, L});
+    line(v, 6, 6, true);
+    write_record(f, ch, kStress, {F, u.slash, L, u.power, u.two});
+    line(p.global, kStressValue, 1, true);
+  };
+  write_record(f, ch, kPile, {p.row});
+  write_record(f, ch, kGlobal);
+  set(kGlobalDisplacements, kGlobalReactions, p.global);
+  write_record(f, ch, kLocal);
+  set(kLocalDisplacements, kLocalReactions, p.local);
+}
+
+// Section 1: the pile's scratch records and its tables on ResultsFile.
+void results_section(const RunContext& ctx, FileLayer& f, int32_t kind, const ReportPrint& print, const PileCopy& p) {
+  static const Layout kEffects("(/,/,8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ',/)");
+  write_pile_top_records(f, ctx.options, p.row, p.global, p.local);
+  if (print.level >= 1) pile_top_table(ctx, f, p);
+  if (print.along_piles) {
+    write_record(f, kResultsFile, kEffects);
+    ColumnFlags flags;
+    const CaseControl& cc = ctx.case_control;
+    PCOLOP(ctx, kind != 0 ? 1 : 0, p.curve, cc.axial_variation, ctx.options.dimension, flags);
+    COLHDR(f, ctx.labels, flags, 0);
+    PTABLE(f, ctx.options, flags, p.last_node, print.interval, p.h, p.values);
+  }
+  PMINMX(f, ctx.options, ctx.labels, p.row, p.last_node, p.h, p.values);
+}
+
+}  // namespace
+
+void ENVEWR(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintControls& current) {
+  static const Layout kTableM("('* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
+  static const Layout kScratch("(5X,'** WARNING **  THE PILE-TOP SCRATCH FILE CANNOT BE OPENED: ',A)");
+  FileLayer& f = ctx.files;
+  const int32_t n = ctx.options.pile_rows;
+  int32_t all_rows_axial = 1;  // every row has an input load-settlement curve
+  for (int32_t r = 1; r <= n; ++r) {
+    if (ctx.arrays.row.axial_curve(r) <= 0) all_rows_axial = -1;
+  }
+  if (ext > 0) {
+    envelope_heading(ctx, kind, ext);
+    cap_table(ctx, ext);
+  }
+  write_record(f, kDetailedResultsFile, kTableM);
+  if (open_pile_top_scratch_for_writing(f, ctx.names) != 0) {
+    // The tables that read the file back say which of them it cuts short.
+    write_record(f, kRuntimeFile, kScratch, {ctx.names.PileTopScratchFile()});
+    f.flush(kRuntimeFile);
+  }
+
+  const ReportPrint print = report_print(ctx, kind, current);
+  const auto copy = std::make_unique<PileCopy>();
+  RunTimers& tm = ctx.timers;
+  for (int32_t r = 1; r <= n; ++r) {
+    fill_copy(ctx, ext, r, *copy);
+    const int nt =
+        NTHRD(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 1);
+    const double start = omp_get_wtime();
+    const RunContext& shared = ctx;
+    const PileCopy& p = *copy;
+    // Section 0 writes only DetailedResultsFile, section 1 only PileTopScratchFile and ResultsFile; on one
+    // thread section 0 runs first.
+#pragma omp parallel for num_threads(nt) schedule(static)
+    for (int section = 0; section < 2; ++section) {
+      if (section == 0) {
+        detailed_section(shared, f, p);
+      } else {
+        results_section(shared, f, kind, print, p);
+      }
+    }
+    tm.print_time += omp_get_wtime() - start;
+  }
+  f.close(kPileTopScratchFile);
+
+  ColumnFlags flags;
+  PCOLOP(ctx, kind != 0 ? 1 : 0, all_rows_axial, ctx.case_control.axial_variation, ctx.options.dimension, flags);
+  PTOPWR(ctx, n, flags);
+}
+
+}  // namespace quorl

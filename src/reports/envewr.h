@@ -1,0 +1,29 @@
+// The cap and pile report of the three-dimensional group analysis: for the load just analysed (from the current
+// envelope values its report pass recorded), or the minimum or maximum envelope of the load-case or
+// load-combination series.
+//
+// Per pile row one parallel region of two sections runs: section 0 writes DetailedResultsFile, section 1
+// PileTopScratchFile and ResultsFile. Each file receives its lines from one thread in pile order, so the report
+// is the same bytes on one thread or two.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/run_context.h"
+
+namespace quorl {
+
+// The print controls of a current-load report, copied from the case control by the cap iteration: the print
+// level (0 cap only, 1 also the pile heads, 2 also along the piles) and the node interval of the tables along
+// the piles. Envelope reports take theirs from the envelope options of their series.
+struct CurrentPrintControls {
+  int32_t print_level = 0;
+  int32_t node_interval = 0;
+};
+
+// kind: 0 the current load, 1 the load-case series, 2 the load-combination series (the headings take any kind
+// but 1 for a combination; a kind outside 0 to 2 prints no pile tables on ResultsFile).
+// ext: 0 the current load, 1 the minimum envelope, above 1 the maximum envelope.
+void ENVEWR(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintControls& current = {});
+
+}  // namespace quorl

@@ -1,0 +1,291 @@
+#include "reports/pile_top_tables.h"
+
+#include <string>
+#include <string_view>
+
+#include "frame/channels.h"
+#include "frame/check.h"
+#include "frame/format.h"
+#include "frame/writers.h"
+#include "reports/pile_top_scratch.h"
+
+namespace quorl {
+
+namespace {
+
+// One table of pile-top values: the scratch record it reads (1 to 4), the first value position it shows and
+// how many, and the number of values its extremes run over.
+struct TopTable {
+  int record;
+  std::size_t first;
+  std::size_t shown;
+  int count;
+};
+
+TopTable top_table(int code1, int code2) {
+  if (code2 == 3) return {4, 6, 1, 7};  // the stress, read with the pile-axes reactions
+  return {(code1 - 1) * 2 + code2, 0, 6, 6};
+}
+
+// The name a RuntimeFile line gives the table.
+std::string_view table_name(int code1, int code2) {
+  if (code1 == 3) return code2 == 1 ? "MINIMUM VALUES AND LOCATIONS" : "MAXIMUM VALUES AND LOCATIONS";
+  if (code2 == 3) return "PILE TOP STRESS";
+  if (code1 == 1) return code2 == 1 ? "PILE TOP DISPLACEMENTS, GLOBAL" : "PILE TOP REACTIONS, GLOBAL";
+  return code2 == 1 ? "PILE TOP DISPLACEMENTS, LOCAL" : "PILE TOP REACTIONS, LOCAL";
+}
+
+// The heads of one table on SummaryFile and CaseSummaryFile.
+void table_heads(RunContext& ctx, int code1, int code2, const ColumnFlags& flags) {
+  static const Layout kDisplacementTitle("(7X,'* PILE TOP DISPLACEMENTS *')");
+  static const Layout kReactionTitle("(/,7X,'* PILE TOP REACTIONS *')");
+  static const Layout kGlobalDisplacementCase("(/,7X,'* PILE TOP DISPLACEMENTS, GLOBAL *')");
+  static const Layout kLocalDisplacementCase("(/,7X,'* PILE TOP DISPLACEMENTS, LOCAL *')");
+  static const Layout kGlobalReactionCase("(/,7X,'* PILE TOP REACTIONS, GLOBAL *')");
+  static const Layout kLocalReactionCase("(/,7X,'* PILE TOP REACTIONS, LOCAL *')");
+  // The lead of the first head line and of the asterisk line are items: the summary names the pile column, the
+  // case summary leaves it blank. A leading slash only on the summary.
+  static const std::string kStars = ",/,6X,A,6(2X,'***********'))";
+  static const std::string kGlobalDisplacement =
+      "5X,A,' DISP. X,',A2,3X,'DISP. Y,',A2,3X,'DISP. Z,',A2,3X,'ROT. X,',A3,3X,'ROT. Y,',A3,3X,'ROT. Z,',A3,2X" +
+      kStars;
+  static const std::string kLocalDisplacement =
+      "5X,A,' DISP. x,',A2,3X,'DISP. y,',A2,3X,'DISP. z,',A2,3X,'ROT. x,',A3,3X,'ROT. y,',A3,3X,'ROT. z,',A3,2X" +
+      kStars;
+  static const std::string kGlobalReaction =
+      "5X,A,' FOR. X,',A3,3X,'FOR. Y,',A3,3X,'FOR. Z,',A3,1X,'MOM X,',A3,A1,A2,1X,'MOM Y,',A3,A1,A2,1X,"
+      "'MOM Z,',A3,A1,A2" +
+      kStars;
+  static const std::string kLocalReaction =
+      "5X,A,'  AXIAL,',A3,4X,'LAT. y,',A3,3X,'LAT. z,',A3,1X,'MOM x,',A3,A1,A2,1X,'MOM y,',A3,A1,A2,1X,"
+      "'MOM z,',A3,A1,A2" +
+      kStars;
+  static const Layout kGlobalDisplacementSummary("(/," + kGlobalDisplacement);
+  static const Layout kGlobalDisplacementCaseHead("(" + kGlobalDisplacement);
+  static const Layout kLocalDisplacementSummary("(/," + kLocalDisplacement);
+  static const Layout kLocalDisplacementCaseHead("(" + kLocalDisplacement);
+  static const Layout kGlobalReactionSummary("(/," + kGlobalReaction);
+  static const Layout kGlobalReactionCaseHead("(" + kGlobalReaction);
+  static const Layout kLocalReactionSummary("(/," + kLocalReaction);
+  static const Layout kLocalReactionCaseHead("(" + kLocalReaction);
+  static const Layout kStress("(/,5X,' PILE GROUP ',2X,'STRESS,',A3,A1,A2,A2,A1,/,6X,'**********',2X,'****************')");
+  static const Layout kMinimumTitle("(/,7X,'* MINIMUM VALUES AND LOCATIONS *')");
+  static const Layout kMaximumTitle("(/,7X,'* MAXIMUM VALUES AND LOCATIONS *')");
+  constexpr std::string_view kPileGroup = " PILE GROUP  ";
+  constexpr std::string_view kPileGroupLocal = " PILE GROUP ";
+  constexpr std::string_view kStarLead = "**********";
+  constexpr std::string_view kBlankLead = "          ";
+
+  FileLayer& f = ctx.files;
+  const UnitLabels& u = ctx.labels;
+  const std::string& L = u.length_internal_short;
+  const std::string& R = u.radians;
+  const std::string& F = u.force_output_short;
+  constexpr int S = kSummaryFile;
+  constexpr int C = kCaseSummaryFile;
+  // The texts live as long as the records that refer to them.
+  const std::string stars(kStarLead);
+  const std::string blanks(kBlankLead);
+  const auto displacements = [&](const Layout& summary, const Layout& case_head, std::string_view lead) {
+    const std::string pile(lead);
+    const std::string no_pile(lead.size(), ' ');
+    write_record(f, S, summary, {pile, L, L, L, R, R, R, stars});
+    write_record(f, C, case_head, {no_pile, L, L, L, R, R, R, blanks});
+  };
+  const auto reactions = [&](const Layout& summary, const Layout& case_head, std::string_view lead) {
+    const std::string pile(lead);
+    const std::string no_pile(lead.size(), ' ');
+    write_record(f, S, summary, {pile, F, F, F, F, u.dash, L, F, u.dash, L, F, u.dash, L, stars});
+    write_record(f, C, case_head, {no_pile, F, F, F, F, u.dash, L, F, u.dash, L, F, u.dash, L, blanks});
+  };
+  if (code1 == 1 && code2 == 1) {
+    write_record(f, S, kDisplacementTitle);
+    write_record(f, C, kGlobalDisplacementCase);
+    displacements(kGlobalDisplacementSummary, kGlobalDisplacementCaseHead, kPileGroup);
+  } else if (code1 == 2 && code2 == 1) {
+    write_record(f, S, kDisplacementTitle);
+    write_record(f, C, kLocalDisplacementCase);
+    displacements(kLocalDisplacementSummary, kLocalDisplacementCaseHead, kPileGroup);
+  } else if (code1 == 1 && code2 == 2) {
+    write_record(f, S, kReactionTitle);
+    write_record(f, C, kGlobalReactionCase);
+    reactions(kGlobalReactionSummary, kGlobalReactionCaseHead, kPileGroup);
+  } else if (code1 == 2 && code2 == 2) {
+    write_record(f, S, kReactionTitle);
+    write_record(f, C, kLocalReactionCase);
+    reactions(kLocalReactionSummary, kLocalReactionCaseHead, kPileGroupLocal);
+  } else if (code1 == 2 && code2 == 3) {
+    write_record(f, S, kStress, {F, u.slash, L, u.power, u.two});
+  } else if (code1 == 3 && code2 == 1) {
+    write_record(f, S, kMinimumTitle);
+    COLHDR(f, u, flags, 1);
+    COLHDR(f, u, flags, 2);
+  } else if (code1 == 3 && code2 == 2) {
+    write_record(f, S, kMaximumTitle);
+    COLHDR(f, u, flags, 1);
+  }
+}
+
+// The minimum and maximum rows of a table of pile-top values, for the value positions [first, first + shown).
+void top_extremes(FileLayer& f, int channel, const TableExtremes& e, std::size_t first, std::size_t shown) {
+  static const Layout kPiles("(5X,'  Pile N. ',4X,6(I6,7X),I7)");
+  std::vector<FmtArg> piles;
+  const auto rows = [&](std::string_view label, const std::array<double, kResultQuantities>& v,
+                        const std::array<int32_t, kResultQuantities>& pile) {
+    WRBLNK(f, channel, 5);
+    f.put(channel, label);
+    for (std::size_t i = first; i < first + shown; ++i) WRREAL(f, channel, 13, 4, v[i]);
+    WREOL(f, channel);
+    piles.clear();
+    for (std::size_t i = first; i < first + shown; ++i) piles.emplace_back(pile[i]);
+    write_record(f, channel, kPiles, piles);
+  };
+  rows("  MINIMUM  ", e.minimum, e.pile_of_minimum);
+  rows("  MAXIMUM  ", e.maximum, e.pile_of_maximum);
+}
+
+// The Min. or Max. row of a table along the piles and the row of the piles that hold them, flagged columns only.
+void column_extremes(FileLayer& f, int channel, const ColumnFlags& flags, std::string_view label,
+                     const std::array<double, kResultQuantities>& v, const std::array<int32_t, kResultQuantities>& pile) {
+  WRBLNK(f, channel, 6);
+  f.put(channel, label);
+  for (int q = 1; q <= kResultQuantities; ++q) {
+    if (flags(q) == 1) WRREAL(f, channel, 12, 4, v[static_cast<std::size_t>(q - 1)]);
+  }
+  WREOL(f, channel);
+  WRBLNK(f, channel, 3);
+  f.put(channel, "Pile N.  ");
+  for (int q = 1; q <= kResultQuantities; ++q) {
+    if (flags(q) != 1) continue;
+    WRINT(f, channel, 6, pile[static_cast<std::size_t>(q - 1)]);
+    WRBLNK(f, channel, 6);
+  }
+  WREOL(f, channel);
+}
+
+void runtime_warning(RunContext& ctx, const Layout& layout, std::initializer_list<FmtArg> args) {
+  write_record(ctx.files, kRuntimeFile, layout, args);
+  ctx.files.flush(kRuntimeFile);
+}
+
+}  // namespace
+
+void PEXTRW(int32_t pile, int count, const std::array<double, kResultQuantities>& values, TableExtremes& extremes) {
+  if (count < 1) return;
+  QUORL_ASSERT(count <= kResultQuantities);
+  const auto n = static_cast<std::size_t>(count);
+  TableExtremes& e = extremes;
+  for (std::size_t i = 0; i < n && i < values.size(); ++i) {
+    if (pile == 1) {
+      e.minimum[i] = e.maximum[i] = values[i];
+      e.pile_of_minimum[i] = e.pile_of_maximum[i] = 1;
+    }
+    if (values[i] > e.maximum[i]) {
+      e.maximum[i] = values[i];
+      e.pile_of_maximum[i] = pile;
+    }
+    if (values[i] < e.minimum[i]) {
+      e.minimum[i] = values[i];
+      e.pile_of_minimum[i] = pile;
+    }
+  }
+}
+
+void REACTW(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags) {
+  static const Layout kNoFile("(5X,'** WARNING **  TABLE ',A,': THE PILE-TOP SCRATCH FILE CANNOT BE OPENED')");
+  static const Layout kShort(
+      "(5X,'** WARNING **  TABLE ',A,' ENDS AT PILE ',I6,': THE PILE-TOP SCRATCH FILE ENDS AFTER LINE ',I8)");
+  static const Layout kUnreadable(
+      "(5X,'** WARNING **  TABLE ',A,' ENDS AT PILE ',I6,': NO NUMBER WHERE ONE IS DUE IN LINE ',I8,"
+      "' OF THE PILE-TOP SCRATCH FILE')");
+  static const Layout kEmpty("()");
+  QUORL_ASSERT((code1 == 1 || code1 == 2 || code1 == 3) && code2 >= 1 && code2 <= 3);
+  FileLayer& f = ctx.files;
+  constexpr int S = kSummaryFile;
+  table_heads(ctx, code1, code2, flags);
+
+  const std::string name(table_name(code1, code2));
+  if (open_pile_top_scratch_for_reading(f, ctx.names) != 0) {
+    runtime_warning(ctx, kNoFile, {name});
+    return;
+  }
+  const bool along = code1 == 3;
+  const bool minima = code2 == 1;
+  const TopTable top = along ? TopTable{0, 0, 0, kResultQuantities} : top_table(code1, code2);
+  const unsigned wanted = along ? (minima ? scratch_record(5) | scratch_record(6) : scratch_record(7) | scratch_record(8))
+                                : scratch_record(top.record);
+  TableExtremes extremes;
+  PileTopScratchRow row;
+  std::array<double, kResultQuantities> values{};
+  for (int32_t r = 1; r <= n; ++r) {
+    const ScratchRead read = read_pile_top_row(f, 3, wanted, row);
+    if (!read) {
+      f.close(kPileTopScratchFile);
+      runtime_warning(ctx, read.kind == ScratchRead::kMissing ? kShort : kUnreadable, {name, r, read.line});
+      return;
+    }
+    if (along) {
+      const auto& v = minima ? row.minimum : row.maximum;
+      const auto& depth = minima ? row.minimum_depth : row.maximum_depth;
+      WRBLNK(f, S, 1);
+      WRINT(f, S, 8, minima ? row.minimum_row : row.maximum_row);
+      WRBLNK(f, S, 1);
+      for (int q = 1; q <= kResultQuantities; ++q) {
+        if (flags(q) == 1) WRREAL(f, S, 12, 4, v[static_cast<std::size_t>(q - 1)]);
+      }
+      WREOL(f, S);
+      WRBLNK(f, S, 5);
+      f.put(S, minima ? row.minimum_depth_text : row.maximum_depth_text);
+      for (int q = 1; q <= kResultQuantities; ++q) {
+        if (flags(q) == 1) WRREAL(f, S, 12, 4, depth[static_cast<std::size_t>(q - 1)]);
+      }
+      WREOL(f, S);
+      values = v;
+    } else {
+      const auto i = static_cast<std::size_t>(top.record - 1);
+      WRBLNK(f, S, 5);
+      WRINT(f, S, 6, row.top_row[i]);
+      WRBLNK(f, S, 5);
+      for (std::size_t k = top.first; k < top.first + top.shown; ++k) WRREAL(f, S, 13, 4, row.top[i][k]);
+      WREOL(f, S);
+      values.fill(0.0);
+      for (std::size_t k = 0; k < row.top[i].size(); ++k) values[k] = row.top[i][k];
+    }
+    PEXTRW(r, top.count, values, extremes);
+  }
+  f.close(kPileTopScratchFile);
+  write_record(f, S, kEmpty);
+
+  if (along) {
+    const std::string_view label = minima ? "Min." : "Max.";
+    for (int channel : {S, kCaseSummaryFile}) {
+      column_extremes(f, channel, flags, label, minima ? extremes.minimum : extremes.maximum,
+                      minima ? extremes.pile_of_minimum : extremes.pile_of_maximum);
+    }
+    return;
+  }
+  top_extremes(f, S, extremes, top.first, top.shown);
+  if (code2 != 3) top_extremes(f, kCaseSummaryFile, extremes, top.first, top.shown);
+}
+
+void PTOPWR(RunContext& ctx, int32_t n, const ColumnFlags& flags) {
+  static const Layout kGlobal(
+      "(/,/,7X,'THE GLOBAL STRUCTURAL COORDINATE SYSTEM',/,7X,'---------------------------------------',/)");
+  static const Layout kLocal(
+      "(/,/,7X,'THE PILE COORDINATE SYSTEM (LOCAL AXES)',/,7X,'---------------------------------------',/)");
+  static const Layout kEffects("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
+  FileLayer& f = ctx.files;
+  write_record(f, kSummaryFile, kGlobal);
+  REACTW(ctx, 1, 1, n, flags);
+  REACTW(ctx, 1, 2, n, flags);
+  write_record(f, kSummaryFile, kLocal);
+  REACTW(ctx, 2, 1, n, flags);
+  REACTW(ctx, 2, 2, n, flags);
+  REACTW(ctx, 2, 3, n, flags);
+  write_record(f, kSummaryFile, kEffects);
+  write_record(f, kCaseSummaryFile, kEffects);
+  REACTW(ctx, 3, 1, n, flags);
+  REACTW(ctx, 3, 2, n, flags);
+}
+
+}  // namespace quorl

@@ -1,0 +1,42 @@
+// The pile-top tables of a three-dimensional report: the piles side by side, read back from PileTopScratchFile
+// once the last pile is written. For every pile row its pile-top displacements, reactions and stress in global
+// and in pile axes, and its extremes along the pile; each table is closed by the smallest and the largest value
+// of every column with the pile that holds it. SummaryFile receives the full tables, CaseSummaryFile their
+// headings and the minimum and maximum rows.
+//
+// A scratch file that ends early or holds a record that is no number ends the table being written where it
+// stands: one RuntimeFile line names the table, and the next table is read afresh.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "frame/capacities.h"
+#include "frame/run_context.h"
+#include "reports/result_columns.h"
+
+namespace quorl {
+
+// The running extremes of one table: per value position the smallest and largest value and the pile holding
+// each. They start at 0 and pile 1, which an empty table prints.
+struct TableExtremes {
+  std::array<double, kResultQuantities> minimum{}, maximum{};
+  std::array<int32_t, kResultQuantities> pile_of_minimum{}, pile_of_maximum{};
+  TableExtremes() {
+    pile_of_minimum.fill(1);
+    pile_of_maximum.fill(1);
+  }
+};
+
+// Takes the first `count` values of pile `pile` (the running row number 1..n) into the extremes: pile 1 sets
+// them; a later pile replaces an extreme only when it goes beyond it, so a tie keeps the earlier pile.
+void PEXTRW(int32_t pile, int count, const std::array<double, kResultQuantities>& values, TableExtremes& extremes);
+
+// One table of n pile rows: (1,1) global displacements, (1,2) global reactions, (2,1) and (2,2) the same in pile
+// axes, (2,3) the pile-top stress, (3,1) the minima and (3,2) the maxima along the pile (the flagged columns).
+void REACTW(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags);
+
+// Every table of a report, in order, with the column flags of its tables along the piles.
+void PTOPWR(RunContext& ctx, int32_t n, const ColumnFlags& flags);
+
+}  // namespace quorl
