@@ -59,6 +59,7 @@ TEST(CaseDriverRun, ShippedExampleRunsEveryCaseWithItsHeadingsAndStatusLines) {
   run.write(RunFolder::kInput, sand_example());
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
 
+  // The example asks for the envelopes of its cases: their lines close the status file.
   EXPECT_EQ(run.read(RunFolder::kStatus),
             "COMPUTATION RESULTS\n" + kTitle + "\n" +
                 "LOAD CASES RESULTS \n"
@@ -67,7 +68,13 @@ TEST(CaseDriverRun, ShippedExampleRunsEveryCaseWithItsHeadingsAndStatusLines) {
                 "    1 ANALYSIS COMPLETED\n"
                 "LOAD CASE :     2\n"
                 "      ANALYSIS DUE TO TOTAL LOAD\n"
-                "    1 ANALYSIS COMPLETED\n");
+                "    1 ANALYSIS COMPLETED\n"
+                "LOAD CASE ENV : 1\n"
+                "      MINIMUM ENVELOPE\n"
+                "    1 CALCULATED AND PRINTED\n"
+                "LOAD CASE ENV : 2\n"
+                "      MAXIMUM ENVELOPE\n"
+                "    1 CALCULATED AND PRINTED\n");
   EXPECT_EQ(run.read(RunFolder::kProgress), "- ANALYSIS FOR LOAD CASE   2/  2 FINISHED\n\n\n");
 
   const std::string results = run.read(RunFolder::kResults);
@@ -152,7 +159,13 @@ TEST(CaseDriverRun, CaseNotToBeAnalysedGetsItsHeadingNoteAndStatusLinesOnly) {
                 "     9 ANALYSIS NOT PERFORMED\n"
                 "LOAD CASE :     2\n"
                 "      ANALYSIS DUE TO TOTAL LOAD\n"
-                "    1 ANALYSIS COMPLETED\n");
+                "    1 ANALYSIS COMPLETED\n"
+                "LOAD CASE ENV : 1\n"
+                "      MINIMUM ENVELOPE\n"
+                "    1 CALCULATED AND PRINTED\n"
+                "LOAD CASE ENV : 2\n"
+                "      MAXIMUM ENVELOPE\n"
+                "    1 CALCULATED AND PRINTED\n");
   const std::string log = run.read(RunFolder::kRuntime);
   EXPECT_NE(log.find("     CASE NAME : " + padded("DEAD PLUS LIVE LOAD", 80) +
                      "\n     NOTE: LOAD CASE WILL NOT BE ANALYZED\n\n\n\n     LOAD CASE :     2\n"),
