@@ -16,6 +16,7 @@
 #include "pilegroup/piletrn.h"
 #include "pilegroup/progress_files.h"
 #include "pilegroup/status_file.h"
+#include "plate/capslab.h"
 #include "reports/envelopes.h"
 
 namespace quorl {
@@ -541,6 +542,10 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
   rs.warning_recording = 0;
   rs.KFLAG = 0;
+  if (ctx.options.plate_option > 0) {
+    CAPSLAB(ctx, group, load);  // the flexible cap: the plate model takes the load, nothing comes back
+    return;
+  }
 
   out = CapIterationOutcome{};
   const CapVector P = load;
