@@ -96,14 +96,31 @@ TEST(CAPSLAB, RunWithThePlateAnalysisOfThePlateInput) {
   for (const char* scratch : {"fort2", "fort3", "fort4"}) EXPECT_FALSE(std::filesystem::exists(run.path() / scratch));
 }
 
-TEST(CAPSLAB, RunWithoutThePlateInputGoesOnWithItsNextLoad) {
-  test::RunFolder run;
-  run.write(test::RunFolder::kInput, example_with_plate('1'));
-  ASSERT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
-  const std::string runtime = run.read(test::RunFolder::kRuntime);
-  const std::size_t failures = count(runtime, " PLATE ANALYSIS FAILED, CODE 903: the plate file \"run.pin\" cannot be opened");
-  EXPECT_EQ(failures, 2u) << runtime;
-  EXPECT_EQ(count(run.read(test::RunFolder::kResults), "* TABLE I *   COMPUTATION ON INDIVIDUAL PILE\n"), failures);
+// A plate analysis that fails (no plate input, a model the checks refuse) leaves one line per load on the run log
+// and the run goes on with its next load.
+TEST(CAPSLAB, FailedPlateAnalysisIsLoggedAndTheRunGoesOn) {
+  struct Case {
+    const char* name;
+    std::string pin;  // empty: no plate input
+    std::string line;
+  };
+  std::string refused = plate_input();
+  refused.replace(refused.find("25 16 1 4"), 9, "-5 16 1 4");
+  const Case cases[] = {
+      {"no plate input", "",
+       " PLATE ANALYSIS FAILED, CODE 903: the plate file \"run.pin\" cannot be opened: No such file or directory\n"},
+      {"model refused", refused,
+       " PLATE ANALYSIS FAILED, CODE 999: the plate model \"run.pin\" has errors: see the plate report \"run.prp\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::RunFolder run;
+    run.write(test::RunFolder::kInput, example_with_plate('1'));
+    if (!c.pin.empty()) test::write_file(run.path() / "run.pin", c.pin);
+    ASSERT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+    EXPECT_EQ(count(run.read(test::RunFolder::kRuntime), c.line), 2u) << run.read(test::RunFolder::kRuntime);
+    EXPECT_EQ(count(run.read(test::RunFolder::kResults), "* TABLE I *   COMPUTATION ON INDIVIDUAL PILE\n"), 2u);
+  }
 }
 
 TEST(CAPSLAB, RunWritingTheModelDecks) {
