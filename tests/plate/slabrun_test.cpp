@@ -156,6 +156,7 @@ TEST(SLABRUN, LoadFactorsOfTheSteps) {
   struct Case {
     const char* time;
     std::vector<std::string> steps;  // step lines of the log
+    double P = 1000.0;
   };
   const auto line = [](int step, const char* tcur, const char* dt) {
     return "STEP " + std::string(5 - std::to_string(step).size(), ' ') + std::to_string(step) + "   TCUR   =    " +
@@ -173,12 +174,15 @@ TEST(SLABRUN, LoadFactorsOfTheSteps) {
         line(4, "1.0000", "0.3000")}},
       {"0.9 0.0 1.0 0.01 20 0.0", {line(1, "0.9000", "0.9000"), line(2, "1.0000", "0.9000")}},
       {"1.5 0.0 1.0 0.01 20 0.0", {}},
+      // Unloaded: nothing moves, the second iteration passes on the absolute floor.
+      {"0.5 0.0 1.0 0.01 20 0.0", {line(1, "0.5000", "0.5000"), line(2, "1.0000", "0.5000")}, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
     PlateRun r;
     PlateInput in;
     in.time = c.time;
+    in.P = c.P;
     ASSERT_EQ(r.run(in.text()), plate_status::kOk) << r.why;
     EXPECT_EQ(r.lines("plate.plg", "STEP "), c.steps);
     EXPECT_EQ(r.lines("plate.pst", "STEP ").size(), c.steps.size());
