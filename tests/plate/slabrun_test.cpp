@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plate/plate_input.h"
 #include "plate/plate_mesh.h"
 #include "plate/plate_pile_results.h"
 #include "support/test_support.h"
@@ -17,6 +18,7 @@
 namespace quorl {
 namespace {
 
+using test::PlateInput;
 using test::TempDir;
 
 // Linear pile springs in the group's axes: reactions -k u, tangent -k, with the options the tests need.
@@ -53,40 +55,6 @@ class FakePiles final : public PlatePileSprings {
  private:
   int pending_ = 0;
   double flip_ = 1.0;
-};
-
-// A plate input of nx by ny 4-node elements over [0, a] x [0, b], nodes row by row along x (labels 100 + n,
-// element labels 10 + e), one material, a concentrated transverse load P at (xp, yp), pile points at the four
-// corners of the plate.
-struct PlateInput {
-  int nx = 3, ny = 2;
-  double a = 6.0, b = 4.0;
-  double E = 1.0e6, nu = 0.2, t = 1.0;
-  double P = 1000.0, xp = 4.0, yp = 3.0;
-  std::string time = "1.0 0.0 1.0 0.1 20 0.0";
-  int ipile = 1;
-
-  std::string text() const {
-    std::ostringstream s;
-    const int npoin = (nx + 1) * (ny + 1), nelem = nx * ny;
-    s << "PLATE ON FOUR PILES\n";
-    s << npoin << ' ' << nelem << " 1 4 2 0 0 0 0 0 1 0 0 0 4 " << ipile << "\n";
-    s << time << "\n";
-    for (int j = 0; j < ny; ++j)
-      for (int i = 0; i < nx; ++i) {
-        const int e = j * nx + i + 1, n1 = j * (nx + 1) + i + 1;
-        s << e << ' ' << 10 + e << " 1 " << n1 << ' ' << n1 + 1 << ' ' << n1 + nx + 2 << ' ' << n1 + nx + 1 << "\n";
-      }
-    for (int j = 0; j <= ny; ++j)
-      for (int i = 0; i <= nx; ++i) {
-        const int n = j * (nx + 1) + i + 1;
-        s << n << ' ' << 100 + n << ' ' << a * i / nx << ' ' << b * j / ny << "\n";
-      }
-    s << "1 " << E << ' ' << nu << ' ' << t << "\n";
-    s << xp << ' ' << yp << " 0 0 " << P << " 0 0 0\n";
-    s << "0 0\n" << a << " 0\n0 " << b << "\n" << a << ' ' << b << "\n";
-    return s.str();
-  }
 };
 
 struct PlateRun {
