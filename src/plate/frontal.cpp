@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -24,8 +25,16 @@ class EquationStack {
   void push(const double* row, int width, double rhs, int position, int variable) {
     if (!good_) return;
     try {
-      records_.push_back({values_.size(), width, position, variable, rhs});
-      values_.insert(values_.end(), row, row + width);
+      const std::size_t n = static_cast<std::size_t>(width);
+      // A record never spans two blocks: the rows are stored in blocks that are never moved once filled.
+      if (blocks_.empty() || used_ + n > block_size_) {
+        block_size_ = std::max(kBlock, n);
+        blocks_.push_back(std::make_unique_for_overwrite<double[]>(block_size_));
+        used_ = 0;
+      }
+      records_.push_back({blocks_.size() - 1, used_, width, position, variable, rhs});
+      std::copy_n(row, n, blocks_.back().get() + used_);
+      used_ += n;
     } catch (const std::bad_alloc&) {
       good_ = false;  // the memory cannot be had: the solution fails, nothing is thrown
     }
@@ -41,18 +50,20 @@ class EquationStack {
     position = r.position;
     variable = r.variable;
     rhs = r.rhs;
-    std::copy_n(values_.data() + r.offset, width, row);
+    std::copy_n(blocks_[r.block].get() + r.offset, width, row);
     return true;
   }
 
  private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 17;  // values per block (1 MiB)
   struct Record {
-    std::size_t offset;
+    std::size_t block, offset;
     int width, position, variable;
     double rhs;
   };
   std::vector<Record> records_;
-  std::vector<double> values_;
+  std::vector<std::unique_ptr<double[]>> blocks_;
+  std::size_t block_size_ = 0, used_ = 0;
   bool good_ = true;
 };
 
