@@ -17,6 +17,7 @@
 #include "pilegroup/piletrn.h"
 #include "pilegroup/progress_files.h"
 #include "pilegroup/status_file.h"
+#include "plate/capslab.h"
 #include "reports/envelopes.h"
 #include "reports/envewr.h"
 #include "reports/pile_top_scratch.h"
@@ -565,6 +566,10 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   rs.warning_recording = 0;
   rs.KFLAG = 0;
   ctx.py.cap_member = 0;
+  if (ctx.options.plate_option > 0) {
+    CAPSLAB(ctx, group, load);  // the flexible cap: the plate model takes the load, nothing comes back
+    return;
+  }
 
   out = CapIterationOutcome{};
   const CapVector P = load;

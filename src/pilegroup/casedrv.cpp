@@ -327,7 +327,6 @@ class CaseDriver {
 std::string unavailable_road(const RunContext& ctx) {
   const CaseControl& cc = ctx.case_control;
   if (ctx.options.dimension != 3) return "THE TWO-DIMENSIONAL MODEL";
-  if (ctx.options.plate_option > 0) return "THE FLEXIBLE CAP PLATE";
   if (cc.current_combination == 0) {
     if (cc.pushover_flag > 0) return "THE INCREMENTAL (PUSHOVER) ANALYSIS";
     if (cc.analysis_kind >= 11) return "THE TARGET-DEFLECTION STIFFNESS SEARCH";

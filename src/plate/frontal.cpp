@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -14,48 +15,56 @@ namespace quorl {
 
 namespace {
 
-// The eliminated equations in elimination order, on an unnamed scratch file that the system removes when it is
-// closed; read back last first. Each record holds the equation row over the front positions in use when the
-// variable was eliminated (the positions above them are zero), its right-hand side, the variable's front
-// position and its global number.
-class EquationFile {
+// The eliminated equations in elimination order, kept in memory and read back last first. Each record holds the
+// equation row over the front positions in use when the variable was eliminated (the positions above them are
+// zero), its right-hand side, the variable's front position and its global number.
+class EquationStack {
  public:
-  EquationFile() : file_(std::tmpfile()) {}
-  ~EquationFile() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  EquationFile(const EquationFile&) = delete;
-  EquationFile& operator=(const EquationFile&) = delete;
-
-  bool good() const { return file_ != nullptr && good_; }
+  bool good() const { return good_; }
 
   void push(const double* row, int width, double rhs, int position, int variable) {
-    if (!good()) return;
-    offsets_.push_back(std::ftell(file_));
-    const int32_t head[3] = {width, position, variable};
-    good_ = std::fwrite(head, sizeof head, 1, file_) == 1 && std::fwrite(&rhs, sizeof rhs, 1, file_) == 1 &&
-            (width == 0 || std::fwrite(row, sizeof(double), static_cast<std::size_t>(width), file_) ==
-                               static_cast<std::size_t>(width));
+    if (!good_) return;
+    try {
+      const std::size_t n = static_cast<std::size_t>(width);
+      // A record never spans two blocks: the rows are stored in blocks that are never moved once filled.
+      if (blocks_.empty() || used_ + n > block_size_) {
+        block_size_ = std::max(kBlock, n);
+        blocks_.push_back(std::make_unique_for_overwrite<double[]>(block_size_));
+        used_ = 0;
+      }
+      records_.push_back({blocks_.size() - 1, used_, width, position, variable, rhs});
+      std::copy_n(row, n, blocks_.back().get() + used_);
+      used_ += n;
+    } catch (const std::bad_alloc&) {
+      good_ = false;  // the memory cannot be had: the solution fails, nothing is thrown
+    }
   }
 
-  std::size_t count() const { return offsets_.size(); }
+  std::size_t count() const { return records_.size(); }
 
   // Record `index` (0-based, in elimination order): row entries 1..width into row[0..width-1].
-  bool read(std::size_t index, double* row, int& width, double& rhs, int& position, int& variable) {
-    if (!good() || std::fseek(file_, offsets_[index], SEEK_SET) != 0) return false;
-    int32_t head[3];
-    if (std::fread(head, sizeof head, 1, file_) != 1 || std::fread(&rhs, sizeof rhs, 1, file_) != 1) return false;
-    width = head[0];
-    position = head[1];
-    variable = head[2];
-    return width == 0 ||
-           std::fread(row, sizeof(double), static_cast<std::size_t>(width), file_) == static_cast<std::size_t>(width);
+  bool read(std::size_t index, double* row, int& width, double& rhs, int& position, int& variable) const {
+    if (!good_ || index >= records_.size()) return false;
+    const Record& r = records_[index];
+    width = r.width;
+    position = r.position;
+    variable = r.variable;
+    rhs = r.rhs;
+    std::copy_n(blocks_[r.block].get() + r.offset, width, row);
+    return true;
   }
 
  private:
-  std::FILE* file_;
+  static constexpr std::size_t kBlock = std::size_t{1} << 17;  // values per block (1 MiB)
+  struct Record {
+    std::size_t block, offset;
+    int width, position, variable;
+    double rhs;
+  };
+  std::vector<Record> records_;
+  std::vector<std::unique_ptr<double[]>> blocks_;
+  std::size_t block_size_ = 0, used_ = 0;
   bool good_ = true;
-  std::vector<long> offsets_;
 };
 
 // The active square of the front, symmetric, packed by columns: (i, j) with i <= j at j (j - 1)/2 + i.
@@ -128,7 +137,7 @@ int32_t FRONT2Q(PlateAnalysis& a) {
   std::vector<int> active(static_cast<std::size_t>(nfrmax) + 1, 0);
   std::vector<int> position_of(static_cast<std::size_t>(nvar) + 1, 0);  // front position of an active variable
   std::vector<int> dest(static_cast<std::size_t>(nevab) + 1, 0), place(static_cast<std::size_t>(nevab) + 1, 0);
-  EquationFile equations;
+  EquationStack equations;
   if (!equations.good()) return plate_status::kFile;
   int nfron = 0;
 

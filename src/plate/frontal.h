@@ -1,6 +1,6 @@
 // The frontal solver of the plate equations of one Newton iteration: the element matrices and vectors are added
 // into a front in element order, each variable is eliminated as soon as its node has appeared for the last time,
-// the eliminated equations are kept on a scratch file, and back-substitution in reverse order gives the
+// the eliminated equations are kept in memory, and back-substitution in reverse order gives the
 // increment of every variable and the reactions of the prescribed ones.
 #pragma once
 
@@ -22,7 +22,8 @@ namespace quorl {
 // the reaction of a prescribed component, k times the solved value for code 2, the given value for the other
 // components of a restraint record, 0 elsewhere. Returns plate_status::kOk; kPivot after a zero pivot of a free
 // variable (its record on PlateReportFile); kModelError when the front needs more than NFRMAX positions (a
-// record on PlateReportFile); kFile when the scratch file of the equations fails. The model is left unchanged.
+// record on PlateReportFile); kFile when the memory for the eliminated equations cannot be had. The model is left
+// unchanged.
 int32_t FRONT2Q(PlateAnalysis& a);
 
 }  // namespace quorl

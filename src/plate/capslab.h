@@ -1,0 +1,21 @@
+// The flexible cap's hand-over from the group analysis: with a positive plate mode the cap iteration of a load
+// of the three-dimensional model gives the load to CAPSLAB and returns when it returns. Nothing comes back.
+#pragma once
+
+#include <string>
+
+#include "frame/run_context.h"
+#include "pilegroup/group_kernels.h"
+
+namespace quorl {
+
+// CAPSLAB: plate mode 2 writes the cap of the load `load` (vertical load, horizontal loads along Y and Z,
+// moments about X, Y and Z, at the cap origin) as the two model decks. Any other mode runs the plate analysis of
+// the plate input beside the input data file, whose piles are the group's pile rows analysed through `group`:
+// the plot file gets the analysis kind and the row count, the results and summary files the heading of the
+// individual pile results, then "qslab.dat" is written and the plate analysis runs (the load itself is not
+// passed: the plate input holds the plate's loads). A failed plate analysis gives one line on the run log and
+// on the console (`console_capture` when set); the run goes on with its next load.
+void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, std::string* console_capture = nullptr);
+
+}  // namespace quorl

@@ -1,0 +1,38 @@
+// One plate analysis of the flexible cap: the plate files named by the list "qslab.dat", the model read and
+// checked, and the load factor marched from TINI to TEND by full Newton iterations, a step that does not converge
+// retried with half the increment down to DTMIN. Every converged step is reported; after the march the pile rows
+// are analysed once more at the final plate displacements.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frame/files.h"
+#include "plate/element_loop.h"
+
+namespace quorl {
+
+struct PlateRunSetup {
+  std::string list;                   // the list of the plate file names ("qslab.dat")
+  PlatePileSprings* piles = nullptr;  // the piles of the pile points; null: the pile points carry nothing
+  int32_t pile_rows = 0;              // pile rows the piles stand for (pile point i is row i)
+  std::string* console_capture = nullptr;  // the console lines, when set (tests); else the standard error stream
+};
+
+// SLABRUN: status plate_status::kOk when the march ran, to TEND or to the minimum-increment stop; otherwise the
+// failure code with `why` for the run's log: kModelError (the diagnoses on the plate report), kJacobian, kPivot,
+// kPile, kFile (a plate file missing, unreadable or not writable, or the arrays not allocated) or kTimeRecord
+// (a first increment of 0 or below that cannot reach TEND). Every file it opened is closed on return.
+//
+// The console, the plate log (and the trace, when the caller has opened kPlateTraceFile) get the step lines and
+// the iteration lines; "error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED" ends a march whose increment falls
+// below DTMIN, and also one that can make no more progress (an increment that no longer moves the load factor).
+// The step that converges at TEND is the last one.
+int32_t SLABRUN(FileLayer& files, const PlateRunSetup& setup, std::string& why);
+
+// Tolerance of the two ratio tests, whatever the time record holds (1e-4 held in single precision).
+inline constexpr double kPlateTolerance = static_cast<double>(1e-4f);
+// Absolute floor of the convergence tests (1e-10 held in single precision).
+inline constexpr double kPlateFloor = static_cast<double>(1e-10f);
+
+}  // namespace quorl

@@ -1,0 +1,140 @@
+// The flexible cap through a whole run: the three-dimensional example with the plate mode set, its loads handed
+// to the plate analysis of the plate input beside the input data file (mode 1) or written as model decks (mode 2).
+#include "plate/capslab.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "support/run_fixture.h"
+#include "support/test_support.h"
+
+namespace quorl {
+namespace {
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The 3 x 3 pipe group example with plate mode `mode` and a cap plate of 2 by 2 elements.
+std::string example_with_plate(char mode) {
+  std::string input = test::read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "examples" / "pipe-group-sand.in");
+  const std::string options = "1 3 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 1 0 1 0 0 0 0";
+  const std::size_t at = input.find(options);
+  EXPECT_NE(at, std::string::npos);
+  input[at + 6] = mode;  // item 4: the plate mode
+  const std::string cap = "13.0 13.0 4.0 0.0 0.0 0\n";
+  const std::size_t cap_at = input.find(cap);
+  EXPECT_NE(cap_at, std::string::npos);
+  input.insert(cap_at + cap.size(), "0.0 0.0 2 2 3600000.0 0.2\n");
+  return input;
+}
+
+// The cap as a plate of 4 x 4 four-node elements, 156 in square about the cap origin, 48 in thick, in the run's
+// internal units (in, lb); the case's vertical load at the centre node (the plate's w points up); the nine pile
+// heads as pile points, in row order, at (Z, Y) of each row.
+std::string plate_input() {
+  std::ostringstream s;
+  s << "CAP OF THE PIPE GROUP AS A PLATE\n";
+  s << "25 16 1 4 2 0 1 0 0 0 0 0 0 0 9 1\n";
+  s << "0.5 0.0 1.0 0.1 20 0.0001\n";
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      const int e = j * 4 + i + 1, n1 = j * 5 + i + 1;
+      s << e << ' ' << e << " 1 " << n1 << ' ' << n1 + 1 << ' ' << n1 + 6 << ' ' << n1 + 5 << "\n";
+    }
+  for (int j = 0; j <= 4; ++j)
+    for (int i = 0; i <= 4; ++i) s << j * 5 + i + 1 << ' ' << j * 5 + i + 1 << ' ' << -78 + 39 * i << ' ' << -78 + 39 * j << "\n";
+  s << "1 3600000.0 0.2 48.0\n";
+  s << "13 0.0 0.0 -1800000.0 0.0 0.0 0.0\n";
+  for (const double y : {-54.0, 0.0, 54.0})
+    for (const double z : {-54.0, 0.0, 54.0}) s << z << ' ' << y << "\n";
+  return s.str();
+}
+
+TEST(CAPSLAB, RunWithThePlateAnalysisOfThePlateInput) {
+  test::RunFolder run;
+  run.write(test::RunFolder::kInput, example_with_plate('1'));
+  test::write_file(run.path() / "run.pin", plate_input());
+  ASSERT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+  const std::string runtime = run.read(test::RunFolder::kRuntime);
+  EXPECT_EQ(runtime.find("PLATE ANALYSIS FAILED"), std::string::npos) << runtime;
+  const std::string results = run.read(test::RunFolder::kResults);
+  const std::size_t loads = count(results, "     * TABLE I *   COMPUTATION ON INDIVIDUAL PILE\n");
+  EXPECT_EQ(loads, 2u);  // both load cases
+  EXPECT_EQ(count(results, "*****     COMPUTATION RESULTS     *****\n\n\n\n\n     * TABLE I *"), loads);
+  EXPECT_EQ(count(run.read(test::RunFolder::kSummary), "* TABLE I *   COMPUTATION ON INDIVIDUAL PILE\n"), loads);
+  // Per load: the analysis kind, then the row count, 1 and the unit system.
+  EXPECT_EQ(count(run.read(test::RunFolder::kPlot), "           0\n           9           1           1\n"), loads);
+  std::string list;
+  for (const char* name : {"file9.txt", "run.pin", "run.prp", "run.pst", "run.plg"})
+    list += name + std::string(75 - std::string(name).size(), ' ') + "\n";
+  EXPECT_EQ(test::read_file(run.path() / "qslab.dat"), list);
+
+  // Each load runs the same plate model: two steps to the full load.
+  const std::string report = test::read_file(run.path() / "run.prp");
+  EXPECT_EQ(report.substr(0, 73), "CAP OF THE PIPE GROUP AS A PLATE" + std::string(40, ' ') + "\n");
+  EXPECT_NE(report.find("   STEP =    1   TIME =    0.5000\n"), std::string::npos);
+  EXPECT_NE(report.find("   STEP =    2   TIME =    1.0000\n"), std::string::npos);
+  const std::string steps = test::read_file(run.path() / "run.pst");
+  EXPECT_EQ(count(steps, "\nSTEP "), 2u);
+  EXPECT_EQ(steps.substr(steps.size() - 14), "END_STEP_DATA\n");
+  EXPECT_EQ(count(test::read_file(run.path() / "run.plg"), "error"), 0u);
+  // The centre moves with the load, against the plate's w.
+  const std::size_t centre = steps.rfind("\n   13 ");
+  ASSERT_NE(centre, std::string::npos);
+  std::istringstream line(steps.substr(centre + 1, steps.find('\n', centre + 1) - centre - 1));
+  int label = 0;
+  double ux = 0.0, uy = 0.0, uz = 1.0;
+  line >> label >> ux >> uy >> uz;
+  EXPECT_EQ(label, 13);
+  EXPECT_LT(uz, 0.0) << line.str();
+  for (const char* scratch : {"fort2", "fort3", "fort4"}) EXPECT_FALSE(std::filesystem::exists(run.path() / scratch));
+}
+
+// A plate analysis that fails (no plate input, a model the checks refuse) leaves one line per load on the run log
+// and the run goes on with its next load.
+TEST(CAPSLAB, FailedPlateAnalysisIsLoggedAndTheRunGoesOn) {
+  struct Case {
+    const char* name;
+    std::string pin;  // empty: no plate input
+    std::string line;
+  };
+  std::string refused = plate_input();
+  refused.replace(refused.find("25 16 1 4"), 9, "-5 16 1 4");
+  const Case cases[] = {
+      {"no plate input", "",
+       " PLATE ANALYSIS FAILED, CODE 903: the plate file \"run.pin\" cannot be opened: No such file or directory\n"},
+      {"model refused", refused,
+       " PLATE ANALYSIS FAILED, CODE 999: the plate model \"run.pin\" has errors: see the plate report \"run.prp\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::RunFolder run;
+    run.write(test::RunFolder::kInput, example_with_plate('1'));
+    if (!c.pin.empty()) test::write_file(run.path() / "run.pin", c.pin);
+    ASSERT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+    EXPECT_EQ(count(run.read(test::RunFolder::kRuntime), c.line), 2u) << run.read(test::RunFolder::kRuntime);
+    EXPECT_EQ(count(run.read(test::RunFolder::kResults), "* TABLE I *   COMPUTATION ON INDIVIDUAL PILE\n"), 2u);
+  }
+}
+
+TEST(CAPSLAB, RunWritingTheModelDecks) {
+  test::RunFolder run;
+  run.write(test::RunFolder::kInput, example_with_plate('2'));
+  ASSERT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+  EXPECT_EQ(run.read(test::RunFolder::kResults).find("COMPUTATION ON INDIVIDUAL PILE"), std::string::npos);
+  EXPECT_EQ(run.read(test::RunFolder::kPlot).find("           9           1           1\n"), std::string::npos);
+  const std::string deck = test::read_file(run.path() / "run.pdk");
+  EXPECT_EQ(deck.substr(0, 19), " TEST OF QUORL5_FC\n");
+  EXPECT_TRUE(std::filesystem::exists(run.path() / "run.pkw"));
+  EXPECT_TRUE(std::filesystem::exists(run.path() / "qslab.dat"));
+  EXPECT_FALSE(std::filesystem::exists(run.path() / "run.prp"));
+}
+
+}  // namespace
+}  // namespace quorl
