@@ -221,7 +221,7 @@ TEST(CaseDriverRun, StopAskedForDuringTheSecondOfThreeCasesEndsTheRunThere) {
   EXPECT_EQ(lines.substr(lines.find("LOAD CASE :     2\n")), "LOAD CASE :     2\n      ANALYSIS DUE TO TOTAL LOAD\n");
 }
 
-// What keeps an analysis from running in this build: the two-dimensional model, a plate cap, and in a load case
+// What keeps an analysis from running in this build: the two-dimensional model, and in a load case
 // a pushover, a target search or a stiffness estimation by degree of freedom; a combination never asks for the
 // last three.
 TEST(CaseDriverRun, AnalysesNotRunYetAreNamed) {
@@ -237,7 +237,7 @@ TEST(CaseDriverRun, AnalysesNotRunYetAreNamed) {
       {3, 0, 0, 10, 0, "THE STIFFNESS ESTIMATION BY DEGREE OF FREEDOM"},
       {3, 0, 0, 11, 0, "THE TARGET-DEFLECTION STIFFNESS SEARCH"},
       {3, 0, 0, 0, 1, "THE INCREMENTAL (PUSHOVER) ANALYSIS"},
-      {3, 1, 0, 0, 0, "THE FLEXIBLE CAP PLATE"},
+      {3, 1, 0, 0, 0, ""},
       {2, 0, 0, 0, 0, "THE TWO-DIMENSIONAL MODEL"},
   };
   for (const Case& c : cases) {

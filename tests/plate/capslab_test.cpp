@@ -127,7 +127,9 @@ TEST(CAPSLAB, RunWritingTheModelDecks) {
   test::RunFolder run;
   run.write(test::RunFolder::kInput, example_with_plate('2'));
   ASSERT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
-  EXPECT_EQ(run.read(test::RunFolder::kResults).find("COMPUTATION ON INDIVIDUAL PILE"), std::string::npos);
+  // No report of a load: the only cap and pile tables are those of the envelopes the example asks for.
+  const std::string results = run.read(test::RunFolder::kResults);
+  EXPECT_GT(results.find("COMPUTATION ON PILE CAP"), results.find("LOAD CASE ENV : 1"));
   EXPECT_EQ(run.read(test::RunFolder::kPlot).find("           9           1           1\n"), std::string::npos);
   const std::string deck = test::read_file(run.path() / "run.pdk");
   EXPECT_EQ(deck.substr(0, 19), " TEST OF QUORL5_FC\n");

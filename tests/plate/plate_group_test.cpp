@@ -46,6 +46,7 @@ class PlateOnGroup : public test::SubgradeFixture {
     SubgradeFixture::SetUp();
     RunContext& c = *ctx_;
     c.constants.tol3 = 1e-14;
+    c.state.current_case = 1;  // the reports of a load read the print controls of its case
     c.timers.processors_available = 1;
     c.names.line[21] = (dir_ / "axw.txt").string();
     c.names.line[13] = (dir_ / "progress.txt").string();
