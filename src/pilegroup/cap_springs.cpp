@@ -85,7 +85,9 @@ bool member_moduli(RunContext& ctx, CapSpringWork& w, int nn, Status& status) {
 void CAPNODE(RunContext& ctx, Status& status) {
   status = status::kOk;
   const int row = cap_row(ctx);
-  const auto [nc, hc] = member(ctx);
+  const Member m = member(ctx);
+  const int nc = m.nc;
+  const double hc = m.hc;
   const int nn = nc + 1;
   const SoilCurves& soil = ctx.soil_curves;
   const int L = soil.layers;
