@@ -20,17 +20,6 @@ namespace {
 
 double& at(Matrix3& K, int r, int c) { return K[static_cast<std::size_t>((r - 1) + 3 * (c - 1))]; }
 
-// Each off-diagonal term, row by row, cut to half its row's diagonal (keeping its sign) in both places.
-void limit_coupling(Matrix3& K) {
-  for (int i = 1; i <= 3; ++i) {
-    for (int j = 1; j <= 3; ++j) {
-      if (j == i) continue;
-      const double cap = 0.5 * std::abs(at(K, i, i));
-      if (std::abs(at(K, i, j)) > cap) at(K, i, j) = at(K, j, i) = std::copysign(cap, at(K, i, j));
-    }
-  }
-}
-
 // The inverse of K by cofactors (the determinant expanded along the first row); false when |det| <= 1e-14.
 bool invert3(const Matrix3& K, Matrix3& inverse) {
   const auto k = [&K](int r, int c) { return K[static_cast<std::size_t>((r - 1) + 3 * (c - 1))]; };
@@ -99,12 +88,6 @@ void DMAXAB(const CapVector3& v, double& displacement, double& rotation) {
 
 void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_t& analysis_type, Status& status,
               const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out) {
-  static const Layout kGlobal("(/,'     GLOBAL ITERATIONS')");
-  static const Layout kStep("(5X,'STEP ',I5,', TCUR ',F10.4,', DTCUR ',F10.4)");
-  static const Layout kIteration("(5X,'ITERATION ',I4)");
-  static const Layout kErrDsp("(5X,10X,4X,'- ErrDsp ',E13.5,', IncDsp ',E13.5,', TotDsp ',E13.5)");
-  static const Layout kErrRot("(5X,10X,4X,'- ErrRot ',E13.5,', IncRot ',E13.5,', TotRot ',E13.5)");
-  static const Layout kMax("(19X,'- MaxDsp ',E13.5,', MaxRot ',E13.5)");
   QUORL_ASSERT(work.group != nullptr);
   GroupKernelWork& group = *work.group;
   RunState& rs = ctx.state;
@@ -124,7 +107,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   CapVector3 D{}, Dstart{}, U{}, delta{}, F0{}, R{}, X{};
   Vector6 d6{}, acc6{}, tot6{}, R6{}, V6{}, T6{};
   Matrix3 Kp{}, Kcap{}, K{};
-  runtime_line(ctx, kGlobal);
+  global_iterations_line(ctx);
   ctx.arrays.soil_movement.movement_factor = 1.0;
 
   double tcur = cc.first_increment;
@@ -160,7 +143,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   if (dtcur <= 1.0) {
     while (tcur <= 1.0) {
       ++step;
-      runtime_line(ctx, kStep, {step, tcur, dtcur});
+      step_start_line(ctx, step, tcur, dtcur);
       U.fill(0.0);
       delta.fill(0.0);
       d6.fill(0.0);
@@ -212,7 +195,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
 
         bool singular = false;
         if (at_point) {
-          if (iteration == 1) limit_coupling(K);
+          if (iteration == 1) limit_coupling<3>(K);
           Matrix6 A;
           PODMAT(A, K, point.coordinates, point.flags);
           trace_rows<6>(ctx, "SE  ", A);
@@ -253,19 +236,16 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
                                  {"RV   ", &F0}});
         }
 
-        double inc_d = 0.0, inc_r = 0.0, tot_d = 0.0, tot_r = 0.0, max_d = 0.0, max_r = 0.0;
-        DNORM2(delta, inc_d, inc_r);
-        DNORM2(U, tot_d, tot_r);
-        DMAXAB(delta, max_d, max_r);
-        const double err_d = tot_d != 0.0 ? inc_d / tot_d : inc_d;
-        const double err_r = tot_r != 0.0 ? inc_r / tot_r : inc_r;
-        runtime_line(ctx, kIteration, {iteration});
-        runtime_line(ctx, kErrDsp, {err_d, inc_d, tot_d});
-        runtime_line(ctx, kErrRot, {err_r, inc_r, tot_r});
-        if (cc.max_test == 1) runtime_line(ctx, kMax, {max_d, max_r});
+        IterationNorms n;
+        DNORM2(delta, n.inc_d, n.inc_r);
+        DNORM2(U, n.tot_d, n.tot_r);
+        DMAXAB(delta, n.max_d, n.max_r);
+        n.err_d = n.tot_d != 0.0 ? n.inc_d / n.tot_d : n.inc_d;
+        n.err_r = n.tot_r != 0.0 ? n.inc_r / n.tot_r : n.inc_r;
+        iteration_lines(ctx, iteration, n);
 
-        if (iteration >= 2 && part_converged(cc, err_d, inc_d, tot_d, max_d, cc.alt_tol_deflection) &&
-            part_converged(cc, err_r, inc_r, tot_r, max_r, cc.alt_tol_rotation)) {
+        if (iteration >= 2 && part_converged(cc, n.err_d, n.inc_d, n.tot_d, n.max_d, cc.alt_tol_deflection) &&
+            part_converged(cc, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation)) {
           end_flag = 1;
           converged = tcur;
           for (std::size_t i = 0; i < 3; ++i) Dstart[i] += U[i];
