@@ -214,6 +214,33 @@ TEST_F(CapIteration2D, LoadStepsEndAtTheFullLoad) {
   }
 }
 
+// The trace of the first iteration: one row of linear stand-ins at the origin, 40 lb along the horizontal.
+TEST_F(CapIteration2D, TraceFileHoldsTheStiffnessAndTheVectorsOfEachIteration) {
+  group({{0.0}}, test::linear_rows);
+  ASSERT_EQ(ctx_->files.open(kTraceFile, (dir_ / "trace.txt").string()), 0);
+  CapIteration2DOutcome out;
+  ASSERT_EQ(run({0.0, 40.0, 0.0}, out), 0);
+  ASSERT_EQ(out.iterations, 2);
+  const std::string z = "  0.0000000000E+00";
+  const std::string first =
+      "SS  1  0.1000000000E+06" + z + z + "\n"
+      "SS  2" + z + "  0.2000000000E+05" + z + "\n"
+      "SS  3" + z + z + "  0.5000000000E+07\n"
+      "DDV  " + z + "  0.2000000000E-02" + z + "\n"
+      "DFV  " + z + "  0.4000000000E+02" + z + "\n"
+      "UDV  " + z + "  0.2000000000E-02" + z + "\n"
+      "DV   " + z + "  0.2000000000E-02" + z + "\n"
+      "FV   " + z + "  0.4000000000E+02" + z + "\n"
+      "RV   " + z + z + z + "\n";
+  const std::string trace = file(kTraceFile, "trace.txt");
+  // Each iteration opens with an empty record and its number.
+  const std::size_t from = trace.find("SS  1");
+  ASSERT_NE(from, std::string::npos);
+  EXPECT_EQ(trace.substr(0, from).find_first_not_of(" \n1"), std::string::npos);
+  EXPECT_EQ(trace.substr(from, first.size()), first);
+  EXPECT_NE(trace.find("\nSS  1", from + 1), std::string::npos);  // the second iteration
+}
+
 // The stand-in's rows give no closure of their lateral analysis once a head moves past the capacity in the
 // second spare word (ten-thousandths of an inch); a row whose third spare word is set asks for a stop once its
 // head moves past the difference step.
