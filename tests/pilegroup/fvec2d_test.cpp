@@ -4,7 +4,8 @@
 //
 // Mechanics: a row at horizontal coordinate y with n piles takes the head displacement (D1 - y D3, D2, D3); its
 // linear axial curve gives n ka (D1 - y D3), which acts on the cap with the moment -y times it; a pinned head
-// takes the lateral stiffness kl = k / (2 beta) of the long pile and no moment.
+// takes the lateral stiffness kl = k / (2 beta) of the long pile and no moment; a row's axial-load factor scales
+// its axial force.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,10 +21,12 @@ class Fvec2d : public test::RowGroupFixture {};
 TEST_F(Fvec2d, PinnedVerticalRowsCarryTheRigidCapDisplacement) {
   const std::vector<test::Row2D> list{{-60.0, 2.0}, {0.0, 1.0}, {120.0, 1.0}};
   rows(list);
+  ctx_->arrays.row.axial_load_factor(3) = 1.5;
   const CapVector3 D{1e-3, 0.05, 2e-5};
   double F1 = 0.0, F3 = 0.0, piles = 0.0;
   for (const test::Row2D& r : list) {
-    const double axial = r.count * test::kRowKa * (D[0] - r.y * D[2]);
+    const double factor = r.y > 100.0 ? 1.5 : 1.0;
+    const double axial = factor * r.count * test::kRowKa * (D[0] - r.y * D[2]);
     F1 += axial;
     F3 -= r.y * axial;
     piles += r.count;
