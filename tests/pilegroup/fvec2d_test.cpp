@@ -167,12 +167,15 @@ TEST_F(Fvec2d, RowsAfterTheFirstFailingRowAddNothing) {
 
 TEST_F(Fvec2d, NoRowsGiveNoForce) {
   rows({});
+  ctx_->timers.case_thread_max = ctx_->timers.run_thread_max = 0;
   CapVector3 F{7.0, 7.0, 7.0};
   Status status = 0;
   FVEC2D(*ctx_, *work_, F, {1.0, 1.0, 1.0}, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(F, (CapVector3{0.0, 0.0, 0.0}));
-  EXPECT_EQ(ctx_->timers.case_thread_max, 1);  // no region ran
+  // No region ran: the rule's count of no threads raises neither maximum, so the progress lines show it.
+  EXPECT_EQ(ctx_->timers.case_thread_max, 0);
+  EXPECT_EQ(ctx_->timers.run_thread_max, 0);
 }
 
 }  // namespace
