@@ -92,12 +92,15 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   GroupKernelWork& group = *work.group;
   RunState& rs = ctx.state;
   const CaseControl& cc = ctx.case_control;
+  // The input check refuses a first or a minimum load step of 0 or less: either would never end the stepping.
+  QUORL_ASSERT(cc.first_increment > 0.0 && cc.min_increment > 0.0);
 
   analysis_type = ctx.options.curve_report_option;
   ctx.options.curve_report_option = 0;
   rs.KFLAG = 0;
   rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
   rs.warning_recording = 0;
+  ctx.py.cap_member = 0;
 
   out = CapIteration2DOutcome{};
   const int32_t current = rs.current_case;
@@ -153,6 +156,8 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         ++iteration;
         rs.bearing_count = rs.pull_out_count = 0;
         rs.lateral_warning = 0;
+        // A curve report before the load may have left the p-y criteria in their report mode.
+        ctx.case_control.curve_at_depth = 0;
         if (iteration_checkpoint(ctx, step, tcur, iteration, status)) return;
 
         rs.warning_recording = 1;
@@ -174,6 +179,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         Kcap.fill(0.0);
         if (ctx.cap.cap_option >= 1) {
           cap_resistance_2d(ctx, group, work.springs, work.response, D, F0, Kcap, h, hr, out.cap, status);
+          ctx.py.cap_member = 0;  // a failing curve of the cap member may have left it raised
         }
         for (std::size_t i = 0; i < 3; ++i) R[i] = X[i] - F0[i];
         out.force = F0;

@@ -212,6 +212,19 @@ TEST_F(CapIteration2D, LoadStepsEndAtTheFullLoad) {
     // A zero load converges at the second iteration of every step on the floor of the increments.
     EXPECT_EQ(out.iterations, c.fractions.empty() ? 0 : 2);
   }
+  // The load runs with the p-y criteria out of their report modes; the analysis-type word is handed back.
+  ctx_->case_control.first_increment = 1.0;
+  ctx_->options.curve_report_option = 2;
+  ctx_->case_control.curve_at_depth = 1;
+  ctx_->py.cap_member = 1;
+  CapIteration2DOutcome out;
+  Status status = 0;
+  int32_t saved = 0;
+  CAPITR2D(*ctx_, work2d_, 0, saved, status, {0.0, 0.0, 0.0}, {}, out);
+  EXPECT_EQ(saved, 2);
+  EXPECT_EQ(ctx_->options.curve_report_option, 0);
+  EXPECT_EQ(ctx_->case_control.curve_at_depth, 0);
+  EXPECT_EQ(ctx_->py.cap_member, 0);
 }
 
 // The trace of the first iteration: one row of linear stand-ins at the origin, 40 lb along the horizontal.
