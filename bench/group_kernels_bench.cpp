@@ -5,6 +5,10 @@
 //
 // BM_GroupForceOnly on 52 piles makes the 52 pile solves of the 4-pile kernels as one loop of 52 rows: the
 // speed-up that spreading a row's perturbed solves over the threads could reach at best.
+//
+// BM_RowGroupIteration takes the same piles as the rows of the two-dimensional model (their Y as the horizontal
+// head coordinate, one pile each) through the seven force evaluations of one global iteration of its cap: the
+// base force and the six displaced states of its stiffness.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -14,6 +18,7 @@
 #include "frame/channels.h"
 #include "frame/workarrays.h"
 #include "input/labels.h"
+#include "pilegroup/fvec2d.h"
 #include "pilegroup/group_kernels.h"
 
 namespace {
@@ -98,6 +103,7 @@ struct SandGroup {
       r.head_x(i) = 0.0;
       r.head_y(i) = y;
       r.head_z(i) = z;
+      r.head_lateral(i) = y;
       r.angle2(i) = kPi / 2.0;
       r.pile_count(i) = 1.0;
       r.axial_load_factor(i) = 1.0;
@@ -137,6 +143,35 @@ void run_kernels(benchmark::State& state, bool with_stiffness) {
 }
 
 void BM_GroupKernels(benchmark::State& state) { run_kernels(state, true); }
+
+void BM_RowGroupIteration(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  SandGroup g(rows, static_cast<int>(state.range(1)));
+  if (!g.ctx) {
+    state.SkipWithError("no memory");
+    return;
+  }
+  g.ctx->options.dimension = 2;
+  const CapVector3 D{0.05, 0.5, 0.0005};
+  const std::array<CapVector3, 7> states{D,
+                                         CapVector3{D[0] - 1e-5, D[1], D[2]},
+                                         CapVector3{D[0], D[1] - 1e-5, D[2]},
+                                         CapVector3{D[0], D[1], D[2] - 1e-8},
+                                         CapVector3{D[0] + 1e-5, D[1], D[2]},
+                                         CapVector3{D[0], D[1] + 1e-5, D[2]},
+                                         CapVector3{D[0], D[1], D[2] + 1e-8}};
+  CapVector3 F{};
+  for (auto _ : state) {
+    Status status = 0;
+    for (const CapVector3& d : states) FVEC2D(*g.ctx, g.work, F, d, status);
+    if (status != 0) state.SkipWithError("a row failed");
+    benchmark::DoNotOptimize(F.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["threads"] = g.ctx->timers.case_thread_max;
+  state.counters["row_solves"] = 7.0 * rows;
+  state.counters["F2_lb"] = F[1];
+}
 void BM_GroupForceOnly(benchmark::State& state) { run_kernels(state, false); }
 
 BENCHMARK(BM_GroupForceOnly)
@@ -144,6 +179,13 @@ BENCHMARK(BM_GroupForceOnly)
     ->Args({52, 2})
     ->Args({52, 4})
     ->Args({52, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_RowGroupIteration)
+    ->Args({16, 1})
+    ->Args({16, 4})
+    ->Args({16, 8})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

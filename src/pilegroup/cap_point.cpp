@@ -84,7 +84,7 @@ void CAPLOD(const CapVector& U, CapVector& L, const CapPoint& P, CapVector& w, C
   }
 }
 
-void CAPFIX(const UnitLabels& labels, const PointFlags& f, std::string& s1, std::string& s2) {
+void CAPFIX(const UnitLabels& labels, std::span<const int32_t> f, std::string& s1, std::string& s2) {
   s1.clear();
   s2.clear();
   for (int32_t flag : f) {

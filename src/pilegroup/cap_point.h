@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "frame/unit_labels.h"
@@ -47,7 +48,8 @@ void CAPLOD(const CapVector& U, CapVector& L, const CapPoint& P, CapVector& w, C
 
 // Report markers of six characters: s1 has a star where the load is given, s2 where the displacement is
 // prescribed, blanks elsewhere (the run's star and blank texts).
-void CAPFIX(const UnitLabels& labels, const PointFlags& f, std::string& s1, std::string& s2);
+// (Any number of flags: the two-dimensional point has three.)
+void CAPFIX(const UnitLabels& labels, std::span<const int32_t> f, std::string& s1, std::string& s2);
 
 // W = -V (a zero becomes -0).
 void NEGVEC(const CapVector& V, CapVector& W);

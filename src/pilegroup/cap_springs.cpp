@@ -6,6 +6,7 @@
 #include "frame/format.h"
 #include "frame/row_log.h"
 #include "pilegroup/cap_differences.h"
+#include "pilegroup/fvec2d.h"
 #include "soil/py_multipliers.h"
 #include "soil/pygen.h"
 
@@ -245,14 +246,10 @@ void CAPFOR2D(RunContext& ctx, CapSpringWork& work, std::array<double, 3>& F, co
   F.fill(0.0);
   const int row = cap_row(ctx);
   const PileRow& rows = ctx.arrays.row;
-  const double c = std::cos(rows.batter_angle(row)), s = std::sin(rows.batter_angle(row));
-  const double x = rows.head_x(row), y = rows.head_lateral(row);
-  // Q by rows carries member forces (axial, lateral, moment) to the cap origin; read by columns the same nine
-  // values are its transpose, which carries a cap displacement to the member.
-  const Matrix3 q_rows{c, -s, 0.0, s, c, 0.0, x * s - y * c, x * c + y * s, 1.0};
-  const Matrix3 q{q_rows[0], q_rows[3], q_rows[6], q_rows[1], q_rows[4], q_rows[7], q_rows[2], q_rows[5], q_rows[8]};
+  Matrix3 T, Tt;
+  row_transform_2d(rows, row, T, Tt);
   std::array<double, 3> d;
-  MXV3(d.data(), q_rows.data(), U.data(), 1);
+  MXV3(d.data(), T.data(), U.data(), 1);
   CAPNOD2D(ctx, status);
   if (status != status::kOk) return;
   double V = 0.0, M = 0.0;
@@ -260,7 +257,7 @@ void CAPFOR2D(RunContext& ctx, CapSpringWork& work, std::array<double, 3>& F, co
   if (status != status::kOk) return;
   const double N = rows.pile_count(row);
   const std::array<double, 3> r{0.0, N * V, N * M};
-  MXV3(F.data(), q.data(), r.data(), 1);
+  MXV3(F.data(), Tt.data(), r.data(), 1);
 }
 
 }  // namespace quorl

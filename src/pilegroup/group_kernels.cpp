@@ -9,6 +9,7 @@
 #include "frame/numeric.h"
 #include "lateral/node.h"
 #include "pilegroup/cap_differences.h"
+#include "pilegroup/group_loop.h"
 
 namespace quorl {
 
@@ -64,39 +65,6 @@ CapVector head_displacement(const RunContext& ctx, int r, const CapVector& U, Pi
   CapVector d;
   MATVEC6(d.data(), m.carry.data(), U.data(), 1);
   return d;
-}
-
-// One parallel loop over the pile rows: row_fn(row, thread's work, row's writes, row's contribution) returns the
-// row's status. sum (width values) receives the successful rows' contributions added in row order, and
-// status becomes that of the lowest-numbered failing row (0 when none failed).
-template <class RowFn>
-void group_loop(RunContext& ctx, GroupKernelWork& work, int width, double* sum, Status& status, RowFn&& row_fn) {
-  std::fill(sum, sum + width, 0.0);
-  const int rows = ctx.options.pile_rows;
-  // No rows: no region (the run-time accepts no team of zero threads), nothing to add, the status as it was.
-  if (rows <= 0) return;
-  QUORL_ASSERT(rows <= work.rows && !work.threads.empty());
-
-  RunTimers& tm = ctx.timers;
-  int nt = NTHRD(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, rows, 0);
-  nt = std::min(nt, static_cast<int>(work.threads.size()));
-  work.slots.clear();
-
-#pragma omp parallel for num_threads(nt) schedule(static)
-  for (int r = 1; r <= rows; ++r) {
-    PileResponseWork& w = *work.threads[static_cast<std::size_t>(omp_get_thread_num())];
-    PileCallSlot& slot = work.slots(r);
-    PileResponseWrites out = pile_response_writes(ctx, slot, work.log, r);
-    slot.status = row_fn(r, w, out, work.row(r).data());
-  }
-
-  for (int r = 1; r <= rows; ++r) {
-    if (work.slots(r).status != status::kOk) continue;  // a failed row adds nothing
-    const double* c = work.row(r).data();
-    for (int j = 0; j < width; ++j) sum[j] += c[j];
-  }
-  status = work.slots.merge(ctx.state);
-  work.log.flush(ctx.files);
 }
 
 }  // namespace

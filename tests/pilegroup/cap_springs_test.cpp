@@ -14,6 +14,7 @@
 
 #include "frame/channels.h"
 #include "lateral/subgrade_fixture.h"
+#include "pilegroup/cap_passive2d.h"
 #include "pilegroup/cap_springs.h"
 
 namespace quorl {
@@ -236,6 +237,50 @@ TEST_F(CapSprings, AFailingCurveLeavesNoForceAndLowersTheCapFlag) {
     EXPECT_NE(s, 0);
     EXPECT_EQ(ctx_->py.cap_member, 0);
   }
+}
+
+}  // namespace
+}  // namespace quorl
+
+namespace quorl {
+namespace {
+
+void no_row_reaction(const RunContext&, PileResponseWrites&, PileResponseWork&, int32_t, std::array<double, 3>& R,
+                     const std::array<double, 3>&, const Matrix3&, Status& status) {
+  R.fill(0.0);
+  status = 0;
+}
+
+// The springs' force leaves the rows' resisting force as the soil's push on the cap, with its stiffness by
+// central differences (linear here), and the report's force and position of its resultant.
+TEST_F(CapSprings, TwoDimensionalIterationTakesTheSpringsForce) {
+  cap(4, 2);
+  ctx_->arrays.row.head_x(1) = 3.0;
+  ctx_->cap.cap_option = 1;
+  ctx_->cap.lateral_springs = 1;
+  auto group = std::make_unique<GroupKernelWork>();
+  ASSERT_TRUE(group->allocate(*ctx_));
+  const double e = E(), u = 0.05, th = 2.0e-4;
+  const double Fc2 = -e * (kT * u + shear_arm() * th), Fc3 = -e * (shear_arm() * u + moment_arm() * th);
+  std::array<double, 3> D{1e-3, u, th}, F0{1.0, 2.0, 3.0};
+  Matrix3 Kcap;
+  CapResistance2D report;
+  Status s = 0;
+  cap_resistance_2d(*ctx_, *group, &work_, no_row_reaction, D, F0, Kcap, 1e-5, 1e-8, report, s);
+  ASSERT_EQ(s, 0);
+  EXPECT_NEAR(F0[0], 1.0, 1e-9);
+  EXPECT_NEAR(F0[1], 2.0 - Fc2, 1e-9 * std::abs(Fc2));
+  EXPECT_NEAR(F0[2], 3.0 - Fc3, 1e-9 * std::abs(Fc3));
+  EXPECT_NEAR(report.force, std::abs(Fc2), 1e-9 * std::abs(Fc2));
+  EXPECT_NEAR(report.position, Fc3 / Fc2, 1e-9);
+  const Matrix3 want{0.0, 0.0, 0.0, 0.0, -e * kT, -e * shear_arm(), 0.0, -e * shear_arm(), -e * moment_arm()};
+  for (std::size_t i = 0; i < 9; ++i) EXPECT_NEAR(Kcap[i], want[i], 1e-6 * std::abs(want[i]) + 1e-9 * e) << i;
+
+  // No horizontal force: the position is the last pile row's head.
+  D = {1e-3, 0.0, 0.0};
+  cap_resistance_2d(*ctx_, *group, &work_, no_row_reaction, D, F0, Kcap, 1e-5, 1e-8, report, s);
+  EXPECT_EQ(report.force, 0.0);
+  EXPECT_EQ(report.position, 3.0);
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#include "pilegroup/cap_iteration_common.h"
+
+#include <algorithm>
+
+#include "frame/channels.h"
+#include "frame/row_log.h"
+
+namespace quorl {
+
+void runtime_line(RunContext& ctx, const Layout& layout, std::initializer_list<FmtArg> args) {
+  LogSink(ctx.files).record(kRuntimeFile, layout, args);
+  ctx.files.flush(kRuntimeFile);
+}
+
+void abandon_warning(RunContext& ctx, int32_t code) {
+  static const Layout kNoClosure("(/,/,5X,'** WARNING **  ','NO CLOSURE ON LATERAL PILE ANALYSIS    ')");
+  static const Layout kShortCurves("(/,/,5X,'** WARNING **  ','P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)')");
+  static const Layout kNoConvergence(
+      "(/,/,5X,'** WARNING **  ','PILE CAP DISPL DOES NOT CONVERGE AFTER,',I5,2X,'ITERATIONS')");
+  if (code == 2) return;
+  const Layout& layout = code == 1 ? kNoClosure : code == 5 ? kShortCurves : kNoConvergence;
+  const CaseControl& cc = ctx.case_control;
+  const LogSink log(ctx.files);
+  for (int channel : {kResultsFile, kRuntimeFile}) {
+    if (channel == kResultsFile && (cc.analysis_kind > 0 || cc.pushover_step > 0)) continue;
+    if (&layout == &kNoConvergence) {
+      log.record(channel, layout, {cc.max_cap_iterations});
+    } else {
+      log.record(channel, layout);
+    }
+  }
+  ctx.files.flush(kRuntimeFile);
+}
+
+void singular_warning(RunContext& ctx) {
+  static const Layout kResults("(5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
+  static const Layout kRuntime("(/,/,5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
+  LogSink(ctx.files).record(kResultsFile, kResults);
+  runtime_line(ctx, kRuntime);
+}
+
+void scale_soil_movement(RunContext& ctx, double tcur) {
+  SoilMovementTable& sm = ctx.soil_movement;
+  const int n = std::min<int>(sm.points, kMaxSoilMovementPoints);
+  for (int i = 1; i <= n; ++i) {
+    sm.step_y(i) = tcur * sm.case_y(i);
+    sm.step_z(i) = tcur * sm.case_z(i);
+  }
+}
+
+void global_iterations_line(RunContext& ctx) {
+  static const Layout kGlobal("(/,'     GLOBAL ITERATIONS')");
+  runtime_line(ctx, kGlobal);
+}
+
+void step_start_line(RunContext& ctx, int step, double tcur, double dtcur) {
+  static const Layout kStep("(5X,'STEP ',I5,', TCUR ',F10.4,', DTCUR ',F10.4)");
+  runtime_line(ctx, kStep, {step, tcur, dtcur});
+}
+
+void iteration_lines(RunContext& ctx, int iteration, const IterationNorms& n) {
+  static const Layout kIteration("(5X,'ITERATION ',I4)");
+  static const Layout kErrDsp("(5X,10X,4X,'- ErrDsp ',E13.5,', IncDsp ',E13.5,', TotDsp ',E13.5)");
+  static const Layout kErrRot("(5X,10X,4X,'- ErrRot ',E13.5,', IncRot ',E13.5,', TotRot ',E13.5)");
+  static const Layout kMax("(19X,'- MaxDsp ',E13.5,', MaxRot ',E13.5)");
+  runtime_line(ctx, kIteration, {iteration});
+  runtime_line(ctx, kErrDsp, {n.err_d, n.inc_d, n.tot_d});
+  runtime_line(ctx, kErrRot, {n.err_r, n.inc_r, n.tot_r});
+  if (ctx.case_control.max_test == 1) runtime_line(ctx, kMax, {n.max_d, n.max_r});
+}
+
+}  // namespace quorl

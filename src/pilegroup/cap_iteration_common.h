@@ -1,0 +1,56 @@
+// What the cap iterations of both models write and do alike between their force evaluations: the runtime lines
+// they flush as they go, the warning of a load abandoned below the minimum step, the warning of a singular cap
+// stiffness, and the working soil movement of a load step.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "frame/format.h"
+#include "frame/run_context.h"
+
+namespace quorl {
+
+// One record to the runtime file, flushed so that the log on disk follows the run.
+void runtime_line(RunContext& ctx, const Layout& layout, std::initializer_list<FmtArg> args = {});
+
+// The warning of a load abandoned below the minimum step, chosen by the pile warning code (1 no closure, 5 p-y
+// curves too short, 2 none, any other the iteration limit): to the runtime file, and to the results file for a
+// plain load (not a stiffness estimation, not a pushover step).
+void abandon_warning(RunContext& ctx, int32_t code);
+
+// "DETERMINANT OF STIFFNESS MATRIX IS ZERO" to the results and the runtime file.
+void singular_warning(RunContext& ctx);
+
+// The working soil movement of a load step: the case's movement table times the load fraction.
+void scale_soil_movement(RunContext& ctx, double tcur);
+
+// The runtime lines of the iteration: its heading, the start of a load step, and each global iteration with its
+// convergence measures (relative, increment and step-sum lengths of the translations and of the rotations; the
+// largest components when the maximum test is on).
+struct IterationNorms {
+  double err_d = 0.0, inc_d = 0.0, tot_d = 0.0;
+  double err_r = 0.0, inc_r = 0.0, tot_r = 0.0;
+  double max_d = 0.0, max_r = 0.0;
+};
+void global_iterations_line(RunContext& ctx);
+void step_start_line(RunContext& ctx, int step, double tcur, double dtcur);
+void iteration_lines(RunContext& ctx, int iteration, const IterationNorms& n);
+
+// The coupling terms of the first iteration of a point system, row by row: an off-diagonal term larger than half
+// its row's diagonal is cut to that (keeping its sign) in both places. N x N by columns.
+template <std::size_t N>
+void limit_coupling(std::array<double, N * N>& K) {
+  for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t j = 0; j < N; ++j) {
+      if (j == i) continue;
+      const double cap = 0.5 * std::abs(K[i + N * i]);
+      if (std::abs(K[i + N * j]) > cap) K[i + N * j] = K[j + N * i] = std::copysign(cap, K[i + N * j]);
+    }
+  }
+}
+
+}  // namespace quorl

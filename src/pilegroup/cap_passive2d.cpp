@@ -1,0 +1,95 @@
+#include "pilegroup/cap_passive2d.h"
+
+#include <cmath>
+
+#include "frame/check.h"
+#include "pilegroup/cap_differences.h"
+#include "pilegroup/cap_passive.h"
+
+namespace quorl {
+
+namespace {
+
+// The vertical head coordinate of the last pile row (0 without rows).
+double last_head(const RunContext& ctx) {
+  const int n = ctx.options.pile_rows;
+  return n >= 1 ? ctx.arrays.row.head_x(n) : 0.0;
+}
+
+}  // namespace
+
+void passive_cap_means_2d(RunContext& ctx, double D2) {
+  const int n = ctx.options.pile_rows;
+  const LayerNodeRange& rows = ctx.arrays.layer_nodes;
+  double a = 0.0, k = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    a += rows.ground_below_head(i);
+    k += rows.cap_resistance(i);
+  }
+  if (n >= 1) {
+    a /= n;
+    k /= n;
+  }
+  ctx.cap.depth_origin_mean = a;
+  ctx.cap.cap_resistance_mean = k;
+  ctx.py.cap_deflection = std::abs(D2);
+}
+
+void passive_cap_force_2d(const RunContext& ctx, double D2, CapVector3& Pcap, CapResistance2D& report) {
+  const PileCap& cap = ctx.cap;
+  const double zb = last_head(ctx);
+  Pcap = {0.0, 0.0, 0.0};
+  report = {0.0, zb};
+  if (cap.cap_option != 1 || !(cap.depth_origin_mean < kCapEmbedded)) return;
+
+  const double u = std::abs(cap.depth_origin_mean);  // embedment
+  const double b = cap.thickness;
+  const double K = cap.cap_resistance_mean;  // force/length at the cap's bottom
+  double w = u, t = 0.0;                     // embedded height, pressure at its top
+  if (u > b) {
+    w = b;
+    t = K * (u - b) / u;
+  }
+  const double G = (t + K) / 2.0 * w;
+  const double M0 = w * (t * (w / 2.0 - zb) + (K - t) / 2.0 * (w / 3.0 - zb));
+  const double force = D2 < 0.0 ? -G : G;
+  const double moment = D2 < 0.0 ? -M0 : M0;
+  Pcap = {0.0, -force, moment};
+  report.force = force;
+  const double magnitude = std::abs(force);
+  if (magnitude > 0.0) report.position = zb - w * (t * w + (K - t) * w / 3.0) / 2.0 / magnitude;
+}
+
+void cap_resistance_2d(RunContext& ctx, GroupKernelWork& group, CapSpringWork* springs, RowResponseFn response,
+                       CapVector3& D, CapVector3& F0, Matrix3& Kcap, double h, double hr, CapResistance2D& report,
+                       Status& status) {
+  Kcap.fill(0.0);
+  const PileCap& cap = ctx.cap;
+  if (cap.cap_option < 1 || (cap.lateral_springs != 0 && cap.lateral_springs != 1)) return;
+  const bool passive = cap.lateral_springs == 0;
+  QUORL_ASSERT(passive || springs != nullptr);
+
+  // The cap's force at a displacement, once the rows' records are those of that displacement.
+  const auto cap_force = [&](const CapVector3& V, CapVector3& P, CapResistance2D& r) {
+    if (passive) {
+      passive_cap_force_2d(ctx, V[1], P, r);
+      return;
+    }
+    CAPFOR2D(ctx, *springs, P, V, status);
+    r.force = std::abs(P[1]);
+    r.position = r.force > 0.0 ? P[2] / P[1] : last_head(ctx);
+  };
+
+  if (passive) passive_cap_means_2d(ctx, D[1]);
+  CapVector3 Pcap;
+  cap_force(D, Pcap, report);
+  for (std::size_t i = 0; i < 3; ++i) F0[i] -= Pcap[i];
+
+  central_differences<3>(Kcap, D, {h, h, hr}, true, [&](const CapVector3& V, CapVector3& P) {
+    FVEC2D(ctx, group, P, V, status, response);
+    CapResistance2D unused;
+    cap_force(V, P, unused);
+  });
+}
+
+}  // namespace quorl

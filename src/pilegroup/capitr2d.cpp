@@ -1,0 +1,282 @@
+#include "pilegroup/capitr2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "frame/channels.h"
+#include "frame/format.h"
+#include "frame/numeric.h"
+#include "frame/row_log.h"
+#include "pilegroup/cap_differences.h"
+#include "pilegroup/cap_iteration_common.h"
+#include "pilegroup/capitr.h"
+#include "pilegroup/progress_files.h"
+
+namespace quorl {
+
+namespace {
+
+double& at(Matrix3& K, int r, int c) { return K[static_cast<std::size_t>((r - 1) + 3 * (c - 1))]; }
+
+// The inverse of K by cofactors (the determinant expanded along the first row); false when |det| <= 1e-14.
+bool invert3(const Matrix3& K, Matrix3& inverse) {
+  const auto k = [&K](int r, int c) { return K[static_cast<std::size_t>((r - 1) + 3 * (c - 1))]; };
+  const double c11 = k(2, 2) * k(3, 3) - k(2, 3) * k(3, 2);
+  const double c12 = -(k(2, 1) * k(3, 3) - k(2, 3) * k(3, 1));
+  const double c13 = k(2, 1) * k(3, 2) - k(2, 2) * k(3, 1);
+  const double det = k(1, 1) * c11 + k(1, 2) * c12 + k(1, 3) * c13;
+  if (std::abs(det) <= kSingularDeterminant2D) return false;
+  const double c21 = -(k(1, 2) * k(3, 3) - k(1, 3) * k(3, 2));
+  const double c22 = k(1, 1) * k(3, 3) - k(1, 3) * k(3, 1);
+  const double c23 = -(k(1, 1) * k(3, 2) - k(1, 2) * k(3, 1));
+  const double c31 = k(1, 2) * k(2, 3) - k(1, 3) * k(2, 2);
+  const double c32 = -(k(1, 1) * k(2, 3) - k(1, 3) * k(2, 1));
+  const double c33 = k(1, 1) * k(2, 2) - k(1, 2) * k(2, 1);
+  // inverse(i, j) = cofactor(j, i) / det, by columns.
+  inverse = {c11 / det, c12 / det, c13 / det, c21 / det, c22 / det, c23 / det, c31 / det, c32 / det, c33 / det};
+  return true;
+}
+
+// The trace of one iteration, written only while the trace file is connected.
+void trace_head(RunContext& ctx, int iteration) {
+  if (!ctx.files.is_open(kTraceFile)) return;
+  const LogSink log(ctx.files);
+  log.list(kTraceFile, {});
+  log.list(kTraceFile, {iteration});
+}
+
+template <std::size_t N>
+void trace_rows(RunContext& ctx, const char* name, const std::array<double, N * N>& A) {
+  static const Layout kRow("(A4,I1,7E18.10)");
+  if (!ctx.files.is_open(kTraceFile)) return;
+  for (std::size_t r = 0; r < N; ++r) {
+    std::vector<FmtArg> args{name, static_cast<int>(r + 1)};
+    for (std::size_t c = 0; c < N; ++c) args.emplace_back(A[r + N * c]);
+    write_record(ctx.files, kTraceFile, kRow, args);
+  }
+}
+
+template <std::size_t N>
+void trace_vectors(RunContext& ctx, std::initializer_list<std::pair<const char*, const std::array<double, N>*>> rows) {
+  static const Layout kRow("(A5,7E18.10)");
+  if (!ctx.files.is_open(kTraceFile)) return;
+  for (const auto& [name, v] : rows) {
+    std::vector<FmtArg> args{name};
+    for (double x : *v) args.emplace_back(x);
+    write_record(ctx.files, kTraceFile, kRow, args);
+  }
+}
+
+bool part_converged(const CaseControl& cc, double err, double inc, double tot, double max, double limit) {
+  return err <= cc.tol_cap || inc <= kCapConvergedFloor2D || tot <= kCapConvergedFloor2D ||
+         (cc.max_test == 1 && max <= limit);
+}
+
+}  // namespace
+
+void DNORM2(const CapVector3& v, double& displacement, double& rotation) {
+  displacement = std::sqrt(v[0] * v[0] + v[1] * v[1]);
+  rotation = std::abs(v[2]);
+}
+
+void DMAXAB(const CapVector3& v, double& displacement, double& rotation) {
+  displacement = std::max(std::abs(v[0]), std::abs(v[1]));
+  rotation = std::abs(v[2]);
+}
+
+void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_t& analysis_type, Status& status,
+              const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out) {
+  QUORL_ASSERT(work.group != nullptr);
+  GroupKernelWork& group = *work.group;
+  RunState& rs = ctx.state;
+  const CaseControl& cc = ctx.case_control;
+  // The input check refuses a first or a minimum load step of 0 or less: either would never end the stepping.
+  QUORL_ASSERT(cc.first_increment > 0.0 && cc.min_increment > 0.0);
+
+  analysis_type = ctx.options.curve_report_option;
+  ctx.options.curve_report_option = 0;
+  rs.KFLAG = 0;
+  rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
+  rs.warning_recording = 0;
+  ctx.py.cap_member = 0;
+
+  out = CapIteration2DOutcome{};
+  const int32_t current = rs.current_case;
+  const bool at_point = combination == 0 && current >= 1 && current <= kMaxLoadCases &&
+                        ctx.cases.cases(current).specified_switch >= 1;
+  out.at_point = at_point;
+  CapVector3 D{}, Dstart{}, U{}, delta{}, F0{}, R{}, X{};
+  Vector6 d6{}, acc6{}, tot6{}, R6{}, V6{}, T6{};
+  Matrix3 Kp{}, Kcap{}, K{};
+  global_iterations_line(ctx);
+  ctx.arrays.soil_movement.movement_factor = 1.0;
+
+  double tcur = cc.first_increment;
+  double dtcur = cc.first_increment;
+  const int limit = cc.max_cap_iterations;
+  const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
+  const double h = ctx.options.unit_system == 2 ? kCapStep2DSI : kCapStep2DEnglish;
+  const double hr = kCapRotationStep2D;
+  const auto force = [&](const CapVector3& V, CapVector3& F) { FVEC2D(ctx, group, F, V, status, work.response); };
+
+  int step = 0;
+  int iteration = 0;
+  int end_flag = 0;
+  double converged = 0.0;
+  // A failed attempt: the step is retried at half its length from its start, or the load is abandoned.
+  const auto halve = [&]() {
+    dtcur *= 0.5;
+    D = Dstart;
+    end_flag = -1;
+    if (dtcur >= cc.min_increment) {
+      tcur -= dtcur;
+      --step;
+    } else {
+      abandon_warning(ctx, rs.lateral_warning.load());
+      tcur = kAbandonedFraction;
+    }
+  };
+  const auto rows_failed = [&rs]() {
+    const int32_t code = rs.lateral_warning.load();
+    return code == 1 || code == 5;
+  };
+
+  if (dtcur <= 1.0) {
+    while (tcur <= 1.0) {
+      ++step;
+      step_start_line(ctx, step, tcur, dtcur);
+      U.fill(0.0);
+      delta.fill(0.0);
+      d6.fill(0.0);
+      acc6.fill(0.0);
+      iteration = 0;
+      for (;;) {
+        ++iteration;
+        rs.bearing_count = rs.pull_out_count = 0;
+        rs.lateral_warning = 0;
+        // A curve report before the load may have left the p-y criteria in their report mode.
+        ctx.case_control.curve_at_depth = 0;
+        if (iteration_checkpoint(ctx, step, tcur, iteration, status)) return;
+
+        rs.warning_recording = 1;
+        if (ctx.soil_movement.points > 0) scale_soil_movement(ctx, tcur);
+        ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile());
+        force(D, F0);
+        ctx.files.close(kAxialWarningFile);
+        rs.warning_recording = 0;
+        if (status != status::kOk) return;
+        if (rows_failed()) {
+          halve();
+          break;
+        }
+
+        for (std::size_t i = 0; i < 3; ++i) X[i] = tcur * load[i];
+        if (at_point) {
+          for (std::size_t i = 0; i < 3; ++i) out.scaled_point_loads[i] = tcur * point.loads[i];
+        }
+        Kcap.fill(0.0);
+        if (ctx.cap.cap_option >= 1) {
+          cap_resistance_2d(ctx, group, work.springs, work.response, D, F0, Kcap, h, hr, out.cap, status);
+          ctx.py.cap_member = 0;  // a failing curve of the cap member may have left it raised
+        }
+        for (std::size_t i = 0; i < 3; ++i) R[i] = X[i] - F0[i];
+        out.force = F0;
+        trace_head(ctx, iteration);
+
+        central_differences<3>(Kp, D, {h, h, hr}, true, force);
+        if (rows_failed()) {
+          halve();
+          break;
+        }
+        for (std::size_t i = 0; i < K.size(); ++i) K[i] = Kp[i] - Kcap[i];
+        out.stiffness = K;
+        trace_rows<3>(ctx, "SS  ", K);
+        if (iteration == 1) {
+          for (int r = 1; r <= 3; ++r) {
+            for (int c = r + 1; c <= 3; ++c) at(K, r, c) = at(K, c, r) = 0.5 * (at(K, r, c) + at(K, c, r));
+          }
+        }
+
+        bool singular = false;
+        if (at_point) {
+          if (iteration == 1) limit_coupling<3>(K);
+          Matrix6 A;
+          PODMAT(A, K, point.coordinates, point.flags);
+          trace_rows<6>(ctx, "SE  ", A);
+          int32_t flag = 0;
+          MATINV(A.data(), 6, 6, flag);
+          singular = flag != 0;
+          if (!singular) {
+            PODRHS(R6, V6, R, F0, point.displacements, D, point.coordinates, point.flags);
+            for (std::size_t i = 0; i < 6; ++i) T6[i] = R6[i] + V6[i];
+            MATV6(d6.data(), A.data(), R6.data(), 1);
+            delta = {d6[0], d6[1], d6[2]};
+          }
+        } else {
+          Matrix3 inverse;
+          singular = !invert3(K, inverse);
+          if (!singular) MXV3(delta.data(), inverse.data(), R.data(), 1);
+        }
+        if (singular) {
+          singular_warning(ctx);
+          rs.lateral_warning = 2;
+          halve();
+          break;
+        }
+
+        for (std::size_t i = 0; i < 3; ++i) {
+          D[i] += delta[i];
+          U[i] += delta[i];
+        }
+        if (at_point) {
+          for (std::size_t i = 0; i < 6; ++i) {
+            acc6[i] += d6[i];
+            tot6[i] = 0.0 + acc6[i];  // the base of the call is zero
+          }
+          trace_vectors<6>(ctx, {{"DDUV ", &d6}, {"DFUV ", &R6}, {"UDUV ", &acc6}, {"DUV  ", &tot6},
+                                 {"FFUV ", &T6}, {"RUV  ", &V6}});
+        } else {
+          trace_vectors<3>(ctx, {{"DDV  ", &delta}, {"DFV  ", &R}, {"UDV  ", &U}, {"DV   ", &D}, {"FV   ", &X},
+                                 {"RV   ", &F0}});
+        }
+
+        IterationNorms n;
+        DNORM2(delta, n.inc_d, n.inc_r);
+        DNORM2(U, n.tot_d, n.tot_r);
+        DMAXAB(delta, n.max_d, n.max_r);
+        n.err_d = n.tot_d != 0.0 ? n.inc_d / n.tot_d : n.inc_d;
+        n.err_r = n.tot_r != 0.0 ? n.inc_r / n.tot_r : n.inc_r;
+        iteration_lines(ctx, iteration, n);
+
+        if (iteration >= 2 && part_converged(cc, n.err_d, n.inc_d, n.tot_d, n.max_d, cc.alt_tol_deflection) &&
+            part_converged(cc, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation)) {
+          end_flag = 1;
+          converged = tcur;
+          for (std::size_t i = 0; i < 3; ++i) Dstart[i] += U[i];
+          D = Dstart;
+          tcur += dtcur;
+          if (tcur > 1.0 && 1.0 - converged > tiny) tcur = 1.0;
+          break;
+        }
+        if (iteration > limit) {
+          halve();
+          break;
+        }
+      }
+    }
+  }
+
+  out.end_flag = end_flag;
+  out.steps = step;
+  out.iterations = iteration;
+  out.tcur = tcur;
+  out.dtcur = dtcur;
+  out.converged = converged;
+  out.displacement = Dstart;
+  out.total6 = tot6;
+  if (work.results != nullptr) work.results(ctx, work, status, out);
+}
+
+}  // namespace quorl

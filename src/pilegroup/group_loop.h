@@ -1,0 +1,62 @@
+// The parallel loop over the pile rows that every group evaluation of both models runs: one row per iteration on
+// a static schedule, each row writing its contribution and its status into its own slot and its lines into its
+// own buffer. After the loop the calling thread adds the slots in row order, merges the statuses, codes and
+// counts in row order and flushes the buffers in row order, so that the sums, RunState and the files are the
+// same bytes whatever the number of threads.
+#pragma once
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "frame/run_context.h"
+#include "frame/status.h"
+#include "pilegroup/group_kernels.h"
+
+namespace quorl {
+
+// Which rows a sum takes when some rows fail.
+enum class FailedRows {
+  kLeftOut,    // every row that did not fail
+  kEndTheSum,  // the rows before the lowest-numbered failing row only
+};
+
+// row_fn(row, thread's work, row's writes, row's contribution) returns the row's status. sum (width values)
+// receives the contributions, added in row order, of the rows `failed` asks for, and status becomes that of the
+// lowest-numbered failing row (0 when none failed). No rows: sum is zero and the status is left as it is.
+template <class RowFn>
+void group_loop(RunContext& ctx, GroupKernelWork& work, int width, double* sum, Status& status, RowFn&& row_fn,
+                FailedRows failed = FailedRows::kLeftOut) {
+  std::fill(sum, sum + width, 0.0);
+  const int rows = ctx.options.pile_rows;
+  // No rows: no region (the run-time accepts no team of zero threads), nothing to add, the status as it was.
+  if (rows <= 0) return;
+  QUORL_ASSERT(rows <= work.rows && !work.threads.empty());
+
+  RunTimers& tm = ctx.timers;
+  int nt = NTHRD(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, rows, 0);
+  nt = std::min(nt, static_cast<int>(work.threads.size()));
+  work.slots.clear();
+
+#pragma omp parallel for num_threads(nt) schedule(static)
+  for (int r = 1; r <= rows; ++r) {
+    PileResponseWork& w = *work.threads[static_cast<std::size_t>(omp_get_thread_num())];
+    PileCallSlot& slot = work.slots(r);
+    PileResponseWrites out = pile_response_writes(ctx, slot, work.log, r);
+    slot.status = row_fn(r, w, out, work.row(r).data());
+  }
+
+  for (int r = 1; r <= rows; ++r) {
+    if (work.slots(r).status != status::kOk) {
+      if (failed == FailedRows::kEndTheSum) break;
+      continue;  // a failed row adds nothing
+    }
+    const double* c = work.row(r).data();
+    for (int j = 0; j < width; ++j) sum[j] += c[j];
+  }
+  status = work.slots.merge(ctx.state);
+  work.log.flush(ctx.files);
+}
+
+}  // namespace quorl
