@@ -12,6 +12,7 @@
 #include "frame/units.h"
 #include "frame/writers.h"
 #include "frame/row_log.h"
+#include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/cap_passive.h"
 #include "pilegroup/direction_stiffness.h"
 #include "pilegroup/piletrn.h"
@@ -37,39 +38,6 @@ void add(Matrix6& a, const Matrix6& b) {
   for (std::size_t i = 0; i < a.size(); ++i) a[i] += b[i];
 }
 
-void runtime_line(RunContext& ctx, const Layout& layout, std::initializer_list<FmtArg> args = {}) {
-  LogSink(ctx.files).record(kRuntimeFile, layout, args);
-  ctx.files.flush(kRuntimeFile);
-}
-
-// The warning of a load abandoned below the minimum step: to the results of a plain load, always to the runtime.
-void abandon_warning(RunContext& ctx, int32_t code) {
-  static const Layout kNoClosure("(/,/,5X,'** WARNING **  ','NO CLOSURE ON LATERAL PILE ANALYSIS    ')");
-  static const Layout kShortCurves("(/,/,5X,'** WARNING **  ','P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)')");
-  static const Layout kNoConvergence(
-      "(/,/,5X,'** WARNING **  ','PILE CAP DISPL DOES NOT CONVERGE AFTER,',I5,2X,'ITERATIONS')");
-  if (code == 2) return;
-  const Layout& layout = code == 1 ? kNoClosure : code == 5 ? kShortCurves : kNoConvergence;
-  const CaseControl& cc = ctx.case_control;
-  const LogSink log(ctx.files);
-  for (int channel : {kResultsFile, kRuntimeFile}) {
-    if (channel == kResultsFile && (cc.analysis_kind > 0 || cc.pushover_step > 0)) continue;
-    if (&layout == &kNoConvergence) {
-      log.record(channel, layout, {cc.max_cap_iterations});
-    } else {
-      log.record(channel, layout);
-    }
-  }
-  ctx.files.flush(kRuntimeFile);
-}
-
-void singular_warning(RunContext& ctx) {
-  static const Layout kResults("(5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
-  static const Layout kRuntime("(/,/,5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
-  LogSink(ctx.files).record(kResultsFile, kResults);
-  runtime_line(ctx, kRuntime);
-}
-
 // The multipliers in use for the cap displacement D under the total load P. Past the 20th iteration a pure
 // torsion turns the direction-following options to both axes alike with the factors of positive movement.
 void set_multipliers(RunContext& ctx, const CapVector& D, const CapVector& P, int iteration, bool torsion_only) {
@@ -81,28 +49,6 @@ void set_multipliers(RunContext& ctx, const CapVector& D, const CapVector& P, in
     return;
   }
   PDIREC(ctx, D, P);
-}
-
-// The coupling terms of the first iteration of a point system, each row in turn: an off-diagonal term larger than
-// half its row's diagonal is cut to that (with its sign), in both places.
-void limit_coupling(Matrix6& K) {
-  for (int i = 1; i <= 6; ++i) {
-    for (int j = 1; j <= 6; ++j) {
-      if (j == i) continue;
-      const double cap = 0.5 * std::abs(at(K, i, i));
-      if (std::abs(at(K, i, j)) > cap) at(K, i, j) = at(K, j, i) = std::copysign(cap, at(K, i, j));
-    }
-  }
-}
-
-// The working soil movement of the step: the case's profile times the load fraction.
-void scale_soil_movement(RunContext& ctx, double tcur) {
-  SoilMovementTable& sm = ctx.soil_movement;
-  const int n = std::min<int>(sm.points, kMaxSoilMovementPoints);
-  for (int i = 1; i <= n; ++i) {
-    sm.step_y(i) = tcur * sm.case_y(i);
-    sm.step_z(i) = tcur * sm.case_z(i);
-  }
 }
 
 void record_cap_force(const RunContext& ctx, const CapVector& Fc, CapIterationOutcome& out) {
@@ -548,12 +494,6 @@ void DSPMAX(const CapVector& v, double& displacement, double& rotation) {
 
 void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& status, CapVector& load,
             CapIterationOutcome& out, CapLoadPoint* point) {
-  static const Layout kGlobal("(/,'     GLOBAL ITERATIONS')");
-  static const Layout kStep("(5X,'STEP ',I5,', TCUR ',F10.4,', DTCUR ',F10.4)");
-  static const Layout kIteration("(5X,'ITERATION ',I4)");
-  static const Layout kErrDsp("(5X,10X,4X,'- ErrDsp ',E13.5,', IncDsp ',E13.5,', TotDsp ',E13.5)");
-  static const Layout kErrRot("(5X,10X,4X,'- ErrRot ',E13.5,', IncRot ',E13.5,', TotRot ',E13.5)");
-  static const Layout kMax("(19X,'- MaxDsp ',E13.5,', MaxRot ',E13.5)");
   QUORL_ASSERT(work.group != nullptr);
   GroupKernelWork& group = *work.group;
   RunState& rs = ctx.state;
@@ -580,7 +520,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   rs.lateral_warning = 0;
   // A curve report before the load may have left the p-y criteria in their report mode.
   ctx.case_control.curve_at_depth = 0;
-  runtime_line(ctx, kGlobal);
+  global_iterations_line(ctx);
   ctx.arrays.soil_movement.movement_factor = 1.0;
   const bool torsion_only = ONLYM4(P.data());
   const int32_t current = ctx.state.current_case;
@@ -622,7 +562,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   if (dtcur <= 1.0) {
     while (tcur <= 1.0) {
       ++step;
-      runtime_line(ctx, kStep, {step, tcur, dtcur});
+      step_start_line(ctx, step, tcur, dtcur);
       U.fill(0.0);
       acc12.fill(0.0);
       iteration = 0;
@@ -694,7 +634,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         }
         int32_t singular = 0;
         if (at_point) {
-          if (iteration == 1) limit_coupling(K);
+          if (iteration == 1) limit_coupling<6>(K);
           CAPSYS(S12, K, point->coordinates, point->codes);
           trace_system(ctx, S12);
           MATINV(S12.data(), 12, 12, singular);
@@ -734,20 +674,17 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           trace_vectors<6>(ctx, {"DDV  ", "DFV  ", "UDV  ", "DV   ", "FV   ", "RV   "}, {&delta, &R, &U, &D, &X, &F});
         }
 
-        double inc_d = 0.0, inc_r = 0.0, tot_d = 0.0, tot_r = 0.0, max_d = 0.0, max_r = 0.0;
-        DSPNRM(delta, inc_d, inc_r);
-        DSPNRM(U, tot_d, tot_r);
-        DSPMAX(delta, max_d, max_r);
-        const double err_d = tot_d != 0.0 ? inc_d / tot_d : inc_d;
-        const double err_r = tot_r != 0.0 ? inc_r / tot_r : inc_r;
-        runtime_line(ctx, kIteration, {iteration});
-        runtime_line(ctx, kErrDsp, {err_d, inc_d, tot_d});
-        runtime_line(ctx, kErrRot, {err_r, inc_r, tot_r});
-        if (cc.max_test == 1) runtime_line(ctx, kMax, {max_d, max_r});
+        IterationNorms n;
+        DSPNRM(delta, n.inc_d, n.inc_r);
+        DSPNRM(U, n.tot_d, n.tot_r);
+        DSPMAX(delta, n.max_d, n.max_r);
+        n.err_d = n.tot_d != 0.0 ? n.inc_d / n.tot_d : n.inc_d;
+        n.err_r = n.tot_r != 0.0 ? n.inc_r / n.tot_r : n.inc_r;
+        iteration_lines(ctx, iteration, n);
 
         if (iteration >= 2 &&
-            part_converged(iteration, cc, err_d, inc_d, tot_d, max_d, cc.alt_tol_deflection) &&
-            part_converged(iteration, cc, err_r, inc_r, tot_r, max_r, cc.alt_tol_rotation)) {
+            part_converged(iteration, cc, n.err_d, n.inc_d, n.tot_d, n.max_d, cc.alt_tol_deflection) &&
+            part_converged(iteration, cc, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation)) {
           end_flag = 1;
           add(Dstart, U);
           D = Dstart;
