@@ -13,6 +13,7 @@
 #include "input/case_loads.h"
 #include "input/control_copies.h"
 #include "loadtransfer/spring_blocks.h"
+#include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/cap_loads.h"
 #include "pilegroup/capitr.h"
 #include "pilegroup/equiv_stiffness_file.h"
@@ -63,11 +64,6 @@ void end_of_run(RunContext& ctx, int32_t saved_curve_report, Status& status) {
 // The first title line of the input as its 20 words.
 std::vector<FmtArg> title_words(const RunContext& ctx) {
   return std::vector<FmtArg>(ctx.title.line1.begin(), ctx.title.line1.end());
-}
-
-void runtime_line(RunContext& ctx, const Layout& layout, std::initializer_list<FmtArg> args = {}) {
-  write_record(ctx.files, kRuntimeFile, layout, args);
-  ctx.files.flush(kRuntimeFile);
 }
 
 // The headings of the computation results in every report file.

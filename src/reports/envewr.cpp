@@ -10,6 +10,7 @@
 #include "frame/format.h"
 #include "frame/units.h"
 #include "frame/writers.h"
+#include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/group_kernels.h"
 #include "pilegroup/status_file.h"
 #include "reports/envelopes.h"
@@ -273,8 +274,7 @@ void ENVEWR(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintContro
   write_record(f, kDetailedResultsFile, kTableM);
   if (open_pile_top_scratch_for_writing(f, ctx.names) != 0) {
     // The tables that read the file back say which of them it cuts short.
-    write_record(f, kRuntimeFile, kScratch, {ctx.names.PileTopScratchFile()});
-    f.flush(kRuntimeFile);
+    runtime_line(ctx, kScratch, {ctx.names.PileTopScratchFile()});
   }
 
   const ReportPrint print = report_print(ctx, kind, current);

@@ -7,6 +7,7 @@
 #include "frame/check.h"
 #include "frame/format.h"
 #include "frame/writers.h"
+#include "pilegroup/cap_iteration_common.h"
 #include "reports/pile_top_scratch.h"
 
 namespace quorl {
@@ -163,11 +164,6 @@ void column_extremes(FileLayer& f, int channel, const ColumnFlags& flags, std::s
   WREOL(f, channel);
 }
 
-void runtime_warning(RunContext& ctx, const Layout& layout, std::initializer_list<FmtArg> args) {
-  write_record(ctx.files, kRuntimeFile, layout, args);
-  ctx.files.flush(kRuntimeFile);
-}
-
 }  // namespace
 
 void PEXTRW(int32_t pile, int count, const std::array<double, kResultQuantities>& values, TableExtremes& extremes) {
@@ -206,7 +202,7 @@ void REACTW(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags&
 
   const std::string name(table_name(code1, code2));
   if (open_pile_top_scratch_for_reading(f, ctx.names) != 0) {
-    runtime_warning(ctx, kNoFile, {name});
+    runtime_line(ctx, kNoFile, {name});
     return;
   }
   const bool along = code1 == 3;
@@ -221,7 +217,7 @@ void REACTW(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags&
     const ScratchRead read = read_pile_top_row(f, 3, wanted, row);
     if (!read) {
       f.close(kPileTopScratchFile);
-      runtime_warning(ctx, read.kind == ScratchRead::kMissing ? kShort : kUnreadable, {name, r, read.line});
+      runtime_line(ctx, read.kind == ScratchRead::kMissing ? kShort : kUnreadable, {name, r, read.line});
       return;
     }
     if (along) {
