@@ -67,6 +67,7 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputTipStrain: return {"    NEGATIVE CLAY STRAIN E50 AT THE TIP", "    OF A DRIVEN PILE"};
     case status::kInputPlateDeck: return {"    PLATE MODEL DECK WITHOUT AN ELEMENT", "    ALONG THE CAP LENGTH OR WIDTH"};
     case status::kInputListedDeflection: return {"    NEGATIVE DEFLECTION IN A LIST", "    OF P-Y CURVE DEFLECTIONS"};
+    case status::kInputPointSwitch: return {"    POINT-OF-DEFINITION SWITCH OF A LOAD CASE", "    OTHER THAN 0 OR 1"};
     default: return {};
   }
 }

@@ -381,6 +381,11 @@ class Checker {
         !count(lc.distributed_count, kCaseSection, where, "distributed-load rows") ||
         !count(lc.movement_count, kCaseSection, where, "soil-movement rows"))
       return false;
+    // The point block is read only for a switch of 1; any other non-zero value would analyse a point never read.
+    if (lc.specified_switch != 0 && lc.specified_switch != 1)
+      return fail(status::kInputPointSwitch, kCaseSection,
+                  where + ": point-of-definition switch " + int_text(lc.specified_switch) +
+                      ", 0 (loads at the origin) or 1 (loads and displacements at a point)");
     const int32_t kind = lc.stiffness_option;
     if (kind >= 1 && !count(lc.stiffness_count, kCaseSection, where, "foundation-stiffness values")) return false;
     if (lc.pushover_flag > 0 && !count(lc.pushover_count, kCaseSection, where, "pushover factors")) return false;

@@ -155,17 +155,13 @@ class CaseDriver {
       static const Layout kTrace("('LOAD CASE : ',I5)");
       write_record(f, kCaseSummaryFile, kCaseSummary, {c});
       write_record(f, kTraceFile, kTrace, {c});
+      // The copy sets the case's one point of one loop.
       copy_case_control(lc, cc);
       if (!road_available()) return false;
-      cc.points = 1;
       case_loads(c);
       // The one point of a total-load analysis: its loads are built again as it applies them.
-      cc.current_point = 1;
-      cc.point_kind = 0;
-      cc.pushover_step = 0;
       case_loads(c);
       SUMROW(ctx, base_);
-      cc.current_loop = 1;
       status_total_load(ctx);
       if (!run(c, false)) return false;
       end_of_load(ctx, false, c, n);
@@ -200,10 +196,7 @@ class CaseDriver {
       write_record(f, kCaseSummaryFile, kCaseSummary, {k});
       copy_combination_control(lc, k, cc);
       if (!road_available()) return false;
-      cc.points = 1;
       combination_loads(k);
-      cc.current_point = 1;
-      cc.current_loop = 1;
       combination_loads(k);
       SUMROW(ctx, base_);
       status_total_load(ctx);

@@ -484,6 +484,11 @@ TEST(ValidateInput, CaseKindAndCountFaultsStopTheRun) {
        87,
        "SECTION 3 (LOAD CASES), CASE 1: analysis kind 11 with 12 foundation-stiffness values, a target search needs "
        "its levels and 12 values of target data"},
+      // 93: a point-of-definition switch whose point block is never read.
+      {"point-of-definition switch 2",
+       edited(b3, {{"DEAD PLUS LIVE LOAD\n0 0 0 0 0 0 0 0\n", "DEAD PLUS LIVE LOAD\n0 0 0 0 0 0 0 2\n"}}), 93,
+       "SECTION 3 (LOAD CASES), CASE 1: point-of-definition switch 2, 0 (loads at the origin) or 1 (loads and "
+       "displacements at a point)"},
       // 88: negative counts the driver reads.
       {"concentrated loads", edited(b2, {{"1\n" + kCase1Tail, "-1\n0\n0\n0\n0\n"}}), 88,
        "SECTION 3 (LOAD CASES), CASE 1: count of concentrated loads -1, must not be negative"},

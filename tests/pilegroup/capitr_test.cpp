@@ -542,7 +542,9 @@ TEST_F(CapIteration, LateAndAlternativeConvergenceRules) {
     CapIterationOutcome out;
     ASSERT_EQ(run(load, out), 0);
     EXPECT_EQ(out.end_flag, 1);
-    if (c.iterations != 2) EXPECT_NEAR(out.displacement[1], 1e-3, 1e-5);
+    if (c.iterations != 2) {
+      EXPECT_NEAR(out.displacement[1], 1e-3, 1e-5);
+    }
     // Per iteration the increment and, with the switch, the largest increments.
     const std::string runtime = file(kRuntimeFile, "runtime.txt");
     static const std::regex kInc(R"(, IncDsp +(\S+),)");
@@ -557,7 +559,9 @@ TEST_F(CapIteration, LateAndAlternativeConvergenceRules) {
     }
     ASSERT_EQ(inc.size(), static_cast<std::size_t>(out.iterations));
     ASSERT_EQ(max.size(), c.alternative == 1 ? inc.size() : 0U);
-    if (c.iterations > 0) ASSERT_EQ(out.iterations, c.iterations);
+    if (c.iterations > 0) {
+      ASSERT_EQ(out.iterations, c.iterations);
+    }
     if (c.iterations == 41) {
       EXPECT_LE(inc[39], 1e-8);  // long since small enough, but not yet
       EXPECT_GT(inc[40], 1e-11);
