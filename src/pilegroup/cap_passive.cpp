@@ -6,10 +6,7 @@
 
 namespace quorl {
 
-void CAPPAS(RunContext& ctx, GroupKernelWork& work, CapVector& Fp, const CapVector& U, Status& status) {
-  CapVector F;
-  FVEC(ctx, work, F, U, status);
-
+void store_passive_means(RunContext& ctx) {
   const int n = ctx.options.pile_rows;
   const LayerNodeRange& rows = ctx.arrays.layer_nodes;
   double a = 0.0, b = 0.0;
@@ -21,22 +18,40 @@ void CAPPAS(RunContext& ctx, GroupKernelWork& work, CapVector& Fp, const CapVect
     a /= n;
     b /= n;
   }
-  PileCap& cap = ctx.cap;
-  cap.depth_origin_mean = a;
-  cap.cap_resistance_mean = b;
+  ctx.cap.depth_origin_mean = a;
+  ctx.cap.cap_resistance_mean = b;
+}
 
+PassiveResultant passive_resultant(const PileCap& cap, double r) {
+  const double a = cap.depth_origin_mean;
+  const double b = cap.cap_resistance_mean;
+  const double T = cap.thickness;
+  double e = std::fabs(a);
+  double f = 0.0;  // reaction at the top of the embedded height
+  if (e > T) {
+    f = (e - T) * b / e;
+    e = T;
+  }
+  PassiveResultant p;
+  p.w = e;
+  p.t = f;
+  p.H = (b + f) * 0.5 * e;
+  p.M = ((0.5 * e - r) * f + 0.5 * (b - f) * (e / 3.0 - r)) * e;
+  return p;
+}
+
+void CAPPAS(RunContext& ctx, GroupKernelWork& work, CapVector& Fp, const CapVector& U, Status& status) {
+  CapVector F;
+  FVEC(ctx, work, F, U, status);
+
+  store_passive_means(ctx);
+  const int n = ctx.options.pile_rows;
+  const PileCap& cap = ctx.cap;
   double H = 0.0, M = 0.0;  // resultant (force) and its moment about the level of the last row's heads
-  if (a < kCapEmbedded && n >= 1) {
-    const double T = cap.thickness;
-    const double r = ctx.arrays.row.head_x(n);
-    double e = std::fabs(a);
-    double f = 0.0;  // reaction at the top of the embedded height
-    if (e > T) {
-      f = (e - T) * b / e;
-      e = T;
-    }
-    H = (b + f) * 0.5 * e;
-    M = ((0.5 * e - r) * f + 0.5 * (b - f) * (e / 3.0 - r)) * e;
+  if (cap.depth_origin_mean < kCapEmbedded && n >= 1) {
+    const PassiveResultant p = passive_resultant(cap, ctx.arrays.row.head_x(n));
+    H = p.H;
+    M = p.M;
   }
 
   const double rho = std::sqrt(U[1] * U[1] + U[2] * U[2]);

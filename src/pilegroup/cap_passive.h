@@ -24,6 +24,18 @@ inline constexpr double kCapLateralMove = static_cast<double>(1e-14f);  // small
 // Fp for the cap displacement U. Evaluates the group force vector at U first (its vector is dropped) so that
 // every row's ground level and cap-level reaction belong to U; the status is that evaluation's. With no pile rows
 // both means are 0 and Fp is 0. Components 1 and 4 are always 0.
+// The rows' mean ground level below their heads and mean reaction at the cap's level (the pile analyses leave
+// both per row), stored in PileCap; 0 without rows.
+void store_passive_means(RunContext& ctx);
+
+// The passive resultant of the embedded height of the cap, for the means PileCap holds: the embedded height w
+// (the embedment, at most the thickness), the reaction t at its top (0 unless the cap is buried deeper than its
+// thickness), the force H and its moment M about the level r (the last row's vertical head coordinate).
+struct PassiveResultant {
+  double w = 0.0, t = 0.0, H = 0.0, M = 0.0;
+};
+PassiveResultant passive_resultant(const PileCap& cap, double r);
+
 void CAPPAS(RunContext& ctx, GroupKernelWork& work, CapVector& Fp, const CapVector& U, Status& status);
 
 // Kc = dFp/dU (by columns) by twelve CAPPAS evaluations: each component moved by +h, then each by -h, with the

@@ -19,19 +19,7 @@ double last_head(const RunContext& ctx) {
 }  // namespace
 
 void passive_cap_means_2d(RunContext& ctx, double D2) {
-  const int n = ctx.options.pile_rows;
-  const LayerNodeRange& rows = ctx.arrays.layer_nodes;
-  double a = 0.0, k = 0.0;
-  for (int i = 1; i <= n; ++i) {
-    a += rows.ground_below_head(i);
-    k += rows.cap_resistance(i);
-  }
-  if (n >= 1) {
-    a /= n;
-    k /= n;
-  }
-  ctx.cap.depth_origin_mean = a;
-  ctx.cap.cap_resistance_mean = k;
+  store_passive_means(ctx);
   ctx.py.cap_deflection = std::abs(D2);
 }
 
@@ -42,18 +30,10 @@ void passive_cap_force_2d(const RunContext& ctx, double D2, CapVector3& Pcap, Ca
   report = {0.0, zb};
   if (cap.cap_option != 1 || !(cap.depth_origin_mean < kCapEmbedded)) return;
 
-  const double u = std::abs(cap.depth_origin_mean);  // embedment
-  const double b = cap.thickness;
-  const double K = cap.cap_resistance_mean;  // force/length at the cap's bottom
-  double w = u, t = 0.0;                     // embedded height, pressure at its top
-  if (u > b) {
-    w = b;
-    t = K * (u - b) / u;
-  }
-  const double G = (t + K) / 2.0 * w;
-  const double M0 = w * (t * (w / 2.0 - zb) + (K - t) / 2.0 * (w / 3.0 - zb));
-  const double force = D2 < 0.0 ? -G : G;
-  const double moment = D2 < 0.0 ? -M0 : M0;
+  const PassiveResultant p = passive_resultant(cap, zb);
+  const double w = p.w, t = p.t, K = cap.cap_resistance_mean;
+  const double force = D2 < 0.0 ? -p.H : p.H;
+  const double moment = D2 < 0.0 ? -p.M : p.M;
   Pcap = {0.0, -force, moment};
   report.force = force;
   const double magnitude = std::abs(force);
