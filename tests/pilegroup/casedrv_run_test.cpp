@@ -238,7 +238,8 @@ TEST(CaseDriverRun, AnalysesNotRunYetAreNamed) {
       {3, 0, 0, 11, 0, "THE TARGET-DEFLECTION STIFFNESS SEARCH"},
       {3, 0, 0, 0, 1, "THE INCREMENTAL (PUSHOVER) ANALYSIS"},
       {3, 1, 0, 0, 0, ""},
-      {2, 0, 0, 0, 0, "THE TWO-DIMENSIONAL MODEL"},
+      {2, 0, 0, 0, 0, ""},
+      {2, 0, 0, 1, 0, "THE STIFFNESS ESTIMATION BY DEGREE OF FREEDOM"},
   };
   for (const Case& c : cases) {
     auto ctx = std::make_unique<RunContext>();
@@ -251,15 +252,50 @@ TEST(CaseDriverRun, AnalysesNotRunYetAreNamed) {
   }
 }
 
-TEST(CaseDriverRun, TwoDimensionalInputEndsWithItsStatusAndLine) {
+// The shipped two-dimensional example: both cases and the combination run to the end with their status lines,
+// and the combination's envelopes close the status file.
+TEST(CaseDriverRun, TwoDimensionalExampleRunsToTheEnd) {
   RunFolder run;
   run.write(RunFolder::kInput, test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in"));
-  EXPECT_EQ(run.call(), status::kRoadNotAvailable);
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  const std::string title =
+      padded("BORED PILE ROW IN SOFT CLAY OVER STIFF CLAY - 4 ROWS OF 2 PILES, 600 MM, 24 M", 80);
+  EXPECT_EQ(run.read(RunFolder::kStatus),
+            "COMPUTATION RESULTS\n" + title + "\n" +
+                "LOAD CASES RESULTS \n"
+                "LOAD CASE :     1\n"
+                "      ANALYSIS DUE TO TOTAL LOAD\n"
+                "    1 ANALYSIS COMPLETED\n"
+                "LOAD CASE :     2\n"
+                "      ANALYSIS DUE TO TOTAL LOAD\n"
+                "    1 ANALYSIS COMPLETED\n"
+                "LOAD COMBINATIONS RESULTS \n"
+                "LOAD COMB. :     1\n"
+                "      ANALYSIS DUE TO TOTAL LOAD\n"
+                "    1 ANALYSIS COMPLETED\n"
+                "LOAD COMB. ENV : 1\n"
+                "      MINIMUM ENVELOPE\n"
+                "    1 CALCULATED AND PRINTED\n"
+                "LOAD COMB. ENV : 2\n"
+                "      MAXIMUM ENVELOPE\n"
+                "    1 CALCULATED AND PRINTED\n");
+  const std::string results = run.read(RunFolder::kResults);
+  std::size_t from = 0;
+  const char* table_l = "\n     * TABLE L *   COMPUTATION ON PILE CAP\n";
+  for (const char* h : {"\n\n\n     LOAD CASE :     1\n", table_l, "\n\n\n     LOAD CASE :     2\n", table_l,
+                        "\n\n\n     LOAD COMB. :     1\n", table_l, "\n     LOAD COMB. ENV : 1\n", table_l,
+                        "\n     LOAD COMB. ENV : 2\n", table_l}) {
+    const std::size_t at = results.find(h, from);
+    ASSERT_NE(at, std::string::npos) << h;
+    from = at + std::string(h).size();
+  }
+  // The permanent load is carried whole: 2400 kN down, nothing across.
+  const std::string carried =
+      "             VERT. LOAD,  KN    HORI. LOAD,  KN    MOMENT, KN- M\n"
+      "                     2400.00           0.00000           0.00000 \n";
+  EXPECT_NE(results.find(carried), std::string::npos);
   const std::string log = run.read(RunFolder::kRuntime);
-  EXPECT_NE(log.find("\n     ** ANALYSIS ROAD NOT AVAILABLE **  THE TWO-DIMENSIONAL MODEL\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("     * ERROR IN ANALYSIS *\n     ANALYSIS ROAD NOT AVAILABLE\n     THE TWO-DIMENSIONAL MODEL\n"),
-            std::string::npos)
-      << log;
+  EXPECT_NE(log.find("\n     ANALYSIS FOR LOAD COMB.   1/  1 FINISHED\n\n     Execution Time"), std::string::npos);
 }
 
 }  // namespace
