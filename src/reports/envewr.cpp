@@ -104,6 +104,8 @@ void envelope_heading(RunContext& ctx, int32_t kind, int32_t ext) {
   status_envelope_done(ctx);
 }
 
+// The cap table of an envelope report: six components in the three-dimensional model; vertical, horizontal and
+// the moment or rotation in the two-dimensional one.
 void cap_table(RunContext& ctx, int32_t ext) {
   static const Layout kTableL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
   static const Layout kLoadHead("(/,/,5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
@@ -113,6 +115,8 @@ void cap_table(RunContext& ctx, int32_t ext) {
   static const Layout kDisplacementHead("(/,/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT ORIGIN *')");
   static const Layout kTranslations("(/,/,10X,'  VERTICAL ,',A2,6X,'HORIZONTAL Y,',A2,5X,'HORIZONTAL Z,',A2)");
   static const Layout kRotations("(/,10X,'ANGLE ROT. X,',A3,4X,'ANGLE ROT. Y,',A3,4X,'ANGLE ROT. Z,',A3)");
+  static const Layout kPlaneForces("(/,13X,'VERT. LOAD,',A4,4X,'HORI. LOAD,',A4,4X,'MOMENT,',A3,A1,A2)");
+  static const Layout kPlaneDisplacements("(/,16X,'VERTICAL,',A2,6X,'HORIZONTAL,',A2,4X,'ROTATION,',A3)");
   static const Layout kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
   static const Layout kTableMCase("(/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
   static const Layout kTableLDetailed("(5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
@@ -126,19 +130,29 @@ void cap_table(RunContext& ctx, int32_t ext) {
   const Array1<double, 6>& D = ext == 1 ? e.min_displacement : e.max_displacement;
   const std::string& F3 = u.force_output_short;
   const std::string& L = u.length_internal_short;
+  const bool plane = o.dimension == 2;
 
-  // Results: 8 blanks and values 18 wide with 5 decimals; summary: 5 blanks, 19 wide, 4 decimals.
+  // Results (and the two-dimensional summary): 8 blanks and values 18 wide with 5 decimals; the
+  // three-dimensional summary: 5 blanks, 19 wide, 4 decimals.
   const auto values = [&](int channel, const Array1<double, 6>& v, int first, bool force) {
-    const bool results = channel == kResultsFile;
-    WRBLNK(f, channel, results ? 8 : 5);
+    const bool wide = channel == kResultsFile || plane;
+    WRBLNK(f, channel, wide ? 8 : 5);
     for (int i = first; i < first + 3; ++i) {
-      WRREAL(f, channel, results ? 18 : 19, results ? 5 : 4, force ? CNVF01(o, v(i)) : v(i));
+      WRREAL(f, channel, wide ? 18 : 19, wide ? 5 : 4, force ? CNVF01(o, v(i)) : v(i));
     }
     WREOL(f, channel);
   };
   for (int channel : {kResultsFile, kSummaryFile}) {
     write_record(f, channel, kTableL);
     write_record(f, channel, kLoadHead);
+    if (plane) {
+      write_record(f, channel, kPlaneForces, {u.force_output, u.force_output, F3, u.dash, L});
+      values(channel, Q, 1, true);
+      write_record(f, channel, kDisplacementHead);
+      write_record(f, channel, kPlaneDisplacements, {L, L, u.radians});
+      values(channel, D, 1, false);
+      continue;
+    }
     write_record(f, channel, kForces, {u.force_output, u.force_output, u.force_output});
     values(channel, Q, 1, true);
     write_record(f, channel, kMoments, {F3, u.dash, L, F3, u.dash, L, F3, u.dash, L});
@@ -153,59 +167,9 @@ void cap_table(RunContext& ctx, int32_t ext) {
   write_record(f, kSummaryFile, kTableM);
   write_record(f, kCaseSummaryFile, kTableMCase);
 
+  const int count = plane ? 3 : 6;
   const auto detailed_row = [&](const Array1<double, 6>& v) {
-    for (int i = 1; i <= 6; ++i) {
-      WRREAL(f, kDetailedResultsFile, 18, 8, v(i));
-      WRBLNK(f, kDetailedResultsFile, 5);
-    }
-    WREOL(f, kDetailedResultsFile);
-  };
-  write_record(f, kDetailedResultsFile, kTableLDetailed);
-  write_record(f, kDetailedResultsFile, kLoadDetailed);
-  detailed_row(Q);
-  write_record(f, kDetailedResultsFile, kDisplacementDetailed);
-  detailed_row(D);
-}
-
-// The envelope's cap table of the two-dimensional model: vertical, horizontal and the moment or rotation.
-void cap_table_2d(RunContext& ctx, int32_t ext) {
-  static const Layout kTableL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
-  static const Layout kLoadHead("(/,/,5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
-  static const Layout kForces("(/,13X,'VERT. LOAD,',A4,4X,'HORI. LOAD,',A4,4X,'MOMENT,',A3,A1,A2)");
-  static const Layout kDisplacementHead("(/,/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT ORIGIN *')");
-  static const Layout kDisplacements("(/,16X,'VERTICAL,',A2,6X,'HORIZONTAL,',A2,4X,'ROTATION,',A3)");
-  static const Layout kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
-  static const Layout kTableMCase("(/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
-  static const Layout kTableLDetailed("(5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
-  static const Layout kLoadDetailed("('* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
-  static const Layout kDisplacementDetailed("('* DISPLACEMENT OF PILE CAP AT ORIGIN *')");
-  FileLayer& f = ctx.files;
-  const RunOptions& o = ctx.options;
-  const UnitLabels& u = ctx.labels;
-  const CapEnvelope& e = ctx.cap_envelope;
-  const Array1<double, 6>& Q = ext == 1 ? e.min_load : e.max_load;
-  const Array1<double, 6>& D = ext == 1 ? e.min_displacement : e.max_displacement;
-  const std::string& L = u.length_internal_short;
-  const auto values = [&](int channel, const Array1<double, 6>& v, bool force) {
-    WRBLNK(f, channel, 8);
-    for (int i = 1; i <= 3; ++i) WRREAL(f, channel, 18, 5, force ? CNVF01(o, v(i)) : v(i));
-    WREOL(f, channel);
-  };
-  for (int channel : {kResultsFile, kSummaryFile}) {
-    write_record(f, channel, kTableL);
-    write_record(f, channel, kLoadHead);
-    write_record(f, channel, kForces, {u.force_output, u.force_output, u.force_output_short, u.dash, L});
-    values(channel, Q, true);
-    write_record(f, channel, kDisplacementHead);
-    write_record(f, channel, kDisplacements, {L, L, u.radians});
-    values(channel, D, false);
-  }
-  write_record(f, kResultsFile, kTableM);
-  write_record(f, kSummaryFile, kTableM);
-  write_record(f, kCaseSummaryFile, kTableMCase);
-
-  const auto detailed_row = [&](const Array1<double, 6>& v) {
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= count; ++i) {
       WRREAL(f, kDetailedResultsFile, 18, 8, v(i));
       WRBLNK(f, kDetailedResultsFile, 5);
     }
@@ -368,11 +332,7 @@ void pile_report(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintC
   }
   if (ext > 0) {
     envelope_heading(ctx, kind, ext);
-    if (plane) {
-      cap_table_2d(ctx, ext);
-    } else {
-      cap_table(ctx, ext);
-    }
+    cap_table(ctx, ext);
   }
   write_record(f, kDetailedResultsFile, kTableM);
   if (open_pile_top_scratch_for_writing(f, ctx.names) != 0) {
