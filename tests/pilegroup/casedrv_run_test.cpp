@@ -298,5 +298,40 @@ TEST(CaseDriverRun, TwoDimensionalExampleRunsToTheEnd) {
   EXPECT_NE(log.find("\n     ANALYSIS FOR LOAD COMB.   1/  1 FINISHED\n\n     Execution Time"), std::string::npos);
 }
 
+// The thread setting of every case and the combination (third item of their step-control record) changes no
+// byte of the reports of the two-dimensional example.
+TEST(CaseDriverRun, TwoDimensionalReportsAreTheSameOnOneThreadAndOnEight) {
+  const std::string example = test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in");
+  std::vector<std::string> reports[2];
+  for (int run = 0; run < 2; ++run) {
+    std::string input = example;
+    int records = 0;
+    for (const char* record : {"\n1 1 0 1 0 100 100\n", "\n2 2 0 1 0 100 100\n"}) {
+      const std::string from(record);
+      std::string to = from;
+      to[5] = run == 0 ? '1' : '8';
+      for (std::size_t at = input.find(from); at != std::string::npos; at = input.find(from, at + 1)) {
+        input.replace(at, from.size(), to);
+        ++records;
+      }
+    }
+    ASSERT_EQ(records, 3);
+    RunFolder folder;
+    folder.write(RunFolder::kInput, input);
+    ASSERT_EQ(folder.call(), 0) << folder.read(RunFolder::kRuntime);
+    for (int file : {RunFolder::kResults, RunFolder::kSummary, RunFolder::kCaseSummary, RunFolder::kDetailed,
+                     RunFolder::kStatus}) {
+      // From the computation results on: the run header above names the folder and the time.
+      const std::string text = folder.read(file);
+      const std::size_t from = text.find("COMPUTATION RESULTS");
+      reports[run].push_back(text.substr(from == std::string::npos ? 0 : from));
+    }
+  }
+  for (std::size_t f = 0; f < reports[0].size(); ++f) {
+    EXPECT_GT(reports[0][f].size(), 100u) << f;
+    EXPECT_TRUE(reports[0][f] == reports[1][f]) << f;
+  }
+}
+
 }  // namespace
 }  // namespace quorl
