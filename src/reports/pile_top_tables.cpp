@@ -36,14 +36,27 @@ std::string_view table_name(int code1, int code2) {
   return code2 == 1 ? "PILE TOP DISPLACEMENTS, LOCAL" : "PILE TOP REACTIONS, LOCAL";
 }
 
-// The heads of one table on SummaryFile and CaseSummaryFile.
-void table_heads(RunContext& ctx, int code1, int code2, const ColumnFlags& flags) {
+// The titles of a table of pile-top values (code1 1 global, 2 pile axes; code2 1 displacements, 2 reactions)
+// on SummaryFile and CaseSummaryFile.
+void table_titles(FileLayer& f, int code1, int code2) {
   static const Layout kDisplacementTitle("(7X,'* PILE TOP DISPLACEMENTS *')");
   static const Layout kReactionTitle("(/,7X,'* PILE TOP REACTIONS *')");
   static const Layout kGlobalDisplacementCase("(/,7X,'* PILE TOP DISPLACEMENTS, GLOBAL *')");
   static const Layout kLocalDisplacementCase("(/,7X,'* PILE TOP DISPLACEMENTS, LOCAL *')");
   static const Layout kGlobalReactionCase("(/,7X,'* PILE TOP REACTIONS, GLOBAL *')");
   static const Layout kLocalReactionCase("(/,7X,'* PILE TOP REACTIONS, LOCAL *')");
+  const bool global = code1 == 1;
+  if (code2 == 1) {
+    write_record(f, kSummaryFile, kDisplacementTitle);
+    write_record(f, kCaseSummaryFile, global ? kGlobalDisplacementCase : kLocalDisplacementCase);
+  } else {
+    write_record(f, kSummaryFile, kReactionTitle);
+    write_record(f, kCaseSummaryFile, global ? kGlobalReactionCase : kLocalReactionCase);
+  }
+}
+
+// The heads of one table on SummaryFile and CaseSummaryFile.
+void table_heads(RunContext& ctx, int code1, int code2, const ColumnFlags& flags) {
   // The lead of the first head line and of the asterisk line are items: the summary names the pile column, the
   // case summary leaves it blank. A leading slash only on the summary.
   static const std::string kStars = ",/,6X,A,6(2X,'***********'))";
@@ -100,20 +113,16 @@ void table_heads(RunContext& ctx, int code1, int code2, const ColumnFlags& flags
     write_record(f, C, case_head, {no_pile, F, F, F, F, u.dash, L, F, u.dash, L, F, u.dash, L, blanks});
   };
   if (code1 == 1 && code2 == 1) {
-    write_record(f, S, kDisplacementTitle);
-    write_record(f, C, kGlobalDisplacementCase);
+    table_titles(f, code1, code2);
     displacements(kGlobalDisplacementSummary, kGlobalDisplacementCaseHead, kPileGroup);
   } else if (code1 == 2 && code2 == 1) {
-    write_record(f, S, kDisplacementTitle);
-    write_record(f, C, kLocalDisplacementCase);
+    table_titles(f, code1, code2);
     displacements(kLocalDisplacementSummary, kLocalDisplacementCaseHead, kPileGroup);
   } else if (code1 == 1 && code2 == 2) {
-    write_record(f, S, kReactionTitle);
-    write_record(f, C, kGlobalReactionCase);
+    table_titles(f, code1, code2);
     reactions(kGlobalReactionSummary, kGlobalReactionCaseHead, kPileGroup);
   } else if (code1 == 2 && code2 == 2) {
-    write_record(f, S, kReactionTitle);
-    write_record(f, C, kLocalReactionCase);
+    table_titles(f, code1, code2);
     reactions(kLocalReactionSummary, kLocalReactionCaseHead, kPileGroupLocal);
   } else if (code1 == 2 && code2 == 3) {
     write_record(f, S, kStress, {F, u.slash, L, u.power, u.two});
@@ -127,15 +136,8 @@ void table_heads(RunContext& ctx, int code1, int code2, const ColumnFlags& flags
   }
 }
 
-// The heads of a pile-top table of the two-dimensional model on SummaryFile and CaseSummaryFile (the titles are
-// those of the other model).
+// The heads of a pile-top table of the two-dimensional model on SummaryFile and CaseSummaryFile.
 void table_heads_2d(RunContext& ctx, int code1, int code2) {
-  static const Layout kDisplacementTitle("(7X,'* PILE TOP DISPLACEMENTS *')");
-  static const Layout kReactionTitle("(/,7X,'* PILE TOP REACTIONS *')");
-  static const Layout kGlobalDisplacementCase("(/,7X,'* PILE TOP DISPLACEMENTS, GLOBAL *')");
-  static const Layout kLocalDisplacementCase("(/,7X,'* PILE TOP DISPLACEMENTS, LOCAL *')");
-  static const Layout kGlobalReactionCase("(/,7X,'* PILE TOP REACTIONS, GLOBAL *')");
-  static const Layout kLocalReactionCase("(/,7X,'* PILE TOP REACTIONS, LOCAL *')");
   // The pile column's head and its asterisks are items: the case summary leaves both blank and has no leading
   // empty line.
   static const std::string kDisplacement = "6X,A,A,A2,3X,A,A2,3X,A,A3,2X,/,7X,A,3(2X,'***********'))";
@@ -159,8 +161,7 @@ void table_heads_2d(RunContext& ctx, int code1, int code2) {
     const std::string x = global ? " DISP. X," : " DISP. x,";
     const std::string y = global ? "DISP. Y," : "DISP. y,";
     const std::string z = global ? "ROT. Z," : "ROT. z,";
-    write_record(f, kSummaryFile, kDisplacementTitle);
-    write_record(f, kCaseSummaryFile, global ? kGlobalDisplacementCase : kLocalDisplacementCase);
+    table_titles(f, code1, code2);
     write_record(f, kSummaryFile, kDisplacementSummary, {pile, x, L, y, L, z, u.radians, stars});
     write_record(f, kCaseSummaryFile, kDisplacementCaseHead, {no_pile, x, L, y, L, z, u.radians, blanks});
     return;
@@ -168,8 +169,7 @@ void table_heads_2d(RunContext& ctx, int code1, int code2) {
   const std::string x = global ? " FOR. X," : "  AXIAL,";
   const std::string y = global ? "FOR. Y," : "LAT. y,";
   const std::string z = global ? "MOM Z," : "MOM z,";
-  write_record(f, kSummaryFile, kReactionTitle);
-  write_record(f, kCaseSummaryFile, global ? kGlobalReactionCase : kLocalReactionCase);
+  table_titles(f, code1, code2);
   write_record(f, kSummaryFile, kReactionSummary,
                {pile, x, F, y, F, z, F, u.dash, L, F, u.slash, L, u.power, u.two, stars});
   write_record(f, kCaseSummaryFile, kReactionCaseHead,
