@@ -1,6 +1,6 @@
-// The case driver over whole inputs: the shipped three-dimensional example run to the end, the loads of a
-// combination summed from its cases, a case not to be analysed, a stop asked for during a case, and the analyses
-// this build does not run yet.
+// The case driver over whole inputs: the shipped examples of both models run to the end, the loads of a
+// combination summed from its cases, a case not to be analysed, a stop asked for during a case, the analyses
+// this build does not run yet, and the two-dimensional reports on one thread and on eight.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -221,9 +221,8 @@ TEST(CaseDriverRun, StopAskedForDuringTheSecondOfThreeCasesEndsTheRunThere) {
   EXPECT_EQ(lines.substr(lines.find("LOAD CASE :     2\n")), "LOAD CASE :     2\n      ANALYSIS DUE TO TOTAL LOAD\n");
 }
 
-// What keeps an analysis from running in this build: the two-dimensional model, and in a load case
-// a pushover, a target search or a stiffness estimation by degree of freedom; a combination never asks for the
-// last three.
+// What keeps an analysis from running in this build, in either model: in a load case a pushover, a target
+// search or a stiffness estimation by degree of freedom; a combination never asks for them.
 TEST(CaseDriverRun, AnalysesNotRunYetAreNamed) {
   struct Case {
     int dimension, plate, combination, kind, pushover;
