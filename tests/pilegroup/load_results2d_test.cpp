@@ -159,5 +159,34 @@ TEST_F(PlaneLoadResults, EachWayALoadEndsHasItsStatusLine) {
   }
 }
 
+// A pile that may fail in bearing: the long warning and the pile analysis's three lines (each 256 characters) on
+// ResultsFile, the first line of the warning and the same three lines on RuntimeFile; the code then sends a
+// load that also lost its rows' closure through the ordinary report with its percentage.
+TEST_F(PlaneLoadResults, ABearingWarningComesBeforeTheCapReport) {
+  ctx_->names.line[21] = (dir_.path() / "axial.txt").string();
+  test::write_file(ctx_->names.line[21], "PILE ROW 1\nTIP DISPLACEMENT 2.5\nLIMIT 2.0\n");
+  ctx_->state.bearing_count = 1;
+  ctx_->state.lateral_warning = 1;
+  out_.steps = 3;
+  out_.end_flag = -1;
+  out_.converged = 0.45;
+  run();
+
+  const auto padded = [](std::string line) {
+    line.resize(256, ' ');
+    return line + "\n";
+  };
+  const std::string copied = padded("PILE ROW 1") + padded("TIP DISPLACEMENT 2.5") + padded("LIMIT 2.0");
+  const std::string warning =
+      "\n     ** WARNING **  SOME PILES, MAY FAIL IN BEARING!\n"
+      "                    AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN\n"
+      "                    MAXIMUM DISPLACEMENT DEFINED IN LOAD-SETTLEMENT CURVE\n" +
+      copied + "\n\n\n     * TABLE L *";
+  EXPECT_EQ(written(kResultsFile).substr(0, warning.size()), warning);
+  const std::string runtime = "\n     ** WARNING **  SOME PILES, MAY FAIL IN BEARING!\n" + copied;
+  EXPECT_EQ(written(kRuntimeFile).substr(0, runtime.size()), runtime);
+  EXPECT_EQ(written(kStatusFile), "    2 SOLUTION AT    45.00 % OF THE TOTAL LOAD\n");
+}
+
 }  // namespace
 }  // namespace quorl
