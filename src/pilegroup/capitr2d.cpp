@@ -276,6 +276,8 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   out.converged = converged;
   out.displacement = Dstart;
   out.total6 = tot6;
+  out.load = load;
+  out.point = point;
   if (work.results != nullptr) work.results(ctx, work, status, out);
 }
 

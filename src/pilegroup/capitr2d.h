@@ -51,6 +51,8 @@ struct CapIteration2DOutcome {
   bool at_point = false;      // the load was solved at its point of definition
   CapVector3 scaled_point_loads{};  // the point loads times the fraction of the last iteration
   Vector6 total6{};                 // the point system's sum of the step's solutions
+  CapVector3 load{};                // the total load at the origin the iteration was given
+  CapLoadPoint2D point{};           // and its point of definition (used when at_point)
 };
 
 // The results of one load, called at the end of CAPITR2D: the warnings, the status line and the reports of the

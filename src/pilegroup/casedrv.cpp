@@ -16,6 +16,8 @@
 #include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/cap_loads.h"
 #include "pilegroup/capitr.h"
+#include "pilegroup/capitr2d.h"
+#include "pilegroup/load_results2d.h"
 #include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/pile_loads.h"
 #include "pilegroup/progress_files.h"
@@ -95,8 +97,26 @@ void series_heading(RunContext& ctx, bool combinations) {
   write_record(f, kDetailedResultsFile, combinations ? kCombinationsDetailed : kCasesDetailed);
   status_series(ctx, combinations);
   ctx.state.first_load = 1;
-  ENVCLR(ctx);
+  if (ctx.options.dimension == 2) {
+    ENVCLR2D(ctx);
+  } else {
+    ENVCLR(ctx);
+  }
 }
+
+// The envelope reports of a series (1 the load cases, 2 the combinations): minimum, then maximum.
+void envelope_reports(RunContext& ctx, int32_t series) {
+  for (int32_t ext : {1, 2}) {
+    if (ctx.options.dimension == 2) {
+      ENVEWR2D(ctx, series, ext);
+    } else {
+      ENVEWR(ctx, series, ext);
+    }
+  }
+}
+
+// The two-dimensional form of a six-place vector: the moment or rotation about Z moves to place 3.
+CapVector3 compressed(const CapVector& v) { return {v[0], v[1], v[5]}; }
 
 // The end of an analysed case or combination: its FINISHED lines and its timing.
 void end_of_load(RunContext& ctx, bool combination, int number, int count) {
@@ -125,6 +145,9 @@ class CaseDriver {
     if (!springs_) return fail(status::kWorkArrays, "THE WORK OF THE GROUP ANALYSIS COULD NOT BE ALLOCATED");
     work_.group = &group_;
     work_.springs = springs_.get();
+    work2d_.group = &group_;
+    work2d_.springs = springs_.get();
+    work2d_.results = load_results_2d;
     set_soil_movement_points(ctx_);
     return true;
   }
@@ -292,10 +315,24 @@ class CaseDriver {
     }
     status_ = status::kOk;
     if (ctx.soil_movement.points > 0) SCLSMV(ctx, c);
-    CapVector load = base_;
-    CapIterationOutcome outcome;
     const bool at_point = !combination && ctx.cases.cases(c).specified_switch >= 1;
-    CAPITR(ctx, work_, combination ? 1 : 0, status_, load, outcome, at_point ? &point_ : nullptr);
+    if (ctx.options.dimension == 2) {
+      CapLoadPoint2D point;
+      if (at_point) {
+        point.loads = compressed(point_.loads);
+        point.displacements = compressed(point_.displacements);
+        point.coordinates = {point_.coordinates[0], point_.coordinates[1]};
+        point.flags = {point_.codes[0], point_.codes[1], point_.codes[5]};
+      }
+      int32_t analysis_type = 0;  // the curve-report option the run sequence cleared stays cleared
+      CapIteration2DOutcome outcome;
+      CAPITR2D(ctx, work2d_, combination ? 1 : 0, analysis_type, status_, compressed(base_), point, outcome);
+      f.flush(kRuntimeFile);
+    } else {
+      CapVector load = base_;
+      CapIterationOutcome outcome;
+      CAPITR(ctx, work_, combination ? 1 : 0, status_, load, outcome, at_point ? &point_ : nullptr);
+    }
     if (!combination) f.close(kEquivStiffnessFile);
     return status_ == status::kOk;
   }
@@ -307,6 +344,7 @@ class CaseDriver {
   GroupKernelWork group_;
   std::unique_ptr<CapSpringWork> springs_;
   CapIterationWork work_;
+  CapIteration2DWork work2d_;
   CapVector base_{};
   CapLoadPoint point_;
 };
@@ -315,7 +353,6 @@ class CaseDriver {
 
 std::string unavailable_road(const RunContext& ctx) {
   const CaseControl& cc = ctx.case_control;
-  if (ctx.options.dimension != 3) return "THE TWO-DIMENSIONAL MODEL";
   if (cc.current_combination == 0) {
     if (cc.pushover_flag > 0) return "THE INCREMENTAL (PUSHOVER) ANALYSIS";
     if (cc.analysis_kind >= 11) return "THE TARGET-DEFLECTION STIFFNESS SEARCH";
@@ -343,15 +380,9 @@ void CASEDRV(RunContext& ctx, int32_t saved_curve_report, Status& status, PileRe
   const bool cases_done = driver->cases();
   f.close(kCapStiffnessFile);
   if (!cases_done) return;
-  if (ctx.cases.case_envelope.envelope_switch > 0) {  // minimum, then maximum over the cases
-    ENVEWR(ctx, 1, 1);
-    ENVEWR(ctx, 1, 2);
-  }
+  if (ctx.cases.case_envelope.envelope_switch > 0) envelope_reports(ctx, 1);
   if (!driver->combinations()) return;
-  if (ctx.cases.combination_envelope.envelope_switch > 0) {
-    ENVEWR(ctx, 2, 1);
-    ENVEWR(ctx, 2, 2);
-  }
+  if (ctx.cases.combination_envelope.envelope_switch > 0) envelope_reports(ctx, 2);
   driver.reset();
   end_of_run(ctx, saved_curve_report, status);
   ctx.state.KFLAG = 0;

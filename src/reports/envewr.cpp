@@ -7,9 +7,11 @@
 #include <string>
 
 #include "frame/channels.h"
+#include "frame/check.h"
 #include "frame/format.h"
 #include "frame/units.h"
 #include "frame/writers.h"
+#include "frame/numeric.h"
 #include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/group_kernels.h"
 #include "pilegroup/status_file.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr int kHeadNode = 4;
 constexpr std::size_t kTopCount = kPileTopValues;  // 1-6 displacements, 7-12 reactions, 13 the stress
 constexpr std::size_t kStressValue = 12;  // position of the stress in a pile-top set
+constexpr std::size_t kPlaneStressValue = 6;  // in the two-dimensional model (1-3, 4-6, 7 the stress)
 
 // What one pile's region reads, filled before the region and read by both sections.
 struct PileCopy {
@@ -102,6 +105,8 @@ void envelope_heading(RunContext& ctx, int32_t kind, int32_t ext) {
   status_envelope_done(ctx);
 }
 
+// The cap table of an envelope report: six components in the three-dimensional model; vertical, horizontal and
+// the moment or rotation in the two-dimensional one.
 void cap_table(RunContext& ctx, int32_t ext) {
   static const Layout kTableL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
   static const Layout kLoadHead("(/,/,5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
@@ -111,6 +116,8 @@ void cap_table(RunContext& ctx, int32_t ext) {
   static const Layout kDisplacementHead("(/,/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT ORIGIN *')");
   static const Layout kTranslations("(/,/,10X,'  VERTICAL ,',A2,6X,'HORIZONTAL Y,',A2,5X,'HORIZONTAL Z,',A2)");
   static const Layout kRotations("(/,10X,'ANGLE ROT. X,',A3,4X,'ANGLE ROT. Y,',A3,4X,'ANGLE ROT. Z,',A3)");
+  static const Layout kPlaneForces("(/,13X,'VERT. LOAD,',A4,4X,'HORI. LOAD,',A4,4X,'MOMENT,',A3,A1,A2)");
+  static const Layout kPlaneDisplacements("(/,16X,'VERTICAL,',A2,6X,'HORIZONTAL,',A2,4X,'ROTATION,',A3)");
   static const Layout kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
   static const Layout kTableMCase("(/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
   static const Layout kTableLDetailed("(5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
@@ -124,19 +131,29 @@ void cap_table(RunContext& ctx, int32_t ext) {
   const Array1<double, 6>& D = ext == 1 ? e.min_displacement : e.max_displacement;
   const std::string& F3 = u.force_output_short;
   const std::string& L = u.length_internal_short;
+  const bool plane = o.dimension == 2;
 
-  // Results: 8 blanks and values 18 wide with 5 decimals; summary: 5 blanks, 19 wide, 4 decimals.
+  // Results (and the two-dimensional summary): 8 blanks and values 18 wide with 5 decimals; the
+  // three-dimensional summary: 5 blanks, 19 wide, 4 decimals.
   const auto values = [&](int channel, const Array1<double, 6>& v, int first, bool force) {
-    const bool results = channel == kResultsFile;
-    WRBLNK(f, channel, results ? 8 : 5);
+    const bool wide = channel == kResultsFile || plane;
+    WRBLNK(f, channel, wide ? 8 : 5);
     for (int i = first; i < first + 3; ++i) {
-      WRREAL(f, channel, results ? 18 : 19, results ? 5 : 4, force ? CNVF01(o, v(i)) : v(i));
+      WRREAL(f, channel, wide ? 18 : 19, wide ? 5 : 4, force ? CNVF01(o, v(i)) : v(i));
     }
     WREOL(f, channel);
   };
   for (int channel : {kResultsFile, kSummaryFile}) {
     write_record(f, channel, kTableL);
     write_record(f, channel, kLoadHead);
+    if (plane) {
+      write_record(f, channel, kPlaneForces, {u.force_output, u.force_output, F3, u.dash, L});
+      values(channel, Q, 1, true);
+      write_record(f, channel, kDisplacementHead);
+      write_record(f, channel, kPlaneDisplacements, {L, L, u.radians});
+      values(channel, D, 1, false);
+      continue;
+    }
     write_record(f, channel, kForces, {u.force_output, u.force_output, u.force_output});
     values(channel, Q, 1, true);
     write_record(f, channel, kMoments, {F3, u.dash, L, F3, u.dash, L, F3, u.dash, L});
@@ -151,8 +168,9 @@ void cap_table(RunContext& ctx, int32_t ext) {
   write_record(f, kSummaryFile, kTableM);
   write_record(f, kCaseSummaryFile, kTableMCase);
 
+  const int count = plane ? 3 : 6;
   const auto detailed_row = [&](const Array1<double, 6>& v) {
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= count; ++i) {
       WRREAL(f, kDetailedResultsFile, 18, 8, v(i));
       WRBLNK(f, kDetailedResultsFile, 5);
     }
@@ -172,18 +190,20 @@ void detailed_section(const RunContext& ctx, FileLayer& f, const PileCopy& p) {
   static const Layout kLocal("(7X,'* PILE TOP DISP. AND REACT. LOCAL')");
   static const Layout kEffects("(8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
   constexpr int ch = kDetailedResultsFile;
+  // Six displacements and six reactions in the three-dimensional model, three and three in the other.
+  const std::size_t half = ctx.options.dimension == 2 ? 3 : 6;
   const auto top_line = [&](const std::array<double, kTopCount>& v) {
     WRBLNK(f, ch, 5);
-    for (std::size_t i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < half; ++i) {
       WRREAL(f, ch, 15, 8, v[i]);
       WRBLNK(f, ch, 2);
     }
     WRBLNK(f, ch, 5);
-    for (std::size_t i = 6; i < 12; ++i) {
+    for (std::size_t i = half; i < 2 * half; ++i) {
       WRREAL(f, ch, 15, 8, v[i]);
       WRBLNK(f, ch, 2);
     }
-    WRREAL(f, ch, 15, 8, p.global[kStressValue]);
+    WRREAL(f, ch, 15, 8, p.global[2 * half]);
     WREOL(f, ch);
   };
   write_record(f, ch, kPile, {p.row});
@@ -240,11 +260,54 @@ void pile_top_table(const RunContext& ctx, FileLayer& f, const PileCopy& p) {
   set(kLocalDisplacements, kLocalReactions, p.local);
 }
 
+// The pile-top table of one pile row of the two-dimensional model on ResultsFile.
+void pile_top_table_2d(const RunContext& ctx, FileLayer& f, const PileCopy& p) {
+  static const Layout kPile("(/,/,7X,'* PILE GROUP *',I6,/,/,8X,'* PILE TOP DISPLACEMENTS AND REACTIONS *',/)");
+  static const Layout kGlobal(
+      "(/,7X,'THE GLOBAL STRUCTURAL COORDINATE SYSTEM',/,7X,'---------------------------------------',/)");
+  static const Layout kLocal(
+      "(/,/,7X,'THE PILE COORDINATE SYSTEM (LOCAL AXES)',/,7X,'---------------------------------------',/)");
+  static const Layout kGlobalHeads(
+      "(8X,'DISP.X,',A2,3X,'DISP.Y,',A2,5X,'SLOPE',5X,'FOR.X,',A3,3X,'FOR.Y,',A3,3X,'BM,',A3,A1,A2,3X,"
+      "'STRESS,',A3,A1,A2,A2,A1,/)");
+  static const Layout kLocalHeads(
+      "(8X,'DISP.x,',A2,3X,'DISP.y,',A2,5X,'SLOPE',5X,'AXIAL,',A3,4X,'LAT,',A3,4X,'BM,',A3,A1,A2,3X,"
+      "'STRESS,',A3,A1,A2,A2,A1,/)");
+  constexpr int ch = kResultsFile;
+  const RunOptions& o = ctx.options;
+  const UnitLabels& u = ctx.labels;
+  const std::string& L = u.length_internal_short;
+  // The force heads show the first three characters of the four-character force text.
+  const std::string F = u.force_output.substr(0, 3);
+  const auto row = [&](const std::array<double, kTopCount>& v) {
+    WRBLNK(f, ch, 6);
+    for (std::size_t i = 0; i < 3; ++i) WRREAL(f, ch, 12, 4, v[i]);
+    for (std::size_t i = 3; i < 6; ++i) WRREAL(f, ch, 12, 4, CNVF01(o, v[i]));
+    WRBLNK(f, ch, 4);
+    WRREAL(f, ch, 12, 4, CNVF01(o, p.global[kPlaneStressValue]));
+    WREOL(f, ch);
+  };
+  write_record(f, ch, kPile, {p.row});
+  write_record(f, ch, kGlobal);
+  write_record(f, ch, kGlobalHeads, {L, L, F, F, F, u.dash, L, F, u.slash, L, u.power, u.two});
+  row(p.global);
+  write_record(f, ch, kLocal);
+  write_record(f, ch, kLocalHeads,
+               {L, L, F, F, F, u.dash, L, u.force_output_short, u.slash, L, u.power, u.two});
+  row(p.local);
+}
+
 // Section 1: the pile's scratch records and its tables on ResultsFile.
 void results_section(const RunContext& ctx, FileLayer& f, int32_t kind, const ReportPrint& print, const PileCopy& p) {
   static const Layout kEffects("(/,/,8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ',/)");
   write_pile_top_records(f, ctx.options, p.row, p.global, p.local);
-  if (print.level >= 1) pile_top_table(ctx, f, p);
+  if (print.level >= 1) {
+    if (ctx.options.dimension == 2) {
+      pile_top_table_2d(ctx, f, p);
+    } else {
+      pile_top_table(ctx, f, p);
+    }
+  }
   if (print.along_piles) {
     write_record(f, kResultsFile, kEffects);
     ColumnFlags flags;
@@ -256,9 +319,10 @@ void results_section(const RunContext& ctx, FileLayer& f, int32_t kind, const Re
   PMINMX(f, ctx.options, ctx.labels, p.row, p.last_node, p.h, p.values);
 }
 
-}  // namespace
-
-void ENVEWR(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintControls& current) {
+// The report of either model: the dimension of the run picks the cap table, the pile-top layouts, the thread
+// count and the tables of the piles side by side.
+void pile_report(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintControls& current) {
+  const bool plane = ctx.options.dimension == 2;
   static const Layout kTableM("('* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
   static const Layout kScratch("(5X,'** WARNING **  THE PILE-TOP SCRATCH FILE CANNOT BE OPENED: ',A)");
   FileLayer& f = ctx.files;
@@ -283,7 +347,8 @@ void ENVEWR(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintContro
   for (int32_t r = 1; r <= n; ++r) {
     fill_copy(ctx, ext, r, *copy);
     const int nt =
-        NTHRD(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 1);
+        plane ? NTHRD2D(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 1)
+              : NTHRD(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 1);
     const double start = omp_get_wtime();
     const RunContext& shared = ctx;
     const PileCopy& p = *copy;
@@ -303,7 +368,23 @@ void ENVEWR(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintContro
 
   ColumnFlags flags;
   PCOLOP(ctx, kind != 0 ? 1 : 0, all_rows_axial, ctx.case_control.axial_variation, ctx.options.dimension, flags);
-  PTOPWR(ctx, n, flags);
+  if (plane) {
+    PTOPWR2D(ctx, n, flags);
+  } else {
+    PTOPWR(ctx, n, flags);
+  }
+}
+
+}  // namespace
+
+void ENVEWR(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintControls& current) {
+  QUORL_ASSERT(ctx.options.dimension != 2);
+  pile_report(ctx, kind, ext, current);
+}
+
+void ENVEWR2D(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintControls& current) {
+  QUORL_ASSERT(ctx.options.dimension == 2);
+  pile_report(ctx, kind, ext, current);
 }
 
 }  // namespace quorl

@@ -26,4 +26,7 @@ struct CurrentPrintControls {
 // ext: 0 the current load, 1 the minimum envelope, above 1 the maximum envelope.
 void ENVEWR(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintControls& current = {});
 
+// The same report for the two-dimensional model (three cap components, seven pile-top values per set).
+void ENVEWR2D(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintControls& current = {});
+
 }  // namespace quorl

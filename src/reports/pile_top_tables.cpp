@@ -23,7 +23,8 @@ struct TopTable {
   int count;
 };
 
-TopTable top_table(int code1, int code2) {
+TopTable top_table(int code1, int code2, bool plane) {
+  if (plane) return {(code1 - 1) * 2 + code2, 0, code2 == 1 ? 3u : 4u, code2 == 1 ? 3 : 4};
   if (code2 == 3) return {4, 6, 1, 7};  // the stress, read with the pile-axes reactions
   return {(code1 - 1) * 2 + code2, 0, 6, 6};
 }
@@ -36,14 +37,27 @@ std::string_view table_name(int code1, int code2) {
   return code2 == 1 ? "PILE TOP DISPLACEMENTS, LOCAL" : "PILE TOP REACTIONS, LOCAL";
 }
 
-// The heads of one table on SummaryFile and CaseSummaryFile.
-void table_heads(RunContext& ctx, int code1, int code2, const ColumnFlags& flags) {
+// The titles of a table of pile-top values (code1 1 global, 2 pile axes; code2 1 displacements, 2 reactions)
+// on SummaryFile and CaseSummaryFile.
+void table_titles(FileLayer& f, int code1, int code2) {
   static const Layout kDisplacementTitle("(7X,'* PILE TOP DISPLACEMENTS *')");
   static const Layout kReactionTitle("(/,7X,'* PILE TOP REACTIONS *')");
   static const Layout kGlobalDisplacementCase("(/,7X,'* PILE TOP DISPLACEMENTS, GLOBAL *')");
   static const Layout kLocalDisplacementCase("(/,7X,'* PILE TOP DISPLACEMENTS, LOCAL *')");
   static const Layout kGlobalReactionCase("(/,7X,'* PILE TOP REACTIONS, GLOBAL *')");
   static const Layout kLocalReactionCase("(/,7X,'* PILE TOP REACTIONS, LOCAL *')");
+  const bool global = code1 == 1;
+  if (code2 == 1) {
+    write_record(f, kSummaryFile, kDisplacementTitle);
+    write_record(f, kCaseSummaryFile, global ? kGlobalDisplacementCase : kLocalDisplacementCase);
+  } else {
+    write_record(f, kSummaryFile, kReactionTitle);
+    write_record(f, kCaseSummaryFile, global ? kGlobalReactionCase : kLocalReactionCase);
+  }
+}
+
+// The heads of one table on SummaryFile and CaseSummaryFile.
+void table_heads(RunContext& ctx, int code1, int code2, const ColumnFlags& flags) {
   // The lead of the first head line and of the asterisk line are items: the summary names the pile column, the
   // case summary leaves it blank. A leading slash only on the summary.
   static const std::string kStars = ",/,6X,A,6(2X,'***********'))";
@@ -100,20 +114,16 @@ void table_heads(RunContext& ctx, int code1, int code2, const ColumnFlags& flags
     write_record(f, C, case_head, {no_pile, F, F, F, F, u.dash, L, F, u.dash, L, F, u.dash, L, blanks});
   };
   if (code1 == 1 && code2 == 1) {
-    write_record(f, S, kDisplacementTitle);
-    write_record(f, C, kGlobalDisplacementCase);
+    table_titles(f, code1, code2);
     displacements(kGlobalDisplacementSummary, kGlobalDisplacementCaseHead, kPileGroup);
   } else if (code1 == 2 && code2 == 1) {
-    write_record(f, S, kDisplacementTitle);
-    write_record(f, C, kLocalDisplacementCase);
+    table_titles(f, code1, code2);
     displacements(kLocalDisplacementSummary, kLocalDisplacementCaseHead, kPileGroup);
   } else if (code1 == 1 && code2 == 2) {
-    write_record(f, S, kReactionTitle);
-    write_record(f, C, kGlobalReactionCase);
+    table_titles(f, code1, code2);
     reactions(kGlobalReactionSummary, kGlobalReactionCaseHead, kPileGroup);
   } else if (code1 == 2 && code2 == 2) {
-    write_record(f, S, kReactionTitle);
-    write_record(f, C, kLocalReactionCase);
+    table_titles(f, code1, code2);
     reactions(kLocalReactionSummary, kLocalReactionCaseHead, kPileGroupLocal);
   } else if (code1 == 2 && code2 == 3) {
     write_record(f, S, kStress, {F, u.slash, L, u.power, u.two});
@@ -125,6 +135,68 @@ void table_heads(RunContext& ctx, int code1, int code2, const ColumnFlags& flags
     write_record(f, S, kMaximumTitle);
     COLHDR(f, u, flags, 1);
   }
+}
+
+// The heads of a pile-top table of the two-dimensional model on SummaryFile and CaseSummaryFile.
+void table_heads_2d(RunContext& ctx, int code1, int code2) {
+  // The pile column's head and its asterisks are items: the case summary leaves both blank and has no leading
+  // empty line.
+  static const std::string kDisplacement = "6X,A,A,A2,3X,A,A2,3X,A,A3,2X,/,7X,A,3(2X,'***********'))";
+  static const std::string kReaction =
+      "6X,A,A,A3,3X,A,A3,3X,A,A3,A1,A2,2X,'STRESS,',A3,A1,A2,A2,A1,/,7X,A,2(2X,'***********'),2X,"
+      "'************',2X,'****************')";
+  static const Layout kDisplacementSummary("(/," + kDisplacement);
+  static const Layout kDisplacementCaseHead("(" + kDisplacement);
+  static const Layout kReactionSummary("(/," + kReaction);
+  static const Layout kReactionCaseHead("(" + kReaction);
+  FileLayer& f = ctx.files;
+  const UnitLabels& u = ctx.labels;
+  const std::string& L = u.length_internal_short;
+  const std::string& F = u.force_output_short;
+  const std::string pile = " PILE GROUP ";
+  const std::string no_pile(pile.size(), ' ');
+  const std::string stars = "**********";
+  const std::string blanks(stars.size(), ' ');
+  const bool global = code1 == 1;
+  if (code2 == 1) {
+    const std::string x = global ? " DISP. X," : " DISP. x,";
+    const std::string y = global ? "DISP. Y," : "DISP. y,";
+    const std::string z = global ? "ROT. Z," : "ROT. z,";
+    table_titles(f, code1, code2);
+    write_record(f, kSummaryFile, kDisplacementSummary, {pile, x, L, y, L, z, u.radians, stars});
+    write_record(f, kCaseSummaryFile, kDisplacementCaseHead, {no_pile, x, L, y, L, z, u.radians, blanks});
+    return;
+  }
+  const std::string x = global ? " FOR. X," : "  AXIAL,";
+  const std::string y = global ? "FOR. Y," : "LAT. y,";
+  const std::string z = global ? "MOM Z," : "MOM z,";
+  table_titles(f, code1, code2);
+  write_record(f, kSummaryFile, kReactionSummary,
+               {pile, x, F, y, F, z, F, u.dash, L, F, u.slash, L, u.power, u.two, stars});
+  write_record(f, kCaseSummaryFile, kReactionCaseHead,
+               {no_pile, x, F, y, F, z, F, u.dash, L, F, u.slash, L, u.power, u.two, blanks});
+}
+
+// The minimum and maximum rows of a pile-top table of the two-dimensional model.
+void top_extremes_2d(FileLayer& f, int channel, const TableExtremes& e, std::size_t shown) {
+  static const Layout kPiles("(7X,'  Pile G. ',2X,6(I6,7X),I8)");
+  std::vector<FmtArg> piles;
+  const auto rows = [&](std::string_view label, const std::array<double, kResultQuantities>& v,
+                        const std::array<int32_t, kResultQuantities>& pile) {
+    WRBLNK(f, channel, 7);
+    f.put(channel, label);
+    WRBLNK(f, channel, 2);
+    for (std::size_t i = 0; i < shown; ++i) {
+      WRREAL(f, channel, 11, 4, v[i]);
+      WRBLNK(f, channel, 2);
+    }
+    WREOL(f, channel);
+    piles.clear();
+    for (std::size_t i = 0; i < shown; ++i) piles.emplace_back(pile[i]);
+    write_record(f, channel, kPiles, piles);
+  };
+  rows("  MINIMUM ", e.minimum, e.pile_of_minimum);
+  rows("  MAXIMUM ", e.maximum, e.pile_of_maximum);
 }
 
 // The minimum and maximum rows of a table of pile-top values, for the value positions [first, first + shown).
@@ -187,7 +259,10 @@ void PEXTRW(int32_t pile, int count, const std::array<double, kResultQuantities>
   }
 }
 
-void REACTW(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags) {
+namespace {
+
+// One table of either model; `plane` for the two-dimensional one.
+void reaction_table(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags, bool plane) {
   static const Layout kNoFile("(5X,'** WARNING **  TABLE ',A,': THE PILE-TOP SCRATCH FILE CANNOT BE OPENED')");
   static const Layout kShort(
       "(5X,'** WARNING **  TABLE ',A,' ENDS AT PILE ',I6,': THE PILE-TOP SCRATCH FILE ENDS AFTER LINE ',I8)");
@@ -198,7 +273,11 @@ void REACTW(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags&
   QUORL_ASSERT((code1 == 1 || code1 == 2 || code1 == 3) && code2 >= 1 && code2 <= 3);
   FileLayer& f = ctx.files;
   constexpr int S = kSummaryFile;
-  table_heads(ctx, code1, code2, flags);
+  if (plane && code1 != 3) {
+    table_heads_2d(ctx, code1, code2);
+  } else {
+    table_heads(ctx, code1, code2, flags);
+  }
 
   const std::string name(table_name(code1, code2));
   if (open_pile_top_scratch_for_reading(f, ctx.names) != 0) {
@@ -207,14 +286,14 @@ void REACTW(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags&
   }
   const bool along = code1 == 3;
   const bool minima = code2 == 1;
-  const TopTable top = along ? TopTable{0, 0, 0, kResultQuantities} : top_table(code1, code2);
+  const TopTable top = along ? TopTable{0, 0, 0, kResultQuantities} : top_table(code1, code2, plane);
   const unsigned wanted = along ? (minima ? scratch_record(5) | scratch_record(6) : scratch_record(7) | scratch_record(8))
                                 : scratch_record(top.record);
   TableExtremes extremes;
   PileTopScratchRow row;
   std::array<double, kResultQuantities> values{};
   for (int32_t r = 1; r <= n; ++r) {
-    const ScratchRead read = read_pile_top_row(f, 3, wanted, row);
+    const ScratchRead read = read_pile_top_row(f, plane ? 2 : 3, wanted, row);
     if (!read) {
       f.close(kPileTopScratchFile);
       runtime_line(ctx, read.kind == ScratchRead::kMissing ? kShort : kUnreadable, {name, r, read.line});
@@ -239,10 +318,20 @@ void REACTW(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags&
       values = v;
     } else {
       const auto i = static_cast<std::size_t>(top.record - 1);
-      WRBLNK(f, S, 5);
-      WRINT(f, S, 6, row.top_row[i]);
-      WRBLNK(f, S, 5);
-      for (std::size_t k = top.first; k < top.first + top.shown; ++k) WRREAL(f, S, 13, 4, row.top[i][k]);
+      if (plane) {
+        WRBLNK(f, S, 7);
+        WRINT(f, S, 6, row.top_row[i]);
+        WRBLNK(f, S, 6);
+        for (std::size_t k = 0; k < top.shown; ++k) {
+          WRREAL(f, S, 11, 4, row.top[i][k]);
+          WRBLNK(f, S, 2);
+        }
+      } else {
+        WRBLNK(f, S, 5);
+        WRINT(f, S, 6, row.top_row[i]);
+        WRBLNK(f, S, 5);
+        for (std::size_t k = top.first; k < top.first + top.shown; ++k) WRREAL(f, S, 13, 4, row.top[i][k]);
+      }
       WREOL(f, S);
       values.fill(0.0);
       for (std::size_t k = 0; k < row.top[i].size(); ++k) values[k] = row.top[i][k];
@@ -260,11 +349,29 @@ void REACTW(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags&
     }
     return;
   }
+  if (plane) {
+    top_extremes_2d(f, S, extremes, top.shown);
+    top_extremes_2d(f, kCaseSummaryFile, extremes, top.shown);
+    return;
+  }
   top_extremes(f, S, extremes, top.first, top.shown);
   if (code2 != 3) top_extremes(f, kCaseSummaryFile, extremes, top.first, top.shown);
 }
 
-void PTOPWR(RunContext& ctx, int32_t n, const ColumnFlags& flags) {
+}  // namespace
+
+void REACTW(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags) {
+  reaction_table(ctx, code1, code2, n, flags, false);
+}
+
+void REACTW2D(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags) {
+  QUORL_ASSERT(code2 <= 2);
+  reaction_table(ctx, code1, code2, n, flags, true);
+}
+
+namespace {
+
+void all_tables(RunContext& ctx, int32_t n, const ColumnFlags& flags, bool plane) {
   static const Layout kGlobal(
       "(/,/,7X,'THE GLOBAL STRUCTURAL COORDINATE SYSTEM',/,7X,'---------------------------------------',/)");
   static const Layout kLocal(
@@ -272,16 +379,23 @@ void PTOPWR(RunContext& ctx, int32_t n, const ColumnFlags& flags) {
   static const Layout kEffects("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
   FileLayer& f = ctx.files;
   write_record(f, kSummaryFile, kGlobal);
-  REACTW(ctx, 1, 1, n, flags);
-  REACTW(ctx, 1, 2, n, flags);
+  reaction_table(ctx, 1, 1, n, flags, plane);
+  reaction_table(ctx, 1, 2, n, flags, plane);
   write_record(f, kSummaryFile, kLocal);
-  REACTW(ctx, 2, 1, n, flags);
-  REACTW(ctx, 2, 2, n, flags);
-  REACTW(ctx, 2, 3, n, flags);
+  reaction_table(ctx, 2, 1, n, flags, plane);
+  reaction_table(ctx, 2, 2, n, flags, plane);
+  // The other model prints the stress apart; this one with the reactions.
+  if (!plane) reaction_table(ctx, 2, 3, n, flags, plane);
   write_record(f, kSummaryFile, kEffects);
   write_record(f, kCaseSummaryFile, kEffects);
-  REACTW(ctx, 3, 1, n, flags);
-  REACTW(ctx, 3, 2, n, flags);
+  reaction_table(ctx, 3, 1, n, flags, plane);
+  reaction_table(ctx, 3, 2, n, flags, plane);
 }
+
+}  // namespace
+
+void PTOPWR(RunContext& ctx, int32_t n, const ColumnFlags& flags) { all_tables(ctx, n, flags, false); }
+
+void PTOPWR2D(RunContext& ctx, int32_t n, const ColumnFlags& flags) { all_tables(ctx, n, flags, true); }
 
 }  // namespace quorl

@@ -1,6 +1,6 @@
-// The case driver over whole inputs: the shipped three-dimensional example run to the end, the loads of a
-// combination summed from its cases, a case not to be analysed, a stop asked for during a case, and the analyses
-// this build does not run yet.
+// The case driver over whole inputs: the shipped examples of both models run to the end, the loads of a
+// combination summed from its cases, a case not to be analysed, a stop asked for during a case, the analyses
+// this build does not run yet, and the two-dimensional reports on one thread and on eight.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -221,9 +221,8 @@ TEST(CaseDriverRun, StopAskedForDuringTheSecondOfThreeCasesEndsTheRunThere) {
   EXPECT_EQ(lines.substr(lines.find("LOAD CASE :     2\n")), "LOAD CASE :     2\n      ANALYSIS DUE TO TOTAL LOAD\n");
 }
 
-// What keeps an analysis from running in this build: the two-dimensional model, and in a load case
-// a pushover, a target search or a stiffness estimation by degree of freedom; a combination never asks for the
-// last three.
+// What keeps an analysis from running in this build, in either model: in a load case a pushover, a target
+// search or a stiffness estimation by degree of freedom; a combination never asks for them.
 TEST(CaseDriverRun, AnalysesNotRunYetAreNamed) {
   struct Case {
     int dimension, plate, combination, kind, pushover;
@@ -238,7 +237,8 @@ TEST(CaseDriverRun, AnalysesNotRunYetAreNamed) {
       {3, 0, 0, 11, 0, "THE TARGET-DEFLECTION STIFFNESS SEARCH"},
       {3, 0, 0, 0, 1, "THE INCREMENTAL (PUSHOVER) ANALYSIS"},
       {3, 1, 0, 0, 0, ""},
-      {2, 0, 0, 0, 0, "THE TWO-DIMENSIONAL MODEL"},
+      {2, 0, 0, 0, 0, ""},
+      {2, 0, 0, 1, 0, "THE STIFFNESS ESTIMATION BY DEGREE OF FREEDOM"},
   };
   for (const Case& c : cases) {
     auto ctx = std::make_unique<RunContext>();
@@ -251,15 +251,85 @@ TEST(CaseDriverRun, AnalysesNotRunYetAreNamed) {
   }
 }
 
-TEST(CaseDriverRun, TwoDimensionalInputEndsWithItsStatusAndLine) {
+// The shipped two-dimensional example: both cases and the combination run to the end with their status lines,
+// and the combination's envelopes close the status file.
+TEST(CaseDriverRun, TwoDimensionalExampleRunsToTheEnd) {
   RunFolder run;
   run.write(RunFolder::kInput, test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in"));
-  EXPECT_EQ(run.call(), status::kRoadNotAvailable);
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  const std::string title =
+      padded("BORED PILE ROW IN SOFT CLAY OVER STIFF CLAY - 4 ROWS OF 2 PILES, 600 MM, 24 M", 80);
+  EXPECT_EQ(run.read(RunFolder::kStatus),
+            "COMPUTATION RESULTS\n" + title + "\n" +
+                "LOAD CASES RESULTS \n"
+                "LOAD CASE :     1\n"
+                "      ANALYSIS DUE TO TOTAL LOAD\n"
+                "    1 ANALYSIS COMPLETED\n"
+                "LOAD CASE :     2\n"
+                "      ANALYSIS DUE TO TOTAL LOAD\n"
+                "    1 ANALYSIS COMPLETED\n"
+                "LOAD COMBINATIONS RESULTS \n"
+                "LOAD COMB. :     1\n"
+                "      ANALYSIS DUE TO TOTAL LOAD\n"
+                "    1 ANALYSIS COMPLETED\n"
+                "LOAD COMB. ENV : 1\n"
+                "      MINIMUM ENVELOPE\n"
+                "    1 CALCULATED AND PRINTED\n"
+                "LOAD COMB. ENV : 2\n"
+                "      MAXIMUM ENVELOPE\n"
+                "    1 CALCULATED AND PRINTED\n");
+  const std::string results = run.read(RunFolder::kResults);
+  std::size_t from = 0;
+  const char* table_l = "\n     * TABLE L *   COMPUTATION ON PILE CAP\n";
+  for (const char* h : {"\n\n\n     LOAD CASE :     1\n", table_l, "\n\n\n     LOAD CASE :     2\n", table_l,
+                        "\n\n\n     LOAD COMB. :     1\n", table_l, "\n     LOAD COMB. ENV : 1\n", table_l,
+                        "\n     LOAD COMB. ENV : 2\n", table_l}) {
+    const std::size_t at = results.find(h, from);
+    ASSERT_NE(at, std::string::npos) << h;
+    from = at + std::string(h).size();
+  }
+  // The permanent load is carried whole: 2400 kN down, nothing across.
+  const std::string carried =
+      "             VERT. LOAD,  KN    HORI. LOAD,  KN    MOMENT, KN- M\n"
+      "                     2400.00           0.00000           0.00000 \n";
+  EXPECT_NE(results.find(carried), std::string::npos);
   const std::string log = run.read(RunFolder::kRuntime);
-  EXPECT_NE(log.find("\n     ** ANALYSIS ROAD NOT AVAILABLE **  THE TWO-DIMENSIONAL MODEL\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("     * ERROR IN ANALYSIS *\n     ANALYSIS ROAD NOT AVAILABLE\n     THE TWO-DIMENSIONAL MODEL\n"),
-            std::string::npos)
-      << log;
+  EXPECT_NE(log.find("\n     ANALYSIS FOR LOAD COMB.   1/  1 FINISHED\n\n     Execution Time"), std::string::npos);
+}
+
+// The thread setting of every case and the combination (third item of their step-control record) changes no
+// byte of the reports of the two-dimensional example.
+TEST(CaseDriverRun, TwoDimensionalReportsAreTheSameOnOneThreadAndOnEight) {
+  const std::string example = test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in");
+  std::vector<std::string> reports[2];
+  for (int run = 0; run < 2; ++run) {
+    std::string input = example;
+    int records = 0;
+    for (const char* record : {"\n1 1 0 1 0 100 100\n", "\n2 2 0 1 0 100 100\n"}) {
+      const std::string from(record);
+      std::string to = from;
+      to[5] = run == 0 ? '1' : '8';
+      for (std::size_t at = input.find(from); at != std::string::npos; at = input.find(from, at + 1)) {
+        input.replace(at, from.size(), to);
+        ++records;
+      }
+    }
+    ASSERT_EQ(records, 3);
+    RunFolder folder;
+    folder.write(RunFolder::kInput, input);
+    ASSERT_EQ(folder.call(), 0) << folder.read(RunFolder::kRuntime);
+    for (int file : {RunFolder::kResults, RunFolder::kSummary, RunFolder::kCaseSummary, RunFolder::kDetailed,
+                     RunFolder::kStatus}) {
+      // From the computation results on: the run header above names the folder and the time.
+      const std::string text = folder.read(file);
+      const std::size_t from = text.find("COMPUTATION RESULTS");
+      reports[run].push_back(text.substr(from == std::string::npos ? 0 : from));
+    }
+  }
+  for (std::size_t f = 0; f < reports[0].size(); ++f) {
+    EXPECT_GT(reports[0][f].size(), 100u) << f;
+    EXPECT_TRUE(reports[0][f] == reports[1][f]) << f;
+  }
 }
 
 }  // namespace

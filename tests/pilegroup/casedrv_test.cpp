@@ -174,10 +174,7 @@ TEST(ShippedExamples, CurveReportAndCurveFileAfterTheCases) {
   };
   for (const Example& ex : examples) {
     SCOPED_TRACE(ex.file);
-    // The two-dimensional analysis is not run by this build: its loads are marked not to be analysed.
-    std::string input = ex.dimension == 2
-                            ? test::clay_example_not_analysed()
-                            : test::read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "examples" / ex.file);
+    std::string input = test::read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "examples" / ex.file);
     std::string options = ex.options;
     options[2 * 11] = '1';  // item 12: the curve report
     options[2 * 22] = '1';  // item 23: the curve file

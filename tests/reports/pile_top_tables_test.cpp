@@ -348,5 +348,135 @@ TEST_F(PileTopTables, AShortOrDamagedScratchFileEndsItsTableWithOneLine) {
   }
 }
 
+// The two-dimensional tables: three displacements and four reactions (the stress with them) per pile row, rows
+// of 11-column values each followed by 2 blanks, and the extremes with their "Pile G." rows on both files.
+std::string row_2d(int row, const std::vector<std::string>& fields) {
+  std::string s = "       " + right(std::to_string(row), 6) + "      ";
+  for (const std::string& f : fields) s += right(f, 11) + "  ";
+  return s + " \n";
+}
+std::string extremes_2d(const std::vector<std::string>& minima, const std::string& min_rows,
+                        const std::vector<std::string>& maxima, const std::string& max_rows) {
+  const auto values = [](const std::string& label, const std::vector<std::string>& v) {
+    std::string s = "       " + label + "  ";
+    for (const std::string& f : v) s += right(f, 11) + "  ";
+    return s + " \n";
+  };
+  return values("  MINIMUM ", minima) + "         Pile G.   " + min_rows + "\n" + values("  MAXIMUM ", maxima) +
+         "         Pile G.   " + max_rows + "\n";
+}
+
+TEST_F(PileTopTables, TwoDimensionalTablesOfTwoRows) {
+  ctx_->options.dimension = 2;
+  COLLAB(ctx_->labels, 2);
+  flags_.fill(0);
+  flags_(2) = flags_(9) = 1;
+  scratch(top_record(1, {"0.5", "0.25", "-1.0E-03"}) + top_record(1, {"-50.0", "12.0", "-240.0", "1.5"}) +
+          top_record(1, {"1.0", "0.5", "2.0E-03"}) + top_record(1, {"50.0", "-12.0", "240.0", "3.0"}) +
+          along_records(1, {{2, "-0.5E-01"}, {9, "-240.0"}}, {{2, "2.0"}}) +
+          along_records(1, {{2, "0.25"}, {9, "60.0"}}, {{9, "1.0"}}) +
+          top_record(2, {"0.5", "0.375", "5.0E-04"}) + top_record(2, {"-60.0", "8.0", "240.0", "2.0"}) +
+          top_record(2, {"0.75", "0.75", "-4.0E-03"}) + top_record(2, {"60.0", "-8.0", "-240.0", "1.0"}) +
+          along_records(2, {{9, "-30.0"}}, {{2, "2.0"}, {9, "1.0"}}) +
+          along_records(2, {{2, "0.5"}, {9, "240.0"}}, {}));
+  PTOPWR2D(*ctx_, 2, flags_);
+
+  const std::string displacement_heads = " DISP. X,IN   DISP. Y,IN   ROT. Z,RAD\n";
+  const std::string local_displacement_heads = " DISP. x,IN   DISP. y,IN   ROT. z,RAD\n";
+  const std::string reaction_heads = " FOR. X,KIP   FOR. Y,KIP   MOM Z,KIP-IN  STRESS,KIP/IN**2\n";
+  const std::string local_reaction_heads = "  AXIAL,KIP   LAT. y,KIP   MOM z,KIP-IN  STRESS,KIP/IN**2\n";
+  const std::string three_stars = "  ***********  ***********  ***********\n";
+  const std::string four_stars = "  ***********  ***********  ************  ****************\n";
+  const auto summary = [](const std::string& heads, const std::string& stars) {
+    return "\n       PILE GROUP " + heads + "       **********" + stars;
+  };
+  const auto case_summary = [](const std::string& heads, const std::string& stars) {
+    return "                  " + heads + "                 " + stars;
+  };
+  const std::string global_displacement_extremes =
+      extremes_2d({"0.5000", "0.2500", "-1.0000E-03"}, "     1            1            1",
+                  {"0.5000", "0.3750", "5.0000E-04"}, "     1            2            2");
+  const std::string global_reaction_extremes =
+      extremes_2d({"-60.000", "8.0000", "-240.00", "1.5000"}, "     2            2            1            1",
+                  {"-50.000", "12.000", "240.00", "2.0000"}, "     1            1            2            2");
+  const std::string local_displacement_extremes =
+      extremes_2d({"0.7500", "0.5000", "-4.0000E-03"}, "     2            1            2",
+                  {"1.0000", "0.7500", "2.0000E-03"}, "     1            2            1");
+  const std::string local_reaction_extremes =
+      extremes_2d({"50.000", "-12.000", "-240.00", "1.0000"}, "     1            1            2            2",
+                  {"60.000", "-8.0000", "240.00", "3.0000"}, "     2            2            1            1");
+  const std::string column_heads =
+      " \n"
+      "     PILE     DISPL.      BENDING   \n"
+      "               y-DIR      MOMENT    \n"
+      "                IN        KIP-IN    \n"
+      "    ******  **********  **********  \n";
+  const std::string min_rows =
+      "      Min.   -0.050000     -240.00 \n"
+      "   Pile N.       1           1       \n";
+  const std::string max_rows =
+      "      Max.      0.5000      240.00 \n"
+      "   Pile N.       2           2       \n";
+
+  EXPECT_EQ(written(kSummaryFile),
+            "\n\n"
+            "       THE GLOBAL STRUCTURAL COORDINATE SYSTEM\n"
+            "       ---------------------------------------\n\n"
+            "       * PILE TOP DISPLACEMENTS *\n" +
+                summary(displacement_heads, three_stars) + row_2d(1, {"0.5000", "0.2500", "-1.0000E-03"}) +
+                row_2d(2, {"0.5000", "0.3750", "5.0000E-04"}) + "\n" + global_displacement_extremes +
+                "\n"
+                "       * PILE TOP REACTIONS *\n" +
+                summary(reaction_heads, four_stars) + row_2d(1, {"-50.000", "12.000", "-240.00", "1.5000"}) +
+                row_2d(2, {"-60.000", "8.0000", "240.00", "2.0000"}) + "\n" + global_reaction_extremes +
+                "\n\n"
+                "       THE PILE COORDINATE SYSTEM (LOCAL AXES)\n"
+                "       ---------------------------------------\n\n"
+                "       * PILE TOP DISPLACEMENTS *\n" +
+                summary(local_displacement_heads, three_stars) + row_2d(1, {"1.0000", "0.5000", "2.0000E-03"}) +
+                row_2d(2, {"0.7500", "0.7500", "-4.0000E-03"}) + "\n" + local_displacement_extremes +
+                "\n"
+                "       * PILE TOP REACTIONS *\n" +
+                summary(local_reaction_heads, four_stars) + row_2d(1, {"50.000", "-12.000", "240.00", "3.0000"}) +
+                row_2d(2, {"60.000", "-8.0000", "-240.00", "1.0000"}) + "\n" + local_reaction_extremes +
+                "\n"
+                "       * EFFECTS FOR LATERALLY LOADED PILE *   \n"
+                "\n"
+                "       * MINIMUM VALUES AND LOCATIONS *\n" +
+                column_heads +
+                "        1    -0.050000     -240.00 \n"
+                "     x(FT)      2.0000      0.0000 \n"
+                "        2       0.0000     -30.000 \n"
+                "     x(FT)      2.0000      1.0000 \n"
+                "\n" +
+                min_rows +
+                "\n"
+                "       * MAXIMUM VALUES AND LOCATIONS *\n" +
+                column_heads +
+                "        1       0.2500      60.000 \n"
+                "     x(FT)      0.0000      1.0000 \n"
+                "        2       0.5000      240.00 \n"
+                "     x(FT)      0.0000      0.0000 \n"
+                "\n" +
+                max_rows);
+  EXPECT_EQ(written(kCaseSummaryFile),
+            "\n"
+            "       * PILE TOP DISPLACEMENTS, GLOBAL *\n" +
+                case_summary(displacement_heads, three_stars) + global_displacement_extremes +
+                "\n"
+                "       * PILE TOP REACTIONS, GLOBAL *\n" +
+                case_summary(reaction_heads, four_stars) + global_reaction_extremes +
+                "\n"
+                "       * PILE TOP DISPLACEMENTS, LOCAL *\n" +
+                case_summary(local_displacement_heads, three_stars) + local_displacement_extremes +
+                "\n"
+                "       * PILE TOP REACTIONS, LOCAL *\n" +
+                case_summary(local_reaction_heads, four_stars) + local_reaction_extremes +
+                "\n"
+                "       * EFFECTS FOR LATERALLY LOADED PILE *   \n" +
+                column_heads + min_rows + max_rows);
+  EXPECT_EQ(written(kRuntimeFile), "");
+}
+
 }  // namespace
 }  // namespace quorl

@@ -1,0 +1,314 @@
+#include "pilegroup/load_results2d.h"
+
+#include <string>
+
+#include "frame/channels.h"
+#include "frame/format.h"
+#include "frame/row_log.h"
+#include "frame/units.h"
+#include "frame/writers.h"
+#include "pilegroup/cap_iteration_common.h"
+#include "pilegroup/cap_point2d.h"
+#include "pilegroup/fvec2d.h"
+#include "pilegroup/status_file.h"
+#include "reports/envelopes.h"
+#include "reports/envewr.h"
+#include "reports/pile_top_scratch.h"
+
+namespace quorl {
+
+namespace {
+
+// A row of `lead` blanks and the three values, each real `width`.`decimals`, converted as asked.
+enum class Convert { kNone, kForce, kLength };
+void row3(RunContext& ctx, int channel, int lead, const CapVector3& v, Convert convert, int width = 18,
+          int decimals = 5) {
+  FileLayer& f = ctx.files;
+  WRBLNK(f, channel, lead);
+  for (double x : v) {
+    const double y = convert == Convert::kForce    ? CNVF01(ctx.options, x)
+                     : convert == Convert::kLength ? CNVL01(ctx.options, x)
+                                                   : x;
+    WRREAL(f, channel, width, decimals, y);
+  }
+  WREOL(f, channel);
+}
+
+// The combined p- and y-multipliers of every pile row, when an option asks for them.
+void reduction_table(RunContext& ctx) {
+  static const Layout kHead("(/,7X,'REDUCTION FACTORS FOR CLOSELY-SPACED PILE',1X,'GROUPS')");
+  static const Layout kDefined("(7X,'USING A PREDEFINED MOVEMENT',7X,33X)");
+  static const Layout kCapMovement(
+      "(7X,'ESTIMATED USING MOVEMENT IN',1X,'THE DIRECTION OF PILE CAP DISPLACEMENTS',/,7X,33X)");
+  static const Layout kColumns("(7X,'     GROUP NO     P-FACTOR     Y-FACTOR        ',/)");
+  static const Layout kDetailed("(7X,'*REDUCTION FACTORS FOR CLOSELY-SPACED PILE*')");
+  const int32_t option = ctx.options.reduction_factor_option;
+  if (option <= 0) return;
+  FileLayer& f = ctx.files;
+  const ReductionFactors& rf = ctx.arrays.reduction;
+  for (int channel : {kResultsFile, kSummaryFile}) {
+    write_record(f, channel, kHead);
+    write_record(f, channel, option == 3 || option == 4 ? kDefined : kCapMovement);
+    write_record(f, channel, kColumns);
+  }
+  write_record(f, kDetailedResultsFile, kDetailed);
+  for (int r = 1; r <= ctx.options.pile_rows; ++r) {
+    for (int channel : {kResultsFile, kSummaryFile}) {
+      WRBLNK(f, channel, 12);
+      WRINT(f, channel, 5, r);
+      WRBLNK(f, channel, 5);
+      WRREAL(f, channel, 12, 4, rf.p_y(r));
+      WRBLNK(f, channel, 1);
+      WRREAL(f, channel, 12, 4, rf.y_y(r));
+      WREOL(f, channel);
+    }
+    WRINT(f, kDetailedResultsFile, 10, r);
+    WRBLNK(f, kDetailedResultsFile, 4);
+    WRREAL(f, kDetailedResultsFile, 18, 8, rf.p_y(r));
+    WRBLNK(f, kDetailedResultsFile, 4);
+    WRREAL(f, kDetailedResultsFile, 18, 8, rf.y_y(r));
+    WREOL(f, kDetailedResultsFile);
+  }
+}
+
+// The loaded point of a load given at a point of definition: where it is, its loads and its displacement, the
+// given loads and the prescribed displacements marked.
+void point_block(RunContext& ctx, const CapPoint2D& at, const CapVector3& loads, const CapVector3& displacement,
+                 const PointFlags2D& flags) {
+  static const Layout kHead("(/,/,5X,'* POINT OF DEFINITION',' DISPLACEMENT/LOADS *')");
+  static const Layout kCoords("(/,/,10X,'  COORD. X ,',A2,6X,'   COORD. Y ,',A2)");
+  static const Layout kLoads("(/,/,5X,'* CONCENTRATED LOAD',' AT SPECIFIED POINT *')");
+  static const Layout kForces("(/,13X,'VERT. LOAD,',A4,A1,3X,'HORI. LOAD,',A4,A1,3X,'MOMENT,',A3,A1,A2,A1)");
+  static const Layout kDisp("(/,/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT SPECIFIED POINT *')");
+  static const Layout kTranslations("(/,16X,'VERTICAL,',A2,A1,5X,'HORIZONTAL,',A2,A1,4X,'ROTATION,',A3,A1)");
+  const UnitLabels& u = ctx.labels;
+  const std::string& L = u.length_internal_short;
+  std::string given, prescribed;
+  PODFLG(u, flags, given, prescribed);
+  const auto m = [](const std::string& s, std::size_t i) { return std::string(1, i < s.size() ? s[i] : ' '); };
+  FileLayer& f = ctx.files;
+  for (int channel : {kResultsFile, kSummaryFile}) {
+    write_record(f, channel, kHead);
+    write_record(f, channel, kCoords, {u.length_output_short, u.length_output_short});
+    WRBLNK(f, channel, 5);
+    for (double x : at) WRREAL(f, channel, 19, 5, CNVL01(ctx.options, x));
+    WREOL(f, channel);
+    write_record(f, channel, kLoads);
+    write_record(f, channel, kForces,
+                 {u.force_output, m(given, 0), u.force_output, m(given, 1), u.force_output_short, u.dash, L,
+                  m(given, 2)});
+    row3(ctx, channel, 10, loads, Convert::kForce);
+    write_record(f, channel, kDisp);
+    write_record(f, channel, kTranslations, {L, m(prescribed, 0), L, m(prescribed, 1), u.radians, m(prescribed, 2)});
+    row3(ctx, channel, 10, displacement, Convert::kNone);
+  }
+}
+
+// The cap tables of a reported load: its equivalent load and its displacement at the origin, the iteration
+// count, and the same values on CaseSummaryFile, SummaryFile and DetailedResultsFile.
+void cap_tables(RunContext& ctx, const CapVector3& load, const CapVector3& D, int iterations) {
+  static const Layout kTableL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  static const Layout kTableLDetailed("(5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  static const Layout kLoadHead("(/,/,5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
+  static const Layout kLoadCase("(/,5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
+  static const Layout kLoadDetailed("('* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
+  static const Layout kForces("(/,13X,'VERT. LOAD,',A4,4X,'HORI. LOAD,',A4,4X,'MOMENT,',A3,A1,A2)");
+  static const Layout kDispHead("(/,/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT ORIGIN *')");
+  static const Layout kDispCase("(/,5X,'* DISPLACEMENT OF GROUPED PILE ','FOUNDATION AT ORIGIN *')");
+  static const Layout kDispDetailed("('* DISPLACEMENT OF PILE CAP AT ORIGIN *')");
+  static const Layout kDisplacements("(/,16X,'VERTICAL,',A2,6X,'HORIZONTAL,',A2,5X,'ROTATION,',A3)");
+  static const Layout kIterations("(/,/,10X,'NUMBER OF ITERATIONS = ',I3)");
+  static const Layout kIterationsRuntime("(/,10X,'NUMBER OF GLOBAL ITERATIONS = ',I4,/)");
+  static const Layout kLoadUnits("(8X,3X,'LOAD X,',A3,2X,3X,'LOAD Y,',A3,2X,1X,' MOM Z,',A3,A1,A2)");
+  static const Layout kDispUnits("(8X,4X,'DISP X,',A2,2X,4X,'DISP Y,',A2,2X,3X,' ROT Z,',A3)");
+  const UnitLabels& u = ctx.labels;
+  const std::string& F3 = u.force_output_short;
+  const std::string& L = u.length_internal_short;
+  FileLayer& f = ctx.files;
+
+  const auto block = [&](int channel) {
+    write_record(f, channel, kLoadHead);
+    write_record(f, channel, kForces, {u.force_output, u.force_output, F3, u.dash, L});
+    row3(ctx, channel, 10, load, Convert::kForce);
+    write_record(f, channel, kDispHead);
+    write_record(f, channel, kDisplacements, {L, L, u.radians});
+    row3(ctx, channel, 10, D, Convert::kNone);
+  };
+  block(kResultsFile);
+  write_record(f, kResultsFile, kIterations, {iterations});
+  runtime_line(ctx, kIterationsRuntime, {iterations});
+
+  write_record(f, kCaseSummaryFile, kLoadCase);
+  write_record(f, kCaseSummaryFile, kLoadUnits, {F3, F3, F3, u.dash, L});
+  row3(ctx, kCaseSummaryFile, 7, load, Convert::kForce, 15, 5);
+  write_record(f, kCaseSummaryFile, kDispCase);
+  write_record(f, kCaseSummaryFile, kDispUnits, {L, L, u.radians});
+  row3(ctx, kCaseSummaryFile, 7, D, Convert::kNone, 15, 5);
+
+  write_record(f, kSummaryFile, kTableL);
+  block(kSummaryFile);
+
+  const auto detailed_row = [&](const CapVector3& v) {
+    for (double x : v) {
+      WRREAL(f, kDetailedResultsFile, 18, 8, x);
+      WRBLNK(f, kDetailedResultsFile, 5);
+    }
+    WREOL(f, kDetailedResultsFile);
+  };
+  write_record(f, kDetailedResultsFile, kTableLDetailed);
+  write_record(f, kDetailedResultsFile, kLoadDetailed);
+  detailed_row(load);
+  write_record(f, kDetailedResultsFile, kDispDetailed);
+  detailed_row(D);
+}
+
+// The embedded cap's passive resistance of the last iteration, then the heading of the pile tables.
+void cap_resistance_table(RunContext& ctx, const CapIteration2DOutcome& out) {
+  static const Layout kHead("(/,/,5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
+  static const Layout kColumns("(/,5X,9X,'HORI. LOAD,',A3,6X,'POSITION,',A3,6X,'EQ. DIAM,',A2)");
+  static const Layout kDetailed("('* PASSIVE RESISTANCE IN PILE CAP *')");
+  static const Layout kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
+  const CaseControl& cc = ctx.case_control;
+  const RunOptions& o = ctx.options;
+  FileLayer& f = ctx.files;
+  if (ctx.cap.cap_option >= 1 && (ctx.cap.lateral_springs == 0 || ctx.cap.lateral_springs == 1)) {
+    if (cc.print_option >= 0) {
+      const UnitLabels& u = ctx.labels;
+      for (int channel : {kResultsFile, kSummaryFile}) {
+        write_record(f, channel, kHead);
+        write_record(f, channel, kColumns, {u.force_output_short, u.length_output, u.length_output_short});
+        WRBLNK(f, channel, 10);
+        WRREAL(f, channel, 18, 5, CNVF01(o, out.cap.force));
+        WRREAL(f, channel, 18, 5, CNVL01(o, out.cap.position));
+        WRREAL(f, channel, 18, 5, CNVL01(o, ctx.cap.width));
+        WREOL(f, channel);
+      }
+    }
+    write_record(f, kDetailedResultsFile, kDetailed);
+    WRREAL(f, kDetailedResultsFile, 18, 8, out.cap.force);
+    WRBLNK(f, kDetailedResultsFile, 5);
+    WRREAL(f, kDetailedResultsFile, 18, 8, out.cap.position);
+    WREOL(f, kDetailedResultsFile);
+  }
+  if (cc.print_option > 0) {
+    write_record(f, kResultsFile, kTableM);
+    write_record(f, kSummaryFile, kTableM);
+  }
+}
+
+}  // namespace
+
+bool axial_warnings_2d(RunContext& ctx) {
+  struct Failure {
+    int32_t count;
+    const char* first;
+    const char* text1;
+    const char* text2;
+  };
+  const RunState& rs = ctx.state;
+  const Failure failures[] = {
+      {rs.bearing_count, "SOME PILES, MAY FAIL IN BEARING!", "AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN",
+       "MAXIMUM DISPLACEMENT DEFINED"},
+      {rs.pull_out_count, "SOME PILES, MAY FAIL IN PULL OUT!", "AXIAL DISPLACEMENT ESTIMATED IS SMALLER THAN",
+       "MINIMUM DISPLACEMENT DEFINED"},
+  };
+  static const Layout kLong("(/,5X,'** WARNING **  ',A,/,20X,A,/,20X,A,' IN LOAD-SETTLEMENT CURVE')");
+  static const Layout kShort("(/,5X,'** WARNING **  ',A)");
+  const LogSink log(ctx.files);
+  int32_t records = 0;
+  for (const Failure& fl : failures) {
+    if (fl.count <= 0) continue;
+    records += fl.count;
+    log.record(kResultsFile, kLong, {fl.first, fl.text1, fl.text2});
+    log.record(kRuntimeFile, kShort, {fl.first});
+  }
+  if (records == 0) return false;
+  constexpr std::size_t kWidth = 256;
+  if (ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile(), {OpenStatus::kOld}) == 0) {
+    std::string line;
+    for (int32_t i = 0; i < 3 * records && ctx.files.read_line(kAxialWarningFile, line); ++i) {
+      line.resize(kWidth, ' ');
+      ctx.files.write_line(kResultsFile, line);
+      ctx.files.write_line(kRuntimeFile, line);
+    }
+    ctx.files.close(kAxialWarningFile);
+  }
+  return true;
+}
+
+void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, const CapIteration2DOutcome& out) {
+  static const Layout kNotAchieved("('    ** SOLUTION NOT ACHIEVED ',/,'    ** NO CONVERGENCE ON PILE CAP')");
+  static const Layout kPartial(
+      "(/,5X,'** WARNING **  ','  QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,15X,"
+      "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
+  RunState& rs = ctx.state;
+  TargetControl& target = ctx.target;
+  const CaseControl& cc = ctx.case_control;
+  const auto fail_search = [&target]() {
+    if (target.target_flag == 1) target.search_state = -1;
+  };
+  if (axial_warnings_2d(ctx)) {
+    rs.lateral_warning = 3;
+    fail_search();
+  }
+  const int32_t code = rs.lateral_warning.load();
+  if (code == 1 || code == 2) {
+    // (A degree of freedom of a stiffness estimation writes its failure records here.)
+    status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
+    fail_search();
+    return;
+  }
+  if (out.steps == 1 && out.end_flag == -1) {
+    // (A pushover step heads these lines with its step and factor on SummaryFile.)
+    status_outcome(ctx, LoadOutcome::kNoCapConvergence);
+    write_record(ctx.files, kSummaryFile, kNotAchieved);
+    write_record(ctx.files, kResultsFile, kNotAchieved);
+    fail_search();
+    return;
+  }
+  // (A degree of freedom of a stiffness estimation, a pushover step and a target trial branch off here.)
+
+  // The cap report: the load actually carried, paired with its displacement.
+  CapVector3 load{}, point_loads{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    load[i] = out.converged * out.load[i];
+    point_loads[i] = out.converged * out.point.loads[i];
+  }
+  CapVector3 point_displacement{}, point_force{};
+  int32_t away = 0;
+  if (out.at_point) {
+    // The equivalent load at the origin is what the rows and the cap resist.
+    load = out.force;
+    PODRES(out.displacement, load, out.point.coordinates, point_displacement, point_force, point_loads,
+           out.point.flags, away);
+  }
+  reduction_table(ctx);
+  static const Layout kTableL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
+  write_record(ctx.files, kResultsFile, kTableL);
+  if (away > 0) point_block(ctx, out.point.coordinates, point_force, point_displacement, out.point.flags);
+  cap_tables(ctx, load, out.displacement, out.iterations);
+  if (target.dof >= 1 && target.dof <= 3) target.computed = out.displacement[static_cast<std::size_t>(target.dof - 1)];
+  ENVCP2D(ctx, ctx.cap_envelope, load, out.displacement);
+  const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
+  if (1.0 - out.converged > tiny) {
+    write_record(ctx.files, kResultsFile, kPartial, {100.0 * out.converged});
+    write_record(ctx.files, kSummaryFile, kPartial, {100.0 * out.converged});
+    status_outcome(ctx, LoadOutcome::kPartial, out.converged);
+  } else {
+    status_outcome(ctx, LoadOutcome::kCompleted);
+  }
+
+  // The pile reports: the rows evaluated once more at the converged displacement, recording their results.
+  rs.KFLAG = 1;
+  cap_resistance_table(ctx, out);
+  QUORL_ASSERT(work.group != nullptr);
+  open_pile_top_scratch_for_writing(ctx.files, ctx.names);
+  CapVector3 F{};
+  FVEC2D(ctx, *work.group, F, out.displacement, status, work.response);
+  ctx.files.close(kPileTopScratchFile);
+  if (status != status::kOk) return;
+  ENVEWR2D(ctx, 0, 0, {cc.print_option, cc.node_interval});
+  if (cc.point_kind == 0) ++rs.first_load;
+}
+
+}  // namespace quorl
