@@ -224,7 +224,9 @@ TEST_F(PlaneReport, TheSameReportOnOneThreadAndOnEight) {
     files[run].push_back(read_file(ctx_->names.line[17]));
   }
   for (std::size_t f = 0; f < files[0].size(); ++f) {
-    if (f < 4) EXPECT_FALSE(files[0][f].empty()) << f;
+    if (f < 4) {
+      EXPECT_FALSE(files[0][f].empty()) << f;
+    }
     EXPECT_EQ(files[0][f], files[1][f]) << f;
   }
 }
