@@ -1,5 +1,8 @@
 #include "reports/pushover_report.h"
 
+#include <array>
+#include <string>
+
 #include "frame/channels.h"
 #include "frame/check.h"
 #include "frame/format.h"
@@ -72,6 +75,43 @@ void unit_rows(RunContext& ctx, int channel, int32_t dimension) {
   }
 }
 
+// The heads of the load and of the displacement of the cap over their value columns.
+void load_head(RunContext& ctx, int channel, int32_t dimension) {
+  static const Layout kPlane("(2X,'     ',5X,'   FX,',A3,6X,'   FY,',A3,2X,'   MZ,',A3,A1,A2,5X)");
+  static const Layout kSpace(
+      "(2X,'     ',5X,'   FX,',A3,6X,'   FY,',A3,6X,'   FZ,',A3,4X,'   MX,',A3,A1,A2,3X,'   MY,',A3,A1,A2,3X,"
+      "'   MZ,',A3,A1,A2,5X)");
+  const std::string& F = ctx.labels.force_output_short;
+  const std::string& L = ctx.labels.length_internal_short;
+  const std::string& dash = ctx.labels.dash;
+  if (dimension == 2) {
+    write_record(ctx.files, channel, kPlane, {F, F, F, dash, L});
+  } else {
+    write_record(ctx.files, channel, kSpace, {F, F, F, F, dash, L, F, dash, L, F, dash, L});
+  }
+}
+
+void displacement_head(RunContext& ctx, int channel, int32_t dimension) {
+  static const Layout kPlane("(2X,'     ',5X,'   UX,',A2,7X,'   UY,',A2,7X,'   RZ,',A3,6X)");
+  static const Layout kSpace(
+      "(2X,'     ',5X,'   UX,',A2,7X,'   UY,',A2,7X,'   UZ,',A2,7X,'   RX,',A3,6X,'   RY,',A3,6X,"
+      "'   RZ,',A3,6X)");
+  const std::string& L = ctx.labels.length_internal_short;
+  const std::string& rad = ctx.labels.radians;
+  if (dimension == 2) {
+    write_record(ctx.files, channel, kPlane, {L, L, rad});
+  } else {
+    write_record(ctx.files, channel, kSpace, {L, L, L, rad, rad, rad});
+  }
+}
+
+// The first n values of the load, through the force conversion.
+std::array<double, 6> output_load(const RunContext& ctx, std::span<const double> load) {
+  std::array<double, 6> converted{};
+  for (std::size_t k = 0; k < load.size() && k < converted.size(); ++k) converted[k] = CNVF01(ctx.options, load[k]);
+  return converted;
+}
+
 }  // namespace
 
 void PUSHHDR(RunContext& ctx) {
@@ -85,6 +125,29 @@ void PUSHHDR(RunContext& ctx) {
   ctx.files.flush(kRuntimeFile);
 }
 
+void PUSHWR(RunContext& ctx, int32_t dimension, int32_t step, double factor, std::span<const double> load,
+            std::span<const double> displacement) {
+  static const Layout kLoad("(/,6X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
+  static const Layout kDisplacement("(/,6X,'* DISPLACEMENT OF PILE CAP AT ORIGIN *')");
+  const auto n = static_cast<std::size_t>(dof_count(dimension));
+  QUORL_ASSERT(load.size() >= n && displacement.size() >= n);
+  load = load.first(n);
+  displacement = displacement.first(n);
+  step_line(ctx, kSummaryFile, step, factor);
+  step_line(ctx, kResultsFile, step, factor);
+  detailed_step(ctx, step, factor, load, displacement);
+  const std::array<double, 6> converted = output_load(ctx, load);
+  const std::span<const double> output(converted.data(), n);
+  for (int ch : {kResultsFile, kSummaryFile}) {
+    write_record(ctx.files, ch, kLoad);
+    load_head(ctx, ch, dimension);
+    value_row(ctx, ch, 7, output, 15, 5, 0);
+    write_record(ctx.files, ch, kDisplacement);
+    displacement_head(ctx, ch, dimension);
+    value_row(ctx, ch, 7, displacement, 15, 5, 0);
+  }
+}
+
 void PUSHW2(RunContext& ctx, int32_t dimension, int32_t step, double factor, std::span<const double> load,
             std::span<const double> displacement) {
   const auto n = static_cast<std::size_t>(dof_count(dimension));
@@ -93,9 +156,8 @@ void PUSHW2(RunContext& ctx, int32_t dimension, int32_t step, double factor, std
   displacement = displacement.first(n);
   step_line(ctx, kSummaryFile, step, factor);
   detailed_step(ctx, step, factor, load, displacement);
-  double converted[6] = {};
-  for (std::size_t k = 0; k < n; ++k) converted[k] = CNVF01(ctx.options, load[k]);
-  const std::span<const double> output(converted, n);
+  const std::array<double, 6> converted = output_load(ctx, load);
+  const std::span<const double> output(converted.data(), n);
   for (int ch : {kResultsFile, kSummaryFile}) {
     labelled_row(ctx, ch, " LOAD", output);
     labelled_row(ctx, ch, " DISP", displacement);

@@ -16,6 +16,13 @@ namespace quorl {
 // The title of the analysis on ResultsFile, SummaryFile, DetailedResultsFile and RuntimeFile, which is flushed.
 void PUSHHDR(RunContext& ctx);
 
+// The lines of one converged step: the step line on SummaryFile and ResultsFile, the step block in internal
+// units on DetailedResultsFile, then on ResultsFile and on SummaryFile the load and the displacement of the cap
+// under their heads. dimension 2: three degrees of freedom and the two-dimensional heads; any other value six.
+// `load` and `displacement` hold at least that many values.
+void PUSHWR(RunContext& ctx, int32_t dimension, int32_t step, double factor, std::span<const double> load,
+            std::span<const double> displacement);
+
 // The compact step writer: the step line on SummaryFile, the step block in internal units on
 // DetailedResultsFile, then one load line and one displacement line, without heads, on ResultsFile and on
 // SummaryFile. dimension 2: three degrees of freedom; any other value six. `load` and `displacement` hold at

@@ -42,6 +42,11 @@ class PushoverReport : public ::testing::Test {
   std::unique_ptr<RunContext> ctx_;
 };
 
+// `text` right-aligned in `width` columns.
+std::string right(const std::string& text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
 const std::string kTitle = "     * INCREMENTAL/PUSHOVER ANALYSIS *\n";
 // The title, the notation and the units heading, as ResultsFile and SummaryFile get them.
 const std::string kNotation =
@@ -72,6 +77,54 @@ TEST_F(PushoverReport, UnitsInTwoDimensions) {
       "   LOAD         KIP            KIP          KIP-IN\n"
       "   DISP         IN             IN             RAD\n";
   EXPECT_EQ(written(kResultsFile), expected);
+}
+
+// Step 2 at a factor of 1.25 in the three-dimensional model, in kips: the loads divided by 1000 on the report
+// files under their heads, as given on the detailed file.
+TEST_F(PushoverReport, StepInThreeDimensions) {
+  const std::array<double, 6> load = {1000.0, -2000.0, 0.0, 12000.0, -24000.0, 6000.0};
+  const std::array<double, 6> displacement = {0.5, -0.25, 0.125, 0.5, -0.5, 0.25};
+  PUSHWR(*ctx_, 3, 2, 1.25, load, displacement);
+  const std::string report =
+      "\n       N:    2  FACTOR :    1.2500\n"
+      "\n      * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *\n"
+      "               FX,KIP         FY,KIP         FZ,KIP       MX,KIP-IN      MY,KIP-IN      MZ,KIP-IN\n"
+      "       " + right("1.00000", 15) + right("-2.00000", 15) + right("0.00000", 15) + right("12.0000", 15) +
+      right("-24.0000", 15) + right("6.00000", 15) + " \n" +
+      "\n      * DISPLACEMENT OF PILE CAP AT ORIGIN *\n"
+      "               UX,IN          UY,IN          UZ,IN          RX,RAD         RY,RAD         RZ,RAD\n"
+      "       " + right("0.50000", 15) + right("-0.25000", 15) + right("0.12500", 15) + right("0.50000", 15) +
+      right("-0.50000", 15) + right("0.25000", 15) + " \n";
+  EXPECT_EQ(written(kResultsFile), report);
+  EXPECT_EQ(written(kSummaryFile), report);
+  const std::string gap(5, ' ');
+  EXPECT_EQ(written(kDetailedResultsFile),
+            "        1   N:    2  FACTOR :    1.2500\n"
+            "      * COMPUTATION ON PILE CAP *\n"
+            "      * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *\n"
+            "       " + right("1000.00000", 18) + gap + right("-2000.00000", 18) + gap + right("0.00000000", 18) + gap +
+                right("12000.0000", 18) + gap + right("-24000.0000", 18) + gap + right("6000.00000", 18) + gap +
+                " \n" +
+            "      * DISPLACEMENT OF PILE CAP AT ORIGIN *\n"
+            "       " + right("0.50000000", 18) + gap + right("-0.25000000", 18) + gap + right("0.12500000", 18) +
+                gap + right("0.50000000", 18) + gap + right("-0.50000000", 18) + gap + right("0.25000000", 18) + gap +
+                " \n");
+}
+
+// The heads of the two-dimensional model: three columns, the moment in force times length, the rotation in
+// radians.
+TEST_F(PushoverReport, StepHeadsInTwoDimensions) {
+  const std::array<double, 3> load = {2000.0, 500.0, -6000.0};
+  const std::array<double, 3> displacement = {0.125, 0.5, -0.25};
+  PUSHWR(*ctx_, 2, 1, 1.0, load, displacement);
+  EXPECT_EQ(written(kResultsFile),
+            "\n       N:    1  FACTOR :    1.0000\n"
+            "\n      * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *\n"
+            "               FX,KIP         FY,KIP     MZ,KIP-IN\n"
+            "       " + right("2.00000", 15) + right("0.50000", 15) + right("-6.00000", 15) + " \n" +
+            "\n      * DISPLACEMENT OF PILE CAP AT ORIGIN *\n"
+            "               UX,IN          UY,IN          RZ,RAD\n"
+            "       " + right("0.12500", 15) + right("0.50000", 15) + right("-0.25000", 15) + " \n");
 }
 
 // Step 3 at a factor of 0.5 in the two-dimensional model: 12000 lb prints 12 kips on the report files and 12000
