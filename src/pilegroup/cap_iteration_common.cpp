@@ -69,4 +69,11 @@ void iteration_lines(RunContext& ctx, int iteration, const IterationNorms& n) {
   if (ctx.case_control.max_test == 1) runtime_line(ctx, kMax, {n.max_d, n.max_r});
 }
 
+void trace_head(RunContext& ctx, int iteration) {
+  if (!ctx.files.is_open(kTraceFile)) return;
+  const LogSink log(ctx.files);
+  log.list(kTraceFile, {});
+  log.list(kTraceFile, {iteration});
+}
+
 }  // namespace quorl

@@ -72,39 +72,15 @@ bool part_converged(int iteration, const CaseControl& cc, double err, double inc
 }
 
 
-// The trace of one iteration, written only while the trace file is connected: the tangent as assembled (and the
-// bordered system of a loaded point), then the increment, the unbalanced force, the step sum, the displacement,
-// the applied load and the resisting force (or their twelve-entry forms for a loaded point).
-template <std::size_t N>
-void trace_row(RunContext& ctx, const Layout& layout, FmtArg head, const std::array<double, N>& v) {
-  const auto args = [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<FmtArg, N + 1>{head, FmtArg(v[I])...};
-  }(std::make_index_sequence<N>{});
-  write_record(ctx.files, kTraceFile, layout, std::span<const FmtArg>(args));
-}
-
-// The rows of an N x N matrix stored by columns, each headed by its number.
-template <std::size_t N>
-void trace_rows(RunContext& ctx, const Layout& layout, const std::array<double, N * N>& M) {
-  for (std::size_t r = 0; r < N; ++r) {
-    std::array<double, N> row{};
-    for (std::size_t c = 0; c < N; ++c) row[c] = M[r + N * c];
-    trace_row(ctx, layout, static_cast<int32_t>(r + 1), row);
-  }
-}
-
 void trace_stiffness(RunContext& ctx, int iteration, const Matrix6& K) {
   static const Layout kRow("('SS  ',I1,6E13.5)");
-  if (!ctx.files.is_open(kTraceFile)) return;
-  const LogSink log(ctx.files);
-  log.list(kTraceFile, {});
-  log.list(kTraceFile, {iteration});
+  trace_head(ctx, iteration);
   trace_rows<6>(ctx, kRow, K);
 }
 
 void trace_system(RunContext& ctx, const Matrix12& S) {
   static const Layout kRow("('SE ',I2,12E13.5)");
-  if (ctx.files.is_open(kTraceFile)) trace_rows<12>(ctx, kRow, S);
+  trace_rows<12>(ctx, kRow, S);
 }
 
 template <std::size_t N>

@@ -39,34 +39,12 @@ bool invert3(const Matrix3& K, Matrix3& inverse) {
   return true;
 }
 
-// The trace of one iteration, written only while the trace file is connected.
-void trace_head(RunContext& ctx, int iteration) {
-  if (!ctx.files.is_open(kTraceFile)) return;
-  const LogSink log(ctx.files);
-  log.list(kTraceFile, {});
-  log.list(kTraceFile, {iteration});
-}
-
-template <std::size_t N>
-void trace_rows(RunContext& ctx, const char* name, const std::array<double, N * N>& A) {
-  static const Layout kRow("(A4,I1,7E18.10)");
-  if (!ctx.files.is_open(kTraceFile)) return;
-  for (std::size_t r = 0; r < N; ++r) {
-    std::vector<FmtArg> args{name, static_cast<int>(r + 1)};
-    for (std::size_t c = 0; c < N; ++c) args.emplace_back(A[r + N * c]);
-    write_record(ctx.files, kTraceFile, kRow, args);
-  }
-}
-
+// The vector lines of the trace, each a name and its N values.
 template <std::size_t N>
 void trace_vectors(RunContext& ctx, std::initializer_list<std::pair<const char*, const std::array<double, N>*>> rows) {
   static const Layout kRow("(A5,7E18.10)");
   if (!ctx.files.is_open(kTraceFile)) return;
-  for (const auto& [name, v] : rows) {
-    std::vector<FmtArg> args{name};
-    for (double x : *v) args.emplace_back(x);
-    write_record(ctx.files, kTraceFile, kRow, args);
-  }
+  for (const auto& [name, v] : rows) trace_row(ctx, kRow, name, *v);
 }
 
 bool part_converged(const CaseControl& cc, double err, double inc, double tot, double max, double limit) {
@@ -88,6 +66,8 @@ void DMAXAB(const CapVector3& v, double& displacement, double& rotation) {
 
 void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_t& analysis_type, Status& status,
               const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out) {
+  static const Layout kStiffnessRow("('SS  ',I1,7E18.10)");
+  static const Layout kSystemRow("('SE  ',I1,7E18.10)");
   QUORL_ASSERT(work.group != nullptr);
   GroupKernelWork& group = *work.group;
   RunState& rs = ctx.state;
@@ -192,7 +172,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         }
         for (std::size_t i = 0; i < K.size(); ++i) K[i] = Kp[i] - Kcap[i];
         out.stiffness = K;
-        trace_rows<3>(ctx, "SS  ", K);
+        trace_rows<3>(ctx, kStiffnessRow, K);
         if (iteration == 1) {
           for (int r = 1; r <= 3; ++r) {
             for (int c = r + 1; c <= 3; ++c) at(K, r, c) = at(K, c, r) = 0.5 * (at(K, r, c) + at(K, c, r));
@@ -204,7 +184,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
           if (iteration == 1) limit_coupling<3>(K);
           Matrix6 A;
           PODMAT(A, K, point.coordinates, point.flags);
-          trace_rows<6>(ctx, "SE  ", A);
+          trace_rows<6>(ctx, kSystemRow, A);
           int32_t flag = 0;
           MATINV(A.data(), 6, 6, flag);
           singular = flag != 0;
