@@ -1,0 +1,213 @@
+// Linear pile-head stiffness: the element matrix, the head stiffness of a long pile on a uniform subgrade against
+// the closed form of a beam on an elastic foundation, the head releases, and the plane model against the spatial
+// one.
+#include "pilegroup/linear_pile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "frame/numeric.h"
+
+namespace quorl {
+namespace {
+
+double get(const double* a, int n, int i, int j) { return a[(i - 1) + (j - 1) * n]; }
+
+// Each plane of the spatial element is the plane element on (axial, lateral, rotation) of both nodes; the w-plane
+// turns the other way, so its rotations change sign.
+TEST(LinearPile, ElementPlanesAreThePlaneElement) {
+  const double L = 2.5, P = 300.0;
+  for (int flag : {0, 1}) {
+    Matrix12 e;
+    BEAMK12(7.0e5, 3.0e5, 4.0e4, 9.0e3, L, P, flag, e);
+    Array2<double, 6, 6> z, y;
+    BEAMK(7.0e5, 4.0e4, L, P, flag, z);
+    BEAMK(3.0e5, 4.0e4, L, P, flag, y);
+    const int vz[6] = {1, 2, 6, 7, 8, 12}, wy[6] = {1, 3, 5, 7, 9, 11};
+    const double sign[6] = {1, 1, -1, 1, 1, -1};
+    for (int i = 1; i <= 6; ++i) {
+      for (int j = 1; j <= 6; ++j) {
+        EXPECT_DOUBLE_EQ(get(e.data(), 12, vz[i - 1], vz[j - 1]), z(i, j)) << flag << ' ' << i << ' ' << j;
+        EXPECT_DOUBLE_EQ(get(e.data(), 12, wy[i - 1], wy[j - 1]), sign[i - 1] * sign[j - 1] * y(i, j))
+            << flag << ' ' << i << ' ' << j;
+      }
+    }
+    // Torsion, and nothing couples the planes with each other or with the axial and twist terms.
+    EXPECT_DOUBLE_EQ(get(e.data(), 12, 4, 4), 9.0e3 / L);
+    EXPECT_DOUBLE_EQ(get(e.data(), 12, 4, 10), -9.0e3 / L);
+    EXPECT_EQ(get(e.data(), 12, 2, 3), 0.0);
+    EXPECT_EQ(get(e.data(), 12, 6, 11), 0.0);
+    EXPECT_EQ(get(e.data(), 12, 4, 2), 0.0);
+  }
+}
+
+class LinearPileModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctx_ = std::make_unique<RunContext>();  // too large for the stack
+    WorkArrays& a = ctx_->arrays;
+    ASSERT_TRUE(a.equiv.node_read.allocate(kRowSlots, kMaxNodes));
+    for (auto& t : a.equiv.top_read) ASSERT_TRUE(t.allocate(kRowSlots));
+    ASSERT_TRUE(a.nodes.coordinate.allocate(kRowSlots, kMaxNodes));
+    PileRow& r = a.row;
+    for (auto* t : {&r.head_spring_z, &r.head_spring_y, &r.head_level}) ASSERT_TRUE(t->allocate(kRowSlots));
+    for (auto* t : {&r.connection_z, &r.connection_y, &r.pile_property}) ASSERT_TRUE(t->allocate(kRowSlots));
+    ctx_->sections.type_count = 1;
+    r.pile_property(1) = 1;
+    r.head_level(1) = 5.0;  // the section lookups measure from the head level
+  }
+
+  // Row 1: n increments over `length`, EIz and EIy linear from head to tip, a subgrade modulus k (force per
+  // length per length) lumped on the nodes by tributary length, pile-top values P, ka, kt, heads fixed.
+  void pile(int n, double length, double eiz_top, double eiz_tip, double eiy_top, double eiy_tip, double k) {
+    PileTypeSections& t = ctx_->sections.type(1);
+    t.length = length;
+    t.increments = n;
+    t.sections = 1;
+    t.top(1) = 0.0;
+    t.bottom(1) = length;
+    t.EIz.top(1) = eiz_top;
+    t.EIz.bottom(1) = eiz_tip;
+    t.EIy.top(1) = eiy_top;
+    t.EIy.bottom(1) = eiy_tip;
+    const double h = length / n;
+    WorkArrays& a = ctx_->arrays;
+    for (int j = 1; j <= n + 1; ++j) {
+      a.nodes.coordinate(1, j) = 5.0 + h * (j - 1);
+      a.equiv.node_read(1, j) = k * ((j == 1 || j == n + 1) ? h / 2.0 : h);
+    }
+    a.equiv.top_read[0](1) = 400.0;
+    a.equiv.top_read[1](1) = kKa;
+    a.equiv.top_read[2](1) = kKt;
+    head(2, 0.0, 2, 0.0);
+  }
+  void head(int code_z, double spring_z, int code_y, double spring_y) {
+    PileRow& r = ctx_->arrays.row;
+    r.connection_z(1) = code_z;
+    r.head_spring_z(1) = spring_z;
+    r.connection_y(1) = code_y;
+    r.head_spring_y(1) = spring_y;
+  }
+
+  static constexpr double kKa = 2.0e5, kKt = 3.0e4;
+  std::unique_ptr<RunContext> ctx_;
+};
+
+// Closed-form head stiffness of a long beam on an elastic foundation, for a rotational spring kr between head
+// and cap (kr < 0: none, the head fixed; kr = 0: free to rotate).
+struct Head {
+  double hh, hm, mm;
+};
+Head closed_form(double ei, double k, double kr) {
+  const double b = std::pow(k / (4.0 * ei), 0.25);
+  const Head fixed{4.0 * ei * b * b * b, 2.0 * ei * b * b, 2.0 * ei * b};
+  if (kr < 0.0) return fixed;
+  const double d = fixed.mm + kr;
+  return {fixed.hh - fixed.hm * fixed.hm / d, fixed.hm * kr / d, fixed.mm * kr / d};
+}
+
+TEST_F(LinearPileModel, LongPileMatchesTheClosedFormForEveryHead) {
+  const double eiz = 1.0e6, eiy = 4.0e5, k = 100.0;
+  pile(200, 120.0, eiz, eiz, eiy, eiy, k);
+  const double spring = 2.0 * eiz * std::pow(k / (4.0 * eiz), 0.25);  // as stiff as the pile's own rotation
+  struct Case {
+    int code_z;
+    double spring_z;
+    int code_y;
+    double spring_y;
+    double kr_z, kr_y;  // the closed form's spring of each plane
+  };
+  const Case cases[] = {
+      {2, 0.0, 2, 0.0, -1.0, -1.0},       // both fixed
+      {1, 0.0, 2, 0.0, 0.0, -1.0},        // pinned in the v-plane only
+      {2, 0.0, 3, 0.0, -1.0, 0.0},        // a zero spring is a pin
+      {3, spring, 1, 7.0, spring, 0.0},   // restrained; a pin ignores its spring
+      {3, 1.0e12, 3, 0.5 * spring, -1.0, 0.5 * spring},
+  };
+  for (const Case& c : cases) {
+    head(c.code_z, c.spring_z, c.code_y, c.spring_y);
+    Matrix6 kp;
+    PILEKH(*ctx_, 1, 0, kp);
+    const double* K = kp.data();
+    const Head z = closed_form(eiz, k, c.kr_z), y = closed_form(eiy, k, c.kr_y);
+    SCOPED_TRACE(testing::Message() << "codes " << c.code_z << ' ' << c.code_y);
+    EXPECT_NEAR(get(K, 6, 2, 2), z.hh, 2e-3 * z.hh);
+    EXPECT_NEAR(get(K, 6, 2, 6), z.hm, 2e-3 * std::abs(z.hm) + 1e-9);
+    EXPECT_NEAR(get(K, 6, 6, 6), z.mm, 2e-3 * z.mm + 1e-9);
+    EXPECT_NEAR(get(K, 6, 3, 3), y.hh, 2e-3 * y.hh);
+    EXPECT_NEAR(get(K, 6, 3, 5), -y.hm, 2e-3 * std::abs(y.hm) + 1e-9);
+    EXPECT_NEAR(get(K, 6, 5, 5), y.mm, 2e-3 * y.mm + 1e-9);
+    EXPECT_EQ(get(K, 6, 1, 1), kKa);
+    EXPECT_EQ(get(K, 6, 4, 4), kKt);
+    for (int i = 1; i <= 6; ++i) {
+      for (int j = 1; j <= 6; ++j) {
+        EXPECT_NEAR(get(K, 6, i, j), get(K, 6, j, i), 1e-10 * (std::abs(get(K, 6, i, j)) + 1.0)) << i << ' ' << j;
+        const bool z_plane = (i == 2 || i == 6) && (j == 2 || j == 6);
+        const bool y_plane = (i == 3 || i == 5) && (j == 3 || j == 5);
+        if (!z_plane && !y_plane && i != j) {
+          EXPECT_EQ(get(K, 6, i, j), 0.0) << i << ' ' << j;
+        }
+      }
+    }
+    // A released rotation keeps nothing in its row and column.
+    if (c.kr_z == 0.0) {
+      EXPECT_EQ(get(K, 6, 6, 6), 0.0);
+    }
+    if (c.kr_y == 0.0) {
+      EXPECT_EQ(get(K, 6, 5, 5), 0.0);
+    }
+  }
+}
+
+// The plane model is the v-plane of the spatial one, for a pile whose stiffness varies along it, a short mesh and
+// the axial force's terms in the elements.
+TEST_F(LinearPileModel, PlaneModelIsTheSpatialModelsFirstPlane) {
+  pile(7, 14.0, 8.0e5, 2.0e5, 5.0e5, 5.0e5, 60.0);
+  for (int flag : {0, 1}) {
+    for (int code : {1, 2, 3}) {
+      head(code, 3.0e5, 2, 0.0);
+      Matrix6 k3;
+      Matrix3 k2;
+      PILEKH(*ctx_, 1, flag, k3);
+      PILSTF(*ctx_, 1, flag, k2);
+      const int map[3] = {1, 2, 6};
+      for (int i = 1; i <= 3; ++i) {
+        for (int j = 1; j <= 3; ++j)
+          EXPECT_NEAR(get(k2.data(), 3, i, j), get(k3.data(), 6, map[i - 1], map[j - 1]),
+                      1e-11 * std::abs(get(k2.data(), 3, i, j)) + 1e-9)
+              << flag << ' ' << code << ' ' << i << ' ' << j;
+      }
+    }
+  }
+  // The compression of the pile top softens the lateral stiffness.
+  Matrix6 elastic, loaded;
+  PILEKH(*ctx_, 1, 0, elastic);
+  PILEKH(*ctx_, 1, 1, loaded);
+  EXPECT_LT(get(loaded.data(), 6, 2, 2), get(elastic.data(), 6, 2, 2));
+  EXPECT_LT(get(loaded.data(), 6, 3, 3), get(elastic.data(), 6, 3, 3));
+}
+
+// A pile without bending stiffness or springs meets a zero pivot in every element: the chain gives nothing, and
+// the released heads keep zeros, never NaN.
+TEST_F(LinearPileModel, ZeroPivotsLeaveOnlyThePileTopTerms) {
+  pile(4, 8.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+  head(1, 0.0, 3, 0.0);
+  Matrix6 k3;
+  PILEKH(*ctx_, 1, 0, k3);
+  Matrix3 k2;
+  PILSTF(*ctx_, 1, 0, k2);
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = 1; j <= 6; ++j) {
+      const double want = i == 1 && j == 1 ? kKa : i == 4 && j == 4 ? kKt : 0.0;
+      EXPECT_EQ(get(k3.data(), 6, i, j), want) << i << ' ' << j;
+      if (i <= 3 && j <= 3) {
+        EXPECT_EQ(get(k2.data(), 3, i, j), i == 1 && j == 1 ? kKa : 0.0) << i << ' ' << j;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorl
