@@ -1,9 +1,16 @@
 #include "pilegroup/linear_pile.h"
 
-#include <algorithm>
+#include <omp.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "frame/channels.h"
+#include "frame/format.h"
 #include "frame/numeric.h"
 #include "input/section_lookup.h"
+#include "pilegroup/fvec2d.h"
+#include "pilegroup/group_kernels.h"
 
 namespace quorl {
 namespace {
@@ -171,6 +178,60 @@ void PILSTF(const RunContext& ctx, int32_t row, int flag, Matrix3& kp) {
   release_head(S.data(), 3, 2, 3, ctx.arrays.row.connection_z(row), ctx.arrays.row.head_spring_z(row));
   kp = S;
   at(kp.data(), 3, 1, 1) = ctx.arrays.equiv.top_read[1](row);
+}
+
+void linear_group_stiffness(RunContext& ctx, int flag, Matrix6& K) {
+  K.fill(0.0);
+  const int rows = ctx.options.pile_rows;
+  if (rows <= 0) return;
+  const bool three_d = ctx.options.dimension != 2;
+  RunTimers& tm = ctx.timers;
+  const int nt =
+      NTHRD(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, rows, 0);
+  std::vector<Matrix6> slots(static_cast<std::size_t>(rows));
+  const RunContext& in = ctx;
+
+#pragma omp parallel for num_threads(nt) schedule(static)
+  for (int r = 1; r <= rows; ++r) {
+    Matrix6& kg = slots[static_cast<std::size_t>(r - 1)];
+    kg.fill(0.0);
+    if (three_d) {
+      PileMatrices m;
+      PILETRN(in.arrays.row, r, m);
+      Matrix6 kp, a, b;
+      PILEKH(in, r, flag, kp);
+      MATV6(a.data(), m.rotation.data(), kp.data(), 6);  // C Kp
+      MATV6(b.data(), a.data(), m.inverse.data(), 6);    // C Kp D
+      MATV6(a.data(), m.force.data(), b.data(), 6);      // A C Kp D
+      MATV6(kg.data(), a.data(), m.carry.data(), 6);     // A C Kp D B
+    } else {
+      Matrix3 T, Tt, kp, a, b;
+      row_transform_2d(in.arrays.row, r, T, Tt);
+      PILSTF(in, r, flag, kp);
+      MXV3(a.data(), Tt.data(), kp.data(), 3);
+      MXV3(b.data(), a.data(), T.data(), 3);
+      const double piles = in.arrays.row.pile_count(r);
+      for (int j = 1; j <= 3; ++j) {
+        for (int i = 1; i <= 3; ++i) at(kg.data(), 6, i, j) = piles * at(b.data(), 3, i, j);
+      }
+    }
+  }
+  for (const Matrix6& kg : slots) {
+    for (std::size_t i = 0; i < K.size(); ++i) K[i] += kg[i];
+  }
+}
+
+void write_linear_pile_inputs(RunContext& ctx, int32_t row) {
+  static const Layout kPile("(5X,'PILE=',I5,5X,'NNODES=',I5)");
+  const int nodes = ctx.sections.type(ctx.arrays.row.pile_property(row)).increments + 1;
+  const EquivStiffness& eq = ctx.arrays.equiv;
+  write_record(ctx.files, kDiagnosticFile, kPile, {row, nodes});
+  if (ctx.options.dimension != 2) {
+    write_list(ctx.files, kDiagnosticFile, {eq.top_read[1](row), eq.top_read[2](row)});
+  } else {
+    write_list(ctx.files, kDiagnosticFile, {eq.top_read[1](row)});
+  }
+  for (int k = 1; k <= nodes; ++k) write_list(ctx.files, kDiagnosticFile, {eq.node_read(row, k)});
 }
 
 }  // namespace quorl

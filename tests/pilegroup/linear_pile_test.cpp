@@ -8,7 +8,9 @@
 #include <cmath>
 #include <memory>
 
+#include "frame/channels.h"
 #include "frame/numeric.h"
+#include "support/test_support.h"
 
 namespace quorl {
 namespace {
@@ -54,9 +56,18 @@ class LinearPileModel : public ::testing::Test {
     PileRow& r = a.row;
     for (auto* t : {&r.head_spring_z, &r.head_spring_y, &r.head_level}) ASSERT_TRUE(t->allocate(kRowSlots));
     for (auto* t : {&r.connection_z, &r.connection_y, &r.pile_property}) ASSERT_TRUE(t->allocate(kRowSlots));
+    for (auto* t : {&r.head_x, &r.head_y, &r.head_z, &r.head_lateral, &r.angle1, &r.angle2, &r.angle3,
+                    &r.batter_angle, &r.pile_count})
+      ASSERT_TRUE(t->allocate(kRowSlots));
     ctx_->sections.type_count = 1;
-    r.pile_property(1) = 1;
-    r.head_level(1) = 5.0;  // the section lookups measure from the head level
+    ctx_->timers.processors_available = 4;
+    ctx_->case_control.threads = 3;
+    for (int row = 1; row <= kRowSlots; ++row) {
+      r.pile_property(row) = 1;
+      r.head_level(row) = 5.0;  // the section lookups measure from the head level
+      r.angle2(row) = std::acos(-1.0) / 2.0;  // vertical
+      r.pile_count(row) = 1.0;
+    }
   }
 
   // Row 1: n increments over `length`, EIz and EIy linear from head to tip, a subgrade modulus k (force per
@@ -74,13 +85,15 @@ class LinearPileModel : public ::testing::Test {
     t.EIy.bottom(1) = eiy_tip;
     const double h = length / n;
     WorkArrays& a = ctx_->arrays;
-    for (int j = 1; j <= n + 1; ++j) {
-      a.nodes.coordinate(1, j) = 5.0 + h * (j - 1);
-      a.equiv.node_read(1, j) = k * ((j == 1 || j == n + 1) ? h / 2.0 : h);
+    for (int r = 1; r <= kRowSlots; ++r) {
+      for (int j = 1; j <= n + 1; ++j) {
+        a.nodes.coordinate(r, j) = 5.0 + h * (j - 1);
+        a.equiv.node_read(r, j) = k * ((j == 1 || j == n + 1) ? h / 2.0 : h);
+      }
+      a.equiv.top_read[0](r) = 400.0;
+      a.equiv.top_read[1](r) = kKa;
+      a.equiv.top_read[2](r) = kKt;
     }
-    a.equiv.top_read[0](1) = 400.0;
-    a.equiv.top_read[1](1) = kKa;
-    a.equiv.top_read[2](1) = kKt;
     head(2, 0.0, 2, 0.0);
   }
   void head(int code_z, double spring_z, int code_y, double spring_y) {
@@ -207,6 +220,89 @@ TEST_F(LinearPileModel, ZeroPivotsLeaveOnlyThePileTopTerms) {
       }
     }
   }
+}
+
+// Identical vertical piles with fixed heads at the level of the origin: the lateral and rotational terms add up,
+// and the axial stiffness of each pile resists the cap's rotation with its lever arm.
+TEST_F(LinearPileModel, GroupOfVerticalPilesAtTheOrigin) {
+  pile(20, 30.0, 6.0e5, 6.0e5, 2.0e5, 2.0e5, 80.0);
+  Matrix6 kp;
+  PILEKH(*ctx_, 1, 1, kp);
+  const double* P = kp.data();
+  const double y[4] = {-2.0, 2.0, -2.0, 3.0}, z[4] = {-1.5, -1.5, 1.5, 2.5};
+  ctx_->options.pile_rows = 4;
+  double yy = 0.0, zz = 0.0;
+  for (int r = 1; r <= 4; ++r) {
+    ctx_->arrays.row.head_y(r) = y[r - 1];
+    ctx_->arrays.row.head_z(r) = z[r - 1];
+    yy += y[r - 1] * y[r - 1];
+    zz += z[r - 1] * z[r - 1];
+  }
+  Matrix6 K;
+  linear_group_stiffness(*ctx_, 1, K);
+  const double* G = K.data();
+  const double tol = 1e-9 * get(P, 6, 2, 2);
+  EXPECT_NEAR(get(G, 6, 1, 1), 4.0 * kKa, 1e-9 * kKa);
+  EXPECT_NEAR(get(G, 6, 2, 2), 4.0 * get(P, 6, 2, 2), tol);
+  EXPECT_NEAR(get(G, 6, 3, 3), 4.0 * get(P, 6, 3, 3), tol);
+  EXPECT_NEAR(get(G, 6, 2, 6), 4.0 * get(P, 6, 2, 6), tol);
+  EXPECT_NEAR(get(G, 6, 5, 5), kKa * zz + 4.0 * get(P, 6, 5, 5), 1e-9 * kKa * zz);
+  EXPECT_NEAR(get(G, 6, 6, 6), kKa * yy + 4.0 * get(P, 6, 6, 6), 1e-9 * kKa * yy);
+  // Twisting the cap moves each head across Y by its z and across Z by its y.
+  const double twist = 4.0 * kKt + zz * get(P, 6, 2, 2) + yy * get(P, 6, 3, 3);
+  EXPECT_NEAR(get(G, 6, 4, 4), twist, 1e-9 * twist);
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = 1; j <= 6; ++j) EXPECT_NEAR(get(G, 6, i, j), get(G, 6, j, i), 1e-9 * kKa * yy) << i << ' ' << j;
+  }
+
+  // The plane model: rows of several piles, heads at a lateral offset; the lateral terms are the piles'.
+  ctx_->options.dimension = 2;
+  const double piles[4] = {3.0, 2.0, 2.0, 1.0};
+  double m = 0.0, my2 = 0.0;
+  for (int r = 1; r <= 4; ++r) {
+    ctx_->arrays.row.pile_count(r) = piles[r - 1];
+    ctx_->arrays.row.head_lateral(r) = y[r - 1];
+    m += piles[r - 1];
+    my2 += piles[r - 1] * y[r - 1] * y[r - 1];
+  }
+  Matrix6 K2;
+  linear_group_stiffness(*ctx_, 1, K2);
+  const double* H = K2.data();
+  EXPECT_NEAR(get(H, 6, 1, 1), m * kKa, 1e-9 * kKa);
+  EXPECT_NEAR(get(H, 6, 2, 2), m * get(P, 6, 2, 2), tol);
+  EXPECT_NEAR(get(H, 6, 3, 3), my2 * kKa + m * get(P, 6, 6, 6), 1e-9 * kKa * my2);
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = 1; j <= 6; ++j) {
+      if (i > 3 || j > 3) {
+        EXPECT_EQ(get(H, 6, i, j), 0.0) << i << ' ' << j;
+      }
+    }
+  }
+}
+
+// The inputs of the linear models on the diagnostic file: the pile line, the pile-top stiffnesses (with the
+// torsional one in three dimensions), one lumped spring per node from the head.
+TEST_F(LinearPileModel, DiagnosticBlockOfARow) {
+  pile(2, 4.0, 1.0, 1.0, 1.0, 1.0, 1.25);
+  ctx_->arrays.equiv.node_read(2, 2) = 1250.125;
+  test::TempDir dir;
+  const std::string path = (dir / "diagnostic.txt").string();
+  ASSERT_EQ(ctx_->files.open(kDiagnosticFile, path), 0);
+  write_linear_pile_inputs(*ctx_, 2);
+  ctx_->options.dimension = 2;
+  write_linear_pile_inputs(*ctx_, 2);
+  ctx_->files.close(kDiagnosticFile);
+  const std::string block_tail =
+      "   1.2500000000000000     \n"
+      "   1250.1250000000000     \n"
+      "   1.2500000000000000     \n";
+  EXPECT_EQ(test::read_file(path),
+            "     PILE=    2     NNODES=    3\n"
+            "   200000.00000000000        30000.000000000000     \n" +
+                block_tail +
+                "     PILE=    2     NNODES=    3\n"
+                "   200000.00000000000     \n" +
+                block_tail);
 }
 
 }  // namespace
