@@ -10,7 +10,6 @@
 #include "frame/numeric.h"
 #include "input/section_lookup.h"
 #include "pilegroup/fvec2d.h"
-#include "pilegroup/group_kernels.h"
 
 namespace quorl {
 namespace {
@@ -180,14 +179,13 @@ void PILSTF(const RunContext& ctx, int32_t row, int flag, Matrix3& kp) {
   at(kp.data(), 3, 1, 1) = ctx.arrays.equiv.top_read[1](row);
 }
 
-void linear_group_stiffness(RunContext& ctx, int flag, Matrix6& K) {
+void linear_group_stiffness(const RunContext& ctx, int flag, Matrix6& K) {
   K.fill(0.0);
   const int rows = ctx.options.pile_rows;
   if (rows <= 0) return;
   const bool three_d = ctx.options.dimension != 2;
-  RunTimers& tm = ctx.timers;
-  const int nt =
-      NTHRD(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, rows, 0);
+  // The thread count of the group kernels, without touching the run's thread maxima.
+  const int nt = thread_count(ctx.case_control.threads, ctx.timers.processors_available, rows, 0);
   std::vector<Matrix6> slots(static_cast<std::size_t>(rows));
   const RunContext& in = ctx;
 

@@ -45,8 +45,7 @@ void PILSTF(const RunContext& ctx, int32_t row, int flag, Matrix3& kp);
 // two-dimensional, stored by columns with leading dimension 6; the rest zero): every pile's head stiffness
 // carried to the origin, times the row's piles in the two-dimensional model. The rows run in a parallel loop,
 // each into its own slot; the slots are added in row order, so the sum is the same whatever the thread count.
-// Raises the case and run thread maxima to the loop's thread count.
-void linear_group_stiffness(RunContext& ctx, int flag, Matrix6& K);
+void linear_group_stiffness(const RunContext& ctx, int flag, Matrix6& K);
 
 // The block of row `row` on the diagnostic file that lists the linear pile model's inputs: the pile line, the
 // pile-top line (axial and, three-dimensional, torsional stiffness) and one line per node with its lumped

@@ -1,0 +1,17 @@
+// The report of the group's linear stiffness at the cap origin after a target-deflection search.
+#pragma once
+
+#include "frame/case_control.h"
+#include "frame/files.h"
+#include "frame/unit_labels.h"
+
+namespace quorl {
+
+// The line of the target and the computed deflection on `channel`, or nothing when the search mode L[t + 1] is
+// 0. d = L[t + 2] (truncated) names the degree of freedom: a label and "  TARGET =" with the target for d in
+// 1..6, then " , COMPUTED =" and the computed deflection; translations carry the internal length label. Values
+// unconverted.
+void TARGOUT(FileLayer& files, int channel, const UnitLabels& labels, int t, int dimension, double computed,
+             double target, const Array1<double, kMaxStiffnessData>& L);
+
+}  // namespace quorl
