@@ -1,6 +1,10 @@
 #include "pilegroup/captstf.h"
 
+#include "frame/channels.h"
+#include "frame/format.h"
 #include "frame/writers.h"
+#include "pilegroup/equiv_stiffness_file.h"
+#include "pilegroup/linear_pile.h"
 
 namespace quorl {
 
@@ -30,6 +34,16 @@ void TARGOUT(FileLayer& files, int channel, const UnitLabels& labels, int t, int
     WRA2(files, channel, labels.length_internal_short);
   }
   WREOL(files, channel);
+}
+
+void group_stiffness_files(RunContext& ctx, int flag, Matrix6& K) {
+  static const Layout kCount("(5X,'NPILES=',I5)");
+  const int rows = ctx.options.pile_rows;
+  write_record(ctx.files, kDiagnosticFile, kCount, {rows});
+  linear_group_stiffness(ctx, flag, K);
+  // The blocks after the loop, in row order, whatever the thread count.
+  for (int r = 1; r <= rows; ++r) write_linear_pile_inputs(ctx, r);
+  write_stiffness_matrix(ctx.files, kCapStiffnessFile, ctx.options.dimension == 2 ? 3 : 6, K.data(), 6);
 }
 
 }  // namespace quorl

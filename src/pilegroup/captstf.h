@@ -2,8 +2,10 @@
 #pragma once
 
 #include "frame/case_control.h"
+#include "frame/run_context.h"
 #include "frame/files.h"
 #include "frame/unit_labels.h"
+#include "pilegroup/piletrn.h"
 
 namespace quorl {
 
@@ -13,5 +15,11 @@ namespace quorl {
 // unconverted.
 void TARGOUT(FileLayer& files, int channel, const UnitLabels& labels, int t, int dimension, double computed,
              double target, const Array1<double, kMaxStiffnessData>& L);
+
+// The group's linear stiffness K at the cap origin (leading 3 x 3 or 6 x 6 block, by columns with leading
+// dimension 6), with its records: on the diagnostic file the count of pile rows, then the inputs of each row's
+// linear model in row order; on the cap-stiffness file the matrix block. With flag 1 the pile elements carry
+// their pile-top axial force.
+void group_stiffness_files(RunContext& ctx, int flag, Matrix6& K);
 
 }  // namespace quorl

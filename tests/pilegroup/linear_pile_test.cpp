@@ -2,6 +2,7 @@
 // the closed form of a beam on an elastic foundation, the head releases, and the plane model against the spatial
 // one.
 #include "pilegroup/linear_pile.h"
+#include "pilegroup/captstf.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,40 @@ TEST_F(LinearPileModel, DiagnosticBlockOfARow) {
                 "     PILE=    2     NNODES=    3\n"
                 "   200000.00000000000     \n" +
                 block_tail);
+}
+
+// The records of the group stiffness of the plane model: two rows without bending stiffness or springs, so only
+// their pile-top axial stiffnesses act, at lateral offsets -2 and +2.
+TEST_F(LinearPileModel, GroupStiffnessRecords) {
+  pile(1, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+  ctx_->options.dimension = 2;
+  ctx_->options.pile_rows = 2;
+  for (int r = 1; r <= 2; ++r) {
+    ctx_->arrays.equiv.top_read[1](r) = 2000.0;
+    ctx_->arrays.row.head_lateral(r) = r == 1 ? -2.0 : 2.0;
+  }
+  test::TempDir dir;
+  const std::string diagnostic = (dir / "diagnostic.txt").string(), cap = (dir / "cap.txt").string();
+  ASSERT_EQ(ctx_->files.open(kDiagnosticFile, diagnostic), 0);
+  ASSERT_EQ(ctx_->files.open(kCapStiffnessFile, cap), 0);
+  Matrix6 K;
+  group_stiffness_files(*ctx_, 0, K);
+  ctx_->files.close(kDiagnosticFile);
+  ctx_->files.close(kCapStiffnessFile);
+
+  const std::string zero = "   0.0000000000000000     \n";
+  std::string want = "     NPILES=    2\n";
+  for (const char* r : {"1", "2"}) {
+    want += std::string("     PILE=    ") + r + "     NNODES=    2\n";
+    want += "   2000.0000000000000     \n" + zero + zero;
+  }
+  EXPECT_EQ(test::read_file(diagnostic), want);
+
+  const std::string z = "            0.00000";
+  EXPECT_EQ(test::read_file(cap), "     * EQV. STIFFNESS MATRIX AT ORIGIN *\n"
+                                  "                 4000.00" + z + z + " \n"
+                                  "     " + z + z + z + " \n"
+                                  "     " + z + z + "            16000.0 \n");
 }
 
 }  // namespace
