@@ -340,5 +340,55 @@ TEST_F(LinearPileModel, GroupStiffnessRecords) {
                                   "     " + z + z + "            16000.0 \n");
 }
 
+// The report of the group stiffness after a search: the same two rows, English units with forces in kips.
+TEST_F(LinearPileModel, GroupStiffnessReport) {
+  pile(1, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+  RunContext& c = *ctx_;
+  c.options.dimension = 2;
+  c.options.pile_rows = 2;
+  c.options.unit_system = 1;
+  c.options.force_unit_flag = 1;
+  c.labels.length_internal_short = "IN";
+  for (int r = 1; r <= 2; ++r) {
+    c.arrays.equiv.top_read[1](r) = 2000.0;
+    c.arrays.row.head_lateral(r) = r == 1 ? -2.0 : 2.0;
+  }
+  c.case_control.stiffness(1) = 1.0;  // search mode
+  c.case_control.stiffness(2) = 2.0;  // lateral displacement
+  c.target.target = 0.25;
+  c.target.computed = 0.25;
+  test::TempDir dir;
+  const int channels[5] = {kResultsFile, kSummaryFile, kDetailedResultsFile, kDiagnosticFile, kCapStiffnessFile};
+  for (int ch : channels) ASSERT_EQ(c.files.open(ch, (dir / std::to_string(ch)).string()), 0);
+  const double load[6] = {1500.0, 2500.0, -3000.0, 9.0, 9.0, 9.0}, disp[6] = {0.5, 0.25, 0.125, 9.0, 9.0, 9.0};
+  Matrix6 K;
+  CAPTSTF(c, 0, 0, 7, 1.0, load, disp, K);
+  for (int ch : channels) c.files.close(ch);
+  auto file = [&](int ch) { return test::read_file((dir / std::to_string(ch)).string()); };
+
+  const std::string vectors =
+      "   LOAD        1.50000        2.50000       -3.00000 \n"
+      "   DISP        0.50000        0.25000        0.12500 \n";
+  const std::string matrix =
+      "    DOF          1              2              3     \n"
+      "      1        4.00000        0.00000        0.00000 \n"
+      "      2        0.00000        0.00000        0.00000 \n"
+      "      3        0.00000        0.00000        16.0000 \n";
+  const std::string target = "       DISPLACEMENT Y,  TARGET =      0.25000 IN , COMPUTED =      0.25000 IN \n";
+  EXPECT_EQ(file(kResultsFile), target + vectors + "\n          * EQUIVALENT STIFFNESS MATRIX AT ORIGIN * \n" + matrix);
+  EXPECT_EQ(file(kSummaryFile), "\n       N:    7  FACTOR :    1.0000 \n" + target + vectors +
+                                    "\n          * EQV. STIFFNESS MATRIX AT ORIGIN * \n" + matrix);
+  EXPECT_EQ(file(kDetailedResultsFile),
+            "        1   N:    7  FACTOR :    1.0000 \n"
+            "       * EQUIVALENT CONCENTRATED LOAD AT ORIGIN * \n"
+            "               1500.00000             2500.00000            -3000.00000      \n"
+            "       * DISPLACEMENT OF PILE CAP AT ORIGIN * \n"
+            "               0.50000000             0.25000000             0.12500000      \n"
+            "                      4000.00000            0.00000000            16000.0000     \n"
+            "         1            4000.00000            0.00000000            0.00000000     \n"
+            "         2            0.00000000            0.00000000            0.00000000     \n"
+            "         3            0.00000000            0.00000000            16000.0000     \n");
+}
+
 }  // namespace
 }  // namespace quorl
