@@ -255,6 +255,12 @@ TEST_F(LinearPileModel, GroupOfVerticalPilesAtTheOrigin) {
   for (int i = 1; i <= 6; ++i) {
     for (int j = 1; j <= 6; ++j) EXPECT_NEAR(get(G, 6, i, j), get(G, 6, j, i), 1e-9 * kKa * yy) << i << ' ' << j;
   }
+  // One thread adds the same rows in the same order.
+  ctx_->case_control.threads = 1;
+  Matrix6 one;
+  linear_group_stiffness(*ctx_, 1, one);
+  EXPECT_EQ(one, K);
+  ctx_->case_control.threads = 3;
 
   // The plane model: rows of several piles, heads at a lateral offset; the lateral terms are the piles'.
   ctx_->options.dimension = 2;
