@@ -1,0 +1,34 @@
+// The report of the group's linear stiffness at the cap origin after a target-deflection search.
+#pragma once
+
+#include "frame/case_control.h"
+#include "frame/run_context.h"
+#include "frame/files.h"
+#include "frame/unit_labels.h"
+#include "pilegroup/piletrn.h"
+
+namespace quorl {
+
+// The line of the target and the computed deflection on `channel`, or nothing when the search mode L[t + 1] is
+// 0. d = L[t + 2] (truncated) names the degree of freedom: a label and "  TARGET =" with the target for d in
+// 1..6, then " , COMPUTED =" and the computed deflection; translations carry the internal length label. Values
+// unconverted.
+void TARGOUT(FileLayer& files, int channel, const UnitLabels& labels, int t, int dimension, double computed,
+             double target, const Array1<double, kMaxStiffnessData>& L);
+
+// The group's linear stiffness K at the cap origin (leading 3 x 3 or 6 x 6 block, by columns with leading
+// dimension 6), with its records: on the diagnostic file the count of pile rows, then the inputs of each row's
+// linear model in row order; on the cap-stiffness file the matrix block. With flag 1 the pile elements carry
+// their pile-top axial force.
+void group_stiffness_files(RunContext& ctx, int flag, Matrix6& K);
+
+// The linear stiffness of the group at the cap origin after a target-deflection search at point `point` (level
+// factor `level`): K (as group_stiffness_files gives it), then the point's line, the target line, the
+// equivalent load and the cap displacement at the origin, and the matrix, on the summary, detailed-results and
+// results files. Offset t locates the case's search mode and target degree of freedom in its stiffness values.
+// Reports forces with the force factor only (every matrix entry too); displacements and the detailed blocks
+// are unconverted.
+void CAPTSTF(RunContext& ctx, int flag, int t, int point, double level, const double* load, const double* disp,
+             Matrix6& K);
+
+}  // namespace quorl
