@@ -225,7 +225,9 @@ TEST_F(StepReport, TwoDimensionalStepAtPrintLevelOne) {
 
 TEST_F(StepReport, WithoutPilesTheExtremesAreZeroAndTheDepthTextBlank) {
   ctx_->options.pile_rows = 0;
+  ctx_->case_control.print_option = 0;
   report();
+  EXPECT_EQ(written(kResultsFile), "");  // print level 0
   const std::string summary = written(kSummaryFile);
   const std::string along = kEffects + column_heads("   MOMENT   ", "    z-DIR   ") +
                             "          Min.      0.0000      0.0000 \n"
