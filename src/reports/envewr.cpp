@@ -2,9 +2,12 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "frame/channels.h"
 #include "frame/check.h"
@@ -16,6 +19,7 @@
 #include "pilegroup/group_kernels.h"
 #include "pilegroup/status_file.h"
 #include "reports/envelopes.h"
+#include "reports/hinge_tables.h"
 #include "reports/pile_top_scratch.h"
 #include "reports/pile_top_tables.h"
 #include "reports/result_columns.h"
@@ -183,12 +187,31 @@ void cap_table(RunContext& ctx, int32_t ext) {
   detailed_row(D);
 }
 
-// Section 0: the pile's tables on DetailedResultsFile, unconverted.
-void detailed_section(const RunContext& ctx, FileLayer& f, const PileCopy& p) {
+// The titles of a pile's tables on DetailedResultsFile: those of a load report, or (step) of a pushover step.
+struct DetailedTitles {
+  const Layout& pile;
+  const Layout& global;
+  const Layout& local;
+  const Layout& effects;
+};
+
+const DetailedTitles& detailed_titles(bool step) {
   static const Layout kPile("('* PILE GROUP *',I6)");
   static const Layout kGlobal("(7X,'* PILE TOP DISP. AND REACT. GLOBAL')");
   static const Layout kLocal("(7X,'* PILE TOP DISP. AND REACT. LOCAL')");
   static const Layout kEffects("(8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
+  static const Layout kStepPile("(2X,'    * PILE GROUP *',I6)");
+  static const Layout kStepGlobal("(2X,'    * PILE TOP DISP. AND REACT. GLOBAL')");
+  static const Layout kStepLocal("(2X,'    * PILE TOP DISP. AND REACT. LOCAL')");
+  static const Layout kStepEffects("(2X,'    * EFFECTS FOR LATERALLY LOADED PILE *')");
+  static const DetailedTitles kLoad{kPile, kGlobal, kLocal, kEffects};
+  static const DetailedTitles kStep{kStepPile, kStepGlobal, kStepLocal, kStepEffects};
+  return step ? kStep : kLoad;
+}
+
+// Section 0: the pile's tables on DetailedResultsFile, unconverted.
+void detailed_section(const RunContext& ctx, FileLayer& f, const PileCopy& p, bool step) {
+  const DetailedTitles& t = detailed_titles(step);
   constexpr int ch = kDetailedResultsFile;
   // Six displacements and six reactions in the three-dimensional model, three and three in the other.
   const std::size_t half = ctx.options.dimension == 2 ? 3 : 6;
@@ -206,12 +229,12 @@ void detailed_section(const RunContext& ctx, FileLayer& f, const PileCopy& p) {
     WRREAL(f, ch, 15, 8, p.global[2 * half]);
     WREOL(f, ch);
   };
-  write_record(f, ch, kPile, {p.row});
-  write_record(f, ch, kGlobal);
+  write_record(f, ch, t.pile, {p.row});
+  write_record(f, ch, t.global);
   top_line(p.global);
-  write_record(f, ch, kLocal);
+  write_record(f, ch, t.local);
   top_line(p.local);
-  write_record(f, ch, kEffects);
+  write_record(f, ch, t.effects);
   const CaseControl& cc = ctx.case_control;
   PCOLSL(f, p.last_node, p.curve, cc.axial_variation, cc.current_combination, ctx.options.dimension, p.h, p.values);
 }
@@ -319,29 +342,30 @@ void results_section(const RunContext& ctx, FileLayer& f, int32_t kind, const Re
   PMINMX(f, ctx.options, ctx.labels, p.row, p.last_node, p.h, p.values);
 }
 
-// The report of either model: the dimension of the run picks the cap table, the pile-top layouts, the thread
-// count and the tables of the piles side by side.
-void pile_report(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintControls& current) {
-  const bool plane = ctx.options.dimension == 2;
-  static const Layout kTableM("('* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
+// +1 when every pile row has an input load-settlement curve (or there is no row), else -1.
+int32_t all_rows_axial_flag(const RunContext& ctx) {
+  int32_t flag = 1;
+  for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {
+    if (ctx.arrays.row.axial_curve(r) <= 0) flag = -1;
+  }
+  return flag;
+}
+
+void open_scratch(RunContext& ctx) {
   static const Layout kScratch("(5X,'** WARNING **  THE PILE-TOP SCRATCH FILE CANNOT BE OPENED: ',A)");
-  FileLayer& f = ctx.files;
-  const int32_t n = ctx.options.pile_rows;
-  int32_t all_rows_axial = 1;  // every row has an input load-settlement curve
-  for (int32_t r = 1; r <= n; ++r) {
-    if (ctx.arrays.row.axial_curve(r) <= 0) all_rows_axial = -1;
-  }
-  if (ext > 0) {
-    envelope_heading(ctx, kind, ext);
-    cap_table(ctx, ext);
-  }
-  write_record(f, kDetailedResultsFile, kTableM);
-  if (open_pile_top_scratch_for_writing(f, ctx.names) != 0) {
+  if (open_pile_top_scratch_for_writing(ctx.files, ctx.names) != 0) {
     // The tables that read the file back say which of them it cuts short.
     runtime_line(ctx, kScratch, {ctx.names.PileTopScratchFile()});
   }
+}
 
-  const ReportPrint print = report_print(ctx, kind, current);
+// Runs, pile row by pile row, the region of two sections over the row's copy taken from the set `ext` selects:
+// section 0 (DetailedResultsFile only) and section 1 (the other files and records the report names), statically
+// scheduled on at most two threads, section 0 first on one thread; the region's wall time counts as print time.
+template <class Section0, class Section1>
+void pile_regions(RunContext& ctx, int32_t ext, Section0 section0, Section1 section1) {
+  const bool plane = ctx.options.dimension == 2;
+  const int32_t n = ctx.options.pile_rows;
   const auto copy = std::make_unique<PileCopy>();
   RunTimers& tm = ctx.timers;
   for (int32_t r = 1; r <= n; ++r) {
@@ -350,29 +374,237 @@ void pile_report(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintC
         plane ? NTHRD2D(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 1)
               : NTHRD(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 1);
     const double start = omp_get_wtime();
-    const RunContext& shared = ctx;
     const PileCopy& p = *copy;
-    // Section 0 writes only DetailedResultsFile, section 1 only PileTopScratchFile and ResultsFile; on one
-    // thread section 0 runs first.
 #pragma omp parallel for num_threads(nt) schedule(static)
     for (int section = 0; section < 2; ++section) {
       if (section == 0) {
-        detailed_section(shared, f, p);
+        section0(p);
       } else {
-        results_section(shared, f, kind, print, p);
+        section1(p);
       }
     }
     tm.print_time += omp_get_wtime() - start;
   }
-  f.close(kPileTopScratchFile);
+  ctx.files.close(kPileTopScratchFile);
+}
+
+// The report of either model: the dimension of the run picks the cap table, the pile-top layouts, the thread
+// count and the tables of the piles side by side.
+void pile_report(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintControls& current) {
+  static const Layout kTableM("('* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
+  FileLayer& f = ctx.files;
+  const int32_t n = ctx.options.pile_rows;
+  const int32_t all_rows_axial = all_rows_axial_flag(ctx);
+  if (ext > 0) {
+    envelope_heading(ctx, kind, ext);
+    cap_table(ctx, ext);
+  }
+  write_record(f, kDetailedResultsFile, kTableM);
+  open_scratch(ctx);
+
+  const ReportPrint print = report_print(ctx, kind, current);
+  const RunContext& shared = ctx;
+  // Section 0 writes only DetailedResultsFile, section 1 only PileTopScratchFile and ResultsFile.
+  pile_regions(
+      ctx, ext, [&](const PileCopy& p) { detailed_section(shared, f, p, false); },
+      [&](const PileCopy& p) { results_section(shared, f, kind, print, p); });
 
   ColumnFlags flags;
   PCOLOP(ctx, kind != 0 ? 1 : 0, all_rows_axial, ctx.case_control.axial_variation, ctx.options.dimension, flags);
-  if (plane) {
+  if (ctx.options.dimension == 2) {
     PTOPWR2D(ctx, n, flags);
   } else {
     PTOPWR(ctx, n, flags);
   }
+}
+
+// The minimum and maximum rows of a pile-axes table of a step: the first `count` values and the piles holding
+// them (three-dimensional layout: 13 wide; two-dimensional: 11 wide, each followed by 2 blanks).
+void step_top_extremes(FileLayer& f, int channel, const TableExtremes& e, int count, bool plane) {
+  static const Layout kPiles("(5X,'  Pile N. ',4X,6(I6,7X),I7)");
+  static const Layout kPlanePiles("(7X,'  Pile G. ',2X,6(I6,7X),I8)");
+  std::vector<FmtArg> piles;
+  const auto rows = [&](std::string_view label, const std::array<double, kResultQuantities>& v,
+                        const std::array<int32_t, kResultQuantities>& pile) {
+    WRBLNK(f, channel, plane ? 7 : 5);
+    f.put(channel, label);
+    if (plane) WRBLNK(f, channel, 2);
+    piles.clear();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+      WRREAL(f, channel, plane ? 11 : 13, 4, v[i]);
+      if (plane) WRBLNK(f, channel, 2);
+      piles.emplace_back(pile[i]);
+    }
+    WREOL(f, channel);
+    write_record(f, channel, plane ? kPlanePiles : kPiles, piles);
+  };
+  rows(plane ? "  MINIMUM " : "  MINIMUM  ", e.minimum, e.pile_of_minimum);
+  rows(plane ? "  MAXIMUM " : "  MAXIMUM  ", e.maximum, e.pile_of_maximum);
+}
+
+// The heads of a step's pile-axes table (code2 1 displacements, 2 reactions) on one file.
+void step_top_heads(const RunContext& ctx, FileLayer& f, int channel, int code2) {
+  static const Layout kDisplacementTitle("(/,7X,'* PILE TOP DISPLACEMENTS, LOCAL *')");
+  static const Layout kReactionTitle("(/,7X,'* PILE TOP REACTIONS, LOCAL *')");
+  static const Layout kDisplacements(
+      "(5X,'             ',' DISP. x,',A2,3X,'DISP. y,',A2,3X,'DISP. z,',A2,3X,'ROT. x,',A3,3X,'ROT. y,',A3,3X,"
+      "'ROT. z,',A3,2X)");
+  static const Layout kReactions(
+      "(5X,'            ','  AXIAL,',A3,4X,'LAT. y,',A3,3X,'LAT. z,',A3,2X,'MOM x,',A3,A1,A2,1X,'MOM y,',A3,A1,A2,"
+      "1X,'MOM z,',A3,A1,A2)");
+  static const Layout kPlaneDisplacements("(/,6X,' PILE GROUP ',' DISP. x,',A2,3X,'DISP. y,',A2,3X,'ROT. z,',A3,2X)");
+  static const Layout kPlaneReactions(
+      "(/,6X,' PILE GROUP ','  AXIAL,',A3,3X,'LAT. y,',A3,3X,'MOM z,',A3,A1,A2,2X,'STRESS,',A3,A1,A2,A2,A1)");
+  const UnitLabels& u = ctx.labels;
+  const std::string& L = u.length_internal_short;
+  const std::string& R = u.radians;
+  const std::string& F = u.force_output_short;
+  const bool plane = ctx.options.dimension == 2;
+  if (code2 == 1) {
+    write_record(f, channel, kDisplacementTitle);
+    if (plane) {
+      write_record(f, channel, kPlaneDisplacements, {L, L, R});
+    } else {
+      write_record(f, channel, kDisplacements, {L, L, L, R, R, R});
+    }
+    return;
+  }
+  write_record(f, channel, kReactionTitle);
+  if (plane) {
+    write_record(f, channel, kPlaneReactions, {F, F, F, u.dash, L, F, u.slash, L, u.power, u.two});
+  } else {
+    write_record(f, channel, kReactions, {F, F, F, F, u.dash, L, F, u.dash, L, F, u.dash, L});
+  }
+}
+
+// The Min. or Max. rows of a step's extremes along the piles: the values, the piles and the depths of the
+// flagged columns. `depth_text` is blank when no row was read.
+void step_column_extremes(FileLayer& f, int channel, const ColumnFlags& flags, bool minima, const TableExtremes& e,
+                          const std::array<double, kResultQuantities>& depth, const std::string& depth_text) {
+  const auto& v = minima ? e.minimum : e.maximum;
+  const auto& pile = minima ? e.pile_of_minimum : e.pile_of_maximum;
+  WRBLNK(f, channel, 10);
+  f.put(channel, minima ? "Min." : "Max.");
+  for (int q = 1; q <= kResultQuantities; ++q) {
+    if (flags(q) == 1) WRREAL(f, channel, 12, 4, v[static_cast<std::size_t>(q - 1)]);
+  }
+  WREOL(f, channel);
+  WRBLNK(f, channel, 7);
+  f.put(channel, "Pile N.  ");
+  for (int q = 1; q <= kResultQuantities; ++q) {
+    if (flags(q) != 1) continue;
+    WRINT(f, channel, 6, pile[static_cast<std::size_t>(q - 1)]);
+    WRBLNK(f, channel, 6);
+  }
+  WREOL(f, channel);
+  WRBLNK(f, channel, 9);
+  f.put(channel, depth_text.empty() ? std::string(5, ' ') : depth_text);
+  for (int q = 1; q <= kResultQuantities; ++q) {
+    if (flags(q) == 1) WRREAL(f, channel, 12, 4, depth[static_cast<std::size_t>(q - 1)]);
+  }
+  WREOL(f, channel);
+}
+
+// One extreme table of a step in either model: (2,1) and (2,2) the pile-axes displacements and reactions,
+// (3,1) and (3,2) the minima and maxima along the piles with their depths. Only the extremes are printed.
+void step_table(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags, int32_t print_level) {
+  static const Layout kNoFile("(5X,'** WARNING **  TABLE ',A,': THE PILE-TOP SCRATCH FILE CANNOT BE OPENED')");
+  static const Layout kShort(
+      "(5X,'** WARNING **  TABLE ',A,' ENDS AT PILE ',I6,': THE PILE-TOP SCRATCH FILE ENDS AFTER LINE ',I8)");
+  static const Layout kUnreadable(
+      "(5X,'** WARNING **  TABLE ',A,' ENDS AT PILE ',I6,': NO NUMBER WHERE ONE IS DUE IN LINE ',I8,"
+      "' OF THE PILE-TOP SCRATCH FILE')");
+  QUORL_ASSERT((code1 == 2 || code1 == 3) && (code2 == 1 || code2 == 2));
+  FileLayer& f = ctx.files;
+  const bool plane = ctx.options.dimension == 2;
+  const bool along = code1 == 3;
+  const bool minima = code2 == 1;
+  if (!along) {
+    step_top_heads(ctx, f, kSummaryFile, code2);
+    if (print_level >= 1) step_top_heads(ctx, f, kResultsFile, code2);
+  } else if (minima) {
+    COLHDR(f, ctx.labels, flags, 4);
+    if (print_level > 1) COLHDR(f, ctx.labels, flags, 3);
+  }
+
+  const std::string name = along ? (minima ? "MINIMUM VALUES AND LOCATIONS" : "MAXIMUM VALUES AND LOCATIONS")
+                                 : (minima ? "PILE TOP DISPLACEMENTS, LOCAL" : "PILE TOP REACTIONS, LOCAL");
+  if (open_pile_top_scratch_for_reading(f, ctx.names) != 0) {
+    runtime_line(ctx, kNoFile, {name});
+    return;
+  }
+  const int record = 2 + code2;  // the pile-axes displacements or reactions
+  const int count = along ? kResultQuantities : plane ? (minima ? 3 : 4) : 6;
+  const unsigned wanted = along ? (minima ? scratch_record(5) | scratch_record(6) : scratch_record(7) | scratch_record(8))
+                                : scratch_record(record);
+  const auto extremes = std::make_unique<TableExtremes>();
+  std::array<double, kResultQuantities> depth_of_minimum{}, depth_of_maximum{}, values{};
+  std::string depth_text;
+  const auto row = std::make_unique<PileTopScratchRow>();
+  for (int32_t r = 1; r <= n; ++r) {
+    const ScratchRead read = read_pile_top_row(f, plane ? 2 : 3, wanted, *row);
+    if (!read) {
+      f.close(kPileTopScratchFile);
+      runtime_line(ctx, read.kind == ScratchRead::kMissing ? kShort : kUnreadable, {name, r, read.line});
+      return;
+    }
+    if (along) {
+      PEXTR(r, count, minima ? row->minimum : row->maximum, minima ? row->minimum_depth : row->maximum_depth,
+            *extremes, depth_of_minimum, depth_of_maximum);
+      depth_text = minima ? row->minimum_depth_text : row->maximum_depth_text;
+    } else {
+      values.fill(0.0);
+      const auto& top = row->top[static_cast<std::size_t>(record - 1)];
+      for (std::size_t k = 0; k < top.size(); ++k) values[k] = top[k];
+      PEXTRW(r, count, values, *extremes);
+    }
+  }
+  f.close(kPileTopScratchFile);
+
+  for (int channel : {kSummaryFile, kResultsFile}) {
+    if (channel == kResultsFile && print_level <= 1) continue;
+    if (along) {
+      step_column_extremes(f, channel, flags, minima, *extremes, minima ? depth_of_minimum : depth_of_maximum,
+                           depth_text);
+    } else {
+      step_top_extremes(f, channel, *extremes, count, plane);
+    }
+  }
+}
+
+// The step report of either model.
+void step_report(RunContext& ctx) {
+  static const Layout kTitle("(2X,'    * COMPUTATION ON INDIVIDUAL PILE *')");
+  static const Layout kEffects("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
+  FileLayer& f = ctx.files;
+  const bool plane = ctx.options.dimension == 2;
+  const int32_t n = ctx.options.pile_rows;
+  const int32_t print_level = ctx.case_control.print_option;
+  const int32_t all_rows_axial = all_rows_axial_flag(ctx);
+  int32_t hinged_z = 0, hinged_y = 0;  // piles with a hinge about z and about y; only section 1 raises them
+  write_record(f, kDetailedResultsFile, kTitle);
+  open_scratch(ctx);
+
+  const RunContext& shared = ctx;
+  HingeTable& hinges = ctx.arrays.hinge;
+  pile_regions(
+      ctx, 0, [&](const PileCopy& p) { detailed_section(shared, f, p, true); },
+      [&](const PileCopy& p) {
+        write_pile_top_records(f, shared.options, p.row, p.global, p.local);
+        PMINMX(f, shared.options, shared.labels, p.row, p.last_node, p.h, p.values);
+        hinge_marks_z(hinges, p.row, hinged_z, p.last_node, p.values);
+        if (!plane) HINGST(hinges, p.row, hinged_y, p.last_node, p.values);
+      });
+
+  ColumnFlags flags;
+  PCOLOP(ctx, 0, all_rows_axial, ctx.case_control.axial_variation, ctx.options.dimension, flags);
+  step_table(ctx, 2, 1, n, flags, print_level);
+  step_table(ctx, 2, 2, n, flags, print_level);
+  write_record(f, kSummaryFile, kEffects);
+  if (print_level > 1) write_record(f, kResultsFile, kEffects);
+  step_table(ctx, 3, 1, n, flags, print_level);
+  step_table(ctx, 3, 2, n, flags, print_level);
+  hinge_listing(ctx, print_level, hinged_z, hinged_y);
 }
 
 }  // namespace
@@ -385,6 +617,37 @@ void ENVEWR(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintContro
 void ENVEWR2D(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintControls& current) {
   QUORL_ASSERT(ctx.options.dimension == 2);
   pile_report(ctx, kind, ext, current);
+}
+
+void PEXTR(int32_t pile, int count, const std::array<double, kResultQuantities>& values,
+           const std::array<double, kResultQuantities>& depths, TableExtremes& extremes,
+           std::array<double, kResultQuantities>& depth_of_minimum, std::array<double, kResultQuantities>& depth_of_maximum) {
+  PEXTRW(pile, count, values, extremes);
+  // Piles come in rising order, so an extreme held by this pile was set by it just now.
+  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(count, 0)) && i < values.size(); ++i) {
+    if (extremes.pile_of_minimum[i] == pile) depth_of_minimum[i] = depths[i];
+    if (extremes.pile_of_maximum[i] == pile) depth_of_maximum[i] = depths[i];
+  }
+}
+
+void REACTP(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags, int32_t print_level) {
+  QUORL_ASSERT(ctx.options.dimension != 2);
+  step_table(ctx, code1, code2, n, flags, print_level);
+}
+
+void REACTP2D(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags, int32_t print_level) {
+  QUORL_ASSERT(ctx.options.dimension == 2);
+  step_table(ctx, code1, code2, n, flags, print_level);
+}
+
+void ENVEWRP(RunContext& ctx) {
+  QUORL_ASSERT(ctx.options.dimension != 2);
+  step_report(ctx);
+}
+
+void ENVEWR2DP(RunContext& ctx) {
+  QUORL_ASSERT(ctx.options.dimension == 2);
+  step_report(ctx);
 }
 
 }  // namespace quorl

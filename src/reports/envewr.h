@@ -7,9 +7,12 @@
 // is the same bytes on one thread or two.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "frame/run_context.h"
+#include "reports/pile_top_tables.h"
+#include "reports/result_columns.h"
 
 namespace quorl {
 
@@ -28,5 +31,24 @@ void ENVEWR(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintContro
 
 // The same report for the two-dimensional model (three cap components, seven pile-top values per set).
 void ENVEWR2D(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintControls& current = {});
+
+// The report of a converged pushover step, from the current envelope values its report pass recorded: per pile
+// row the detailed tables on DetailedResultsFile, the row's PileTopScratchFile records and its plastic hinges;
+// then the extremes over the piles of the pile-axes head values and along the piles, and the hinge table. No cap
+// table and no per-pile tables on ResultsFile; the print level of the case control decides what else reaches it.
+void ENVEWRP(RunContext& ctx);
+void ENVEWR2DP(RunContext& ctx);
+
+// One extreme table of a step, read back from PileTopScratchFile: (2,1) the pile-axes displacements, (2,2) the
+// pile-axes reactions, (3,1) the minima and (3,2) the maxima along the piles with the depth of each. SummaryFile
+// gets the titles, heads and the minimum and maximum rows; ResultsFile the titles and heads of (2,x) from print
+// level 1, everything from print level 2.
+void REACTP(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags, int32_t print_level);
+void REACTP2D(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags, int32_t print_level);
+
+// PEXTRW that also keeps, for every extreme, the depth at which the pile holding it reaches it.
+void PEXTR(int32_t pile, int count, const std::array<double, kResultQuantities>& values,
+           const std::array<double, kResultQuantities>& depths, TableExtremes& extremes,
+           std::array<double, kResultQuantities>& depth_of_minimum, std::array<double, kResultQuantities>& depth_of_maximum);
 
 }  // namespace quorl
