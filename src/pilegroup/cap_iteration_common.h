@@ -28,6 +28,10 @@ void abandon_warning(RunContext& ctx, int32_t code);
 // "DETERMINANT OF STIFFNESS MATRIX IS ZERO" to the results and the runtime file.
 void singular_warning(RunContext& ctx);
 
+// The combined p- and y-multipliers of every pile row after a load, when a reduction-factor option asks for
+// them: on the results, summary and detailed files.
+void reduction_factor_table(RunContext& ctx, bool two_dimensional);
+
 // The working soil movement of a load step: the case's movement table times the load fraction.
 void scale_soil_movement(RunContext& ctx, double tcur);
 

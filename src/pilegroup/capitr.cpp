@@ -302,45 +302,6 @@ void cap_tables(RunContext& ctx, const CapVector& load, const CapVector& D, int 
   detailed_row(D);
 }
 
-// The combined p- and y-multipliers of every pile row, when an option asks for them.
-void reduction_table(RunContext& ctx) {
-  static const Layout kHead(
-      "(/,7X,'REDUCTION FACTORS FOR CLOSELY-SPACED PILE',1X,'GROUPS, COMBINED Y AND Z DIRECTIONS')");
-  static const Layout kDefined("(7X,'USING A PREDEFINED MOVEMENT',7X,33X)");
-  static const Layout kCapMovement(
-      "(7X,'ESTIMATED USING MOVEMENT IN',1X,'THE DIRECTION OF PILE CAP DISPLACEMENTS',/,7X,33X)");
-  static const Layout kColumns("(7X,'     GROUP NO     P-FACTOR     Y-FACTOR        ',/)");
-  static const Layout kDetailed("(7X,'*REDUCTION FACTORS FOR CLOSELY-SPACED PILE*')");
-  const int32_t option = ctx.options.reduction_factor_option;
-  if (option <= 0) return;
-  const LogSink log(ctx.files);
-  FileLayer& f = ctx.files;
-  const ReductionFactors& rf = ctx.arrays.reduction;
-  for (int channel : {kResultsFile, kSummaryFile}) {
-    log.record(channel, kHead);
-    log.record(channel, option == 3 || option == 4 ? kDefined : kCapMovement);
-    log.record(channel, kColumns);
-  }
-  log.record(kDetailedResultsFile, kDetailed);
-  for (int r = 1; r <= ctx.options.pile_rows; ++r) {
-    for (int channel : {kResultsFile, kSummaryFile}) {
-      WRBLNK(f, channel, 12);
-      WRINT(f, channel, 5, r);
-      WRBLNK(f, channel, 5);
-      WRREAL(f, channel, 12, 4, rf.p_y(r));
-      WRBLNK(f, channel, 1);
-      WRREAL(f, channel, 12, 4, rf.y_y(r));
-      WREOL(f, channel);
-    }
-    WRINT(f, kDetailedResultsFile, 10, r);
-    WRBLNK(f, kDetailedResultsFile, 4);
-    WRREAL(f, kDetailedResultsFile, 18, 8, rf.p_y(r));
-    WRBLNK(f, kDetailedResultsFile, 4);
-    WRREAL(f, kDetailedResultsFile, 18, 8, rf.y_y(r));
-    WREOL(f, kDetailedResultsFile);
-  }
-}
-
 // The embedded cap's passive resistance of the last iteration, then the heading of the pile tables.
 void cap_resistance_table(RunContext& ctx, const CapIterationOutcome& out) {
   static const Layout kHead("(/,/,5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
@@ -411,7 +372,7 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
     fail_search();
     return;
   }
-  reduction_table(ctx);
+  reduction_factor_table(ctx, false);
   // The load actually carried, paired with its displacement.
   for (std::size_t i = 0; i < k6; ++i) load[i] = out.converged * P[i];
   if (point != nullptr) {

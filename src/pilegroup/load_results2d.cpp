@@ -34,43 +34,6 @@ void row3(RunContext& ctx, int channel, int lead, const CapVector3& v, Convert c
   WREOL(f, channel);
 }
 
-// The combined p- and y-multipliers of every pile row, when an option asks for them.
-void reduction_table(RunContext& ctx) {
-  static const Layout kHead("(/,7X,'REDUCTION FACTORS FOR CLOSELY-SPACED PILE',1X,'GROUPS')");
-  static const Layout kDefined("(7X,'USING A PREDEFINED MOVEMENT',7X,33X)");
-  static const Layout kCapMovement(
-      "(7X,'ESTIMATED USING MOVEMENT IN',1X,'THE DIRECTION OF PILE CAP DISPLACEMENTS',/,7X,33X)");
-  static const Layout kColumns("(7X,'     GROUP NO     P-FACTOR     Y-FACTOR        ',/)");
-  static const Layout kDetailed("(7X,'*REDUCTION FACTORS FOR CLOSELY-SPACED PILE*')");
-  const int32_t option = ctx.options.reduction_factor_option;
-  if (option <= 0) return;
-  FileLayer& f = ctx.files;
-  const ReductionFactors& rf = ctx.arrays.reduction;
-  for (int channel : {kResultsFile, kSummaryFile}) {
-    write_record(f, channel, kHead);
-    write_record(f, channel, option == 3 || option == 4 ? kDefined : kCapMovement);
-    write_record(f, channel, kColumns);
-  }
-  write_record(f, kDetailedResultsFile, kDetailed);
-  for (int r = 1; r <= ctx.options.pile_rows; ++r) {
-    for (int channel : {kResultsFile, kSummaryFile}) {
-      WRBLNK(f, channel, 12);
-      WRINT(f, channel, 5, r);
-      WRBLNK(f, channel, 5);
-      WRREAL(f, channel, 12, 4, rf.p_y(r));
-      WRBLNK(f, channel, 1);
-      WRREAL(f, channel, 12, 4, rf.y_y(r));
-      WREOL(f, channel);
-    }
-    WRINT(f, kDetailedResultsFile, 10, r);
-    WRBLNK(f, kDetailedResultsFile, 4);
-    WRREAL(f, kDetailedResultsFile, 18, 8, rf.p_y(r));
-    WRBLNK(f, kDetailedResultsFile, 4);
-    WRREAL(f, kDetailedResultsFile, 18, 8, rf.y_y(r));
-    WREOL(f, kDetailedResultsFile);
-  }
-}
-
 // The loaded point of a load given at a point of definition: where it is, its loads and its displacement, the
 // given loads and the prescribed displacements marked.
 void point_block(RunContext& ctx, const CapPoint2D& at, const CapVector3& loads, const CapVector3& displacement,
@@ -282,7 +245,7 @@ void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
     PODRES(out.displacement, load, out.point.coordinates, point_displacement, point_force, point_loads,
            out.point.flags, away);
   }
-  reduction_table(ctx);
+  reduction_factor_table(ctx, true);
   static const Layout kTableL("(/,/,/,5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
   write_record(ctx.files, kResultsFile, kTableL);
   if (away > 0) point_block(ctx, out.point.coordinates, point_force, point_displacement, out.point.flags);
