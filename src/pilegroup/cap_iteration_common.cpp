@@ -1,16 +1,72 @@
 #include "pilegroup/cap_iteration_common.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "frame/channels.h"
 #include "frame/row_log.h"
 #include "frame/writers.h"
+#include "pilegroup/status_file.h"
 
 namespace quorl {
 
 void runtime_line(RunContext& ctx, const Layout& layout, std::initializer_list<FmtArg> args) {
   LogSink(ctx.files).record(kRuntimeFile, layout, args);
   ctx.files.flush(kRuntimeFile);
+}
+
+void not_achieved_lines(RunContext& ctx, bool always) {
+  static const Layout kStep("(/,4X,'   N:',I5,'  FACTOR :',F10.4)");
+  static const Layout kLines("('    ** SOLUTION NOT ACHIEVED ',/,'    ** NO CONVERGENCE ON PILE CAP')");
+  const CaseControl& cc = ctx.case_control;
+  const bool step = cc.pushover_step >= 1;
+  if (!step && !always) return;
+  if (step) {
+    const int i = cc.current_point;
+    const double factor = i >= 1 && i <= cc.pushover_count ? cc.pushover_factors(i) : 0.0;
+    write_record(ctx.files, kSummaryFile, kStep, {i, factor});
+  }
+  write_record(ctx.files, kSummaryFile, kLines);
+  write_record(ctx.files, kResultsFile, kLines);
+}
+
+double target_error(double computed, double target) {
+  if (target == 0.0) return computed == 0.0 ? 0.0 : std::numeric_limits<double>::infinity();
+  return std::abs((computed - target) / target);
+}
+
+bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement) {
+  static const Layout kLast(
+      "(/,5X,'STIFFNESS ESTIMATION, ',' MAX. ITER. REACHED, ',' COMPUTED DEF.: ',F11.4,' TARGET DEF.: ',F11.4,"
+      "' ERROR(%): ',F11.4)");
+  static const Layout kTrial(
+      "(/,5X,'STIFFNESS ESTIMATION, ',' COMPUTED DEF.: ',F11.4,' TARGET DEF.: ',F11.4,' ERROR(%): ',F11.4)");
+  TargetControl& tc = ctx.target;
+  const int d = tc.dof;
+  const double m = d >= 1 && static_cast<std::size_t>(d) <= displacement.size()
+                       ? displacement[static_cast<std::size_t>(d - 1)]
+                       : 0.0;
+  tc.computed = m;
+  const double error = target_error(m, tc.target);
+  switch (tc.search_state) {
+    case 1:
+      runtime_line(ctx, kLast, {m, tc.target, 100.0 * error});
+      return true;
+    case 2:
+      runtime_line(ctx, kTrial, {m, tc.target, 100.0 * error});
+      if (!(error <= tc.tolerance / 100.0)) {
+        status_outcome(ctx, LoadOutcome::kTargetNotReached);
+        return false;
+      }
+      tc.search_state = 0;
+      return true;
+    case 3:
+      tc.search_state = 0;
+      return true;
+    default:
+      return true;
+  }
 }
 
 void abandon_warning(RunContext& ctx, int32_t code) {

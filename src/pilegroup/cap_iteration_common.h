@@ -28,6 +28,22 @@ void abandon_warning(RunContext& ctx, int32_t code);
 // "DETERMINANT OF STIFFNESS MATRIX IS ZERO" to the results and the runtime file.
 void singular_warning(RunContext& ctx);
 
+// The lines of a load whose first step never converged: during a pushover step the step and its factor on the
+// summary file, then "SOLUTION NOT ACHIEVED" and "NO CONVERGENCE ON PILE CAP" on the summary and results files.
+// `always` writes the two lines also outside a pushover step (the two-dimensional model does).
+void not_achieved_lines(RunContext& ctx, bool always);
+
+// The verdict on a converged trial of a target-deflection search that asks for one (search state above 0):
+// the deflection of the target's degree of freedom (`displacement` holds the cap's degrees of freedom; none
+// without a target degree of freedom) is kept as the computed deflection, the runtime line of the trial is
+// written, and the search state moves on. True when the trial ends the search and its equivalent stiffnesses
+// are to be written; false after the status line of a trial whose error exceeds the tolerance.
+bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement);
+
+// The relative error of a computed deflection against its target; a zero target gives 0 when met exactly and
+// an infinite error otherwise.
+double target_error(double computed, double target);
+
 // The combined p- and y-multipliers of every pile row after a load, when a reduction-factor option asks for
 // them: on the results, summary and detailed files.
 void reduction_factor_table(RunContext& ctx, bool two_dimensional);

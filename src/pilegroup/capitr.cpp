@@ -15,13 +15,16 @@
 #include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/cap_passive.h"
 #include "pilegroup/direction_stiffness.h"
+#include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/piletrn.h"
+#include "pilegroup/point_files.h"
 #include "pilegroup/progress_files.h"
 #include "pilegroup/status_file.h"
 #include "plate/capslab.h"
 #include "reports/envelopes.h"
 #include "reports/envewr.h"
 #include "reports/pile_top_scratch.h"
+#include "reports/pushover_report.h"
 
 namespace quorl {
 
@@ -344,6 +347,39 @@ void cap_resistance_table(RunContext& ctx, const CapIterationOutcome& out) {
   }
 }
 
+// A step of an incremental (pushover) analysis: the report evaluation at the step's cap displacement, the step
+// line with its load and displacement, and the step report of every pile.
+void pushover_step_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapVector& load,
+                           const CapVector& D) {
+  RunState& rs = ctx.state;
+  const CaseControl& cc = ctx.case_control;
+  status_outcome(ctx, LoadOutcome::kCompleted);
+  rs.KFLAG = 1;
+  open_pile_top_scratch_for_writing(ctx.files, ctx.names);
+  CapVector F{};
+  FVEC(ctx, group, F, D, status);
+  ctx.files.close(kPileTopScratchFile);
+  const int i = cc.current_point;
+  PUSHWR(ctx, ctx.options.dimension, i, cc.pushover_factors(i), load, D);
+  ENVEWRP(ctx);
+  rs.KFLAG = 0;
+}
+
+// The trial that ends a target-deflection search: the cap stiffness as last assembled and the equivalent
+// stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file.
+void target_trial_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapIterationOutcome& out) {
+  RunState& rs = ctx.state;
+  write_stiffness_matrix(ctx.files, kEquivStiffnessFile, 6, out.stiffness.data(), 6);
+  rs.KFLAG = 2;
+  open_pile_top_scratch_for_writing(ctx.files, ctx.names);
+  CapVector F{};
+  FVEC(ctx, group, F, out.displacement, status);
+  ctx.files.close(kPileTopScratchFile);
+  write_equiv_rows(ctx);
+  status_outcome(ctx, LoadOutcome::kCompleted);
+  rs.KFLAG = 0;
+}
+
 // How the load went and what is written for it: the failure warnings, the status line, the carried load and
 // displacement in the cap envelopes and the report evaluation at the converged cap displacement.
 void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapVector& P, CapVector& load,
@@ -361,20 +397,44 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
     rs.lateral_warning = 3;
     fail_search();
   }
+  const CaseControl& cc = ctx.case_control;
   const int32_t code = rs.lateral_warning.load();
+  // A level of a stiffness estimation that ends without a result still leaves its records, so that the
+  // readers find every level of the degree of freedom.
+  const auto level_failed = [&ctx, &cc]() {
+    if (cc.point_kind == 2) write_level_not_converged(ctx.files, cc.current_point, cc.current_loop, 6);
+  };
   if (code == 1 || code == 2) {
+    level_failed();
     status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
     fail_search();
     return;
   }
   if (out.steps == 1 && out.end_flag == -1) {
+    level_failed();
     status_outcome(ctx, LoadOutcome::kNoCapConvergence);
+    not_achieved_lines(ctx, false);
     fail_search();
     return;
   }
-  reduction_factor_table(ctx, false);
   // The load actually carried, paired with its displacement.
   for (std::size_t i = 0; i < k6; ++i) load[i] = out.converged * P[i];
+  if (cc.point_kind == 2) {
+    const int i = cc.current_point;
+    write_level_points(ctx.files, i, cc.current_loop, 6, load[static_cast<std::size_t>(i - 1)], out.displacement);
+    status_outcome(ctx, LoadOutcome::kCompleted);
+    return;
+  }
+  if (cc.pushover_step >= 1) {
+    if (point != nullptr) NEGVEC(point->force, load);
+    pushover_step_outcome(ctx, group, status, load, out.displacement);
+    return;
+  }
+  if (target.target_flag == 1 && target.search_state > 0) {
+    if (target_trial_verdict(ctx, out.displacement)) target_trial_outcome(ctx, group, status, out);
+    return;
+  }
+  reduction_factor_table(ctx, false);
   if (point != nullptr) {
     // The equivalent load at the origin is what the piles and the cap resist at the converged state.
     for (std::size_t i = 0; i < k6; ++i) {

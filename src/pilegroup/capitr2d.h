@@ -67,6 +67,10 @@ struct CapIteration2DWork {
   CapSpringWork* springs = nullptr;
   RowResponseFn response = row_response_2d;
   CapResults2DFn results = nullptr;
+  // Handed back by the results of a pushover step or a target-deflection trial: the equivalent load and the cap
+  // displacement at the origin.
+  CapVector3 handed_load{};
+  CapVector3 handed_displacement{};
 };
 
 // Norms of an increment: the length of its translations (entries 1, 2) and the magnitude of its rotation.

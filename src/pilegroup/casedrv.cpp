@@ -17,13 +17,17 @@
 #include "pilegroup/cap_loads.h"
 #include "pilegroup/capitr.h"
 #include "pilegroup/capitr2d.h"
+#include "pilegroup/captstf.h"
+#include "pilegroup/case_points.h"
 #include "pilegroup/load_results2d.h"
 #include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/pile_loads.h"
 #include "pilegroup/progress_files.h"
 #include "pilegroup/status_file.h"
+#include "pilegroup/target_control.h"
 #include "reports/envelopes.h"
 #include "reports/envewr.h"
+#include "reports/pushover_report.h"
 #include "soil/curve_file.h"
 #include "soil/py_report.h"
 #include "soil/soil_lookup.h"
@@ -178,15 +182,12 @@ class CaseDriver {
       static const Layout kTrace("('LOAD CASE : ',I5)");
       write_record(f, kCaseSummaryFile, kCaseSummary, {c});
       write_record(f, kTraceFile, kTrace, {c});
-      // The copy sets the case's one point of one loop.
       copy_case_control(lc, cc);
+      cc.points = case_points(cc, ctx.options.dimension);
       if (!road_available()) return false;
       case_loads(c);
-      // The one point of a total-load analysis: its loads are built again as it applies them.
-      case_loads(c);
-      SUMROW(ctx, base_);
-      status_total_load(ctx);
-      if (!run(c, false)) return false;
+      point_load_ = base_;
+      if (!case_points_run(c)) return false;
       end_of_load(ctx, false, c, n);
       if (stop_requested(ctx, status_)) return false;
     }
@@ -223,7 +224,7 @@ class CaseDriver {
       combination_loads(k);
       SUMROW(ctx, base_);
       status_total_load(ctx);
-      if (!run(0, true)) return false;
+      if (!run(0, true, base_, CapLoadPoint{})) return false;
       end_of_load(ctx, true, k, n);
       if (stop_requested(ctx, status_)) return false;
     }
@@ -297,6 +298,241 @@ class CaseDriver {
     }
   }
 
+  // The loads of the case's total load, built again as a point applies them: the concentrated loads, the
+  // distributed loads with their resultant at the origin, and the soil movement.
+  void total_case_loads(int c) {
+    RunContext& ctx = ctx_;
+    SUMLDC(ctx.cases, ctx.options.dimension, c, base_);
+    point_ = CapLoadPoint{};
+    if (ctx.cases.cases(c).specified_switch == 1) {
+      PointDefinition def;
+      LDVECT(ctx.cases, ctx.options.dimension, c, def);
+      base_ = def.origin_load;
+      point_.loads = def.point_load;
+      point_.displacements = def.displacement;
+      point_.coordinates = def.point;
+      point_.codes = def.flags;
+    }
+    DSTLDC(ctx, c);
+    SUMROW(ctx, base_);
+    SOILMC(ctx, c);
+    point_load_ = base_;
+  }
+
+  // Place of cap degree of freedom k (1..NDOF) in a six-place vector: the two-dimensional model's third degree of
+  // freedom is the moment or rotation about Z.
+  std::size_t place(int k) const {
+    return static_cast<std::size_t>(ctx_.options.dimension == 2 && k == 3 ? 5 : k - 1);
+  }
+  int ndof() const { return ctx_.options.dimension == 2 ? 3 : 6; }
+
+  // The points of load case c, in order, after its loads were built once: the target points or the degrees of
+  // freedom or the pushover steps, then the total load.
+  bool case_points_run(int c) {
+    RunContext& ctx = ctx_;
+    CaseControl& cc = ctx.case_control;
+    const int kind = cc.analysis_kind;
+    if (kind >= 11) {
+      static const Layout kDiagnostic("(5X,'LOAD CASE=',I5,5X,'NPOINTS=',I5)");
+      target_ = target_data(cc, ctx.options.dimension);
+      begin_target_case(ctx.target);
+      write_record(ctx.files, kDiagnosticFile, kDiagnostic, {c, cc.points - 1});
+    }
+    for (int i = 1; i <= cc.points; ++i) {
+      if (!case_point(c, i)) return false;
+    }
+    ctx.target.target_flag = 0;
+    return true;
+  }
+
+  // Point i of load case c.
+  bool case_point(int c, int i) {
+    RunContext& ctx = ctx_;
+    FileLayer& f = ctx.files;
+    CaseControl& cc = ctx.case_control;
+    const int kind = cc.analysis_kind;
+    const int p = cc.points;
+    cc.current_point = i;
+    cc.point_kind = 0;
+    cc.pushover_step = 0;
+    int loops = 1;
+    if (kind >= 11) {
+      total_case_loads(c);
+      if (i == p) {
+        static const Layout kRuntime("(/,5X,'ANALYSIS DUE TO TOTAL LOAD')");
+        static const Layout kResults("(/,/,5X,'* ANALYSIS DUE TO TOTAL LOAD *',/)");
+        ctx.target.target_flag = 0;
+        total_case_loads(c);
+        runtime_line(ctx, kRuntime);
+        status_total_load(ctx);
+        write_record(f, kResultsFile, kResults);
+        write_record(f, kSummaryFile, kResults);
+      } else {
+        loops = target_point(i);
+      }
+    } else if (i == p) {
+      total_case_loads(c);
+    } else if (cc.pushover_flag > 0) {
+      // A step of an incremental analysis (a case of kind 0 or less: the input check refuses the others).
+      cc.pushover_step = 1;
+      if (i == 1) PUSHHDR(ctx);
+      total_case_loads(c);
+    }
+    for (int j = 1; j <= loops; ++j) {
+      cc.current_loop = j;
+      if (!case_loop(c, i, j, loops)) return false;
+      if (target_point_ && ctx.target.search_state <= 0) break;
+    }
+    if (target_point_) {
+      target_point_end(i);
+    } else if (cc.pushover_step == 1) {
+      static const Layout kPoint("(5X,'POINT=',I5)");
+      write_record(f, kDiagnosticFile, kPoint, {i});
+    }
+    target_point_ = false;
+    return true;
+  }
+
+  // Target point i (of a case of kind 11 or more): the heading at the first point, the search of the point
+  // set up, its load and its lines. Returns the number of trials.
+  int target_point(int i) {
+    static const Layout kRuntime("(/,5X,'STIFFNESS ESTIMATION, ','POINT : ',I4,'/',I4,' FACTOR : ',F12.5)");
+    static const Layout kResults("(/,4X,'   N:',I5,'  FACTOR :',F10.4)");
+    RunContext& ctx = ctx_;
+    CaseControl& cc = ctx.case_control;
+    TargetControl& tc = ctx.target;
+    if (i == 1) {
+      tc.target_flag = 0;
+      // STFHEAD(ctx, target_.search_mode, ctx.options.dimension);
+    }
+    const double factor = cc.stiffness(i);
+    begin_target_point(tc, target_, i, factor);
+    target_point_ = true;
+    if (tc.component_only == 0) {
+      for (double& v : point_load_) v *= factor;
+    } else {
+      const std::size_t d = place(tc.dof);
+      point_load_[d] = base_[d] * factor;
+    }
+    runtime_line(ctx, kRuntime, {i, cc.points - 1, factor});
+    status_target_point(ctx, i, cc.points - 1, factor);
+    write_record(ctx.files, kResultsFile, kResults, {i, factor});
+    return target_.search_mode == 1 ? target_.trials : 1;
+  }
+
+  // After the trials of target point i: the group's linear stiffness at the origin from the last trial's
+  // equivalent stiffnesses, or the mark of a point without one (a failed search, or a trial that left no
+  // stiffness block).
+  void target_point_end(int i) {
+    static const Layout kFailed("(4X,'   -1','   N:',I5,'  FACTOR :',F10.4)");
+    static const Layout kPoint("(5X,'POINT=',I5)");
+    RunContext& ctx = ctx_;
+    const double level = ctx.case_control.stiffness(i);
+    if (ctx.target.search_state < 0 || !RDEQST(ctx)) {
+      write_record(ctx.files, kDetailedResultsFile, kFailed, {i, level});
+      return;
+    }
+    write_record(ctx.files, kDiagnosticFile, kPoint, {i});
+    Matrix6 K{};
+    const int n = ndof();
+    std::array<double, 6> load{}, disp{};
+    for (int k = 1; k <= n; ++k) {
+      load[static_cast<std::size_t>(k - 1)] = handed_load_[place(k)];
+      disp[static_cast<std::size_t>(k - 1)] = handed_displacement_[place(k)];
+    }
+    CAPTSTF(ctx, target_.geometric, target_.levels, i, level, load.data(), disp.data(), K);
+  }
+
+  // Loop j (of `loops`) of point i of load case c: the working load of the loop, its lines, and the run.
+  bool case_loop(int c, int i, int j, int loops) {
+    RunContext& ctx = ctx_;
+    FileLayer& f = ctx.files;
+    const CaseControl& cc = ctx.case_control;
+    CapVector working = point_load_;
+    CapLoadPoint at = point_;
+    if (target_point_) {
+      target_trial(j, loops, working);
+    } else {
+      if (cc.pushover_step == 1) {
+        static const Layout kStep(
+            "(/,5X,'INCREMENTAL/PUSHOVER ANALYSIS, ','POINT : ',I4,'/',I4,' FACTOR : ',F12.5)");
+        const double factor = cc.pushover_factors(i);
+        pushover_scaling(factor, working, at.displacements);
+        runtime_line(ctx, kStep, {i, cc.points - 1, factor});
+        status_pushover_step(ctx, i, cc.points - 1, factor);
+      } else {
+        if (i > 1) {
+          static const Layout kRuntime("(/,5X,'ANALYSIS DUE TO TOTAL LOAD')");
+          static const Layout kTrace("(5X,'ANALYSIS DUE TO TOTAL LOAD')");
+          static const Layout kResults("(/,/,5X,'* ANALYSIS DUE TO TOTAL LOAD *',/)");
+          runtime_line(ctx, kRuntime);
+          write_record(f, kTraceFile, kTrace);
+          f.flush(kTraceFile);
+          write_record(f, kResultsFile, kResults);
+          write_record(f, kSummaryFile, kResults);
+        }
+        status_total_load(ctx);
+      }
+    }
+    if (!run(c, false, working, at)) return false;
+    if (target_point_ && ctx.target.search_state > 0) record_target_trial(ctx.target);
+    return true;
+  }
+
+  // Trial j of the search of the current target point: its factor, load and lines.
+  void target_trial(int j, int loops, CapVector& working) {
+    static const Layout kIter("(/,5X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
+    static const Layout kLoad("(/,5X,'LOAD : ',6E13.5)");
+    static const Layout kTrace("(5X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
+    RunContext& ctx = ctx_;
+    TargetControl& tc = ctx.target;
+    const int mode = target_.search_mode;
+    if (mode == 1) {
+      if (tc.history_count == 1) {
+        tc.factor = 1.0;
+      } else {
+        next_target_factor(tc);
+        if (tc.component_only == 0) {
+          for (double& v : working) v *= tc.factor;
+        } else {
+          working[place(tc.dof)] *= tc.factor;
+        }
+      }
+      // The two-dimensional model prints its three places and zeros.
+      std::array<double, 6> shown{};
+      for (int k = 1; k <= ndof(); ++k) shown[static_cast<std::size_t>(k - 1)] = working[place(k)];
+      runtime_line(ctx, kIter, {tc.history_count, tc.factor});
+      runtime_line(ctx, kLoad, {shown[0], shown[1], shown[2], shown[3], shown[4], shown[5]});
+      write_record(ctx.files, kTraceFile, kTrace, {tc.history_count, tc.factor});
+      ctx.files.flush(kTraceFile);
+    } else {
+      tc.factor = ctx.case_control.stiffness(ctx.case_control.current_point);
+    }
+    status_target_trial(ctx, tc.history_count, tc.factor);
+    if (loops < 2) {
+      tc.search_state = mode != 0 ? 0 : 3;
+    } else {
+      tc.search_state = j < loops ? 2 : 1;
+    }
+  }
+
+  // The working load and displacement of a pushover step: every component not held constant times the step's
+  // factor, and the distributed loads and the soil movement unless they are held constant.
+  void pushover_scaling(double factor, CapVector& load, CapVector& displacement) {
+    RunContext& ctx = ctx_;
+    const CaseControl& cc = ctx.case_control;
+    // The constancy flag of each place: X, Y, Z, moment X, moment Y, moment Z.
+    static constexpr std::array<int, 6> kFlag{1, 2, 4, 6, 5, 3};
+    for (int k = 1; k <= ndof(); ++k) {
+      const std::size_t q = place(k);
+      if (cc.keep_constant(kFlag[q]) != 0) continue;
+      load[q] *= factor;
+      displacement[q] *= factor;
+    }
+    if (cc.keep_constant(7) == 0) SCLDLA(ctx, factor);
+    if (cc.keep_constant(8) == 0) SCLDLB(ctx, factor);
+  }
+
   void combination_loads(int k) {
     RunContext& ctx = ctx_;
     SUMCMB(ctx.cases, ctx.options.dimension, k, base_);
@@ -305,8 +541,9 @@ class CaseDriver {
     SOILMM(ctx, k);
   }
 
-  // One run of the cap iteration on the point load: c is the load case (0 for a combination).
-  bool run(int c, bool combination) {
+  // One run of the cap iteration on a working load: c is the load case (0 for a combination), `at` the working
+  // point of definition of a case given at one.
+  bool run(int c, bool combination, const CapVector& working, const CapLoadPoint& at) {
     RunContext& ctx = ctx_;
     FileLayer& f = ctx.files;
     if (!combination) {
@@ -319,21 +556,30 @@ class CaseDriver {
     if (ctx.options.dimension == 2) {
       CapLoadPoint2D point;
       if (at_point) {
-        point.loads = compressed(point_.loads);
-        point.displacements = compressed(point_.displacements);
-        point.coordinates = {point_.coordinates[0], point_.coordinates[1]};
-        point.flags = {point_.codes[0], point_.codes[1], point_.codes[5]};
+        point.loads = compressed(at.loads);
+        point.displacements = compressed(at.displacements);
+        point.coordinates = {at.coordinates[0], at.coordinates[1]};
+        point.flags = {at.codes[0], at.codes[1], at.codes[5]};
       }
       int32_t analysis_type = 0;  // the curve-report option the run sequence cleared stays cleared
       CapIteration2DOutcome outcome;
-      CAPITR2D(ctx, work2d_, combination ? 1 : 0, analysis_type, status_, compressed(base_), point, outcome);
+      work2d_.handed_load = {};
+      work2d_.handed_displacement = {};
+      CAPITR2D(ctx, work2d_, combination ? 1 : 0, analysis_type, status_, compressed(working), point, outcome);
       f.flush(kRuntimeFile);
+      handed_load_ = {work2d_.handed_load[0], work2d_.handed_load[1], 0.0, 0.0, 0.0, work2d_.handed_load[2]};
+      handed_displacement_ = {work2d_.handed_displacement[0], work2d_.handed_displacement[1], 0.0, 0.0, 0.0,
+                              work2d_.handed_displacement[2]};
     } else {
-      CapVector load = base_;
+      CapVector load = working;
+      CapLoadPoint point = at;
       CapIterationOutcome outcome;
-      CAPITR(ctx, work_, combination ? 1 : 0, status_, load, outcome, at_point ? &point_ : nullptr);
+      CAPITR(ctx, work_, combination ? 1 : 0, status_, load, outcome, at_point ? &point : nullptr);
+      handed_load_ = load;
+      handed_displacement_ = outcome.displacement;
     }
     if (!combination) f.close(kEquivStiffnessFile);
+    if (status_ != status::kOk && f.is_open(kPushoverPointFile)) f.close(kPushoverPointFile);
     return status_ == status::kOk;
   }
 
@@ -347,6 +593,11 @@ class CaseDriver {
   CapIteration2DWork work2d_;
   CapVector base_{};
   CapLoadPoint point_;
+  CapVector point_load_{};          // the load of the current point, from which every loop starts
+  TargetData target_;               // the target data of a case of kind 11 or more
+  bool target_point_ = false;       // the current point is a target point
+  CapVector handed_load_{};         // the equivalent load and cap displacement at the origin of the last run
+  CapVector handed_displacement_{};
 };
 
 }  // namespace
@@ -354,7 +605,6 @@ class CaseDriver {
 std::string unavailable_road(const RunContext& ctx) {
   const CaseControl& cc = ctx.case_control;
   if (cc.current_combination == 0) {
-    if (cc.pushover_flag > 0) return "THE INCREMENTAL (PUSHOVER) ANALYSIS";
     if (cc.analysis_kind >= 11) return "THE TARGET-DEFLECTION STIFFNESS SEARCH";
     if (cc.analysis_kind >= 1) return "THE STIFFNESS ESTIMATION BY DEGREE OF FREEDOM";
   }

@@ -9,11 +9,14 @@
 #include "frame/writers.h"
 #include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/cap_point2d.h"
+#include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/fvec2d.h"
+#include "pilegroup/point_files.h"
 #include "pilegroup/status_file.h"
 #include "reports/envelopes.h"
 #include "reports/envewr.h"
 #include "reports/pile_top_scratch.h"
+#include "reports/pushover_report.h"
 
 namespace quorl {
 
@@ -159,6 +162,42 @@ void cap_resistance_table(RunContext& ctx, const CapIteration2DOutcome& out) {
   }
 }
 
+// A step of an incremental (pushover) analysis: the report evaluation at the step's cap displacement, the step
+// line and the step report of every pile row.
+void pushover_step_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, const CapIteration2DOutcome& out) {
+  RunState& rs = ctx.state;
+  const CaseControl& cc = ctx.case_control;
+  status_outcome(ctx, LoadOutcome::kCompleted);
+  QUORL_ASSERT(work.group != nullptr);
+  open_pile_top_scratch_for_writing(ctx.files, ctx.names);
+  rs.KFLAG = 1;
+  CapVector3 F{};
+  FVEC2D(ctx, *work.group, F, out.displacement, status, work.response);
+  ctx.files.close(kPileTopScratchFile);
+  const int i = cc.current_point;
+  PUSHWR(ctx, ctx.options.dimension, i, cc.pushover_factors(i), work.handed_load, work.handed_displacement);
+  ENVEWR2DP(ctx);
+  rs.KFLAG = 0;
+}
+
+// The trial that ends a target-deflection search: the cap stiffness as last assembled and the equivalent
+// stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file. A failing
+// evaluation returns at once.
+void target_trial_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, const CapIteration2DOutcome& out) {
+  RunState& rs = ctx.state;
+  write_stiffness_matrix(ctx.files, kEquivStiffnessFile, 3, out.stiffness.data(), 3);
+  QUORL_ASSERT(work.group != nullptr);
+  open_pile_top_scratch_for_writing(ctx.files, ctx.names);
+  rs.KFLAG = 2;
+  CapVector3 F{};
+  FVEC2D(ctx, *work.group, F, out.displacement, status, work.response);
+  ctx.files.close(kPileTopScratchFile);
+  if (status != status::kOk) return;
+  write_equiv_rows(ctx);
+  status_outcome(ctx, LoadOutcome::kCompleted);
+  rs.KFLAG = 0;
+}
+
 }  // namespace
 
 bool axial_warnings_2d(RunContext& ctx) {
@@ -200,7 +239,6 @@ bool axial_warnings_2d(RunContext& ctx) {
 }
 
 void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, const CapIteration2DOutcome& out) {
-  static const Layout kNotAchieved("('    ** SOLUTION NOT ACHIEVED ',/,'    ** NO CONVERGENCE ON PILE CAP')");
   static const Layout kPartial(
       "(/,5X,'** WARNING **  ','  QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,15X,"
       "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
@@ -210,26 +248,51 @@ void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
   const auto fail_search = [&target]() {
     if (target.target_flag == 1) target.search_state = -1;
   };
+  // A level of a stiffness estimation that ends without a result still leaves its records.
+  const auto level_failed = [&ctx, &cc]() {
+    if (cc.point_kind == 2) write_level_not_converged(ctx.files, cc.current_point, cc.current_loop, 3);
+  };
   if (axial_warnings_2d(ctx)) {
     rs.lateral_warning = 3;
     fail_search();
   }
   const int32_t code = rs.lateral_warning.load();
   if (code == 1 || code == 2) {
-    // (A degree of freedom of a stiffness estimation writes its failure records here.)
+    level_failed();
     status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
     fail_search();
     return;
   }
   if (out.steps == 1 && out.end_flag == -1) {
-    // (A pushover step heads these lines with its step and factor on SummaryFile.)
+    level_failed();
     status_outcome(ctx, LoadOutcome::kNoCapConvergence);
-    write_record(ctx.files, kSummaryFile, kNotAchieved);
-    write_record(ctx.files, kResultsFile, kNotAchieved);
+    not_achieved_lines(ctx, true);
     fail_search();
     return;
   }
-  // (A degree of freedom of a stiffness estimation, a pushover step and a target trial branch off here.)
+  // The load at the origin of a level, a step or a trial: the load carried, paired with its displacement.
+  CapVector3 carried{};
+  for (std::size_t i = 0; i < 3; ++i) carried[i] = out.converged * out.load[i];
+  if (cc.point_kind == 2) {
+    const int j = cc.current_point;
+    write_level_points(ctx.files, j, cc.current_loop, 3, carried[static_cast<std::size_t>(j - 1)], out.displacement);
+    status_outcome(ctx, LoadOutcome::kCompleted);
+    return;
+  }
+  if (cc.pushover_step >= 1) {
+    work.handed_load = out.at_point ? out.force : carried;
+    work.handed_displacement = out.displacement;
+    pushover_step_2d(ctx, work, status, out);
+    return;
+  }
+  if (target.target_flag == 1) {
+    work.handed_load = carried;
+    work.handed_displacement = out.displacement;
+    if (target.search_state > 0) {
+      if (target_trial_verdict(ctx, out.displacement)) target_trial_2d(ctx, work, status, out);
+      return;
+    }
+  }
 
   // The cap report: the load actually carried, paired with its displacement.
   CapVector3 load{}, point_loads{};

@@ -235,7 +235,7 @@ TEST(CaseDriverRun, AnalysesNotRunYetAreNamed) {
       {3, 0, 0, 1, 0, "THE STIFFNESS ESTIMATION BY DEGREE OF FREEDOM"},
       {3, 0, 0, 10, 0, "THE STIFFNESS ESTIMATION BY DEGREE OF FREEDOM"},
       {3, 0, 0, 11, 0, "THE TARGET-DEFLECTION STIFFNESS SEARCH"},
-      {3, 0, 0, 0, 1, "THE INCREMENTAL (PUSHOVER) ANALYSIS"},
+      {3, 0, 0, 0, 1, ""},
       {3, 1, 0, 0, 0, ""},
       {2, 0, 0, 0, 0, ""},
       {2, 0, 0, 1, 0, "THE STIFFNESS ESTIMATION BY DEGREE OF FREEDOM"},
