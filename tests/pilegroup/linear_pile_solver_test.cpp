@@ -5,14 +5,15 @@
 // differences of its reactions, at the same displacement.
 //
 // Why the two agree, and how closely: on linear soil the secant springs of the pass are the tangent ones, so the
-// solver's response is linear in the head displacement and its difference quotients are its stiffness (on
-// nonlinear soil the secant of a small displacement exceeds the tangent by a term of the square of the
-// displacement, which this comparison would have to allow for). What remains are the two discretisations of
-// the same beam on springs, on the same mesh of 12 in (beta h = 0.04): the solver's central differences and the
-// linear model's cubic elements on springs lumped by tributary length, and the file's nine significant digits.
-// Each entry is compared within a fraction of its scale sqrt(K(i, i) K(j, j)), which also bounds the entries
-// that should be zero: the axial force changes the bending stiffness, so the solver's lateral reactions move a
-// little with the axial displacement, which the linear model has not.
+// solver's response is linear in the head displacement and its difference quotients are its stiffness. (On
+// softening soil the secant springs are stiffer than the tangent the solver shows: by a term of the square of
+// the displacement where the curve starts straight, by a fixed factor where it starts as a power below 1.)
+// What remains are the two discretisations of the same beam on springs, on the same mesh of 12 in
+// (beta h = 0.04): the solver's central differences and the linear model's cubic elements on springs lumped by
+// tributary length, and the file's nine significant digits. Each entry is compared within a fraction of its
+// scale sqrt(K(i, i) K(j, j)), which also bounds the entries that should be zero: the axial force changes the
+// bending stiffness, so the solver's lateral reactions move a little with the axial displacement, which the
+// linear model has not.
 #include <gtest/gtest.h>
 
 #include <array>
