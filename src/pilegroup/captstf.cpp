@@ -115,9 +115,10 @@ void CAPTSTF(RunContext& ctx, int flag, int t, int point, double level, const do
   for (int ch : {kResultsFile, kSummaryFile}) {
     WRBLNK(f, ch, 2);
     f.put(ch, "  DOF");
+    // The numbers are 15 columns apart, the blanks between them only.
     for (int j = 1; j <= n; ++j) {
+      if (j > 1) WRBLNK(f, ch, 4);
       WRINT(f, ch, 11, j);
-      WRBLNK(f, ch, 4);
     }
     WREOL(f, ch);
   }

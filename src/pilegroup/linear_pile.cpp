@@ -33,7 +33,8 @@ struct PileChain {
       : ctx(c), row(r), type(c.arrays.row.pile_property(r)), n(c.sections.type(type).increments),
         h(c.sections.type(type).length / n), P(c.arrays.equiv.top_read[0](r)) {}
   // The section lookups' coordinate for node k: the bending stiffnesses of node k are those of the section at
-  // node k - 1 (node 1 for the top two).
+  // node k - 1 (node 1 for the top two). The coordinate runs along the pile, as in the lateral solvers, also
+  // where the node depths of a battered pile advance by less than the increment.
   double x(int k) const { return ctx.arrays.nodes.coordinate(row, std::max(k - 1, 1)); }
   double spring(int k) const { return ctx.arrays.equiv.node_read(row, k); }
 

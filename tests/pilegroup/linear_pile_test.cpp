@@ -376,7 +376,7 @@ TEST_F(LinearPileModel, GroupStiffnessReport) {
       "   LOAD        1.50000        2.50000       -3.00000 \n"
       "   DISP        0.50000        0.25000        0.12500 \n";
   const std::string matrix =
-      "    DOF          1              2              3     \n"
+      "    DOF          1              2              3 \n"
       "      1        4.00000        0.00000        0.00000 \n"
       "      2        0.00000        0.00000        0.00000 \n"
       "      3        0.00000        0.00000        16.0000 \n";
