@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -177,6 +178,124 @@ TEST_F(StiffnessReports, DegreeOfFreedomThreeAndTheZeroLoadThreshold) {
     // An analysed degree of freedom leaves its records to the cap iteration.
     EXPECT_EQ(written(kStatusFile).empty(), c.skipped == 0);
     EXPECT_EQ(written(kStiffnessPointFile).empty(), c.skipped == 0);
+  }
+}
+
+
+// ---------------------------------------------------------------------------------------------------------------
+// Point tables of one degree of freedom
+
+// Moment about Y at two levels in kips, the second without convergence: the loads divided by 1000 and the
+// flexibilities multiplied by 1000 on the report files, internal values on the detailed file.
+TEST_F(StiffnessReports, PointTablesOfAMomentWithALevelWithoutConvergence) {
+  use(Units::kKips);
+  connect(kPushoverPointFile);
+  const std::array<double, 6> d = {0.75, -0.5, 0.375, 0.002, 0.0125, -0.005};
+  write_level_points(ctx_->files, 5, 1, 6, 2500.0, d);
+  write_level_not_converged(ctx_->files, 5, 2, 6);
+  int32_t open_flag = 1;
+  PNTTAB(*ctx_, 2, 5, 2, 3, 6, open_flag);
+  EXPECT_EQ(open_flag, 0);
+  EXPECT_FALSE(ctx_->files.is_open(kPushoverPointFile));
+  const std::string no_convergence = "         2     NO CONVERGENCE ON PILE CAP\n";
+  const std::string flexibility =
+      "\n"
+      "         N         S15            S25            S35            S45            S55            S65\n"
+      "              IN/IN-KIP      IN/IN-KIP      IN/IN-KIP      RAD/IN-KIP     RAD/IN-KIP     RAD/IN-KIP\n"
+      "         1        0.30000       -0.20000        0.15000    8.00000E-04    5.00000E-03   -2.00000E-03 \n" +
+      no_convergence;
+  EXPECT_EQ(written(kResultsFile),
+            "\n"
+            "         N  MOMENT,KIP-IN\n"
+            "               DISP X,IN      DISP Y,IN      DISP Z,IN      ROT X,RAD      ROT Y,RAD      ROT Z,RAD\n"
+            "         1        2.50000 \n"
+            "                  0.75000       -0.50000        0.37500    2.00000E-03      0.0125000   -5.00000E-03 \n" +
+                no_convergence + flexibility);
+  EXPECT_EQ(written(kSummaryFile), flexibility);
+  EXPECT_EQ(written(kDetailedResultsFile),
+            "         1            2500.00000          0.0125000000            0.75000000           -0.50000000"
+            "            0.37500000        2.00000000E-03          0.0125000000       -5.00000000E-03     \n"
+            "        -2            0.00000000            0.00000000            0.00000000            0.00000000"
+            "            0.00000000            0.00000000            0.00000000            0.00000000     \n");
+  EXPECT_EQ(written(kRuntimeFile), "");
+}
+
+// The plane model puts the load on one line and the displacements under their heads on the next, from column 30.
+TEST_F(StiffnessReports, PointTablesOfTheVerticalForceInThePlaneModel) {
+  connect(kPushoverPointFile);
+  const std::array<double, 3> d = {0.012, 0.003, -0.0004};
+  write_level_points(ctx_->files, 1, 1, 3, 150.0, d);
+  int32_t open_flag = 1;
+  PNTTAB(*ctx_, 2, 1, 1, 2, 3, open_flag);
+  EXPECT_EQ(open_flag, 0);
+  const std::string flexibility =
+      "\n"
+      "         N           S11               S21               S31\n"
+      "                     M/ KN             M/ KN           RAD/ KN\n"
+      "         1          8.00000E-05       2.00000E-05      -2.66667E-06     \n";
+  EXPECT_EQ(written(kResultsFile),
+            "\n"
+            "         N       FORCE, KN     VERT. DISP, M    HOR. DISP Y, M    ROTATION Z,RAD\n"
+            "         1              150.000 \n"
+            "                                  0.0120000       3.00000E-03      -4.00000E-04     \n" +
+                flexibility);
+  EXPECT_EQ(written(kSummaryFile), flexibility);
+}
+
+// Any form but 2 is a point of another analysis: nothing is read or written and the flag stays as it was.
+TEST_F(StiffnessReports, PointTablesActOnlyInAnEstimationByDegreeOfFreedom) {
+  connect(kPushoverPointFile);
+  for (int32_t form : {0, 1, -2}) {
+    int32_t open_flag = 1;
+    PNTTAB(*ctx_, form, 1, 2, 3, 6, open_flag);
+    EXPECT_EQ(open_flag, 1);
+  }
+  EXPECT_TRUE(ctx_->files.is_open(kPushoverPointFile));
+  EXPECT_EQ(written(kResultsFile), "");
+  EXPECT_EQ(written(kDetailedResultsFile), "");
+}
+
+// A file that holds fewer records than the levels need, or no file at all: no table, one line on RuntimeFile, the file closed and the flag cleared.
+TEST_F(StiffnessReports, AShortOrForeignPointFileGivesOneRuntimeLineAndNoTable) {
+  const std::array<double, 3> d = {0.012, 0.003, -0.0004};
+  struct Case {
+    const char* what;
+    int first_level;      // levels written from this one on
+    int records_written;  // -1: no file
+    int32_t levels;
+  };
+  const std::array<Case, 4> cases = {{
+      {"truncated", 1, 3, 2},       // level 2 lacks its record B
+      {"fewer levels", 1, 2, 3},    // one level where three are expected
+      {"other levels", 2, 4, 2},    // levels 2 and 3 where 1 and 2 are expected
+      {"missing file", 1, -1, 1},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    if (c.records_written >= 0) {
+      connect(kPushoverPointFile);
+      for (int r = 0; 2 * r < c.records_written; ++r) write_level_points(ctx_->files, 2, c.first_level + r, 3, 150.0, d);
+      ctx_->files.close(kPushoverPointFile);
+      if (c.records_written % 2 == 1) {
+        // Cut the last record B.
+        std::string text = read_file(path(kPushoverPointFile));
+        text.erase(text.rfind('\n', text.size() - 2) + 1);
+        test::write_file(path(kPushoverPointFile), text);
+      }
+    } else {
+      ctx_->names.line[16] = path(kPushoverPointFile) + ".none";
+    }
+    int32_t open_flag = 1;
+    PNTTAB(*ctx_, 2, 2, c.levels, 2, 3, open_flag);
+    EXPECT_EQ(open_flag, 0);
+    EXPECT_FALSE(ctx_->files.is_open(kPushoverPointFile));
+    EXPECT_EQ(written(kResultsFile), "");
+    EXPECT_EQ(written(kSummaryFile), "");
+    EXPECT_EQ(written(kDetailedResultsFile), "");
+    const std::string runtime = written(kRuntimeFile);
+    EXPECT_EQ(std::count(runtime.begin(), runtime.end(), '\n'), 1) << runtime;
+    EXPECT_EQ(runtime.rfind("     NO POINT TABLES FOR DOF 2: ", 0), 0u) << runtime;
   }
 }
 
