@@ -57,8 +57,8 @@ bool read_point_file(FileLayer& files, int channel, const std::string& name, int
     const int width = widths[static_cast<std::size_t>(r) % widths.size()];
     QUORL_ASSERT(width >= 0 && width <= kMaxValues);
     PointRecord record;
-    const ReadResult got =
-        read_point_record(reader, record.level, std::span<double>(record.values.data(), static_cast<std::size_t>(width)));
+    const std::span<double> values(record.values.data(), static_cast<std::size_t>(width));
+    const ReadResult got = read_point_record(reader, record.level, values);
     if (!got) {
       error = name + ", record " + std::to_string(r + 1) + " of " + std::to_string(count) + ": " + got.message;
       files.close(channel);

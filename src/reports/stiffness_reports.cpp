@@ -211,7 +211,8 @@ void STFDOFH(RunContext& ctx, int32_t dof, int32_t dimension, int32_t levels, in
       Layout("(5X,'CAP FLEX., 3, MOMENT Z')")};
   static const Layout kNotConsidered("(/,'             DOF NOT CONSIDERED',' SINCE APPLIED FORCE AT CAP IS ZERO')");
   skipped = 0;
-  QUORL_ASSERT((ndof == 3 || ndof == 6) && dof >= 1 && dof <= ndof && cap_load.size() >= static_cast<std::size_t>(ndof));
+  QUORL_ASSERT((ndof == 3 || ndof == 6) && dof >= 1 && dof <= ndof &&
+               cap_load.size() >= static_cast<std::size_t>(ndof));
   if (dof < 1 || dof > ndof || dof > 6 || cap_load.size() < static_cast<std::size_t>(dof)) return;
   FileLayer& f = ctx.files;
   // The moment about Z is degree of freedom 3 of the two-dimensional model.

@@ -255,7 +255,8 @@ TEST_F(StiffnessReports, PointTablesActOnlyInAnEstimationByDegreeOfFreedom) {
   EXPECT_EQ(written(kDetailedResultsFile), "");
 }
 
-// A file that holds fewer records than the levels need, or no file at all: no table, one line on RuntimeFile, the file closed and the flag cleared.
+// A file that holds fewer records than the levels need, the records of other levels, or no file at all: no
+// table, one line on RuntimeFile, the file closed and the flag cleared.
 TEST_F(StiffnessReports, AShortOrForeignPointFileGivesOneRuntimeLineAndNoTable) {
   const std::array<double, 3> d = {0.012, 0.003, -0.0004};
   struct Case {
@@ -275,7 +276,9 @@ TEST_F(StiffnessReports, AShortOrForeignPointFileGivesOneRuntimeLineAndNoTable) 
     fresh();
     if (c.records_written >= 0) {
       connect(kPushoverPointFile);
-      for (int r = 0; 2 * r < c.records_written; ++r) write_level_points(ctx_->files, 2, c.first_level + r, 3, 150.0, d);
+      for (int r = 0; 2 * r < c.records_written; ++r) {
+        write_level_points(ctx_->files, 2, c.first_level + r, 3, 150.0, d);
+      }
       ctx_->files.close(kPushoverPointFile);
       if (c.records_written % 2 == 1) {
         // Cut the last record B.
@@ -297,6 +300,223 @@ TEST_F(StiffnessReports, AShortOrForeignPointFileGivesOneRuntimeLineAndNoTable) 
     EXPECT_EQ(std::count(runtime.begin(), runtime.end(), '\n'), 1) << runtime;
     EXPECT_EQ(runtime.rfind("     NO POINT TABLES FOR DOF 2: ", 0), 0u) << runtime;
   }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Cap stiffness matrix
+
+// `text` right-aligned in `width` columns.
+std::string right(const std::string& text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+// The fields of one row, each right-aligned in `width` columns and followed by `gap` blanks.
+std::string fields(const std::vector<std::string>& texts, std::size_t width, std::size_t gap) {
+  std::string row;
+  for (const std::string& t : texts) row += right(t, width) + std::string(gap, ' ');
+  return row;
+}
+
+// The flexibility columns of a group symmetric about both horizontal axes: the vertical and torsional degrees of
+// freedom uncoupled, each lateral translation coupled with the rotation that bends it (Y with rotation about Z,
+// Z with rotation about Y, of opposite signs). Its inverse, in kN and m:
+//   K11 = 4000, K44 = 8e5, K22 = K33 = 4000, K55 = K66 = 2e5, K26 = -2e4, K35 = 2e4, every other entry zero.
+constexpr std::array<std::array<double, 6>, 6> kFlexibility = {{
+    {0.00025, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.0, 0.0005, 0.0, 0.0, 0.0, 0.00005},
+    {0.0, 0.0, 0.0005, 0.0, -0.00005, 0.0},
+    {0.0, 0.0, 0.0, 1.25e-6, 0.0, 0.0},
+    {0.0, 0.0, -0.00005, 0.0, 0.00001, 0.0},
+    {0.0, 0.00005, 0.0, 0.0, 0.0, 0.00001},
+}};
+
+// Two levels of the symmetric group written by the cap iteration's writer; at level 2 the torsion did not
+// converge, so its column is the placeholder and K44 prints as 1.0 with a warning.
+TEST_F(StiffnessReports, CapStiffnessMatrixOfASymmetricGroupWithAPlaceholder) {
+  connect(kStiffnessPointFile);
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = 1; j <= 2; ++j) {
+      if (i == 4 && j == 2) {
+        write_level_not_converged(ctx_->files, 4, 2, 6);
+        continue;
+      }
+      const double p = 2.0 * j;  // a power of two keeps d / p exactly the column
+      std::array<double, 6> d{};
+      const auto column = static_cast<std::size_t>(i - 1);
+      for (std::size_t k = 0; k < 6; ++k) d[k] = kFlexibility[k][column] * p;
+      write_level_points(ctx_->files, i, j, 6, p, d);
+    }
+  }
+  const std::array<double, 2> factors = {0.5, 1.0};
+  STFMAT(*ctx_, 1, 0, 2, 6, 6, factors);
+  EXPECT_FALSE(ctx_->files.is_open(kStiffnessPointFile));
+
+  const std::string header =
+      "    DOF          1              2              3              4              5              6\n";
+  const std::string units =
+      "\n"
+      "    UNITS\n" +
+      header +
+      "      1        KN/ M          KN/ M          KN/ M          KN/RAD         KN/RAD         KN/RAD\n"
+      "      2        KN/ M          KN/ M          KN/ M          KN/RAD         KN/RAD         KN/RAD\n"
+      "      3        KN/ M          KN/ M          KN/ M          KN/RAD         KN/RAD         KN/RAD\n"
+      "      4          KN             KN             KN         KN- M/RAD      KN- M/RAD      KN- M/RAD\n"
+      "      5          KN             KN             KN         KN- M/RAD      KN- M/RAD      KN- M/RAD\n"
+      "      6          KN             KN             KN         KN- M/RAD      KN- M/RAD      KN- M/RAD\n";
+  const std::string z5 = "0.00000";
+  const std::string z8 = "0.00000000";
+  // The matrix rows, as 15.5 and as 18.8 values; k44 is the torsional entry.
+  const auto rows15 = [&](const std::string& k44) {
+    return std::vector<std::vector<std::string>>{
+        {"4000.00", z5, z5, z5, z5, z5},
+        {z5, "4000.00", z5, z5, z5, "-20000.0"},
+        {z5, z5, "4000.00", z5, "20000.0", z5},
+        {z5, z5, z5, k44, z5, z5},
+        {z5, z5, "20000.0", z5, "2.00000E+05", z5},
+        {z5, "-20000.0", z5, z5, z5, "2.00000E+05"},
+    };
+  };
+  const auto rows18 = [&](const std::string& k44) {
+    return std::vector<std::vector<std::string>>{
+        {"4000.00000", z8, z8, z8, z8, z8},
+        {z8, "4000.00000", z8, z8, z8, "-20000.0000"},
+        {z8, z8, "4000.00000", z8, "20000.0000", z8},
+        {z8, z8, z8, k44, z8, z8},
+        {z8, z8, "20000.0000", z8, "200000.000", z8},
+        {z8, "-20000.0000", z8, z8, z8, "200000.000"},
+    };
+  };
+  const auto report_level = [&](int n, const std::string& factor, const std::string& k44) {
+    std::string text = "\n       N:    " + std::to_string(n) + "  FACTOR :    " + factor + "\n" + header;
+    const auto rows = rows15(k44);
+    for (std::size_t i = 1; i <= 6; ++i) text += "      " + std::to_string(i) + fields(rows[i - 1], 15, 0) + " \n";
+    return text;
+  };
+  const auto detailed_level = [&](int n, const std::string& factor, const std::string& k44) {
+    const auto rows = rows18(k44);
+    std::string text = "       N:    " + std::to_string(n) + "  FACTOR :    " + factor + "\n" +
+                       std::string(14, ' ') +
+                       fields({"4000.00000", "4000.00000", "4000.00000", k44, "200000.000", "200000.000"}, 18, 4) +
+                       " \n";
+    for (std::size_t i = 1; i <= 6; ++i) {
+      text += "         " + std::to_string(i) + "    " + fields(rows[i - 1], 18, 4) + " \n";
+    }
+    return text;
+  };
+  const std::string warning =
+      "\n"
+      "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K44  \n"
+      "     WERE NOT ESTIMATED SINCE THERE WAS NO CONVERGENCE ON PILE CAP OR APPLIED FORCE AT CAP IS ZERO\n"
+      "     VALUE OF 1.0 IS PRINTED FOR THE STIFFNESS(ES)\n"
+      "\n";
+  const std::string report = "\n\n" + kTitle + units + report_level(1, "0.5000", "8.00000E+05") +
+                             report_level(2, "1.0000", "1.00000") + warning;
+  EXPECT_EQ(written(kResultsFile), report);
+  EXPECT_EQ(written(kSummaryFile), report);
+  EXPECT_EQ(written(kDetailedResultsFile),
+            kTitle + detailed_level(1, "0.5000", "800000.000") + detailed_level(2, "1.0000", "1.00000000"));
+  EXPECT_EQ(written(kRuntimeFile), kTitle);
+}
+
+// Diagonal only, in kips, with degree of freedom 2 skipped: its placeholder prints 1.0 on every file (scaled
+// against the conversion on the report files), the genuine stiffnesses divided by 1000 there.
+TEST_F(StiffnessReports, DiagonalStiffnessesInKipsWithASkippedDegreeOfFreedom) {
+  use(Units::kKips);
+  connect(kStiffnessPointFile);
+  write_level_points(ctx_->files, 1, 1, 3, 1.0, std::array<double, 3>{0.0004, 0.0001, 0.0});
+  write_skipped_dof_points(ctx_->files, 2, 1, 3);
+  write_level_points(ctx_->files, 3, 1, 3, 1.0, std::array<double, 3>{0.0, 0.0, 2e-7});
+  const std::array<double, 1> factors = {1.0};
+  STFMAT(*ctx_, 1, 1, 1, 3, 6, factors);
+  const std::string labels = "                    K11               K22               K33\n";
+  const std::string report =
+      "\n\n" + kTitle +
+      "\n"
+      "    UNITS\n" +
+      labels +
+      "                  KIP/IN            KIP/IN          KIP-IN/RAD\n"
+      "\n"
+      "       N:    1  FACTOR :    1.0000\n" +
+      labels +
+      "                               2.50000           1.00000           5000.00     \n"
+      "\n"
+      "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K22  \n"
+      "     WERE NOT ESTIMATED SINCE THERE WAS NO CONVERGENCE ON PILE CAP OR APPLIED FORCE AT CAP IS ZERO\n"
+      "     VALUE OF 1.0 IS PRINTED FOR THE STIFFNESS(ES)\n"
+      "\n";
+  EXPECT_EQ(written(kResultsFile), report);
+  EXPECT_EQ(written(kSummaryFile), report);
+  EXPECT_EQ(written(kDetailedResultsFile),
+            kTitle +
+            "       N:    1  FACTOR :    1.0000\n"
+            "                      2500.00000            1.00000000            5000000.00     \n"
+            "         1            2500.00000            0.00000000            0.00000000     \n"
+            "         2            0.00000000            1.00000000            0.00000000     \n"
+            "         3            0.00000000            0.00000000            5000000.00     \n");
+}
+
+// Level 1 has two equal columns: its flexibility matrix cannot be inverted, so it gets the note and no table;
+// level 2 prints the full plane-model matrix.
+TEST_F(StiffnessReports, ASingularLevelGetsANoteInPlaceOfItsMatrix) {
+  connect(kStiffnessPointFile);
+  const std::array<std::array<double, 3>, 6> columns = {{
+      {0.001, 0.001, 0.0}, {0.0025, 0.0, 0.0},   // degree of freedom 1, levels 1 and 2
+      {0.001, 0.001, 0.0}, {0.0, 0.005, 0.0},    // 2
+      {0.0, 0.0, 0.0001}, {0.0, 0.0, 0.0002},    // 3
+  }};
+  for (std::size_t r = 0; r < columns.size(); ++r) {
+    write_level_points(ctx_->files, static_cast<int>(r / 2 + 1), static_cast<int>(r % 2 + 1), 3, 1.0, columns[r]);
+  }
+  const std::array<double, 2> factors = {0.5, 1.0};
+  STFMAT(*ctx_, 1, 0, 2, 3, 6, factors);
+  const std::string header = "      DOF             1                 2                 3\n";
+  const std::string note = "     NO STIFFNESS MATRIX FOR THIS LEVEL: THE FLEXIBILITY MATRIX IS SINGULAR\n";
+  const std::string report =
+      "\n\n" + kTitle +
+      "\n"
+      "    UNITS\n" +
+      header +
+      "         1         KN/ M             KN/ M              KN/RAD\n"
+      "         2         KN/ M             KN/ M              KN/RAD\n"
+      "         3           KN                KN            KN- M/RAD\n"
+      "\n"
+      "       N:    1  FACTOR :    0.5000\n" +
+      note +
+      "\n"
+      "       N:    2  FACTOR :    1.0000\n" +
+      header +
+      "         1           400.000           0.00000           0.00000     \n"
+      "         2           0.00000           200.000           0.00000     \n"
+      "         3           0.00000           0.00000           5000.00     \n";
+  EXPECT_EQ(written(kResultsFile), report);
+  EXPECT_EQ(written(kSummaryFile), report);
+  const std::string detailed = written(kDetailedResultsFile);
+  EXPECT_EQ(detailed.substr(0, detailed.find("    N:    2")),
+            kTitle + "       N:    1  FACTOR :    0.5000\n" + note + "   ");
+}
+
+// A switch other than 1 writes nothing and leaves the stiffness-point file as the driver left it; a file short
+// of one record gives the title, one line on RuntimeFile and no matrix, and is left closed.
+TEST_F(StiffnessReports, MatrixReportSwitchAndAShortStiffnessPointFile) {
+  connect(kStiffnessPointFile);
+  const std::array<double, 1> factors = {1.0};
+  for (int32_t report_switch : {0, 2, -1}) STFMAT(*ctx_, report_switch, 0, 1, 6, 6, factors);
+  EXPECT_TRUE(ctx_->files.is_open(kStiffnessPointFile));
+  EXPECT_EQ(written(kResultsFile), "");
+  EXPECT_EQ(written(kRuntimeFile), "");
+
+  fresh();
+  connect(kStiffnessPointFile);
+  for (int i = 1; i <= 5; ++i) write_skipped_dof_points(ctx_->files, i, 1, 6);
+  STFMAT(*ctx_, 1, 0, 1, 6, 6, factors);
+  EXPECT_FALSE(ctx_->files.is_open(kStiffnessPointFile));
+  EXPECT_EQ(written(kResultsFile), "\n\n" + kTitle);
+  EXPECT_EQ(written(kDetailedResultsFile), kTitle);
+  const std::string runtime = written(kRuntimeFile);
+  ASSERT_EQ(runtime.rfind(kTitle, 0), 0u);
+  const std::string after = runtime.substr(kTitle.size());
+  EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 1) << after;
+  EXPECT_EQ(after.rfind("     NO STIFFNESS MATRIX REPORTED: ", 0), 0u) << after;
 }
 
 }  // namespace
