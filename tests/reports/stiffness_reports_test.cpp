@@ -242,6 +242,45 @@ TEST_F(StiffnessReports, PointTablesOfTheVerticalForceInThePlaneModel) {
   EXPECT_EQ(written(kSummaryFile), flexibility);
 }
 
+// The heads of a force in space and of the moment of the plane model, with no level: both headings are written
+// from the empty file the driver connected, and the file is left closed.
+TEST_F(StiffnessReports, PointTableHeadsOfAForceInSpaceAndOfTheMomentInThePlane) {
+  struct Case {
+    int32_t dimension;
+    int32_t dof;
+    int32_t ndof;
+    std::string load_head;
+    std::string flexibility_head;
+  };
+  const std::array<Case, 2> cases = {{
+      {3, 2, 6,
+       "\n"
+       "         N     FORCE, KN\n"
+       "               DISP X, M      DISP Y, M      DISP Z, M      ROT X,RAD      ROT Y,RAD      ROT Z,RAD\n",
+       "\n"
+       "         N         S12            S22            S32            S42            S52            S62\n"
+       "                 M/ KN          M/ KN          M/ KN        RAD/ KN        RAD/ KN        RAD/ KN\n"},
+      {2, 3, 3,
+       "\n"
+       "         N     MOMENT, KN- M   VERT. DISP, M    HOR. DISP Y, M    ROTATION Z,RAD\n",
+       "\n"
+       "         N           S13               S23               S33\n"
+       "                    M/ M- KN          M/ M- KN        RAD/ M- KN\n"},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dimension);
+    fresh();
+    connect(kPushoverPointFile);
+    int32_t open_flag = 1;
+    PNTTAB(*ctx_, 2, c.dof, 0, c.dimension, c.ndof, open_flag);
+    EXPECT_EQ(open_flag, 0);
+    EXPECT_FALSE(ctx_->files.is_open(kPushoverPointFile));
+    EXPECT_EQ(written(kResultsFile), c.load_head + c.flexibility_head);
+    EXPECT_EQ(written(kSummaryFile), c.flexibility_head);
+    EXPECT_EQ(written(kDetailedResultsFile), "");
+  }
+}
+
 // Any form but 2 is a point of another analysis: nothing is read or written and the flag stays as it was.
 TEST_F(StiffnessReports, PointTablesActOnlyInAnEstimationByDegreeOfFreedom) {
   connect(kPushoverPointFile);
