@@ -26,11 +26,11 @@ namespace quorl {
 void STFHEAD(RunContext& ctx, int32_t basis, int32_t dimension);
 
 // The heading of degree of freedom `dof` (1..ndof) of an estimation by degree of freedom, and the test whether it
-// is analysed: `skipped` comes back 1 when the magnitude of cap_load[dof] is below 1e-12 (single precision), after
-// writing, for each of the `levels` levels, its status lines, its unit-vector record on StiffnessPointFile (which
-// must be open) and a row marked with the negated level on DetailedResultsFile; else 0, with only the heading
-// written. dimension selects the text of degree of freedom 3 (2: the moment about Z). `ndof` is 3 or 6;
-// `cap_load` holds at least ndof values, the case's load at the cap origin in internal units.
+// is analysed. `skipped` comes back 1 when the magnitude of place `dof` of cap_load (1-based) is below 1e-12
+// (single precision), after writing, for each of the `levels` levels, its status lines, its unit-vector record on
+// StiffnessPointFile (which must be open) and a row marked with the negated level on DetailedResultsFile; else 0,
+// with only the heading written. dimension selects the text of degree of freedom 3 (2: the moment about Z).
+// `ndof` is 3 or 6; `cap_load` holds at least ndof values, the case's load at the cap origin in internal units.
 void STFDOFH(RunContext& ctx, int32_t dof, int32_t dimension, int32_t levels, int32_t ndof,
              std::span<const double> cap_load, int32_t& skipped);
 
