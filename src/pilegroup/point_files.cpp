@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "frame/channels.h"
 #include "frame/check.h"
@@ -40,6 +41,33 @@ void write_point_record(FileLayer& files, int channel, int32_t level, std::span<
 
 ReadResult read_point_record(ListReader& reader, int32_t& level, std::span<double> values) {
   return reader.read({level, values});
+}
+
+bool read_point_file(FileLayer& files, int channel, const std::string& name, int count, std::span<const int> widths,
+                     std::vector<PointRecord>& records, std::string& error) {
+  QUORL_ASSERT(!widths.empty());
+  records.clear();
+  if (const int err = files.open(channel, name, {OpenStatus::kOld}); err != 0) {
+    error = "cannot open " + name + " (" + std::strerror(err) + ")";
+    return false;
+  }
+  ListReader reader(files, channel, RealRange::kAnyDouble);
+  records.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int r = 0; r < count; ++r) {
+    const int width = widths[static_cast<std::size_t>(r) % widths.size()];
+    QUORL_ASSERT(width >= 0 && width <= kMaxValues);
+    PointRecord record;
+    const std::span<double> values(record.values.data(), static_cast<std::size_t>(width));
+    const ReadResult got = read_point_record(reader, record.level, values);
+    if (!got) {
+      error = name + ", record " + std::to_string(r + 1) + " of " + std::to_string(count) + ": " + got.message;
+      files.close(channel);
+      return false;
+    }
+    records.push_back(record);
+  }
+  files.close(channel);
+  return true;
 }
 
 void write_level_points(FileLayer& files, int i, int j, int n, double p, std::span<const double> d) {

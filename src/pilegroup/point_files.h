@@ -3,8 +3,11 @@
 // table and matrix writers read back after the levels; and the cap-stiffness file of a target point.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "frame/files.h"
 #include "frame/listread.h"
@@ -19,6 +22,19 @@ void write_point_record(FileLayer& files, int channel, int32_t level, std::span<
 // Reads one record as written above: the integer, then values.size() reals. The reader is opened with
 // RealRange::kAnyDouble: a record holds whatever was computed, an infinity included.
 ReadResult read_point_record(ListReader& reader, int32_t& level, std::span<double> values);
+
+// One record read back: the integer and up to 7 values (those not read are 0).
+struct PointRecord {
+  int32_t level = 0;
+  std::array<double, 7> values{};
+};
+
+// Opens the file `name` on `channel` (which must not be open), reads `count` records from its first, record r
+// holding widths[r % widths.size()] values, and closes the channel. False, with `error` naming the file and what
+// was wrong (a failed open, a missing record, a field that is not a number), when the records cannot all be read;
+// `records` then holds those read before the fault.
+bool read_point_file(FileLayer& files, int channel, const std::string& name, int count, std::span<const int> widths,
+                     std::vector<PointRecord>& records, std::string& error);
 
 // The records of level j of degree of freedom i (1..n, n = 6, or 3 in the two-dimensional model) whose load was
 // carried in full or in part: p is place i of the applied load, d the n cap displacements at the origin. To the

@@ -8,6 +8,7 @@
 #include "frame/format.h"
 #include "frame/units.h"
 #include "frame/writers.h"
+#include "reports/dof_units.h"
 
 namespace quorl {
 
@@ -53,26 +54,6 @@ void labelled_row(RunContext& ctx, int channel, std::string_view label, std::spa
   WRTRIM(ctx.files, channel, label);
   for (double x : values) WRREAL(ctx.files, channel, 15, 5, x);
   WREOL(ctx.files, channel);
-}
-
-// The units of the load and of the displacement in every degree of freedom, 15 columns each after the label.
-void unit_rows(RunContext& ctx, int channel, int32_t dimension) {
-  static const Layout kLoad2("(2X,' LOAD',3X,6X,A3,6X,6X,A3,6X,4X,A3,A1,A2,5X)");
-  static const Layout kDisplacement2("(2X,' DISP',3X,6X,A2,7X,6X,A2,7X,6X,A3,6X)");
-  static const Layout kLoad3("(2X,' LOAD',3X,3(6X,A3,6X),3(4X,A3,A1,A2,5X))");
-  static const Layout kDisplacement3("(2X,' DISP',3X,3(6X,A2,7X),3(6X,A3,6X))");
-  const UnitLabels& u = ctx.labels;
-  const std::string& F = u.force_output_short;
-  const std::string& L = u.length_internal_short;
-  const std::string& rad = u.radians;
-  const std::string& dash = u.dash;
-  if (dimension == 2) {
-    write_record(ctx.files, channel, kLoad2, {F, F, F, dash, L});
-    write_record(ctx.files, channel, kDisplacement2, {L, L, rad});
-  } else {
-    write_record(ctx.files, channel, kLoad3, {F, F, F, F, dash, L, F, dash, L, F, dash, L});
-    write_record(ctx.files, channel, kDisplacement3, {L, L, L, rad, rad, rad});
-  }
 }
 
 // The heads of the load and of the displacement of the cap over their value columns.
@@ -169,18 +150,13 @@ void PUSHSM(RunContext& ctx, int32_t dimension) {
       "(/,4X,'NOTATION',3X,'LOAD: EQUIVALENT CONCENTRATED LOAD AT ORIGIN',3X,"
       "'DISP: DISPLACEMENT OF PILE CAP AT ORIGIN')");
   static const Layout kUnits("(/,4X,'UNITS, LOAD AND DISP')");
-  static const Layout kDofs("(2X,'  DOF',6(I11,4X))");
   PUSHHDR(ctx);
   for (int ch : {kResultsFile, kSummaryFile}) write_record(ctx.files, ch, kNotation);
   for (int ch : {kResultsFile, kSummaryFile}) write_record(ctx.files, ch, kUnits);
   const int n = dof_count(dimension);
   for (int ch : {kResultsFile, kSummaryFile}) {
-    if (n == 3) {
-      write_record(ctx.files, ch, kDofs, {1, 2, 3});
-    } else {
-      write_record(ctx.files, ch, kDofs, {1, 2, 3, 4, 5, 6});
-    }
-    unit_rows(ctx, ch, dimension);
+    write_dof_header(ctx, ch, n);
+    write_load_disp_units(ctx, ch, dimension);
   }
 }
 

@@ -176,6 +176,32 @@ TEST_F(EquivFile, WritesTheLayoutOfTheTwoDimensionalModel) {
   EXPECT_EQ(spring(1, 2), 1.5e120 * 60.0);
 }
 
+// Three pile-top values on the first line, the fourth after the along-pile heading, three values per node; a pile
+// type without increments writes its head node only.
+TEST_F(EquivFile, WritesTheLayoutOfTheThreeDimensionalModel) {
+  model(3, {0, 1});
+  EquivStiffness& e = ctx_->arrays.equiv;
+  const double tops[2][4] = {{-1250.5, 2.5e5, 3.0, 120.0}, {0.5, 12.25, 0.0, 2.5}};
+  for (int r = 1; r <= 2; ++r) {
+    for (int v = 1; v <= 4; ++v) e.top(r, v) = tops[r - 1][v - 1];
+  }
+  const double nodes[3][3] = {{0.0, 10.0, 30.0}, {0.0, 4.0, 4.0}, {2.5, 1.0e-3, 8.0}};
+  for (int v = 1; v <= 3; ++v) {
+    e.along(1, 4, v) = nodes[0][v - 1];
+    e.along(2, 4, v) = nodes[1][v - 1];
+    e.along(2, 5, v) = nodes[2][v - 1];
+  }
+  e.along(1, 5, 2) = 99.0;  // beyond the tip of row 1
+  ASSERT_EQ(ctx_->files.open(kEquivStiffnessFile, path()), 0);
+  write_equiv_rows(*ctx_);
+  ctx_->files.close(kEquivStiffnessFile);
+  EXPECT_EQ(read_file(path()),
+            row_3d(1, {"-1250.50000", "250000.000", "3.00000000"}, "120.000000",
+                   {{"0.00000000", "10.0000000", "30.0000000"}}) +
+                row_3d(2, {"0.50000000", "12.2500000", "0.00000000"}, "2.50000000",
+                       {{"0.00000000", "4.00000000", "4.00000000"}, {"2.50000000", "1.00000000E-03", "8.00000000"}}));
+}
+
 TEST_F(EquivFile, TheThreeDimensionalRecordsReadBackAsWritten) {
   model(3, {2});
   EquivStiffness& e = ctx_->arrays.equiv;

@@ -1,0 +1,259 @@
+// The cap stiffness matrix per level of an estimation by degree of freedom: the flexibility columns of the
+// stiffness-point file assembled and inverted.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "frame/channels.h"
+#include "frame/check.h"
+#include "frame/format.h"
+#include "frame/numeric.h"
+#include "frame/units.h"
+#include "frame/writers.h"
+#include "pilegroup/point_files.h"
+#include "reports/dof_units.h"
+#include "reports/stiffness_reports.h"
+
+namespace quorl {
+
+namespace {
+
+constexpr int kMaxDof = 6;
+// Below this, the output force unit is the thousand (kips): a placeholder's 1.0 is scaled to print as 1.0.
+const double kThousandsTest = static_cast<double>(0.1f);
+
+// The 6 x 6 work matrix, stored by columns with leading dimension ld.
+struct WorkMatrix {
+  std::array<double, kMaxDof * kMaxDof> a{};
+  int ld = kMaxDof;
+  double& operator()(int i, int j) {
+    return a[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(ld)];
+  }
+};
+
+// The DOF header of the full matrix.
+void dof_header(RunContext& ctx, int channel, bool plane) {
+  static const Layout kPlane("(5X,' DOF ',4X,7(I9,9X))");
+  if (plane) {
+    write_record(ctx.files, channel, kPlane, {1, 2, 3});
+  } else {
+    write_dof_header(ctx, channel, kMaxDof);
+  }
+}
+
+// The unit of every entry of the full matrix of the two-dimensional model.
+void stiffness_units_2d(RunContext& ctx, int channel) {
+  static const Layout kForceRow("(5X,I5,4X,4X,A3,A1,A2,12X,A3,A1,A2,13X,A3,A1,A3)");
+  static const Layout kMomentRow("(5X,I5,4X,6X,A3,15X,A3,11X,A3,A1,A2,A1,A3)");
+  const auto [F, L, rad, s, d] = dof_unit_texts(ctx);
+  for (int32_t i = 1; i <= 2; ++i) write_record(ctx.files, channel, kForceRow, {i, F, s, L, F, s, L, F, s, rad});
+  write_record(ctx.files, channel, kMomentRow, {3, F, F, F, d, L, s, rad});
+}
+
+// The heads K11, K22 ... of the diagonal-only table.
+void diagonal_labels(RunContext& ctx, int channel, bool plane) {
+  static const Layout kPlane("(5X,'     ',3X,3(7X,'K',I1,I1,8X))");
+  static const Layout kSpace("(2X,5X,6(9X,'K',I1,I1,3X))");
+  if (plane) {
+    write_record(ctx.files, channel, kPlane, {1, 1, 2, 2, 3, 3});
+  } else {
+    write_record(ctx.files, channel, kSpace, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6});
+  }
+}
+
+// The units of the diagonal-only table: force per length, then force times length per radian.
+void diagonal_units(RunContext& ctx, int channel, bool plane) {
+  static const Layout kPlane("(18X,A3,A1,A2,12X,A3,A1,A2,10X,A3,A1,A2,A1,A3)");
+  static const Layout kSpace(
+      "(11X,3X,A3,A1,A2,9X,A3,A1,A2,9X,A3,A1,A2,7X,A3,A1,A2,A1,A3,5X,A3,A1,A2,A1,A3,5X,A3,A1,A2,A1,A3)");
+  const auto [F, L, rad, s, d] = dof_unit_texts(ctx);
+  if (plane) {
+    write_record(ctx.files, channel, kPlane, {F, s, L, F, s, L, F, d, L, s, rad});
+  } else {
+    write_record(ctx.files, channel, kSpace,
+                 {F, s, L, F, s, L, F, s, L, F, d, L, s, rad, F, d, L, s, rad, F, d, L, s, rad});
+  }
+}
+
+void units_block(RunContext& ctx, int channel, bool diagonal_only, bool plane) {
+  static const Layout kUnits("(/,4X,'UNITS')");
+  write_record(ctx.files, channel, kUnits);
+  if (diagonal_only) {
+    diagonal_labels(ctx, channel, plane);
+    diagonal_units(ctx, channel, plane);
+  } else {
+    dof_header(ctx, channel, plane);
+    if (plane) {
+      stiffness_units_2d(ctx, channel);
+    } else {
+      write_stiffness_units_3d(ctx, channel);
+    }
+  }
+}
+
+// The matrix as inverted, in internal units: its diagonal, then every row.
+void detailed_matrix(RunContext& ctx, WorkMatrix& k, int ndof) {
+  constexpr int ch = kDetailedResultsFile;
+  FileLayer& f = ctx.files;
+  WRBLNK(f, ch, 14);
+  for (int j = 1; j <= ndof; ++j) {
+    WRREAL(f, ch, 18, 8, k(j, j));
+    WRBLNK(f, ch, 4);
+  }
+  WREOL(f, ch);
+  for (int i = 1; i <= ndof; ++i) {
+    WRBLNK(f, ch, 5);
+    WRINT(f, ch, 5, i);
+    WRBLNK(f, ch, 4);
+    for (int j = 1; j <= ndof; ++j) {
+      WRREAL(f, ch, 18, 8, k(i, j));
+      WRBLNK(f, ch, 4);
+    }
+    WREOL(f, ch);
+  }
+}
+
+// One value of a converted table: 14.5 and 4 blanks in the two-dimensional layouts, 15.5 in the others.
+void table_value(RunContext& ctx, int channel, double x, bool plane) {
+  const double out = CNVF01(ctx.options, x);
+  if (plane) {
+    WRREAL(ctx.files, channel, 14, 5, out);
+    WRBLNK(ctx.files, channel, 4);
+  } else {
+    WRREAL(ctx.files, channel, 15, 5, out);
+  }
+}
+
+void diagonal_row(RunContext& ctx, int channel, WorkMatrix& k, int ndof, bool plane) {
+  WRBLNK(ctx.files, channel, plane ? 24 : 7);
+  for (int j = 1; j <= ndof; ++j) table_value(ctx, channel, k(j, j), plane);
+  WREOL(ctx.files, channel);
+}
+
+void matrix_row(RunContext& ctx, int channel, WorkMatrix& k, int i, int ndof, bool plane) {
+  FileLayer& f = ctx.files;
+  if (plane) {
+    WRBLNK(f, channel, 5);
+    WRINT(f, channel, 5, i);
+    WRBLNK(f, channel, 4);
+  } else {
+    WRBLNK(f, channel, 2);
+    WRINT(f, channel, 5, i);
+  }
+  for (int j = 1; j <= ndof; ++j) table_value(ctx, channel, k(i, j), plane);
+  WREOL(f, channel);
+}
+
+// The components printed as 1.0 for want of an estimate, named by their labels.
+void not_estimated_warning(RunContext& ctx, int channel, std::span<const std::string> labels) {
+  static const Layout kNamed("(/,5X,'WARNING : STIFFNESS VALUES FOR COMPONENT(S): ',6(A3,A2))");
+  static const Layout kWhy(
+      "(5X,'WERE NOT ESTIMATED SINCE THERE WAS ','NO CONVERGENCE ON PILE CAP ','OR APPLIED FORCE AT CAP IS ZERO',/,"
+      "5X,'VALUE OF 1.0 IS PRINTED FOR THE STIFFNESS(ES)',/)");
+  std::array<FmtArg, 2 * kMaxDof> items{FmtArg(""), "", "", "", "", "", "", "", "", "", "", ""};
+  for (std::size_t m = 0; m < labels.size(); ++m) {
+    items[2 * m] = FmtArg(labels[m]);
+    items[2 * m + 1] = FmtArg(m + 1 < labels.size() ? ", " : "  ");
+  }
+  write_record(ctx.files, channel, kNamed, std::span<const FmtArg>(items.data(), 2 * labels.size()));
+  write_record(ctx.files, channel, kWhy);
+}
+
+}  // namespace
+
+void STFMAT(RunContext& ctx, int32_t matrix_report, int32_t diagonal_only, int32_t levels, int32_t ndof, int32_t ld,
+            std::span<const double> factors) {
+  static const Layout kReportTitle("(/,/,5X,'* PILE CAP STIFFNESS ESTIMATION *')");
+  static const Layout kTitle("(5X,'* PILE CAP STIFFNESS ESTIMATION *')");
+  static const Layout kReportLevel("(/,4X,'   N:',I5,'  FACTOR :',F10.4)");
+  static const Layout kLevel("(4X,'   N:',I5,'  FACTOR :',F10.4)");
+  static const Layout kUnreadable("(5X,'NO STIFFNESS MATRIX REPORTED: ',A)");
+  static const Layout kSingular(
+      "(5X,'NO STIFFNESS MATRIX FOR THIS LEVEL: THE FLEXIBILITY MATRIX IS SINGULAR')");
+  if (matrix_report != 1) return;
+  QUORL_ASSERT((ndof == 3 || ndof == 6) && ld >= ndof && ld <= kMaxDof);
+  QUORL_ASSERT(levels <= 0 || factors.size() >= static_cast<std::size_t>(levels));
+  const bool plane = ndof == 3;
+  const int n = plane ? 3 : kMaxDof;
+  const bool diagonal = diagonal_only == 1;
+  FileLayer& f = ctx.files;
+
+  write_record(f, kResultsFile, kReportTitle);
+  write_record(f, kSummaryFile, kReportTitle);
+  write_record(f, kDetailedResultsFile, kTitle);
+  write_record(f, kRuntimeFile, kTitle);
+  f.flush(kRuntimeFile);
+  // The estimation left the file connected for writing: every record is complete on disk once it is closed.
+  f.close(kStiffnessPointFile);
+
+  // n blocks of `levels` records, one block per loaded degree of freedom. The file is read whole before anything
+  // is printed from it, so that a short or damaged file reports no stiffness at all.
+  const int count = std::max(levels, 0);
+  const std::array<int, 1> widths = {n};
+  std::vector<PointRecord> records;
+  std::string error;
+  if (!read_point_file(f, kStiffnessPointFile, ctx.names.StiffnessPointFile(), n * count, widths, records, error)) {
+    write_record(f, kRuntimeFile, kUnreadable, {error});
+    f.flush(kRuntimeFile);
+    return;
+  }
+
+  for (int ch : {kResultsFile, kSummaryFile}) units_block(ctx, ch, diagonal, plane);
+
+  for (int32_t level = 1; level <= count; ++level) {
+    WorkMatrix k;
+    k.ld = std::clamp(ld, n, kMaxDof);
+    std::array<bool, kMaxDof + 1> flagged{};
+    std::vector<std::string> labels;
+    for (int i = 1; i <= n; ++i) {
+      const PointRecord& column = records[static_cast<std::size_t>((i - 1) * count + (level - 1))];
+      const auto value = [&column](int r) { return column.values[static_cast<std::size_t>(r - 1)]; };
+      // Exactly 1.0 in its own place is the placeholder of a component without an estimate.
+      if (value(i) == 1.0) {
+        flagged[static_cast<std::size_t>(i)] = true;
+        labels.push_back("K" + std::to_string(i) + std::to_string(i));
+      }
+      for (int r = 1; r <= n; ++r) k(r, i) = 0.0;
+      if (diagonal) {
+        k(i, i) = value(i);
+      } else {
+        for (int r = 1; r <= n; ++r) k(r, i) = value(r);
+      }
+    }
+    int32_t singular = 0;
+    MATINV(k.a.data(), n, k.ld, singular);
+
+    const double factor = factors[static_cast<std::size_t>(level - 1)];
+    for (int ch : {kResultsFile, kSummaryFile}) write_record(f, ch, kReportLevel, {level, factor});
+    write_record(f, kDetailedResultsFile, kLevel, {level, factor});
+    if (singular != 0) {
+      // A partly reduced matrix is no stiffness: the level gets the note in place of its tables.
+      for (int ch : {kDetailedResultsFile, kResultsFile, kSummaryFile}) write_record(f, ch, kSingular);
+      continue;
+    }
+    detailed_matrix(ctx, k, n);
+
+    if (CNVF01(ctx.options, 1.0) < kThousandsTest) {
+      for (int i = 1; i <= n; ++i) {
+        if (flagged[static_cast<std::size_t>(i)]) k(i, i) *= 1000.0;
+      }
+    }
+    if (diagonal) {
+      for (int ch : {kResultsFile, kSummaryFile}) {
+        diagonal_labels(ctx, ch, plane);
+        diagonal_row(ctx, ch, k, n, plane);
+      }
+    } else {
+      for (int ch : {kResultsFile, kSummaryFile}) dof_header(ctx, ch, plane);
+      for (int i = 1; i <= n; ++i) {
+        for (int ch : {kResultsFile, kSummaryFile}) matrix_row(ctx, ch, k, i, n, plane);
+      }
+    }
+    if (!labels.empty()) {
+      for (int ch : {kSummaryFile, kResultsFile}) not_estimated_warning(ctx, ch, labels);
+    }
+  }
+}
+
+}  // namespace quorl
