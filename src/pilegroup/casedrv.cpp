@@ -28,6 +28,7 @@
 #include "reports/envelopes.h"
 #include "reports/envewr.h"
 #include "reports/pushover_report.h"
+#include "reports/stiffness_reports.h"
 #include "soil/curve_file.h"
 #include "soil/py_report.h"
 #include "soil/soil_lookup.h"
@@ -184,7 +185,6 @@ class CaseDriver {
       write_record(f, kTraceFile, kTrace, {c});
       copy_case_control(lc, cc);
       cc.points = case_points(cc, ctx.options.dimension);
-      if (!road_available()) return false;
       case_loads(c);
       point_load_ = base_;
       if (!case_points_run(c)) return false;
@@ -219,7 +219,6 @@ class CaseDriver {
       static const Layout kCaseSummary("(/,5X,'LOAD COMB : ',I5)");
       write_record(f, kCaseSummaryFile, kCaseSummary, {k});
       copy_combination_control(lc, k, cc);
-      if (!road_available()) return false;
       combination_loads(k);
       combination_loads(k);
       SUMROW(ctx, base_);
@@ -236,15 +235,6 @@ class CaseDriver {
     status_ = code;
     ctx_.status_detail = detail;
     return false;
-  }
-
-  // A load that this build cannot analyse yet ends the run with its own status and line.
-  bool road_available() {
-    const std::string road = unavailable_road(ctx_);
-    if (road.empty()) return true;
-    static const Layout kLine("(/,5X,'** ANALYSIS ROAD NOT AVAILABLE **  ',A)");
-    runtime_line(ctx_, kLine, {road});
-    return fail(status::kRoadNotAvailable, road);
   }
 
   void case_heading(int c, const LoadCase& lc) {
@@ -332,17 +322,29 @@ class CaseDriver {
     RunContext& ctx = ctx_;
     CaseControl& cc = ctx.case_control;
     const int kind = cc.analysis_kind;
+    if (kind >= 1 && kind <= 10 && cc.points > 1) {
+      static const Layout kHeading("(/,/,5X,'* PILE CAP FLEXIBILITY ESTIMATION *')");
+      static const Layout kShort("(5X,'* PILE CAP FLEXIBILITY ESTIMATION *')");
+      FileLayer& f = ctx.files;
+      write_record(f, kResultsFile, kHeading);
+      write_record(f, kSummaryFile, kHeading);
+      write_record(f, kDetailedResultsFile, kShort);
+      runtime_line(ctx, kShort);
+      if (f.open(kStiffnessPointFile, ctx.names.StiffnessPointFile()) != 0) {
+        return fail(status::kRunFileOpen, "THE STIFFNESS-POINT FILE CANNOT BE OPENED");
+      }
+    }
     if (kind >= 11) {
       static const Layout kDiagnostic("(5X,'LOAD CASE=',I5,5X,'NPOINTS=',I5)");
       target_ = target_data(cc, ctx.options.dimension);
       begin_target_case(ctx.target);
       write_record(ctx.files, kDiagnosticFile, kDiagnostic, {c, cc.points - 1});
     }
-    for (int i = 1; i <= cc.points; ++i) {
-      if (!case_point(c, i)) return false;
-    }
+    bool done = true;
+    for (int i = 1; i <= cc.points && done; ++i) done = case_point(c, i);
+    if (ctx.files.is_open(kStiffnessPointFile)) ctx.files.close(kStiffnessPointFile);
     ctx.target.target_flag = 0;
-    return true;
+    return done;
   }
 
   // Point i of load case c.
@@ -371,7 +373,29 @@ class CaseDriver {
         loops = target_point(i);
       }
     } else if (i == p) {
+      // The stiffness matrix of the degrees of freedom just finished comes before the total load.
+      if (kind >= 1 && p > 1) {
+        const int levels = cc.stiffness_count;
+        STFMAT(ctx, cc.stiffness_report1, cc.stiffness_report2, levels, ndof(), 6,
+               std::span<const double>(&cc.stiffness(1), static_cast<std::size_t>(levels)));
+      }
       total_case_loads(c);
+    } else if (kind >= 1) {
+      // Degree of freedom i of a stiffness estimation: one run per level, the case's load in that degree of
+      // freedom alone; none when the case has no load there.
+      CLRDSL(ctx);
+      CLRSMV(ctx);
+      loops = cc.stiffness_count;
+      cc.point_kind = 2;
+      std::array<double, 6> cap_load{};
+      for (int k = 1; k <= ndof(); ++k) cap_load[static_cast<std::size_t>(k - 1)] = point_load_[place(k)];
+      int32_t skipped = 0;
+      STFDOFH(ctx, i, ctx.options.dimension, loops, ndof(), cap_load, skipped);
+      if (skipped == 1) return true;
+      if (f.open(kPushoverPointFile, ctx.names.PushoverPointFile()) != 0) {
+        return fail(status::kRunFileOpen, "THE PUSHOVER-POINT FILE CANNOT BE OPENED");
+      }
+      pushover_file_open_ = 1;
     } else if (cc.pushover_flag > 0) {
       // A step of an incremental analysis (a case of kind 0 or less: the input check refuses the others).
       cc.pushover_step = 1;
@@ -383,7 +407,9 @@ class CaseDriver {
       if (!case_loop(c, i, j, loops)) return false;
       if (target_point_ && ctx.target.search_state <= 0) break;
     }
-    if (target_point_) {
+    if (cc.point_kind == 2) {
+      PNTTAB(ctx, cc.point_kind, i, loops, ctx.options.dimension, ndof(), pushover_file_open_);
+    } else if (target_point_) {
       target_point_end(i);
     } else if (cc.pushover_step == 1) {
       static const Layout kPoint("(5X,'POINT=',I5)");
@@ -403,7 +429,7 @@ class CaseDriver {
     TargetControl& tc = ctx.target;
     if (i == 1) {
       tc.target_flag = 0;
-      // STFHEAD(ctx, target_.search_mode, ctx.options.dimension);
+      STFHEAD(ctx, target_.search_mode, ctx.options.dimension);
     }
     const double factor = cc.stiffness(i);
     begin_target_point(tc, target_, i, factor);
@@ -452,6 +478,12 @@ class CaseDriver {
     CapLoadPoint at = point_;
     if (target_point_) {
       target_trial(j, loops, working);
+    } else if (cc.point_kind == 2) {
+      static const Layout kLevel("(5X,'DOF : ',I5,' POINT : ',I5)");
+      working = CapVector{};
+      working[place(i)] = cc.stiffness(j) * point_load_[place(i)];
+      runtime_line(ctx, kLevel, {i, j});
+      status_dof_level(ctx, i, j);
     } else {
       if (cc.pushover_step == 1) {
         static const Layout kStep(
@@ -579,7 +611,10 @@ class CaseDriver {
       handed_displacement_ = outcome.displacement;
     }
     if (!combination) f.close(kEquivStiffnessFile);
-    if (status_ != status::kOk && f.is_open(kPushoverPointFile)) f.close(kPushoverPointFile);
+    if (status_ != status::kOk && f.is_open(kPushoverPointFile)) {
+      f.close(kPushoverPointFile);
+      pushover_file_open_ = 0;
+    }
     return status_ == status::kOk;
   }
 
@@ -596,20 +631,12 @@ class CaseDriver {
   CapVector point_load_{};          // the load of the current point, from which every loop starts
   TargetData target_;               // the target data of a case of kind 11 or more
   bool target_point_ = false;       // the current point is a target point
+  int32_t pushover_file_open_ = 0;  // 1 while the pushover-point file of a degree of freedom is open
   CapVector handed_load_{};         // the equivalent load and cap displacement at the origin of the last run
   CapVector handed_displacement_{};
 };
 
 }  // namespace
-
-std::string unavailable_road(const RunContext& ctx) {
-  const CaseControl& cc = ctx.case_control;
-  if (cc.current_combination == 0) {
-    if (cc.analysis_kind >= 11) return "THE TARGET-DEFLECTION STIFFNESS SEARCH";
-    if (cc.analysis_kind >= 1) return "THE STIFFNESS ESTIMATION BY DEGREE OF FREEDOM";
-  }
-  return {};
-}
 
 void CASEDRV(RunContext& ctx, int32_t saved_curve_report, Status& status, PileResponseFn response) {
   start_of_run(ctx);

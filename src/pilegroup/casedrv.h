@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "frame/run_context.h"
 #include "pilegroup/group_kernels.h"
@@ -17,9 +16,5 @@ namespace quorl {
 // is 0, 4 (stop requested) or the failure that ended the analysis (the driver then writes nothing more).
 // `response` is the response of one pile to a displacement of its top (a stand-in in tests).
 void CASEDRV(RunContext& ctx, int32_t saved_curve_report, Status& status, PileResponseFn response = PRESP);
-
-// What keeps the current build from analysing the load case (combination 0) or combination that CaseControl
-// holds: empty when the analysis can run.
-std::string unavailable_road(const RunContext& ctx);
 
 }  // namespace quorl

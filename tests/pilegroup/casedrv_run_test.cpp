@@ -221,36 +221,6 @@ TEST(CaseDriverRun, StopAskedForDuringTheSecondOfThreeCasesEndsTheRunThere) {
   EXPECT_EQ(lines.substr(lines.find("LOAD CASE :     2\n")), "LOAD CASE :     2\n      ANALYSIS DUE TO TOTAL LOAD\n");
 }
 
-// What keeps an analysis from running in this build, in either model: in a load case a pushover, a target
-// search or a stiffness estimation by degree of freedom; a combination never asks for them.
-TEST(CaseDriverRun, AnalysesNotRunYetAreNamed) {
-  struct Case {
-    int dimension, plate, combination, kind, pushover;
-    const char* road;
-  };
-  const Case cases[] = {
-      {3, 0, 0, 0, 0, ""},
-      {3, 0, 0, -1, 0, ""},
-      {3, 0, 1, 5, 1, ""},
-      {3, 0, 0, 1, 0, "THE STIFFNESS ESTIMATION BY DEGREE OF FREEDOM"},
-      {3, 0, 0, 10, 0, "THE STIFFNESS ESTIMATION BY DEGREE OF FREEDOM"},
-      {3, 0, 0, 11, 0, "THE TARGET-DEFLECTION STIFFNESS SEARCH"},
-      {3, 0, 0, 0, 1, ""},
-      {3, 1, 0, 0, 0, ""},
-      {2, 0, 0, 0, 0, ""},
-      {2, 0, 0, 1, 0, "THE STIFFNESS ESTIMATION BY DEGREE OF FREEDOM"},
-  };
-  for (const Case& c : cases) {
-    auto ctx = std::make_unique<RunContext>();
-    ctx->options.dimension = c.dimension;
-    ctx->options.plate_option = c.plate;
-    ctx->case_control.current_combination = c.combination;
-    ctx->case_control.analysis_kind = c.kind;
-    ctx->case_control.pushover_flag = c.pushover;
-    EXPECT_EQ(unavailable_road(*ctx), c.road) << c.dimension << c.plate << c.combination << c.kind << c.pushover;
-  }
-}
-
 // The shipped two-dimensional example: both cases and the combination run to the end with their status lines,
 // and the combination's envelopes close the status file.
 TEST(CaseDriverRun, TwoDimensionalExampleRunsToTheEnd) {

@@ -35,9 +35,8 @@ class ScopedCwd {
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& text);
 
-// True when a run read and checked its input and went on to the analysis: it completed (0), or it stopped at
-// an analysis that this build does not run yet (47).
-inline bool input_accepted(int status) { return status == 0 || status == 47; }
+// True when a run read and checked its input and completed its analysis.
+inline bool input_accepted(int status) { return status == 0; }
 
 // The shipped two-dimensional example (a pile row in clay) with its two load cases and its combination marked
 // not to be analysed, for quick tests of what a run writes around the analysis (the echo, the curve file).
