@@ -330,7 +330,7 @@ class CaseDriver {
       write_record(f, kSummaryFile, kHeading);
       write_record(f, kDetailedResultsFile, kShort);
       runtime_line(ctx, kShort);
-      if (f.open(kStiffnessPointFile, ctx.names.StiffnessPointFile()) != 0) {
+      if (f.open(kStiffnessPointFile, ctx.names.StiffnessPointFile(), {OpenStatus::kReplace}) != 0) {
         return fail(status::kRunFileOpen, "THE STIFFNESS-POINT FILE CANNOT BE OPENED");
       }
     }
@@ -392,7 +392,7 @@ class CaseDriver {
       int32_t skipped = 0;
       STFDOFH(ctx, i, ctx.options.dimension, loops, ndof(), cap_load, skipped);
       if (skipped == 1) return true;
-      if (f.open(kPushoverPointFile, ctx.names.PushoverPointFile()) != 0) {
+      if (f.open(kPushoverPointFile, ctx.names.PushoverPointFile(), {OpenStatus::kReplace}) != 0) {
         return fail(status::kRunFileOpen, "THE PUSHOVER-POINT FILE CANNOT BE OPENED");
       }
       pushover_file_open_ = 1;

@@ -70,7 +70,7 @@ bool read_point_file(FileLayer& files, int channel, const std::string& name, int
   return true;
 }
 
-void write_level_points(FileLayer& files, int i, int j, int n, double p, std::span<const double> d) {
+void write_level_points(FileLayer& files, [[maybe_unused]] int i, int j, int n, double p, std::span<const double> d) {
   QUORL_ASSERT(n >= 1 && n <= kMaxDof && i >= 1 && i <= n && d.size() >= static_cast<std::size_t>(n));
   std::array<double, kMaxDof + 1> row{};
   row[0] = p;
