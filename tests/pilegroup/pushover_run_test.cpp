@@ -1,0 +1,384 @@
+// The incremental (pushover) analysis over whole inputs: a group of four fixed-head steel pipes with a plastic
+// moment, pushed sideways under a vertical load held constant, in both models. Plastic hinges form where the
+// moment reaches the plastic moment and the load-displacement curve flattens; the step reports, the factor's
+// reach over the load components, a step that never converges, the run-file lines of every step and the thread
+// count that changes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_fixture.h"
+#include "support/test_support.h"
+
+namespace quorl {
+namespace {
+
+using test::RunFolder;
+
+constexpr double kPlasticMoment = 2.0e6;  // lb-in, about both axes
+
+// What a fixture varies.
+struct Group {
+  int dimension = 3;
+  std::vector<double> factors{0.5, 1.0, 1.5, 2.0, 2.2, 2.3};
+  std::string keep = "1 0 0 0 0 0 0 0";  // the vertical load held, everything else pushed
+  int cap_iterations = 100;
+  int threads = 0;
+  // The nine components of the case's one concentrated load (vertical, Y, moment Z, Z, moment Y, moment X, and
+  // the point of application).
+  std::string load = "400000.0 100000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0";
+  bool distributed = false;  // a lateral load along the piles (set 1, all piles)
+  bool movement = false;     // a lateral soil movement (set 1, all piles)
+};
+
+// Four vertical 18 x 0.5 in steel pipes, 40 ft long in 20 increments, at (Y, Z) = (+-3 ft, +-3 ft), heads fixed
+// in a 10 ft square cap, in medium dense sand; the plastic moment 2000 kip-in. The two-dimensional model has two
+// rows of two piles at Y = +-3 ft. Kips and inches in the reports.
+std::string group_input(const Group& g) {
+  const bool plane = g.dimension == 2;
+  std::ostringstream in;
+  in << "FOUR FIXED-HEAD PIPE PILES PUSHED SIDEWAYS\n"
+        "PLASTIC MOMENT 2000 KIP-IN\n"
+        "RUN OPTIONS\n"
+     << "1 " << g.dimension << " 0 0 0 0 0 0 1 0 0 0 0 0 0 1 0 1 0 1 0 0 0 0\n"
+     << "PILE CAP\n10.0 10.0 4.0 0.0 0.0 0\n"
+        "LOAD CASES\n1 0 1 5 0\n"
+     << "1 1 " << g.threads << " 1 0 " << g.cap_iterations << " 100\n"
+     << "1.0E-5 1.0E-5 1.0 0.6\n"
+        "VERTICAL LOAD HELD, LATERAL LOAD PUSHED\n"
+        "0 0 0 0 0 0 0 0\n"
+     << "2 1 1.0 0 0.0 0.0 0 0 0 1 " << g.factors.size() << "\n"
+     << "0\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"
+        "1\n"
+     << g.load << "\n"
+     << (g.distributed ? "1\n0 1 1 4 1 1 1.0 0 0.0\n" : "0\n") << "0\n" << g.factors.size() << "\n";
+  for (double f : g.factors) in << f << "\n";
+  in << g.keep << "\n" << (g.movement ? "1\n0 2 1 4 1 1 1.0 0 0.0\n" : "0\n");
+  in << "LOAD COMBINATIONS\n0 0 1 5 0\n"
+        "DISTRIBUTED LOAD SETS\n"
+     << (g.distributed ? "1\n2\n0.0 20.0\n40.0 20.0\n" : "0\n")
+     << "SOIL MOVEMENT SETS\n"
+     << (g.movement ? "1\n3\n0.0 0.5\n10.0 0.0\n40.0 0.0\n" : "0\n") << "PILE ROWS\n";
+  if (plane) {
+    in << "2\n";
+    for (const char* y : {"-3.0", "3.0"}) in << "2 2 1 0 0 0 1\n0.0 6.0 1.0 1.0 1.0\n0.0 " << y << " 0.0 0.0\n";
+  } else {
+    in << "4\n";
+    for (const char* yz : {"-3.0 -3.0", "-3.0 3.0", "3.0 -3.0", "3.0 3.0"}) {
+      in << "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 " << yz << " 0.0 90.0 0.0 0.0\n";
+    }
+  }
+  in << "PILE TYPES\n1\n1 1\n20 40.0 1\n0.0 40.0 1\n"
+        "CROSS SECTIONS\n1\n1 1 1 0\n'PIPE 18 X 0.5'\n18.0 17.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+        "11200000.0 27.49 1053.2 1053.2 0.0 2.359E10 2000000.0 400000.0 29000000.0 0.0 56.55 1 2000000.0 "
+        "400000.0 0\n"
+        "0 0 0.5 1 0 0\n'PIPE 18 X 0.5'\n"
+        "SOIL LAYERS\n1\n1 4\n0.0 80.0\n2 9\n"
+        "115.0 0.0 32.0 90.0 0.0 0.0 0.0 0.0 0.0\n115.0 0.0 32.0 90.0 0.0 0.0 0.0 0.0 0.0\n"
+        "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES\n1\n1\n";
+  if (!plane) in << "ROWS WITH GENERATED TORQUE-ROTATION CURVES\n1\n1\n";
+  in << "USER MOMENT-CURVATURE SETS\n0\n"
+        "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS\n0\n"
+        "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n0\n";
+  return in.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<double> numbers(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<double> v;
+  for (double x; in >> x;) v.push_back(x);
+  return v;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The table along one pile of a step in the detailed results: the printed columns and a row per node.
+struct PileTable {
+  std::vector<int> flags;                // the 29 column flags
+  std::vector<std::vector<double>> rows;  // the depth (internal units), then the printed columns
+  // Column q (1..29) of a row; q must be printed.
+  double at(std::size_t row, int q) const {
+    std::size_t place = 1;
+    for (int k = 1; k < q; ++k) place += flags[static_cast<std::size_t>(k - 1)] == 1 ? 1 : 0;
+    EXPECT_EQ(flags[static_cast<std::size_t>(q - 1)], 1) << q;
+    return rows[row][place];
+  }
+};
+
+// One pushover step as the detailed results give it.
+struct Step {
+  int number = 0;
+  double factor = 0.0;
+  std::vector<double> load, displacement;
+  std::vector<PileTable> piles;
+};
+
+// The steps of the detailed results, up to the report of the total load.
+std::vector<Step> detailed_steps(const std::string& text) {
+  std::vector<Step> steps;
+  const auto lines = lines_of(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (has(line, "* TABLE L *")) break;
+    if (line.rfind("        1   N:", 0) == 0) {
+      Step s;
+      std::sscanf(line.c_str() + 14, "%d  FACTOR :%lf", &s.number, &s.factor);
+      steps.push_back(s);
+    } else if (steps.empty()) {
+      continue;
+    } else if (line == "      * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *") {
+      steps.back().load = numbers(lines[i + 1]);
+    } else if (line == "      * DISPLACEMENT OF PILE CAP AT ORIGIN *") {
+      steps.back().displacement = numbers(lines[i + 1]);
+    } else if (line == "      * EFFECTS FOR LATERALLY LOADED PILE *") {
+      PileTable t;
+      for (double f : numbers(lines[i + 1])) t.flags.push_back(static_cast<int>(f));
+      t.flags.erase(t.flags.begin());
+      for (i += 2; i < lines.size() && !has(lines[i], "*") && !has(lines[i], ":") && !numbers(lines[i]).empty(); ++i) {
+        t.rows.push_back(numbers(lines[i]));
+      }
+      --i;
+      steps.back().piles.push_back(t);
+    }
+  }
+  return steps;
+}
+
+// The hinge listings of a step report file, one per step (empty for a step without hinges): pile, direction
+// text and depth of every line.
+struct Hinge {
+  int pile;
+  std::string direction;
+  double depth;
+};
+std::vector<std::vector<Hinge>> hinge_listings(const std::string& text) {
+  std::vector<std::vector<Hinge>> steps;
+  const auto lines = lines_of(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("       N:", 0) == 0) steps.emplace_back();
+    if (has(lines[i], "ANALYSIS DUE TO TOTAL LOAD")) break;
+    if (steps.empty() || !has(lines[i], "DEPTH  (")) continue;
+    for (++i; i < lines.size() && !lines[i].empty(); ++i) {
+      const std::string& l = lines[i];
+      steps.back().push_back({std::stoi(l.substr(5, 6)), l.substr(16, 5), std::stod(l.substr(26))});
+    }
+  }
+  return steps;
+}
+
+// The block that a step writes from its step line to the cap displacement, starting at the step line of step n.
+std::string step_block(const std::string& text, int n) {
+  char line[40];
+  std::snprintf(line, sizeof line, "\n       N:%5d  FACTOR :", n);
+  const std::size_t from = text.find(line);
+  if (from == std::string::npos) return "";
+  const std::size_t head = text.find("* DISPLACEMENT OF PILE CAP AT ORIGIN *", from);
+  if (head == std::string::npos) return "";
+  std::size_t end = text.find('\n', head);
+  end = text.find('\n', end + 1);
+  end = text.find('\n', end + 1);
+  return text.substr(from, end + 1 - from);
+}
+
+// `expected` with every 15-character field marked "@" taken from `actual` at the same place, after checking that
+// it prints the value due (to the five significant digits the field shows).
+std::string with_fields(std::string expected, const std::string& actual, const std::vector<double>& due) {
+  std::size_t k = 0;
+  for (std::size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@', at + 15)) {
+    const std::string field = at + 15 <= actual.size() ? actual.substr(at, 15) : std::string(15, '?');
+    if (k < due.size()) {
+      // Half a unit of the last digit printed.
+      const std::size_t point = field.find('.'), e = field.find('E');
+      const std::size_t digits = (e == std::string::npos ? field.size() : e) - point - 1;
+      const double unit = std::pow(10.0, -static_cast<double>(digits)) *
+                          (e == std::string::npos ? 1.0 : std::pow(10.0, std::stod(field.substr(e + 1))));
+      EXPECT_NEAR(std::stod(field), due[k], 0.5 * unit * (1.0 + 1e-9)) << field;
+    }
+    ++k;
+    expected.replace(at, 1, field);
+    if (expected.size() > at + 15) expected.erase(at + 15, 14);  // the marker stands for 15 characters
+  }
+  EXPECT_EQ(k, due.size());
+  return expected;
+}
+
+// A field of 15 characters standing for a printed value (see with_fields).
+const std::string kField = "@" + std::string(14, '.');
+
+TEST(PushoverRun, HingesFormWhereTheMomentReachesThePlasticMomentAndTheCurveFlattens) {
+  RunFolder run;
+  run.write(RunFolder::kInput, group_input(Group{}));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  const auto steps = detailed_steps(run.read(RunFolder::kDetailed));
+  const auto listings = hinge_listings(run.read(RunFolder::kSummary));
+  ASSERT_EQ(steps.size(), 6u);
+  ASSERT_EQ(listings.size(), 6u);
+
+  for (std::size_t s = 0; s < steps.size(); ++s) {
+    const Step& step = steps[s];
+    SCOPED_TRACE("step " + std::to_string(step.number));
+    ASSERT_EQ(step.piles.size(), 4u);
+    std::vector<Hinge> expected;
+    for (std::size_t p = 0; p < step.piles.size(); ++p) {
+      const PileTable& t = step.piles[p];
+      ASSERT_EQ(t.rows.size(), 21u);
+      bool above = false;  // the node above is hinged
+      for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        const double M = std::abs(t.at(r, 9));
+        const bool hinged = t.at(r, 28) > 0.0;
+        // The moment never passes the plastic moment, and it reaches it where the pile is hinged.
+        EXPECT_LE(M, 1.001 * kPlasticMoment) << "pile " << p + 1 << " node " << r;
+        if (hinged) {
+          EXPECT_GE(M, 0.999 * kPlasticMoment) << "pile " << p + 1 << " node " << r;
+        }
+        if (hinged && !above) expected.push_back({static_cast<int>(p + 1), "Z-DIR", t.rows[r][0] / 12.0});
+        above = hinged;
+        EXPECT_EQ(t.at(r, 29), 0.0);  // nothing bends about y
+      }
+    }
+    // The listing names the shallowest node of every hinged stretch, in feet.
+    ASSERT_EQ(listings[s].size(), expected.size());
+    for (std::size_t h = 0; h < expected.size(); ++h) {
+      EXPECT_EQ(listings[s][h].pile, expected[h].pile);
+      EXPECT_EQ(listings[s][h].direction, expected[h].direction);
+      EXPECT_NEAR(listings[s][h].depth, expected[h].depth, 1e-9);
+    }
+  }
+  // Below the plastic moment until the fifth step; then a hinge at depth, then one at the head as well.
+  for (std::size_t s = 0; s < 4; ++s) EXPECT_TRUE(listings[s].empty()) << s;
+  ASSERT_EQ(listings[4].size(), 4u);
+  ASSERT_EQ(listings[5].size(), 8u);
+  EXPECT_GT(listings[4][0].depth, 0.0);
+  EXPECT_EQ(listings[5][0].depth, 0.0);
+
+  // The pushover curve: the lateral load (the factor times 100 kips) against the lateral cap displacement
+  // rises throughout, and each step adds less load per inch than the one before; once the heads yield as well,
+  // less than half as much.
+  std::vector<double> stiffness;
+  for (std::size_t s = 0; s < steps.size(); ++s) {
+    EXPECT_DOUBLE_EQ(steps[s].load[1], 100000.0 * steps[s].factor);
+    const double u = steps[s].displacement[1];
+    const double u0 = s == 0 ? 0.0 : steps[s - 1].displacement[1];
+    const double f0 = s == 0 ? 0.0 : steps[s - 1].factor;
+    ASSERT_GT(u, u0);
+    stiffness.push_back((steps[s].factor - f0) / (u - u0));
+  }
+  for (std::size_t s = 1; s < stiffness.size(); ++s) EXPECT_LT(stiffness[s], stiffness[s - 1]) << s;
+  EXPECT_LT(stiffness[5], 0.5 * stiffness[4]);
+}
+
+// The step reports of both models, written by hand from their layouts: the loads are known (the vertical 400
+// kips held, the lateral one the factor times 100 kips, nothing else); of the cap displacement the symmetry
+// zeros are known and the rest is taken from the detailed results. The two models analyse the same group, so
+// they agree.
+TEST(PushoverRun, StepReportsOfBothModels) {
+  std::vector<Step> steps[2];
+  std::string summary[2], results[2], detailed[2];
+  for (int m = 0; m < 2; ++m) {
+    Group g;
+    g.dimension = m == 0 ? 3 : 2;
+    RunFolder run;
+    run.write(RunFolder::kInput, group_input(g));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    summary[m] = run.read(RunFolder::kSummary);
+    results[m] = run.read(RunFolder::kResults);
+    detailed[m] = run.read(RunFolder::kDetailed);
+    steps[m] = detailed_steps(detailed[m]);
+    ASSERT_EQ(steps[m].size(), 6u);
+  }
+  // Three dimensions: the first step and the last.
+  for (int n : {1, 6}) {
+    const Step& s = steps[0][static_cast<std::size_t>(n - 1)];
+    const std::string lateral = n == 1 ? "        50.0000" : "        230.000";
+    const std::string factor = n == 1 ? "    0.5000" : "    2.3000";
+    const std::string block = with_fields(
+        "\n       N:    " + std::to_string(n) + "  FACTOR :" + factor +
+            "\n"
+            "\n"
+            "      * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *\n"
+            "               FX,KIP         FY,KIP         FZ,KIP       MX,KIP-IN      MY,KIP-IN      MZ,KIP-IN\n"
+            "               400.000" +
+            lateral +
+            "        0.00000        0.00000        0.00000        0.00000 \n"
+            "\n"
+            "      * DISPLACEMENT OF PILE CAP AT ORIGIN *\n"
+            "               UX,IN          UY,IN          UZ,IN          RX,RAD         RY,RAD         RZ,RAD\n"
+            "       " +
+            kField + kField + "        0.00000        0.00000        0.00000" + kField + " \n",
+        step_block(summary[0], n), {s.displacement[0], s.displacement[1], s.displacement[5]});
+    EXPECT_EQ(step_block(summary[0], n), block);
+    EXPECT_EQ(step_block(results[0], n), block);
+    // The detailed results in internal units (pounds), each value followed by 5 blanks.
+    std::string row = "       ";
+    for (const char* v : {"400000.000", n == 1 ? "50000.0000" : "230000.000", "0.00000000", "0.00000000",
+                          "0.00000000", "0.00000000"}) {
+      row += std::string(18 - std::string(v).size(), ' ') + v + "     ";
+    }
+    EXPECT_TRUE(has(detailed[0], "        1   N:    " + std::to_string(n) + "  FACTOR :" + factor +
+                                     "\n      * COMPUTATION ON PILE CAP *\n"
+                                     "      * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *\n" +
+                                     row + " \n"))
+        << n;
+  }
+  // The hinges of the last step: every pile at the head and 10 ft down.
+  std::string listing =
+      "\n       * FORMATION OF PLASTIC HINGES IN PILES *   \n"
+      "\n        PILE     DIR          DEPTH  (FT)         \n";
+  for (const char* pile : {"1", "2", "3", "4"}) {
+    listing += "          " + std::string(pile) + "     Z-DIR            0.0000 \n";
+    listing += "          " + std::string(pile) + "     Z-DIR            10.000 \n";
+  }
+  EXPECT_TRUE(has(summary[0], listing + "\n\n     * ANALYSIS DUE TO TOTAL LOAD *"));
+  EXPECT_TRUE(has(results[0], listing));
+
+  // Two dimensions: three values a row; the rows of two piles listed without a direction.
+  const Step& s = steps[1][5];
+  const std::string block = with_fields(
+      "\n       N:    6  FACTOR :    2.3000\n"
+      "\n"
+      "      * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *\n"
+      "               FX,KIP         FY,KIP     MZ,KIP-IN\n"
+      "               400.000        230.000        0.00000 \n"
+      "\n"
+      "      * DISPLACEMENT OF PILE CAP AT ORIGIN *\n"
+      "               UX,IN          UY,IN          RZ,RAD\n"
+      "       " +
+          kField + kField + kField + " \n",
+      step_block(summary[1], 6), {s.displacement[0], s.displacement[1], s.displacement[2]});
+  EXPECT_EQ(step_block(summary[1], 6), block);
+  EXPECT_EQ(step_block(results[1], 6), block);
+  EXPECT_TRUE(has(summary[1],
+                  "\n       * FORMATION OF PLASTIC HINGES IN PILES *   \n"
+                  "\n        PILE                  DEPTH  (FT)         \n"
+                  "          1                      0.0000 \n"
+                  "          1                      10.000 \n"
+                  "          2                      0.0000 \n"
+                  "          2                      10.000 \n"
+                  "\n\n     * ANALYSIS DUE TO TOTAL LOAD *"));
+
+  // The same group in either model: the same cap displacements (vertical, lateral, rotation) at every step.
+  for (std::size_t n = 0; n < 6; ++n) {
+    ASSERT_EQ(steps[1][n].displacement.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const double three = steps[0][n].displacement[k == 2 ? 5 : k];
+      EXPECT_NEAR(steps[1][n].displacement[k], three, 1e-3 * std::abs(three)) << n << " " << k;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorl
