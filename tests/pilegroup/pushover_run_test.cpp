@@ -380,5 +380,173 @@ TEST(PushoverRun, StepReportsOfBothModels) {
   }
 }
 
+// Which components of the case's load a step's factor multiplies: those whose keep-constant flag is 0, matched
+// by name (the flags come as FX, FY, MZ, FZ, MY, MX; the load at the origin is printed as FX, FY, FZ, MX, MY, MZ,
+// or FX, FY, MZ in two dimensions).
+TEST(PushoverRun, KeepConstantFlagsChooseTheComponentsTheFactorMultiplies) {
+  struct Case {
+    int dimension;
+    const char* keep;
+    std::vector<double> printed;  // the step's load at the origin for a factor of 0.5, pounds and pound-inches
+  };
+  const Case cases[] = {
+      {3, "0 0 0 0 0 0 0 0", {200000, 10000, 5000, 15000, 25000, 50000}},
+      {3, "0 0 1 0 0 0 0 0", {200000, 10000, 5000, 15000, 25000, 100000}},
+      {3, "1 0 0 1 0 1 0 0", {400000, 10000, 10000, 30000, 25000, 50000}},
+      {3, "0 1 0 0 1 0 0 0", {200000, 20000, 5000, 15000, 50000, 50000}},
+      {2, "0 0 1 0 0 0 0 0", {200000, 10000, 100000}},
+      {2, "1 1 0 1 1 1 0 0", {400000, 20000, 50000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dimension) + "-D, kept: " + c.keep);
+    Group g;
+    g.dimension = c.dimension;
+    g.factors = {0.5};
+    g.keep = c.keep;
+    // Vertical, Y, moment about Z, Z, moment about Y, moment about X, at the origin.
+    g.load = "400000.0 20000.0 100000.0 10000.0 50000.0 30000.0 0.0 0.0 0.0";
+    RunFolder run;
+    run.write(RunFolder::kInput, group_input(g));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    EXPECT_TRUE(has(run.read(RunFolder::kStatus), "FACTOR :      0.50000\n    1 ANALYSIS COMPLETED\n"));
+    const auto steps = detailed_steps(run.read(RunFolder::kDetailed));
+    ASSERT_EQ(steps.size(), 1u);
+    ASSERT_EQ(steps[0].load.size(), c.printed.size());
+    for (std::size_t k = 0; k < c.printed.size(); ++k) EXPECT_DOUBLE_EQ(steps[0].load[k], c.printed[k]) << k;
+  }
+}
+
+// The distributed load along the piles and the soil movement follow the factor unless their flag keeps them; the
+// cap load is held throughout. Steps of factors 1 and 2: a kept distributed load prints the same along the piles
+// at both, a pushed one twice as much; with everything kept the second step repeats the first.
+TEST(PushoverRun, DistributedLoadAndSoilMovementFlags) {
+  struct Case {
+    const char* keep;
+    double load_ratio;   // the distributed load of the second step over that of the first
+    bool same_piles;     // the second step's tables along the piles equal the first's
+  };
+  const Case cases[] = {
+      {"1 1 1 1 1 1 1 1", 1.0, true},
+      {"1 1 1 1 1 1 0 1", 2.0, false},
+      {"1 1 1 1 1 1 1 0", 1.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("kept: ") + c.keep);
+    Group g;
+    g.factors = {1.0, 2.0};
+    g.keep = c.keep;
+    g.load = "400000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0";
+    g.distributed = true;
+    g.movement = true;
+    RunFolder run;
+    run.write(RunFolder::kInput, group_input(g));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    const auto steps = detailed_steps(run.read(RunFolder::kDetailed));
+    ASSERT_EQ(steps.size(), 2u);
+    ASSERT_EQ(steps[0].piles.size(), 4u);
+    ASSERT_EQ(steps[1].piles.size(), 4u);
+    bool same = true;
+    for (std::size_t p = 0; p < 4; ++p) {
+      const PileTable& one = steps[0].piles[p];
+      const PileTable& two = steps[1].piles[p];
+      ASSERT_EQ(one.rows.size(), two.rows.size());
+      double loaded = 0.0;
+      for (std::size_t r = 0; r < one.rows.size(); ++r) {
+        const double q1 = one.at(r, 22);
+        EXPECT_NEAR(two.at(r, 22), c.load_ratio * q1, 1e-9 * std::abs(q1)) << p << " " << r;
+        loaded = std::max(loaded, std::abs(q1));
+        same = same && one.rows[r] == two.rows[r];
+      }
+      EXPECT_GT(loaded, 0.0);
+    }
+    EXPECT_EQ(same, c.same_piles);
+  }
+}
+
+// A step whose first load step never converges (a cap iteration limit of one iteration: the first iteration of
+// a step is never accepted) gets its step line and the two lines of the failure, status 3, no step report; the
+// next step runs all the same, and every step has its DiagnosticFile line.
+TEST(PushoverRun, StepThatNeverConvergesIsReportedAndTheNextStepRuns) {
+  for (int dimension : {3, 2}) {
+    SCOPED_TRACE(std::to_string(dimension) + "-D");
+    Group g;
+    g.dimension = dimension;
+    g.factors = {0.5, 1.0};
+    g.cap_iterations = 1;
+    RunFolder run;
+    run.write(RunFolder::kInput, group_input(g));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    const std::string failed = "    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n";
+    const std::string summary = run.read(RunFolder::kSummary);
+    EXPECT_TRUE(has(summary, "\n     * INCREMENTAL/PUSHOVER ANALYSIS *\n"
+                             "\n       N:    1  FACTOR :    0.5000\n" +
+                                 failed + "\n       N:    2  FACTOR :    1.0000\n" + failed))
+        << summary;
+    EXPECT_TRUE(has(run.read(RunFolder::kResults), "\n     * INCREMENTAL/PUSHOVER ANALYSIS *\n" + failed + failed));
+    const std::string status = run.read(RunFolder::kStatus);
+    EXPECT_TRUE(has(status,
+                    "LOAD CASE :     1\n"
+                    "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   2 FACTOR :      0.50000\n"
+                    "    3 NO CONVERGENCE ON PILE CAP\n"
+                    "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    2/   2 FACTOR :      1.00000\n"
+                    "    3 NO CONVERGENCE ON PILE CAP\n"
+                    "      ANALYSIS DUE TO TOTAL LOAD\n"
+                    "    3 NO CONVERGENCE ON PILE CAP\n"))
+        << status;
+    EXPECT_EQ(run.read(25), "     POINT=    1\n     POINT=    2\n");
+    EXPECT_TRUE(detailed_steps(run.read(RunFolder::kDetailed)).empty());
+  }
+}
+
+// Two steps, the second with hinges: the lines of the run files for each step, and every report byte for byte the
+// same on one thread and on eight.
+TEST(PushoverRun, StepLinesOfTheRunFilesAndTheSameBytesOnOneThreadAndOnEight) {
+  std::vector<std::string> files[2];
+  for (int t = 0; t < 2; ++t) {
+    Group g;
+    g.factors = {1.0, 2.3};
+    g.threads = t == 0 ? 1 : 8;
+    RunFolder run;
+    run.write(RunFolder::kInput, group_input(g));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    for (int file : {RunFolder::kResults, RunFolder::kSummary, RunFolder::kCaseSummary, RunFolder::kDetailed,
+                     RunFolder::kStatus, RunFolder::kRuntime, 25}) {
+      // From the computation results on (the run header names the folder), without the timing lines.
+      const std::string text = test::without_timing(run.read(file));
+      const std::size_t start = text.find("COMPUTATION");
+      std::string kept;
+      for (const std::string& line : lines_of(text.substr(start == std::string::npos ? 0 : start))) {
+        if (!has(line, " processing :")) kept += line + "\n";
+      }
+      files[t].push_back(kept);
+    }
+  }
+  const std::string& status = files[0][4];
+  EXPECT_TRUE(has(status,
+                  "LOAD CASE :     1\n"
+                  "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   2 FACTOR :      1.00000\n"
+                  "    1 ANALYSIS COMPLETED\n"
+                  "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    2/   2 FACTOR :      2.30000\n"
+                  "    1 ANALYSIS COMPLETED\n"
+                  "      ANALYSIS DUE TO TOTAL LOAD\n"
+                  "    1 ANALYSIS COMPLETED\n"))
+      << status;
+  const std::string& log = files[0][5];
+  std::size_t from = 0;
+  for (const char* line : {"\n     * INCREMENTAL/PUSHOVER ANALYSIS *\n",
+                           "\n     INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   2 FACTOR :      1.00000\n",
+                           "\n     INCREMENTAL/PUSHOVER ANALYSIS, POINT :    2/   2 FACTOR :      2.30000\n",
+                           "\n     ANALYSIS DUE TO TOTAL LOAD\n"}) {
+    const std::size_t at = log.find(line, from);
+    ASSERT_NE(at, std::string::npos) << line;
+    from = at + 1;
+  }
+  EXPECT_EQ(files[0][6], "     POINT=    1\n     POINT=    2\n");
+  EXPECT_TRUE(has(files[0][1], "FORMATION OF PLASTIC HINGES"));
+  for (std::size_t f = 0; f < files[0].size(); ++f) {
+    EXPECT_TRUE(files[0][f] == files[1][f]) << f;
+  }
+}
+
 }  // namespace
 }  // namespace quorl
