@@ -291,6 +291,7 @@ TEST(PushoverRun, StepReportsOfBothModels) {
   for (int m = 0; m < 2; ++m) {
     Group g;
     g.dimension = m == 0 ? 3 : 2;
+    g.factors = {0.5, 2.3};
     RunFolder run;
     run.write(RunFolder::kInput, group_input(g));
     ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
@@ -298,10 +299,10 @@ TEST(PushoverRun, StepReportsOfBothModels) {
     results[m] = run.read(RunFolder::kResults);
     detailed[m] = run.read(RunFolder::kDetailed);
     steps[m] = detailed_steps(detailed[m]);
-    ASSERT_EQ(steps[m].size(), 6u);
+    ASSERT_EQ(steps[m].size(), 2u);
   }
-  // Three dimensions: the first step and the last.
-  for (int n : {1, 6}) {
+  // Three dimensions: the step before any hinge and the step with hinges.
+  for (int n : {1, 2}) {
     const Step& s = steps[0][static_cast<std::size_t>(n - 1)];
     const std::string lateral = n == 1 ? "        50.0000" : "        230.000";
     const std::string factor = n == 1 ? "    0.5000" : "    2.3000";
@@ -334,7 +335,7 @@ TEST(PushoverRun, StepReportsOfBothModels) {
                                      row + " \n"))
         << n;
   }
-  // The hinges of the last step: every pile at the head and 10 ft down.
+  // The hinges of the second step: every pile at the head and 10 ft down.
   std::string listing =
       "\n       * FORMATION OF PLASTIC HINGES IN PILES *   \n"
       "\n        PILE     DIR          DEPTH  (FT)         \n";
@@ -346,9 +347,9 @@ TEST(PushoverRun, StepReportsOfBothModels) {
   EXPECT_TRUE(has(results[0], listing));
 
   // Two dimensions: three values a row; the rows of two piles listed without a direction.
-  const Step& s = steps[1][5];
+  const Step& s = steps[1][1];
   const std::string block = with_fields(
-      "\n       N:    6  FACTOR :    2.3000\n"
+      "\n       N:    2  FACTOR :    2.3000\n"
       "\n"
       "      * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *\n"
       "               FX,KIP         FY,KIP     MZ,KIP-IN\n"
@@ -358,9 +359,9 @@ TEST(PushoverRun, StepReportsOfBothModels) {
       "               UX,IN          UY,IN          RZ,RAD\n"
       "       " +
           kField + kField + kField + " \n",
-      step_block(summary[1], 6), {s.displacement[0], s.displacement[1], s.displacement[2]});
-  EXPECT_EQ(step_block(summary[1], 6), block);
-  EXPECT_EQ(step_block(results[1], 6), block);
+      step_block(summary[1], 2), {s.displacement[0], s.displacement[1], s.displacement[2]});
+  EXPECT_EQ(step_block(summary[1], 2), block);
+  EXPECT_EQ(step_block(results[1], 2), block);
   EXPECT_TRUE(has(summary[1],
                   "\n       * FORMATION OF PLASTIC HINGES IN PILES *   \n"
                   "\n        PILE                  DEPTH  (FT)         \n"
@@ -371,7 +372,7 @@ TEST(PushoverRun, StepReportsOfBothModels) {
                   "\n\n     * ANALYSIS DUE TO TOTAL LOAD *"));
 
   // The same group in either model: the same cap displacements (vertical, lateral, rotation) at every step.
-  for (std::size_t n = 0; n < 6; ++n) {
+  for (std::size_t n = 0; n < 2; ++n) {
     ASSERT_EQ(steps[1][n].displacement.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k) {
       const double three = steps[0][n].displacement[k == 2 ? 5 : k];
@@ -417,8 +418,9 @@ TEST(PushoverRun, KeepConstantFlagsChooseTheComponentsTheFactorMultiplies) {
 }
 
 // The distributed load along the piles and the soil movement follow the factor unless their flag keeps them; the
-// cap load is held throughout. Steps of factors 1 and 2: a kept distributed load prints the same along the piles
-// at both, a pushed one twice as much; with everything kept the second step repeats the first.
+// cap load is held throughout. Steps of factors 0.5 and 2, each from the case's own loads: a kept distributed
+// load prints the same along the piles at both, a pushed one four times as much; with everything kept the second
+// step repeats the first.
 TEST(PushoverRun, DistributedLoadAndSoilMovementFlags) {
   struct Case {
     const char* keep;
@@ -427,13 +429,13 @@ TEST(PushoverRun, DistributedLoadAndSoilMovementFlags) {
   };
   const Case cases[] = {
       {"1 1 1 1 1 1 1 1", 1.0, true},
-      {"1 1 1 1 1 1 0 1", 2.0, false},
+      {"1 1 1 1 1 1 0 1", 4.0, false},
       {"1 1 1 1 1 1 1 0", 1.0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("kept: ") + c.keep);
     Group g;
-    g.factors = {1.0, 2.0};
+    g.factors = {0.5, 2.0};
     g.keep = c.keep;
     g.load = "400000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0";
     g.distributed = true;
@@ -545,6 +547,45 @@ TEST(PushoverRun, StepLinesOfTheRunFilesAndTheSameBytesOnOneThreadAndOnEight) {
   EXPECT_TRUE(has(files[0][1], "FORMATION OF PLASTIC HINGES"));
   for (std::size_t f = 0; f < files[0].size(); ++f) {
     EXPECT_TRUE(files[0][f] == files[1][f]) << f;
+  }
+}
+
+// A push along Z bends the piles about y: the same hinges as a push along Y, listed as "Y-DIR", where the moment
+// about y reaches the plastic moment.
+TEST(PushoverRun, PushAlongEitherAxisHingesAboutTheOther) {
+  struct Case {
+    const char* load;
+    const char* direction;
+    int moment;  // the column of the bending moment
+  };
+  const Case cases[] = {
+      {"400000.0 100000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0", "Z-DIR", 9},
+      {"400000.0 0.0 0.0 100000.0 0.0 0.0 0.0 0.0 0.0", "Y-DIR", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    Group g;
+    g.factors = {2.3};
+    g.load = c.load;
+    RunFolder run;
+    run.write(RunFolder::kInput, group_input(g));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    std::string listing =
+        "\n       * FORMATION OF PLASTIC HINGES IN PILES *   \n"
+        "\n        PILE     DIR          DEPTH  (FT)         \n";
+    for (const char* pile : {"1", "2", "3", "4"}) {
+      for (const char* depth : {"0.0000", "10.000"}) {
+        listing += "          " + std::string(pile) + "     " + c.direction + "            " + depth + " \n";
+      }
+    }
+    EXPECT_TRUE(has(run.read(RunFolder::kSummary), listing + "\n\n     * ANALYSIS DUE TO TOTAL LOAD *"));
+    const auto steps = detailed_steps(run.read(RunFolder::kDetailed));
+    ASSERT_EQ(steps.size(), 1u);
+    for (const PileTable& t : steps[0].piles) {
+      for (std::size_t r : {std::size_t{0}, std::size_t{5}}) {  // the head and 10 ft down
+        EXPECT_NEAR(std::abs(t.at(r, c.moment)), kPlasticMoment, 1e-3 * kPlasticMoment) << r;
+      }
+    }
   }
 }
 
