@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "frame/channels.h"
+#include "lateral/presp.h"
+#include "pilegroup/casedrv.h"
+#include "run/inpecho.h"
+#include "support/echo_fixture.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -30,6 +35,7 @@ struct Group {
   std::vector<double> factors{0.5, 1.0, 1.5, 2.0, 2.2, 2.3};
   std::string keep = "1 0 0 0 0 0 0 0";  // the vertical load held, everything else pushed
   int cap_iterations = 100;
+  const char* stepping = "1.0 0.6";  // the first and the smallest load step of the cap iteration
   int threads = 0;
   // The nine components of the case's one concentrated load (vertical, Y, moment Z, Z, moment Y, moment X, and
   // the point of application).
@@ -51,7 +57,7 @@ std::string group_input(const Group& g) {
      << "PILE CAP\n10.0 10.0 4.0 0.0 0.0 0\n"
         "LOAD CASES\n1 0 1 5 0\n"
      << "1 1 " << g.threads << " 1 0 " << g.cap_iterations << " 100\n"
-     << "1.0E-5 1.0E-5 1.0 0.6\n"
+     << "1.0E-5 1.0E-5 " << g.stepping << "\n"
         "VERTICAL LOAD HELD, LATERAL LOAD PUSHED\n"
         "0 0 0 0 0 0 0 0\n"
      << "2 1 1.0 0 0.0 0.0 0 0 0 1 " << g.factors.size() << "\n"
@@ -586,6 +592,69 @@ TEST(PushoverRun, PushAlongEitherAxisHingesAboutTheOther) {
         EXPECT_NEAR(std::abs(t.at(r, c.moment)), kPlasticMoment, 1e-3 * kPlasticMoment) << r;
       }
     }
+  }
+}
+
+// The real pile response, except that during the first pushover step a pile head moved more than 0.4 in sideways
+// counts as a pile whose curves run out: the cap iteration gives the step up.
+void gives_up_beyond_0_4_in(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
+                            std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  PRESP(ctx, out, work, row, R, d, status);
+  if (ctx.case_control.pushover_step == 1 && ctx.case_control.current_point == 1 && std::abs(d[1]) > 0.4) {
+    out.lateral.py.lateral_warning.store(5);
+  }
+}
+
+// A step carried only in part (quarter load steps, none smaller than 0.2: given up beyond half the step's load)
+// is reported as completed, at the last fraction carried: its load is half the step's (the vertical load
+// included: the whole step's load is applied in fractions), paired with the displacement reached under that load,
+// which a whole step of that load gives as well.
+TEST(PushoverRun, StepCarriedInPartReportsTheLastFractionCarriedWithItsDisplacement) {
+  Group g;
+  g.factors = {2.0};
+  g.stepping = "0.25 0.2";
+  test::Echo echo;
+  ASSERT_EQ(echo.load(group_input(g)), 0);
+  RunContext& ctx = echo.ctx();
+  for (int channel : {kStatusFile, kCaseSummaryFile, kDiagnosticFile}) {
+    ASSERT_EQ(ctx.files.open(channel, (std::filesystem::path(ctx.names.EchoFile()).parent_path() /
+                                       ("channel" + std::to_string(channel)))
+                                          .string()),
+              0);
+  }
+  Status status = 0;
+  INPECHO(ctx, status);
+  ASSERT_EQ(status, 0);
+  CASEDRV(ctx, 0, status, gives_up_beyond_0_4_in);
+  ASSERT_EQ(status, 0);
+  for (int channel : {kStatusFile, kSummaryFile, kDetailedResultsFile}) ctx.files.flush(channel);
+  EXPECT_TRUE(has(test::read_file(ctx.files.name(kStatusFile)),
+                  "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   1 FACTOR :      2.00000\n"
+                  "    1 ANALYSIS COMPLETED\n"));
+  const std::string summary = test::read_file(ctx.files.name(kSummaryFile));
+  const std::string block = step_block(summary, 1);
+  EXPECT_TRUE(has(block,
+                  "               FX,KIP         FY,KIP         FZ,KIP       MX,KIP-IN      MY,KIP-IN      MZ,KIP-IN\n"
+                  "               200.000        100.000        0.00000        0.00000        0.00000        0.00000 \n"))
+      << block;
+  EXPECT_FALSE(has(summary.substr(0, summary.find("ANALYSIS DUE TO TOTAL LOAD")), "% OF THE TOTAL LOAD"));
+  const auto part = detailed_steps(test::read_file(ctx.files.name(kDetailedResultsFile)));
+  ASSERT_EQ(part.size(), 1u);
+  EXPECT_DOUBLE_EQ(part[0].load[0], 200000.0);
+  EXPECT_DOUBLE_EQ(part[0].load[1], 100000.0);
+
+  // The same load as a whole step.
+  Group whole;
+  whole.factors = {1.0};
+  whole.load = "200000.0 100000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0";
+  RunFolder run;
+  run.write(RunFolder::kInput, group_input(whole));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  const auto full = detailed_steps(run.read(RunFolder::kDetailed));
+  ASSERT_EQ(full.size(), 1u);
+  ASSERT_EQ(full[0].load, part[0].load);
+  for (std::size_t k : {0u, 1u, 5u}) {
+    EXPECT_NEAR(part[0].displacement[k], full[0].displacement[k], 1e-3 * std::abs(full[0].displacement[k])) << k;
   }
 }
 
