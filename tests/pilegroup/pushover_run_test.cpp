@@ -595,14 +595,61 @@ TEST(PushoverRun, PushAlongEitherAxisHingesAboutTheOther) {
   }
 }
 
-// The real pile response, except that during the first pushover step a pile head moved more than 0.4 in sideways
-// counts as a pile whose curves run out: the cap iteration gives the step up.
-void gives_up_beyond_0_4_in(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
-                            std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+// The real pile response, except that during the first pushover step a pile head moved sideways by more than
+// `limit` thousandths of an inch counts as a pile whose curves run out: the cap iteration gives the load step up.
+template <int limit>
+void gives_up_beyond(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
+                     std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
   PRESP(ctx, out, work, row, R, d, status);
-  if (ctx.case_control.pushover_step == 1 && ctx.case_control.current_point == 1 && std::abs(d[1]) > 0.4) {
+  if (ctx.case_control.pushover_step == 1 && ctx.case_control.current_point == 1 && std::abs(d[1]) > 1e-3 * limit) {
     out.lateral.py.lateral_warning.store(5);
   }
+}
+
+// Runs the case driver on the input with the given pile response; the report files are flushed.
+void drive(test::Echo& echo, const std::string& input, PileResponseFn response) {
+  ASSERT_EQ(echo.load(input), 0);
+  RunContext& ctx = echo.ctx();
+  for (int channel : {kStatusFile, kCaseSummaryFile, kDiagnosticFile}) {
+    ASSERT_EQ(ctx.files.open(channel, (std::filesystem::path(ctx.names.EchoFile()).parent_path() /
+                                       ("channel" + std::to_string(channel)))
+                                          .string()),
+              0);
+  }
+  Status status = 0;
+  INPECHO(ctx, status);
+  ASSERT_EQ(status, 0);
+  CASEDRV(ctx, 0, status, response);
+  ASSERT_EQ(status, 0);
+  for (int channel : {kStatusFile, kSummaryFile, kResultsFile, kDetailedResultsFile, kDiagnosticFile}) {
+    ctx.files.flush(channel);
+  }
+}
+
+// A first step given up at once (any sideways movement), the second carried: the first gets its failure lines and
+// status 3, the second its whole report.
+TEST(PushoverRun, StepGivenUpIsFollowedByTheNextStep) {
+  Group g;
+  g.factors = {0.5, 1.0};
+  test::Echo echo;
+  drive(echo, group_input(g), gives_up_beyond<0>);
+  if (HasFatalFailure()) return;
+  const FileLayer& f = echo.ctx().files;
+  EXPECT_TRUE(has(test::read_file(f.name(kStatusFile)),
+                  "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   2 FACTOR :      0.50000\n"
+                  "    3 NO CONVERGENCE ON PILE CAP\n"
+                  "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    2/   2 FACTOR :      1.00000\n"
+                  "    1 ANALYSIS COMPLETED\n"));
+  EXPECT_TRUE(has(test::read_file(f.name(kSummaryFile)),
+                  "\n       N:    1  FACTOR :    0.5000\n"
+                  "    ** SOLUTION NOT ACHIEVED \n"
+                  "    ** NO CONVERGENCE ON PILE CAP\n"
+                  "\n       N:    2  FACTOR :    1.0000\n"
+                  "\n      * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *\n"));
+  EXPECT_EQ(test::read_file(f.name(kDiagnosticFile)), "     POINT=    1\n     POINT=    2\n");
+  const auto steps = detailed_steps(test::read_file(f.name(kDetailedResultsFile)));
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].number, 2);
 }
 
 // A step carried only in part (quarter load steps, none smaller than 0.2: given up beyond half the step's load)
@@ -614,20 +661,9 @@ TEST(PushoverRun, StepCarriedInPartReportsTheLastFractionCarriedWithItsDisplacem
   g.factors = {2.0};
   g.stepping = "0.25 0.2";
   test::Echo echo;
-  ASSERT_EQ(echo.load(group_input(g)), 0);
-  RunContext& ctx = echo.ctx();
-  for (int channel : {kStatusFile, kCaseSummaryFile, kDiagnosticFile}) {
-    ASSERT_EQ(ctx.files.open(channel, (std::filesystem::path(ctx.names.EchoFile()).parent_path() /
-                                       ("channel" + std::to_string(channel)))
-                                          .string()),
-              0);
-  }
-  Status status = 0;
-  INPECHO(ctx, status);
-  ASSERT_EQ(status, 0);
-  CASEDRV(ctx, 0, status, gives_up_beyond_0_4_in);
-  ASSERT_EQ(status, 0);
-  for (int channel : {kStatusFile, kSummaryFile, kDetailedResultsFile}) ctx.files.flush(channel);
+  drive(echo, group_input(g), gives_up_beyond<400>);
+  if (HasFatalFailure()) return;
+  const RunContext& ctx = echo.ctx();
   EXPECT_TRUE(has(test::read_file(ctx.files.name(kStatusFile)),
                   "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   1 FACTOR :      2.00000\n"
                   "    1 ANALYSIS COMPLETED\n"));
