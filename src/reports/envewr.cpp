@@ -511,12 +511,10 @@ void step_table(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFl
     if (along) {
       step_column_extremes(f, channel, flags, minima, *extremes, minima ? depth_of_minimum : depth_of_maximum,
                            depth_text);
+    } else if (plane) {
+      top_extremes_2d(f, channel, *extremes, static_cast<std::size_t>(count));
     } else {
-      if (plane) {
-        top_extremes_2d(f, channel, *extremes, static_cast<std::size_t>(count));
-      } else {
-        top_extremes(f, channel, *extremes, 0, static_cast<std::size_t>(count));
-      }
+      top_extremes(f, channel, *extremes, 0, static_cast<std::size_t>(count));
     }
   }
 }
