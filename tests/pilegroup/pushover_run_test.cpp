@@ -1,8 +1,8 @@
 // The incremental (pushover) analysis over whole inputs: a group of four fixed-head steel pipes with a plastic
 // moment, pushed sideways under a vertical load held constant, in both models. Plastic hinges form where the
 // moment reaches the plastic moment and the load-displacement curve flattens; the step reports, the factor's
-// reach over the load components, a step that never converges, the run-file lines of every step and the thread
-// count that changes nothing.
+// reach over the load components, a step that never converges and one carried in part, the run-file lines of
+// every step and the thread count that changes nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
