@@ -418,30 +418,6 @@ void pile_report(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintC
   }
 }
 
-// The minimum and maximum rows of a pile-axes table of a step: the first `count` values and the piles holding
-// them (three-dimensional layout: 13 wide; two-dimensional: 11 wide, each followed by 2 blanks).
-void step_top_extremes(FileLayer& f, int channel, const TableExtremes& e, int count, bool plane) {
-  static const Layout kPiles("(5X,'  Pile N. ',4X,6(I6,7X),I7)");
-  static const Layout kPlanePiles("(7X,'  Pile G. ',2X,6(I6,7X),I8)");
-  std::vector<FmtArg> piles;
-  const auto rows = [&](std::string_view label, const std::array<double, kResultQuantities>& v,
-                        const std::array<int32_t, kResultQuantities>& pile) {
-    WRBLNK(f, channel, plane ? 7 : 5);
-    f.put(channel, label);
-    if (plane) WRBLNK(f, channel, 2);
-    piles.clear();
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-      WRREAL(f, channel, plane ? 11 : 13, 4, v[i]);
-      if (plane) WRBLNK(f, channel, 2);
-      piles.emplace_back(pile[i]);
-    }
-    WREOL(f, channel);
-    write_record(f, channel, plane ? kPlanePiles : kPiles, piles);
-  };
-  rows(plane ? "  MINIMUM " : "  MINIMUM  ", e.minimum, e.pile_of_minimum);
-  rows(plane ? "  MAXIMUM " : "  MAXIMUM  ", e.maximum, e.pile_of_maximum);
-}
-
 // The heads of a step's pile-axes table (code2 1 displacements, 2 reactions) on one file.
 void step_top_heads(const RunContext& ctx, FileLayer& f, int channel, int code2) {
   static const Layout kDisplacementTitle("(/,7X,'* PILE TOP DISPLACEMENTS, LOCAL *')");
@@ -481,22 +457,8 @@ void step_top_heads(const RunContext& ctx, FileLayer& f, int channel, int code2)
 // flagged columns. `depth_text` is blank when no row was read.
 void step_column_extremes(FileLayer& f, int channel, const ColumnFlags& flags, bool minima, const TableExtremes& e,
                           const std::array<double, kResultQuantities>& depth, const std::string& depth_text) {
-  const auto& v = minima ? e.minimum : e.maximum;
-  const auto& pile = minima ? e.pile_of_minimum : e.pile_of_maximum;
-  WRBLNK(f, channel, 10);
-  f.put(channel, minima ? "Min." : "Max.");
-  for (int q = 1; q <= kResultQuantities; ++q) {
-    if (flags(q) == 1) WRREAL(f, channel, 12, 4, v[static_cast<std::size_t>(q - 1)]);
-  }
-  WREOL(f, channel);
-  WRBLNK(f, channel, 7);
-  f.put(channel, "Pile N.  ");
-  for (int q = 1; q <= kResultQuantities; ++q) {
-    if (flags(q) != 1) continue;
-    WRINT(f, channel, 6, pile[static_cast<std::size_t>(q - 1)]);
-    WRBLNK(f, channel, 6);
-  }
-  WREOL(f, channel);
+  column_extremes(f, channel, flags, minima ? "Min." : "Max.", minima ? e.minimum : e.maximum,
+                  minima ? e.pile_of_minimum : e.pile_of_maximum, 10);
   WRBLNK(f, channel, 9);
   f.put(channel, depth_text.empty() ? std::string(5, ' ') : depth_text);
   for (int q = 1; q <= kResultQuantities; ++q) {
@@ -508,12 +470,6 @@ void step_column_extremes(FileLayer& f, int channel, const ColumnFlags& flags, b
 // One extreme table of a step in either model: (2,1) and (2,2) the pile-axes displacements and reactions,
 // (3,1) and (3,2) the minima and maxima along the piles with their depths. Only the extremes are printed.
 void step_table(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags, int32_t print_level) {
-  static const Layout kNoFile("(5X,'** WARNING **  TABLE ',A,': THE PILE-TOP SCRATCH FILE CANNOT BE OPENED')");
-  static const Layout kShort(
-      "(5X,'** WARNING **  TABLE ',A,' ENDS AT PILE ',I6,': THE PILE-TOP SCRATCH FILE ENDS AFTER LINE ',I8)");
-  static const Layout kUnreadable(
-      "(5X,'** WARNING **  TABLE ',A,' ENDS AT PILE ',I6,': NO NUMBER WHERE ONE IS DUE IN LINE ',I8,"
-      "' OF THE PILE-TOP SCRATCH FILE')");
   QUORL_ASSERT((code1 == 2 || code1 == 3) && (code2 == 1 || code2 == 2));
   FileLayer& f = ctx.files;
   const bool plane = ctx.options.dimension == 2;
@@ -527,12 +483,8 @@ void step_table(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFl
     if (print_level > 1) COLHDR(f, ctx.labels, flags, 3);
   }
 
-  const std::string name = along ? (minima ? "MINIMUM VALUES AND LOCATIONS" : "MAXIMUM VALUES AND LOCATIONS")
-                                 : (minima ? "PILE TOP DISPLACEMENTS, LOCAL" : "PILE TOP REACTIONS, LOCAL");
-  if (open_pile_top_scratch_for_reading(f, ctx.names) != 0) {
-    runtime_line(ctx, kNoFile, {name});
-    return;
-  }
+  const std::string_view name = along ? (minima ? "MINIMUM VALUES AND LOCATIONS" : "MAXIMUM VALUES AND LOCATIONS")
+                                      : (minima ? "PILE TOP DISPLACEMENTS, LOCAL" : "PILE TOP REACTIONS, LOCAL");
   const int record = 2 + code2;  // the pile-axes displacements or reactions
   const int count = along ? kResultQuantities : plane ? (minima ? 3 : 4) : 6;
   const unsigned wanted = along ? (minima ? scratch_record(5) | scratch_record(6) : scratch_record(7) | scratch_record(8))
@@ -540,34 +492,29 @@ void step_table(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFl
   const auto extremes = std::make_unique<TableExtremes>();
   std::array<double, kResultQuantities> depth_of_minimum{}, depth_of_maximum{}, values{};
   std::string depth_text;
-  const auto row = std::make_unique<PileTopScratchRow>();
-  for (int32_t r = 1; r <= n; ++r) {
-    const ScratchRead read = read_pile_top_row(f, plane ? 2 : 3, wanted, *row);
-    if (!read) {
-      f.close(kPileTopScratchFile);
-      runtime_line(ctx, read.kind == ScratchRead::kMissing ? kShort : kUnreadable, {name, r, read.line});
-      return;
-    }
+  const auto take = [&](int32_t r, const PileTopScratchRow& row) {
     if (along) {
-      PEXTR(r, count, minima ? row->minimum : row->maximum, minima ? row->minimum_depth : row->maximum_depth,
+      PEXTR(r, count, minima ? row.minimum : row.maximum, minima ? row.minimum_depth : row.maximum_depth,
             *extremes, depth_of_minimum, depth_of_maximum);
-      depth_text = minima ? row->minimum_depth_text : row->maximum_depth_text;
+      depth_text = minima ? row.minimum_depth_text : row.maximum_depth_text;
     } else {
       values.fill(0.0);
-      const auto& top = row->top[static_cast<std::size_t>(record - 1)];
+      const auto& top = row.top[static_cast<std::size_t>(record - 1)];
       for (std::size_t k = 0; k < top.size(); ++k) values[k] = top[k];
       PEXTRW(r, count, values, *extremes);
     }
-  }
-  f.close(kPileTopScratchFile);
+  };
+  if (!read_scratch_rows(ctx, name, plane ? 2 : 3, n, wanted, take)) return;
 
   for (int channel : {kSummaryFile, kResultsFile}) {
     if (channel == kResultsFile && print_level <= 1) continue;
     if (along) {
       step_column_extremes(f, channel, flags, minima, *extremes, minima ? depth_of_minimum : depth_of_maximum,
                            depth_text);
+    } else if (plane) {
+      top_extremes_2d(f, channel, *extremes, static_cast<std::size_t>(count));
     } else {
-      step_top_extremes(f, channel, *extremes, count, plane);
+      top_extremes(f, channel, *extremes, 0, static_cast<std::size_t>(count));
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "reports/pile_top_tables.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -177,7 +179,8 @@ void table_heads_2d(RunContext& ctx, int code1, int code2) {
                {no_pile, x, F, y, F, z, F, u.dash, L, F, u.slash, L, u.power, u.two, blanks});
 }
 
-// The minimum and maximum rows of a pile-top table of the two-dimensional model.
+}  // namespace
+
 void top_extremes_2d(FileLayer& f, int channel, const TableExtremes& e, std::size_t shown) {
   static const Layout kPiles("(7X,'  Pile G. ',2X,6(I6,7X),I8)");
   std::vector<FmtArg> piles;
@@ -199,7 +202,6 @@ void top_extremes_2d(FileLayer& f, int channel, const TableExtremes& e, std::siz
   rows("  MAXIMUM ", e.maximum, e.pile_of_maximum);
 }
 
-// The minimum and maximum rows of a table of pile-top values, for the value positions [first, first + shown).
 void top_extremes(FileLayer& f, int channel, const TableExtremes& e, std::size_t first, std::size_t shown) {
   static const Layout kPiles("(5X,'  Pile N. ',4X,6(I6,7X),I7)");
   std::vector<FmtArg> piles;
@@ -217,16 +219,17 @@ void top_extremes(FileLayer& f, int channel, const TableExtremes& e, std::size_t
   rows("  MAXIMUM  ", e.maximum, e.pile_of_maximum);
 }
 
-// The Min. or Max. row of a table along the piles and the row of the piles that hold them, flagged columns only.
 void column_extremes(FileLayer& f, int channel, const ColumnFlags& flags, std::string_view label,
-                     const std::array<double, kResultQuantities>& v, const std::array<int32_t, kResultQuantities>& pile) {
-  WRBLNK(f, channel, 6);
+                     const std::array<double, kResultQuantities>& v, const std::array<int32_t, kResultQuantities>& pile,
+                     int lead) {
+  QUORL_ASSERT(lead >= 3);
+  WRBLNK(f, channel, lead);
   f.put(channel, label);
   for (int q = 1; q <= kResultQuantities; ++q) {
     if (flags(q) == 1) WRREAL(f, channel, 12, 4, v[static_cast<std::size_t>(q - 1)]);
   }
   WREOL(f, channel);
-  WRBLNK(f, channel, 3);
+  WRBLNK(f, channel, lead - 3);
   f.put(channel, "Pile N.  ");
   for (int q = 1; q <= kResultQuantities; ++q) {
     if (flags(q) != 1) continue;
@@ -236,7 +239,33 @@ void column_extremes(FileLayer& f, int channel, const ColumnFlags& flags, std::s
   WREOL(f, channel);
 }
 
-}  // namespace
+bool read_scratch_rows(RunContext& ctx, std::string_view table, int32_t dimension, int32_t n, unsigned records,
+                       const std::function<void(int32_t, const PileTopScratchRow&)>& take) {
+  static const Layout kNoFile("(5X,'** WARNING **  TABLE ',A,': THE PILE-TOP SCRATCH FILE CANNOT BE OPENED')");
+  static const Layout kShort(
+      "(5X,'** WARNING **  TABLE ',A,' ENDS AT PILE ',I6,': THE PILE-TOP SCRATCH FILE ENDS AFTER LINE ',I8)");
+  static const Layout kUnreadable(
+      "(5X,'** WARNING **  TABLE ',A,' ENDS AT PILE ',I6,': NO NUMBER WHERE ONE IS DUE IN LINE ',I8,"
+      "' OF THE PILE-TOP SCRATCH FILE')");
+  FileLayer& f = ctx.files;
+  const std::string name(table);
+  if (open_pile_top_scratch_for_reading(f, ctx.names) != 0) {
+    runtime_line(ctx, kNoFile, {name});
+    return false;
+  }
+  const auto row = std::make_unique<PileTopScratchRow>();
+  for (int32_t r = 1; r <= n; ++r) {
+    const ScratchRead read = read_pile_top_row(f, dimension, records, *row);
+    if (!read) {
+      f.close(kPileTopScratchFile);
+      runtime_line(ctx, read.kind == ScratchRead::kMissing ? kShort : kUnreadable, {name, r, read.line});
+      return false;
+    }
+    take(r, *row);
+  }
+  f.close(kPileTopScratchFile);
+  return true;
+}
 
 void PEXTRW(int32_t pile, int count, const std::array<double, kResultQuantities>& values, TableExtremes& extremes) {
   if (count < 1) return;
@@ -263,12 +292,6 @@ namespace {
 
 // One table of either model; `plane` for the two-dimensional one.
 void reaction_table(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags, bool plane) {
-  static const Layout kNoFile("(5X,'** WARNING **  TABLE ',A,': THE PILE-TOP SCRATCH FILE CANNOT BE OPENED')");
-  static const Layout kShort(
-      "(5X,'** WARNING **  TABLE ',A,' ENDS AT PILE ',I6,': THE PILE-TOP SCRATCH FILE ENDS AFTER LINE ',I8)");
-  static const Layout kUnreadable(
-      "(5X,'** WARNING **  TABLE ',A,' ENDS AT PILE ',I6,': NO NUMBER WHERE ONE IS DUE IN LINE ',I8,"
-      "' OF THE PILE-TOP SCRATCH FILE')");
   static const Layout kEmpty("()");
   QUORL_ASSERT((code1 == 1 || code1 == 2 || code1 == 3) && code2 >= 1 && code2 <= 3);
   FileLayer& f = ctx.files;
@@ -279,26 +302,14 @@ void reaction_table(RunContext& ctx, int code1, int code2, int32_t n, const Colu
     table_heads(ctx, code1, code2, flags);
   }
 
-  const std::string name(table_name(code1, code2));
-  if (open_pile_top_scratch_for_reading(f, ctx.names) != 0) {
-    runtime_line(ctx, kNoFile, {name});
-    return;
-  }
   const bool along = code1 == 3;
   const bool minima = code2 == 1;
   const TopTable top = along ? TopTable{0, 0, 0, kResultQuantities} : top_table(code1, code2, plane);
   const unsigned wanted = along ? (minima ? scratch_record(5) | scratch_record(6) : scratch_record(7) | scratch_record(8))
                                 : scratch_record(top.record);
   TableExtremes extremes;
-  PileTopScratchRow row;
   std::array<double, kResultQuantities> values{};
-  for (int32_t r = 1; r <= n; ++r) {
-    const ScratchRead read = read_pile_top_row(f, plane ? 2 : 3, wanted, row);
-    if (!read) {
-      f.close(kPileTopScratchFile);
-      runtime_line(ctx, read.kind == ScratchRead::kMissing ? kShort : kUnreadable, {name, r, read.line});
-      return;
-    }
+  const auto take = [&](int32_t r, const PileTopScratchRow& row) {
     if (along) {
       const auto& v = minima ? row.minimum : row.maximum;
       const auto& depth = minima ? row.minimum_depth : row.maximum_depth;
@@ -337,15 +348,15 @@ void reaction_table(RunContext& ctx, int code1, int code2, int32_t n, const Colu
       for (std::size_t k = 0; k < row.top[i].size(); ++k) values[k] = row.top[i][k];
     }
     PEXTRW(r, top.count, values, extremes);
-  }
-  f.close(kPileTopScratchFile);
+  };
+  if (!read_scratch_rows(ctx, table_name(code1, code2), plane ? 2 : 3, n, wanted, take)) return;
   write_record(f, S, kEmpty);
 
   if (along) {
     const std::string_view label = minima ? "Min." : "Max.";
     for (int channel : {S, kCaseSummaryFile}) {
       column_extremes(f, channel, flags, label, minima ? extremes.minimum : extremes.maximum,
-                      minima ? extremes.pile_of_minimum : extremes.pile_of_maximum);
+                      minima ? extremes.pile_of_minimum : extremes.pile_of_maximum, 6);
     }
     return;
   }

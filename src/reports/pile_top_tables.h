@@ -10,9 +10,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "frame/capacities.h"
 #include "frame/run_context.h"
+#include "reports/pile_top_scratch.h"
 #include "reports/result_columns.h"
 
 namespace quorl {
@@ -27,6 +30,24 @@ struct TableExtremes {
     pile_of_maximum.fill(1);
   }
 };
+
+// The minimum and maximum rows of a table of pile-top values, each with the row of the piles holding them: the
+// value positions [first, first + shown) 13 wide (three-dimensional model), or the first `shown` 11 wide and
+// each followed by 2 blanks (two-dimensional model).
+void top_extremes(FileLayer& f, int channel, const TableExtremes& e, std::size_t first, std::size_t shown);
+void top_extremes_2d(FileLayer& f, int channel, const TableExtremes& e, std::size_t shown);
+
+// The Min. or Max. row of a table along the piles (`lead` blanks, then the label and the flagged columns) and the
+// row of the piles that hold them (`lead` - 3 blanks, "Pile N.  ").
+void column_extremes(FileLayer& f, int channel, const ColumnFlags& flags, std::string_view label,
+                     const std::array<double, kResultQuantities>& values,
+                     const std::array<int32_t, kResultQuantities>& piles, int lead);
+
+// Reads the scratch records `records` (a mask of scratch_record) of pile rows 1..n back from PileTopScratchFile
+// in order and hands each row to `take`. A file that cannot be opened, that ends early or that holds no number
+// where one is due stops the table with one RuntimeFile line naming `table`; the result is then false.
+bool read_scratch_rows(RunContext& ctx, std::string_view table, int32_t dimension, int32_t n, unsigned records,
+                       const std::function<void(int32_t, const PileTopScratchRow&)>& take);
 
 // Takes the first `count` values of pile `pile` (the running row number 1..n) into the extremes: pile 1 sets
 // them; a later pile replaces an extreme only when it goes beyond it, so a tie keeps the earlier pile.
