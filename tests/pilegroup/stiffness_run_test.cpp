@@ -504,39 +504,40 @@ TEST(TargetSearchEnding, EachEndingLeavesItsLinesAndItsStiffnessOrTheFailedMark)
   EXPECT_EQ(cap_stiffness_blocks(run.read(kCapStiffness)).size(), blocks);
 }
 
-// The two-dimensional search: a zero target met by the zero load at once (error 0; the next point, with no pair
-// kept from that trial, starts again at the zero load), then a target of 0.05 in along Y reached as in three
-// dimensions, whose stiffness at the origin is that of the same four piles: rows of two at +-72 in, each pile's
-// axial stiffness from DiagnosticFile.
+// The two-dimensional search: a target of 0.05 in along Y reached as in three dimensions, whose stiffness at the
+// origin is that of the same four piles (rows of two at +-72 in, each pile's axial stiffness from
+// DiagnosticFile); then a zero target met by the zero load at once (error 0). That trial ends the search, so the
+// case keeps no first pair, and its second point starts again at the zero load: neither from a pair of its own
+// nor from the first case's.
 TEST(TargetSearchRun2D, ZeroTargetAndTargetReachedWithTheGroupStiffnessOfTheRows) {
   const std::vector<Case> cases = {
-      {"ZERO TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({0.5, 1.0}, 1, 2, 0.0, 1.0, 10)},
       {"LATERAL TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({1.0}, 1, 2, 0.05, 1.0, 10)},
+      {"ZERO TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({0.5, 1.0}, 1, 2, 0.0, 1.0, 10)},
   };
   RunFolder run;
   run.write(RunFolder::kInput, group_input(cases, Group{2, 120, 0.0, 0}));
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
 
   const std::string zero_trial = "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n    1 ANALYSIS COMPLETED\n";
-  EXPECT_EQ(case_part(run.read(RunFolder::kStatus), 1),
-            "LOAD CASE :     1\n      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.50000\n" + zero_trial +
+  EXPECT_EQ(case_part(run.read(RunFolder::kStatus), 2),
+            "LOAD CASE :     2\n      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.50000\n" + zero_trial +
                 "      STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      1.00000\n" + zero_trial +
                 "      ANALYSIS DUE TO TOTAL LOAD\n      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n");
   const std::string met = "     STIFFNESS ESTIMATION,  COMPUTED DEF.:      0.0000 TARGET DEF.:      0.0000 ERROR(%):      0.0000";
-  EXPECT_EQ(lines_with(case_part(run.read(RunFolder::kRuntime), 1), " COMPUTED DEF.: "),
+  EXPECT_EQ(lines_with(case_part(run.read(RunFolder::kRuntime), 2), " COMPUTED DEF.: "),
             (std::vector<std::string>{met, met}));
 
-  const std::vector<std::string> reached = lines_with(case_part(run.read(RunFolder::kRuntime), 2), " COMPUTED DEF.: ");
+  const std::vector<std::string> reached = lines_with(case_part(run.read(RunFolder::kRuntime), 1), " COMPUTED DEF.: ");
   ASSERT_FALSE(reached.empty());
   EXPECT_LE(value_after(reached.back(), "ERROR(%):"), 1.0) << reached.back();
-  EXPECT_EQ(lines_with(case_part(run.read(RunFolder::kStatus), 2), "    1 ANALYSIS COMPLETED").size(), 2u);
+  EXPECT_EQ(lines_with(case_part(run.read(RunFolder::kStatus), 1), "    1 ANALYSIS COMPLETED").size(), 2u);
 
-  // Three matrices, one per point; the last one is the reached target's.
+  // Three matrices, one per point; the first one is the reached target's.
   const std::vector<std::string> cap = lines_of(run.read(kCapStiffness));
   ASSERT_EQ(cap.size(), 12u);
   std::vector<std::vector<double>> K;
-  for (std::size_t r = 9; r < 12; ++r) K.push_back(numbers(cap[r]));
-  ASSERT_EQ(cap[8], "     * EQV. STIFFNESS MATRIX AT ORIGIN *");
+  for (std::size_t r = 1; r < 4; ++r) K.push_back(numbers(cap[r]));
+  ASSERT_EQ(cap[0], "     * EQV. STIFFNESS MATRIX AT ORIGIN *");
   const std::vector<std::string> diagnostic = lines_of(run.read(kDiagnostic));
   std::vector<double> ka;
   for (std::size_t i = 0; i + 1 < diagnostic.size(); ++i) {
@@ -544,7 +545,7 @@ TEST(TargetSearchRun2D, ZeroTargetAndTargetReachedWithTheGroupStiffnessOfTheRows
   }
   ASSERT_EQ(ka.size(), 6u);  // two rows at each of three points
   const double EI = 29.0e6 * 1053.2, Es = 18.0 * 100.0, beta = std::pow(Es / (4.0 * EI), 0.25), n = 4.0;
-  const double rows_ka = 2.0 * (ka[4] + ka[5]), rows_kayy = 2.0 * (ka[4] + ka[5]) * 72.0 * 72.0;
+  const double rows_ka = 2.0 * (ka[0] + ka[1]), rows_kayy = 2.0 * (ka[0] + ka[1]) * 72.0 * 72.0;
   EXPECT_NEAR(K[0][0], rows_ka, 1e-5 * rows_ka);
   EXPECT_NEAR(K[1][1], n * 4.0 * EI * std::pow(beta, 3), 5e-3 * n * 4.0 * EI * std::pow(beta, 3));
   EXPECT_NEAR(K[1][2], n * 2.0 * EI * beta * beta, 5e-3 * n * 2.0 * EI * beta * beta);
@@ -687,6 +688,75 @@ TEST_F(DofEstimation, TwoDimensionalRowsHaveTheInPlaneStiffnessOfTheSameGroup) {
       }
     }
   }
+}
+
+// A level the group cannot carry: the soil's reaction is limited (an elastic subgrade with a maximum stress
+// transfer), and the lateral load of level 2 is far beyond what the four piles carry, with no smaller step
+// allowed. Level 1 gives its flexibility; level 2 is marked as not converged in both point tables and in the
+// detailed rows, leaves the unit vector in StiffnessPointFile, and the matrix of level 2 has no estimate at all.
+// Every other degree of freedom has no load and is skipped.
+TEST(DofEstimationRun, LevelNotCarriedIsMarkedEverywhereAndLeavesThePlaceholder) {
+  Case c{"LEVEL BEYOND CAPACITY", 1, {{0.0, 400000.0, 0, 0, 0, 0, 0, 0, 0}}, {0.05, 1.0}};
+  std::string input = group_input({c}, Group{3, 60, 0.0, 0});
+  // First and minimum load step 1: a level is carried whole or not at all.
+  const std::pair<std::string, std::string> edits[] = {
+      {"1.0E-5 1.0E-5 1.0 0.05\n", "1.0E-5 1.0E-5 1.0 1.0\n"},
+      // Maximum stress transfer and e50 (which the generated axial curves then ask for).
+      {"115.0 0.0 0.0 100.0 0.0 0.0 ", "115.0 500.0 0.0 100.0 0.0 0.01 "},
+      {"115.0 0.0 0.0 100.0 0.0 0.0 ", "115.0 500.0 0.0 100.0 0.0 0.01 "}};
+  for (const auto& [from, to] : edits) {
+    const std::size_t at = input.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    input.replace(at, from.size(), to);
+  }
+  RunFolder run;
+  run.write(RunFolder::kInput, input);
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+
+  std::string want = "LOAD CASE :     1\n";
+  for (int dof = 1; dof <= 6; ++dof) {
+    for (int level = 1; level <= 2; ++level) {
+      want += "      DOF :     " + std::to_string(dof) + " POINT :     " + std::to_string(level) + "\n";
+      if (dof != 2) {
+        want += "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO\n";
+      } else {
+        want += level == 1 ? "    1 ANALYSIS COMPLETED\n" : "    3 NO CONVERGENCE ON PILE CAP\n";
+      }
+    }
+  }
+  const std::string status = case_part(run.read(RunFolder::kStatus), 1);
+  EXPECT_EQ(status.substr(0, want.size()), want);
+
+  const std::string results = run.read(RunFolder::kResults);
+  const std::string tables = between(results, "     DOF   : 2 (FORCE Y)\n", "     DOF   : 3 (FORCE Z)\n");
+  const std::string not_converged = "         2     NO CONVERGENCE ON PILE CAP\n";
+  const std::size_t first = tables.find(not_converged);
+  ASSERT_NE(first, std::string::npos) << tables;
+  EXPECT_NE(tables.find(not_converged, first + 1), std::string::npos) << tables;  // the flexibility table too
+  EXPECT_NE(tables.find("\n         1        20.0000 \n"), std::string::npos) << tables;  // level 1: 20 kips
+
+  // The detailed rows of level 2: its negative number and zeros.
+  const std::string detailed = between(run.read(RunFolder::kDetailed), "     CAP FLEX., 2, FORCE Y\n", "CAP FLEX., 3");
+  const std::vector<std::string> rows = lines_with(detailed, "       -2  ");
+  ASSERT_EQ(rows.size(), 1u) << detailed;
+  const std::vector<double> values = numbers(rows[0]);
+  ASSERT_EQ(values.size(), 9u);
+  for (std::size_t k = 1; k < values.size(); ++k) EXPECT_EQ(values[k], 0.0);
+
+  const std::vector<std::string> records = lines_of(run.read(kStiffnessPoints));
+  ASSERT_EQ(records.size(), 12u);
+  EXPECT_EQ(numbers(records[3]), (std::vector<double>{2, 0, 1, 0, 0, 0, 0}));
+  EXPECT_GT(numbers(records[2])[2], 0.0);  // level 1's direct flexibility
+
+  const auto matrices = printed_matrices(results, 6);
+  ASSERT_EQ(matrices.size(), 2u);
+  EXPECT_GT(matrices[0][1][1], 1.0);
+  for (std::size_t i = 0; i < 6; ++i) {
+    for (std::size_t j = 0; j < 6; ++j) EXPECT_EQ(matrices[1][i][j], i == j ? 1.0 : 0.0);
+  }
+  EXPECT_EQ(lines_with(results, "WARNING : STIFFNESS VALUES FOR COMPONENT(S): "),
+            (std::vector<std::string>{"     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K11, K33, K44, K55, K66  ",
+                                      "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K11, K22, K33, K44, K55, K66  "}));
 }
 
 // ---- Thread count ----
