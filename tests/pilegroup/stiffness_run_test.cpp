@@ -508,22 +508,28 @@ TEST(TargetSearchEnding, EachEndingLeavesItsLinesAndItsStiffnessOrTheFailedMark)
 // origin is that of the same four piles (rows of two at +-72 in, each pile's axial stiffness from
 // DiagnosticFile); then a zero target met by the zero load at once (error 0). That trial ends the search, so the
 // case keeps no first pair, and its second point starts again at the zero load: neither from a pair of its own
-// nor from the first case's.
-TEST(TargetSearchRun2D, ZeroTargetAndTargetReachedWithTheGroupStiffnessOfTheRows) {
-  const std::vector<Case> cases = {
+// nor from the first case's. Last, a target rotation about Z, reached.
+TEST(TargetSearchRun2D, TargetsReachedWithTheGroupStiffnessOfTheRowsAndAZeroTarget) {
+  std::vector<Case> cases = {
       {"LATERAL TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({1.0}, 1, 2, 0.05, 1.0, 10)},
       {"ZERO TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({0.5, 1.0}, 1, 2, 0.0, 1.0, 10)},
+      {"ROTATION TARGET", 11, {{0.0, 0.0, 300000.0, 0, 0, 0, 0, 0, 0}}, target_case({1.0}, 1, 3, 0.0, 1.0, 10)},
   };
+  // The plane model's degree of freedom 3 is the rotation about Z: its target is the rotation's (the last of
+  // the six targets), 0.0001 rad, and the displacement along Z (0 here) plays no part.
+  cases[2].stiffness[1 + 2 + 5] = 0.0001;
   RunFolder run;
   run.write(RunFolder::kInput, group_input(cases, Group{2, 120, 0.0, 0}));
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
 
-  const std::string zero_trial = "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n    1 ANALYSIS COMPLETED\n";
+  const std::string zero_trial =
+      "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n    1 ANALYSIS COMPLETED\n";
   EXPECT_EQ(case_part(run.read(RunFolder::kStatus), 2),
             "LOAD CASE :     2\n      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.50000\n" + zero_trial +
                 "      STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      1.00000\n" + zero_trial +
                 "      ANALYSIS DUE TO TOTAL LOAD\n      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n");
-  const std::string met = "     STIFFNESS ESTIMATION,  COMPUTED DEF.:      0.0000 TARGET DEF.:      0.0000 ERROR(%):      0.0000";
+  const std::string met =
+      "     STIFFNESS ESTIMATION,  COMPUTED DEF.:      0.0000 TARGET DEF.:      0.0000 ERROR(%):      0.0000";
   EXPECT_EQ(lines_with(case_part(run.read(RunFolder::kRuntime), 2), " COMPUTED DEF.: "),
             (std::vector<std::string>{met, met}));
 
@@ -532,9 +538,17 @@ TEST(TargetSearchRun2D, ZeroTargetAndTargetReachedWithTheGroupStiffnessOfTheRows
   EXPECT_LE(value_after(reached.back(), "ERROR(%):"), 1.0) << reached.back();
   EXPECT_EQ(lines_with(case_part(run.read(RunFolder::kStatus), 1), "    1 ANALYSIS COMPLETED").size(), 2u);
 
-  // Three matrices, one per point; the first one is the reached target's.
+  const std::vector<std::string> rotation = lines_with(case_part(run.read(RunFolder::kRuntime), 3), " COMPUTED DEF.: ");
+  ASSERT_GE(rotation.size(), 2u);
+  for (const std::string& line : rotation) {
+    EXPECT_NE(line.find(" TARGET DEF.:      0.0001 "), std::string::npos) << line;
+  }
+  EXPECT_LE(value_after(rotation.back(), "ERROR(%):"), 1.0) << rotation.back();
+  EXPECT_NE(run.read(RunFolder::kResults).find("ROTATION Z,  TARGET =  1.00000E-04 , COMPUTED ="), std::string::npos);
+
+  // Four matrices, one per point; the first one is the reached target's.
   const std::vector<std::string> cap = lines_of(run.read(kCapStiffness));
-  ASSERT_EQ(cap.size(), 12u);
+  ASSERT_EQ(cap.size(), 16u);
   std::vector<std::vector<double>> K;
   for (std::size_t r = 1; r < 4; ++r) K.push_back(numbers(cap[r]));
   ASSERT_EQ(cap[0], "     * EQV. STIFFNESS MATRIX AT ORIGIN *");
@@ -543,7 +557,7 @@ TEST(TargetSearchRun2D, ZeroTargetAndTargetReachedWithTheGroupStiffnessOfTheRows
   for (std::size_t i = 0; i + 1 < diagnostic.size(); ++i) {
     if (diagnostic[i].rfind("     PILE=", 0) == 0) ka.push_back(numbers(diagnostic[i + 1]).at(0));
   }
-  ASSERT_EQ(ka.size(), 6u);  // two rows at each of three points
+  ASSERT_EQ(ka.size(), 8u);  // two rows at each of four points
   const double EI = 29.0e6 * 1053.2, Es = 18.0 * 100.0, beta = std::pow(Es / (4.0 * EI), 0.25), n = 4.0;
   const double rows_ka = 2.0 * (ka[0] + ka[1]), rows_kayy = 2.0 * (ka[0] + ka[1]) * 72.0 * 72.0;
   EXPECT_NEAR(K[0][0], rows_ka, 1e-5 * rows_ka);
@@ -754,9 +768,10 @@ TEST(DofEstimationRun, LevelNotCarriedIsMarkedEverywhereAndLeavesThePlaceholder)
   for (std::size_t i = 0; i < 6; ++i) {
     for (std::size_t j = 0; j < 6; ++j) EXPECT_EQ(matrices[1][i][j], i == j ? 1.0 : 0.0);
   }
-  EXPECT_EQ(lines_with(results, "WARNING : STIFFNESS VALUES FOR COMPONENT(S): "),
-            (std::vector<std::string>{"     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K11, K33, K44, K55, K66  ",
-                                      "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K11, K22, K33, K44, K55, K66  "}));
+  const std::string warning = "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): ";
+  EXPECT_EQ(lines_with(results, warning),
+            (std::vector<std::string>{warning + "K11, K33, K44, K55, K66  ",
+                                      warning + "K11, K22, K33, K44, K55, K66  "}));
 }
 
 // ---- Thread count ----
