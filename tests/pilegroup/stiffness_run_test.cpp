@@ -436,12 +436,18 @@ TEST(TargetSearchEnding, EachEndingLeavesItsLinesAndItsStiffnessOrTheFailedMark)
 
   const std::string status = run.read(RunFolder::kStatus), log = run.read(RunFolder::kRuntime);
   const std::string detailed = run.read(RunFolder::kDetailed), diagnostic = run.read(kDiagnostic);
+  const std::string results = run.read(RunFolder::kResults);
   std::size_t blocks = 0;
   for (std::size_t k = 0; k < endings.size(); ++k) {
     const Ending& e = endings[k];
     const int c = static_cast<int>(k) + 1;
     SCOPED_TRACE(e.name);
     const std::string lines = case_part(status, c), trace = case_part(log, c);
+    // The heading of the case's estimation names its basis.
+    const std::string basis = std::string(e.name) == "LOAD LEVEL ONLY" ? "- BASED ON TOTAL APPLIED LOAD  \n"
+                                                                        : "- BASED ON TARGET DEFLECTION   \n";
+    EXPECT_NE(case_part(results, c).find("\n\n     * PILE CAP STIFFNESS ESTIMATION *\n     " + basis),
+              std::string::npos);
     const std::vector<std::string> trials = lines_with(lines, "STIFFNESS ESTIMATION, ITER :");
     if (std::string(e.name) == "NINETEEN TRIALS") {
       ASSERT_EQ(trials.size(), 19u) << lines;
@@ -502,6 +508,49 @@ TEST(TargetSearchEnding, EachEndingLeavesItsLinesAndItsStiffnessOrTheFailedMark)
     }
   }
   EXPECT_EQ(cap_stiffness_blocks(run.read(kCapStiffness)).size(), blocks);
+}
+
+// A point whose search fails: the soil's reaction is limited (a maximum stress transfer) and no smaller step
+// than the whole load is allowed, so the first loaded trial of point 1 (100 times the load) cannot be carried.
+// The point gets the "-1" mark and no stiffness; point 2 still runs, from the pair of point 1's zero-load trial
+// (its first trial takes the factor 1), and reaches its target on the softening soil.
+TEST(TargetSearchEnding, FailedPointIsMarkedAndTheNextPointStillRuns) {
+  Case c{"FAILED POINT", 11, {{0.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({100.0, 1.0}, 1, 2, 0.05, 1.0, 10)};
+  std::string input = group_input({c}, Group{3, 60, 0.0, 0});
+  const std::pair<std::string, std::string> edits[] = {
+      {"1.0E-5 1.0E-5 1.0 0.05\n", "1.0E-5 1.0E-5 1.0 1.0\n"},
+      {"115.0 0.0 0.0 100.0 0.0 0.0 ", "115.0 500.0 0.0 100.0 0.0 0.01 "},
+      {"115.0 0.0 0.0 100.0 0.0 0.0 ", "115.0 500.0 0.0 100.0 0.0 0.01 "}};
+  for (const auto& [from, to] : edits) {
+    const std::size_t at = input.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    input.replace(at, from.size(), to);
+  }
+  RunFolder run;
+  run.write(RunFolder::kInput, input);
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+
+  const std::string status = case_part(run.read(RunFolder::kStatus), 1);
+  EXPECT_EQ(status.substr(0, status.find("      STIFFNESS ESTIMATION, POINT :    2")),
+            "LOAD CASE :     1\n"
+            "      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :    100.00000\n"
+            "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n"
+            "    10 ANALYSIS COMPLETED\n"
+            "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n"
+            "    6 NO CONVERGENCE ON PILES   \n");
+  EXPECT_NE(status.find("      STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      1.00000\n"
+                        "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n"),
+            std::string::npos)
+      << status;
+  const std::string point2 = case_part(run.read(RunFolder::kRuntime), 1);
+  const std::vector<std::string> verdicts =
+      lines_with(point2.substr(point2.find("POINT :    2/   2")), " COMPUTED DEF.: ");
+  ASSERT_GE(verdicts.size(), 2u);
+  EXPECT_LE(value_after(verdicts.back(), "ERROR(%):"), 1.0) << verdicts.back();
+
+  EXPECT_NE(run.read(RunFolder::kDetailed).find("\n       -1   N:    1  FACTOR :  100.0000\n"), std::string::npos);
+  EXPECT_EQ(lines_with(run.read(kDiagnostic), "POINT="), std::vector<std::string>{"     POINT=    2"});
+  EXPECT_EQ(cap_stiffness_blocks(run.read(kCapStiffness)).size(), 1u);
 }
 
 // The two-dimensional search: a target of 0.05 in along Y reached as in three dimensions, whose stiffness at the
