@@ -46,8 +46,9 @@ struct Case {
   std::vector<double> stiffness;
 };
 
-std::string case_text(const Case& c, int threads) {
-  std::string s = "1 1 " + std::to_string(threads) + " 1 0 100 100\n1.0E-5 1.0E-5 1.0 0.05\n" + c.name + "\n";
+std::string case_text(const Case& c, int threads, bool whole_load) {
+  std::string s = "1 1 " + std::to_string(threads) + " 1 0 100 100\n1.0E-5 1.0E-5 1.0 " +
+                  (whole_load ? "1.0" : "0.05") + "\n" + c.name + "\n";
   // Load type, analysis kind, the full stiffness matrix report.
   s += "0 " + std::to_string(c.kind) + " 1 0 0 0 0 0\n1 5 1.0 0 0.0 0.0 0 0 0 0 0\n0\n";
   s += "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n" + std::to_string(c.loads.size()) + "\n";
@@ -80,6 +81,9 @@ struct Group {
   int increments = 120;
   double tip = 0.0;     // ultimate unit tip resistance of the soil (none: the axial curves act alike both ways)
   int threads = 0;      // thread setting of every case
+  // The soil's reaction limited by a maximum stress transfer (with the e50 that the generated axial curves then
+  // ask for), and each load carried whole or not at all (first and minimum load step 1).
+  bool limited = false;
 };
 
 constexpr double kHalfSpacing = 6.0;  // ft: the piles stand at (+-6, +-6) ft, the 2-D rows of two at +-6 ft
@@ -90,7 +94,7 @@ std::string group_input(const std::vector<Case>& cases, const Group& g) {
   std::string s = "PILE GROUP ON AN ELASTIC SUBGRADE\nFOUNDATION STIFFNESS\nRUN OPTIONS\n";
   s += std::string("1 ") + (g.dimension == 2 ? "2" : "3") + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n";
   s += "PILE CAP\n13.0 13.0 4.0 0.0 0.0 0\nLOAD CASES\n" + std::to_string(cases.size()) + " 0 1 5 0\n";
-  for (const Case& c : cases) s += case_text(c, g.threads);
+  for (const Case& c : cases) s += case_text(c, g.threads, g.limited);
   s += "LOAD COMBINATIONS\n0 0 1 5 0\nDISTRIBUTED LOAD SETS\n0\nSOIL MOVEMENT SETS\n0\nPILE ROWS\n";
   const std::string h = num(kHalfSpacing), m = num(-kHalfSpacing);
   if (g.dimension == 2) {
@@ -108,7 +112,8 @@ std::string group_input(const std::vector<Case>& cases, const Group& g) {
   s += "CROSS SECTIONS\n1\n1 1 1 0\n'PIPE 18 X 0.5'\n18.0 17.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
        "11200000.0 27.49 1053.2 1053.2 0.0 2.359E10 7658000.0 400000.0 29000000.0 0.0 56.55 0 7658000.0 400000.0 0\n"
        "0 0 0.5 1 0 0\n'PIPE 18 X 0.5'\n";
-  const std::string layer = "115.0 0.0 0.0 100.0 0.0 0.0 0.0 1000.0 " + num(g.tip) + "\n";
+  const std::string layer = std::string(g.limited ? "115.0 500.0 0.0 100.0 0.0 0.01" : "115.0 0.0 0.0 100.0 0.0 0.0") +
+                            " 0.0 1000.0 " + num(g.tip) + "\n";
   s += "SOIL LAYERS\n1\n1 12\n0.0 80.0\n2 9\n" + layer + layer;
   s += "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES\n1\n1\n";
   if (g.dimension == 3) s += "ROWS WITH GENERATED TORQUE-ROTATION CURVES\n1\n1\n";
@@ -516,18 +521,8 @@ TEST(TargetSearchEnding, EachEndingLeavesItsLinesAndItsStiffnessOrTheFailedMark)
 // (its first trial takes the factor 1), and reaches its target on the softening soil.
 TEST(TargetSearchEnding, FailedPointIsMarkedAndTheNextPointStillRuns) {
   Case c{"FAILED POINT", 11, {{0.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({100.0, 1.0}, 1, 2, 0.05, 1.0, 10)};
-  std::string input = group_input({c}, Group{3, 60, 0.0, 0});
-  const std::pair<std::string, std::string> edits[] = {
-      {"1.0E-5 1.0E-5 1.0 0.05\n", "1.0E-5 1.0E-5 1.0 1.0\n"},
-      {"115.0 0.0 0.0 100.0 0.0 0.0 ", "115.0 500.0 0.0 100.0 0.0 0.01 "},
-      {"115.0 0.0 0.0 100.0 0.0 0.0 ", "115.0 500.0 0.0 100.0 0.0 0.01 "}};
-  for (const auto& [from, to] : edits) {
-    const std::size_t at = input.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    input.replace(at, from.size(), to);
-  }
   RunFolder run;
-  run.write(RunFolder::kInput, input);
+  run.write(RunFolder::kInput, group_input({c}, Group{3, 60, 0.0, 0, true}));
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
 
   const std::string status = case_part(run.read(RunFolder::kStatus), 1);
@@ -760,20 +755,8 @@ TEST_F(DofEstimation, TwoDimensionalRowsHaveTheInPlaneStiffnessOfTheSameGroup) {
 // Every other degree of freedom has no load and is skipped.
 TEST(DofEstimationRun, LevelNotCarriedIsMarkedEverywhereAndLeavesThePlaceholder) {
   Case c{"LEVEL BEYOND CAPACITY", 1, {{0.0, 400000.0, 0, 0, 0, 0, 0, 0, 0}}, {0.05, 1.0}};
-  std::string input = group_input({c}, Group{3, 60, 0.0, 0});
-  // First and minimum load step 1: a level is carried whole or not at all.
-  const std::pair<std::string, std::string> edits[] = {
-      {"1.0E-5 1.0E-5 1.0 0.05\n", "1.0E-5 1.0E-5 1.0 1.0\n"},
-      // Maximum stress transfer and e50 (which the generated axial curves then ask for).
-      {"115.0 0.0 0.0 100.0 0.0 0.0 ", "115.0 500.0 0.0 100.0 0.0 0.01 "},
-      {"115.0 0.0 0.0 100.0 0.0 0.0 ", "115.0 500.0 0.0 100.0 0.0 0.01 "}};
-  for (const auto& [from, to] : edits) {
-    const std::size_t at = input.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    input.replace(at, from.size(), to);
-  }
   RunFolder run;
-  run.write(RunFolder::kInput, input);
+  run.write(RunFolder::kInput, group_input({c}, Group{3, 60, 0.0, 0, true}));
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
 
   std::string want = "LOAD CASE :     1\n";
