@@ -46,9 +46,9 @@ struct Case {
   std::vector<double> stiffness;
 };
 
-std::string case_text(const Case& c, int threads, bool whole_load) {
-  std::string s = "1 1 " + std::to_string(threads) + " 1 0 100 100\n1.0E-5 1.0E-5 1.0 " +
-                  (whole_load ? "1.0" : "0.05") + "\n" + c.name + "\n";
+std::string case_text(const Case& c, int threads, double first_step, double min_step) {
+  std::string s = "1 1 " + std::to_string(threads) + " 1 0 100 100\n1.0E-5 1.0E-5 " + num(first_step) + " " +
+                  num(min_step) + "\n" + c.name + "\n";
   // Load type, analysis kind, the full stiffness matrix report.
   s += "0 " + std::to_string(c.kind) + " 1 0 0 0 0 0\n1 5 1.0 0 0.0 0.0 0 0 0 0 0\n0\n";
   s += "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n" + std::to_string(c.loads.size()) + "\n";
@@ -82,8 +82,9 @@ struct Group {
   double tip = 0.0;     // ultimate unit tip resistance of the soil (none: the axial curves act alike both ways)
   int threads = 0;      // thread setting of every case
   // The soil's reaction limited by a maximum stress transfer (with the e50 that the generated axial curves then
-  // ask for), and each load carried whole or not at all (first and minimum load step 1).
+  // ask for).
   bool limited = false;
+  double first_step = 1.0, min_step = 0.05;  // load steps of every case
 };
 
 constexpr double kHalfSpacing = 6.0;  // ft: the piles stand at (+-6, +-6) ft, the 2-D rows of two at +-6 ft
@@ -94,7 +95,7 @@ std::string group_input(const std::vector<Case>& cases, const Group& g) {
   std::string s = "PILE GROUP ON AN ELASTIC SUBGRADE\nFOUNDATION STIFFNESS\nRUN OPTIONS\n";
   s += std::string("1 ") + (g.dimension == 2 ? "2" : "3") + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n";
   s += "PILE CAP\n13.0 13.0 4.0 0.0 0.0 0\nLOAD CASES\n" + std::to_string(cases.size()) + " 0 1 5 0\n";
-  for (const Case& c : cases) s += case_text(c, g.threads, g.limited);
+  for (const Case& c : cases) s += case_text(c, g.threads, g.first_step, g.min_step);
   s += "LOAD COMBINATIONS\n0 0 1 5 0\nDISTRIBUTED LOAD SETS\n0\nSOIL MOVEMENT SETS\n0\nPILE ROWS\n";
   const std::string h = num(kHalfSpacing), m = num(-kHalfSpacing);
   if (g.dimension == 2) {
@@ -515,14 +516,14 @@ TEST(TargetSearchEnding, EachEndingLeavesItsLinesAndItsStiffnessOrTheFailedMark)
   EXPECT_EQ(cap_stiffness_blocks(run.read(kCapStiffness)).size(), blocks);
 }
 
-// A point whose search fails: the soil's reaction is limited (a maximum stress transfer) and no smaller step
-// than the whole load is allowed, so the first loaded trial of point 1 (100 times the load) cannot be carried.
+// A point whose search fails: the soil's reaction is limited (a maximum stress transfer) and each load is
+// carried whole or not at all (first and minimum load step 1), so the first loaded trial of point 1 (100 times the load) cannot be carried.
 // The point gets the "-1" mark and no stiffness; point 2 still runs, from the pair of point 1's zero-load trial
 // (its first trial takes the factor 1), and reaches its target on the softening soil.
 TEST(TargetSearchEnding, FailedPointIsMarkedAndTheNextPointStillRuns) {
   Case c{"FAILED POINT", 11, {{0.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({100.0, 1.0}, 1, 2, 0.05, 1.0, 10)};
   RunFolder run;
-  run.write(RunFolder::kInput, group_input({c}, Group{3, 60, 0.0, 0, true}));
+  run.write(RunFolder::kInput, group_input({c}, Group{3, 60, 0.0, 0, true, 1.0, 1.0}));
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
 
   const std::string status = case_part(run.read(RunFolder::kStatus), 1);
@@ -749,14 +750,14 @@ TEST_F(DofEstimation, TwoDimensionalRowsHaveTheInPlaneStiffnessOfTheSameGroup) {
 }
 
 // A level the group cannot carry: the soil's reaction is limited (an elastic subgrade with a maximum stress
-// transfer), and the lateral load of level 2 is far beyond what the four piles carry, with no smaller step
-// allowed. Level 1 gives its flexibility; level 2 is marked as not converged in both point tables and in the
+// transfer), and the lateral load of level 2 is far beyond what the four piles carry, with no step smaller than
+// the whole load allowed. Level 1 gives its flexibility; level 2 is marked as not converged in both point tables and in the
 // detailed rows, leaves the unit vector in StiffnessPointFile, and the matrix of level 2 has no estimate at all.
 // Every other degree of freedom has no load and is skipped.
 TEST(DofEstimationRun, LevelNotCarriedIsMarkedEverywhereAndLeavesThePlaceholder) {
   Case c{"LEVEL BEYOND CAPACITY", 1, {{0.0, 400000.0, 0, 0, 0, 0, 0, 0, 0}}, {0.05, 1.0}};
   RunFolder run;
-  run.write(RunFolder::kInput, group_input({c}, Group{3, 60, 0.0, 0, true}));
+  run.write(RunFolder::kInput, group_input({c}, Group{3, 60, 0.0, 0, true, 1.0, 1.0}));
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
 
   std::string want = "LOAD CASE :     1\n";
@@ -804,6 +805,37 @@ TEST(DofEstimationRun, LevelNotCarriedIsMarkedEverywhereAndLeavesThePlaceholder)
   EXPECT_EQ(lines_with(results, warning),
             (std::vector<std::string>{warning + "K11, K33, K44, K55, K66  ",
                                       warning + "K11, K22, K33, K44, K55, K66  "}));
+}
+
+// The same level applied in quarters: the first quarter (100 kips) is carried, the next attempts fail down to
+// the smallest step, and the level ends carried in part. Its records pair the load actually carried with the
+// displacement it gave: 100 kips, not the load of the abandoned attempt.
+TEST(DofEstimationRun, LevelCarriedInPartPairsTheCarriedLoadWithItsDisplacement) {
+  Case c{"LEVEL CARRIED IN PART", 1, {{0.0, 400000.0, 0, 0, 0, 0, 0, 0, 0}}, {0.05, 1.0}};
+  RunFolder run;
+  run.write(RunFolder::kInput, group_input({c}, Group{3, 60, 0.0, 0, true, 0.25, 0.05}));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  EXPECT_NE(case_part(run.read(RunFolder::kStatus), 1)
+                .find("      DOF :     2 POINT :     2\n    1 ANALYSIS COMPLETED\n"),
+            std::string::npos);
+  const std::string log = run.read(RunFolder::kRuntime);
+  EXPECT_NE(log.find("STEP     2, TCUR     0.3125, DTCUR     0.0625"), std::string::npos);  // attempts failed
+
+  // DetailedResultsFile: level, load, the displacement of the degree of freedom, then all six, unconverted.
+  const std::string detailed = between(run.read(RunFolder::kDetailed), "     CAP FLEX., 2, FORCE Y\n", "CAP FLEX., 3");
+  const std::vector<std::string> rows = lines_with(detailed, "        2  ");
+  ASSERT_EQ(rows.size(), 1u) << detailed;
+  const std::vector<double> row = numbers(rows[0]);
+  ASSERT_EQ(row.size(), 9u);
+  EXPECT_EQ(row[1], 100000.0);
+  EXPECT_GT(row[2], 0.0);
+  // StiffnessPointFile: the flexibility of level 2 is that displacement over that load.
+  const std::vector<std::string> records = lines_of(run.read(kStiffnessPoints));
+  ASSERT_EQ(records.size(), 12u);
+  const std::vector<double> flexibility = numbers(records[3]);
+  ASSERT_EQ(flexibility.size(), 7u);
+  EXPECT_EQ(flexibility[0], 2.0);
+  EXPECT_NEAR(flexibility[2], row[2] / 100000.0, 1e-7 * flexibility[2]);
 }
 
 // ---- Thread count ----
