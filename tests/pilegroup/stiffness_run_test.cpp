@@ -517,9 +517,10 @@ TEST(TargetSearchEnding, EachEndingLeavesItsLinesAndItsStiffnessOrTheFailedMark)
 }
 
 // A point whose search fails: the soil's reaction is limited (a maximum stress transfer) and each load is
-// carried whole or not at all (first and minimum load step 1), so the first loaded trial of point 1 (100 times the load) cannot be carried.
-// The point gets the "-1" mark and no stiffness; point 2 still runs, from the pair of point 1's zero-load trial
-// (its first trial takes the factor 1), and reaches its target on the softening soil.
+// carried whole or not at all (first and minimum load step 1), so the first loaded trial of point 1 (100 times
+// the load) cannot be carried. The point gets the "-1" mark and no stiffness; point 2 still runs, from the pair
+// of point 1's zero-load trial (its first trial takes the factor 1), and reaches its target on the softening
+// soil.
 TEST(TargetSearchEnding, FailedPointIsMarkedAndTheNextPointStillRuns) {
   Case c{"FAILED POINT", 11, {{0.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({100.0, 1.0}, 1, 2, 0.05, 1.0, 10)};
   RunFolder run;
@@ -751,9 +752,9 @@ TEST_F(DofEstimation, TwoDimensionalRowsHaveTheInPlaneStiffnessOfTheSameGroup) {
 
 // A level the group cannot carry: the soil's reaction is limited (an elastic subgrade with a maximum stress
 // transfer), and the lateral load of level 2 is far beyond what the four piles carry, with no step smaller than
-// the whole load allowed. Level 1 gives its flexibility; level 2 is marked as not converged in both point tables and in the
-// detailed rows, leaves the unit vector in StiffnessPointFile, and the matrix of level 2 has no estimate at all.
-// Every other degree of freedom has no load and is skipped.
+// the whole load allowed. Level 1 gives its flexibility; level 2 is marked as not converged in both point
+// tables and in the detailed rows, leaves the unit vector in StiffnessPointFile, and the matrix of level 2 has
+// no estimate at all. Every other degree of freedom has no load and is skipped.
 TEST(DofEstimationRun, LevelNotCarriedIsMarkedEverywhereAndLeavesThePlaceholder) {
   Case c{"LEVEL BEYOND CAPACITY", 1, {{0.0, 400000.0, 0, 0, 0, 0, 0, 0, 0}}, {0.05, 1.0}};
   RunFolder run;
