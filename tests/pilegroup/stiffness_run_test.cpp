@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,7 +23,6 @@
 namespace quorl {
 namespace {
 
-namespace fs = std::filesystem;
 using test::RunFolder;
 
 // Run-folder lines of the files the two analyses add to the usual reports.
