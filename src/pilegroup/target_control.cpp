@@ -38,6 +38,9 @@ TargetData target_data(const CaseControl& cc, int dimension) {
   if (d < 1 || d > ndof) d = 0;
   t.dof = d;
   for (int k = 1; k <= 6; ++k) t.targets(k) = value(cc, n + 2 + k);
+  // The plane model's third degree of freedom is the rotation about Z: its target is the rotation's, as the
+  // input echo shows it.
+  t.target_entry = (dimension == 2 && d == 3) ? 6 : d;
   if (t.search_mode == 1) {
     t.tolerance = value(cc, n + 9);
     // The history holds the saved pair and at most 19 trials.
@@ -57,7 +60,7 @@ void begin_target_case(TargetControl& tc) {
 void begin_target_point(TargetControl& tc, const TargetData& data, int point, double level_factor) {
   tc.target_flag = 1;
   tc.dof = data.dof;
-  tc.target = data.dof >= 1 ? data.targets(data.dof) * level_factor : 0.0;
+  tc.target = data.dof >= 1 ? data.targets(data.target_entry) * level_factor : 0.0;
   tc.tolerance = data.tolerance;
   tc.component_only = data.component_only;
   tc.search_state = 0;

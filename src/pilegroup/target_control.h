@@ -19,6 +19,7 @@ struct TargetData {
   int32_t search_mode = 0;     // 1 searches the target deflection; 0 analyses each level once
   int32_t dof = 0;             // 1..NDOF (6 read as 3 in the two-dimensional model); 0 for none or out of range
   Array1<double, 6> targets{}; // displacement X, Y, Z and rotation X, Y, Z for a level factor of 1
+  int32_t target_entry = 0;    // the entry of targets that belongs to dof: the plane model's dof 3 is rotation Z
   double tolerance = 1.0;      // percent: the input's in search mode 1, else 1
   int32_t trials = 1;          // most trials of a point: the input's in search mode 1, bounded to 1..19
   int32_t geometric = 0;       // 1: the linear pile models take the axial-load terms

@@ -96,7 +96,11 @@ TEST(TargetData, DecodesTheValuesAfterTheLevels) {
       {"no trials: one runs", target_case(1.0, 2.0, 0.0, 0.0), 3, 2, 1, 0, 5.0, 1.0},
       {"each level once: tolerance 1, one trial, whole load", target_case(0.0, 5.0, 7.0, 1.0), 3, 5, 1, 0, 1.0,
        0.04},
-      {"rotation Z of the plane model, given as 6", target_case(1.0, 6.0, 3.0, 1.0), 2, 3, 3, 1, 5.0, 0.6},
+      // The plane model's degree of freedom 3 is the rotation about Z, whether given as 3 or as 6: its target
+      // is the rotation's (0.03), not the displacement along Z (0.3).
+      {"rotation Z of the plane model, given as 6", target_case(1.0, 6.0, 3.0, 1.0), 2, 3, 3, 1, 5.0, 0.06},
+      {"rotation Z of the plane model, given as 3", target_case(1.0, 3.0, 3.0, 1.0), 2, 3, 3, 1, 5.0, 0.06},
+      {"displacement Z of the spatial model", target_case(1.0, 3.0, 3.0, 1.0), 3, 3, 3, 1, 5.0, 0.6},
       {"rotation X in the plane model: none", target_case(1.0, 4.0, 3.0, 1.0), 2, 0, 3, 0, 5.0, 0.0},
       {"past rotation Z: none", target_case(1.0, 7.0, 3.0, 1.0), 3, 0, 3, 0, 5.0, 0.0},
       {"no degree of freedom", target_case(1.0, 0.0, 3.0, 1.0), 3, 0, 3, 0, 5.0, 0.0},

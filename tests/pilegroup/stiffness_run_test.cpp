@@ -1,0 +1,873 @@
+// The foundation-stiffness analyses of a load case run end to end through the engine's entry point: the search
+// for a target deflection (its trials, its lines on every file, the searches that end without reaching their
+// target, the zero target, the single-trial forms) with the group stiffness at the origin against the closed form
+// of a long pile on an elastic subgrade, and the estimation by degree of freedom in both models; each the same on
+// one thread and on eight.
+//
+// The fixtures are vertical steel pipes (18 in x 0.5 in, EI = 29e6 psi x 1053.2 in^4) with fixed heads, 60 ft
+// long, in a uniform elastic subgrade k = 100 pci (Es = b k = 1800 psi): the lateral response is linear, and
+// beta L = 7.9 makes each pile a long pile. The ground is 0.12 in above the heads, so the head node has its soil
+// spring as the continuous pile has. The axial curves come from the soil's side friction (and tip resistance
+// where a test says so).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_fixture.h"
+#include "support/test_support.h"
+
+namespace quorl {
+namespace {
+
+using test::RunFolder;
+
+// Run-folder lines of the files the two analyses add to the usual reports.
+constexpr int kStiffnessPoints = 15, kEquivStiffness = 19, kCapStiffness = 20, kDiagnostic = 25;
+
+std::string num(double v) {
+  std::ostringstream out;
+  out.precision(12);
+  out << v;
+  return out.str();
+}
+
+// One load case: its analysis kind, its concentrated loads (vertical, Y, moment Z, Z, moment Y, moment X and the
+// point of application) and its foundation-stiffness data.
+struct Case {
+  std::string name;
+  int kind = 0;
+  std::vector<std::array<double, 9>> loads;
+  std::vector<double> stiffness;
+};
+
+std::string case_text(const Case& c, int threads, double first_step, double min_step) {
+  std::string s = "1 1 " + std::to_string(threads) + " 1 0 100 100\n1.0E-5 1.0E-5 " + num(first_step) + " " +
+                  num(min_step) + "\n" + c.name + "\n";
+  // Load type, analysis kind, the full stiffness matrix report.
+  s += "0 " + std::to_string(c.kind) + " 1 0 0 0 0 0\n1 5 1.0 0 0.0 0.0 0 0 0 0 0\n0\n";
+  s += "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n" + std::to_string(c.loads.size()) + "\n";
+  for (const auto& load : c.loads) {
+    for (double v : load) s += num(v) + " ";
+    s += "\n";
+  }
+  s += "0\n" + std::to_string(c.stiffness.size()) + "\n";
+  for (double v : c.stiffness) s += num(v) + "\n";
+  return s + "0\n0\n";
+}
+
+// The target data after the levels: search mode, degree of freedom, the six targets, tolerance (percent), most
+// trials, geometric flag, component-only flag.
+std::vector<double> target_case(std::vector<double> levels, int mode, int dof, double target, double tolerance,
+                                int trials, int component_only = 0) {
+  std::vector<double> v = std::move(levels);
+  v.push_back(mode);
+  v.push_back(dof);
+  for (int k = 1; k <= 6; ++k) v.push_back(k == dof ? target : 0.0);
+  v.push_back(tolerance);
+  v.push_back(trials);
+  v.push_back(0.0);
+  v.push_back(component_only);
+  return v;
+}
+
+struct Group {
+  int dimension = 3;
+  int increments = 120;
+  double tip = 0.0;     // ultimate unit tip resistance of the soil (none: the axial curves act alike both ways)
+  int threads = 0;      // thread setting of every case
+  // The soil's reaction limited by a maximum stress transfer (with the e50 that the generated axial curves then
+  // ask for).
+  bool limited = false;
+  double first_step = 1.0, min_step = 0.05;  // load steps of every case
+};
+
+constexpr double kHalfSpacing = 6.0;  // ft: the piles stand at (+-6, +-6) ft, the 2-D rows of two at +-6 ft
+
+// Four piles at the corners of a 12 ft square in 3-D; in 2-D two rows of two piles at the same offsets.
+std::string group_input(const std::vector<Case>& cases, const Group& g) {
+  const std::string ground = "-0.01";  // ft above the heads
+  std::string s = "PILE GROUP ON AN ELASTIC SUBGRADE\nFOUNDATION STIFFNESS\nRUN OPTIONS\n";
+  s += std::string("1 ") + (g.dimension == 2 ? "2" : "3") + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n";
+  s += "PILE CAP\n13.0 13.0 4.0 0.0 0.0 0\nLOAD CASES\n" + std::to_string(cases.size()) + " 0 1 5 0\n";
+  for (const Case& c : cases) s += case_text(c, g.threads, g.first_step, g.min_step);
+  s += "LOAD COMBINATIONS\n0 0 1 5 0\nDISTRIBUTED LOAD SETS\n0\nSOIL MOVEMENT SETS\n0\nPILE ROWS\n";
+  const std::string h = num(kHalfSpacing), m = num(-kHalfSpacing);
+  if (g.dimension == 2) {
+    s += "2\n";
+    for (const std::string& y : {m, h}) s += "2 2 1 0 0 0 1\n0.0 12.0 1.0 1.0 1.0\n0.0 " + y + " 0.0 " + ground + "\n";
+  } else {
+    s += "4\n";
+    for (const std::string& y : {m, h}) {
+      for (const std::string& z : {m, h}) {
+        s += "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 " + y + " " + z + " 0.0 90.0 0.0 " + ground + "\n";
+      }
+    }
+  }
+  s += "PILE TYPES\n1\n1 1\n" + std::to_string(g.increments) + " 60.0 1\n0.0 60.0 1\n";
+  s += "CROSS SECTIONS\n1\n1 1 1 0\n'PIPE 18 X 0.5'\n18.0 17.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+       "11200000.0 27.49 1053.2 1053.2 0.0 2.359E10 7658000.0 400000.0 29000000.0 0.0 56.55 0 7658000.0 400000.0 0\n"
+       "0 0 0.5 1 0 0\n'PIPE 18 X 0.5'\n";
+  const std::string layer = std::string(g.limited ? "115.0 500.0 0.0 100.0 0.0 0.01" : "115.0 0.0 0.0 100.0 0.0 0.0") +
+                            " 0.0 1000.0 " + num(g.tip) + "\n";
+  s += "SOIL LAYERS\n1\n1 12\n0.0 80.0\n2 9\n" + layer + layer;
+  s += "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES\n1\n1\n";
+  if (g.dimension == 3) s += "ROWS WITH GENERATED TORQUE-ROTATION CURVES\n1\n1\n";
+  s += "USER MOMENT-CURVATURE SETS\n0\nMOMENT-CURVATURE CURVES OF THE CROSS SECTIONS\n0\n"
+       "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n0\n";
+  return s;
+}
+
+// ---- Reading the outputs ----
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The part of `text` from `from` (inclusive) up to the next `to` (or the end); empty when `from` is absent.
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t a = text.find(from);
+  if (a == std::string::npos) return "";
+  const std::size_t b = text.find(to, a + from.size());
+  return text.substr(a, b == std::string::npos ? std::string::npos : b - a);
+}
+
+std::string case_heading(int c) {
+  std::string n = std::to_string(c);
+  return "LOAD CASE : " + std::string(5 - n.size(), ' ') + n + "\n";
+}
+
+// The lines of load case c in a file whose cases open with the "LOAD CASE :" heading.
+std::string case_part(const std::string& text, int c) { return between(text, case_heading(c), "LOAD CASE : "); }
+
+std::vector<std::string> lines_with(const std::string& text, const std::string& needle) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines_of(text)) {
+    if (line.find(needle) != std::string::npos) out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<double> numbers(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<double> v;
+  for (double x; in >> x;) v.push_back(x);
+  return v;
+}
+
+double value_after(const std::string& line, const std::string& key) {
+  const std::size_t at = line.find(key);
+  EXPECT_NE(at, std::string::npos) << key << " in " << line;
+  return at == std::string::npos ? NAN : std::stod(line.substr(at + key.size()));
+}
+
+using Matrix = std::array<std::array<double, 6>, 6>;
+
+// The blocks of CapStiffnessFile, each heading and six rows.
+std::vector<Matrix> cap_stiffness_blocks(const std::string& text) {
+  std::vector<Matrix> blocks;
+  const std::vector<std::string> lines = lines_of(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != "     * EQV. STIFFNESS MATRIX AT ORIGIN *") continue;
+    Matrix K{};
+    for (std::size_t r = 0; r < 6 && i + 1 + r < lines.size(); ++r) {
+      const std::vector<double> row = numbers(lines[i + 1 + r]);
+      EXPECT_EQ(row.size(), 6u) << lines[i + 1 + r];
+      for (std::size_t c = 0; c < 6 && c < row.size(); ++c) K[r][c] = row[c];
+    }
+    blocks.push_back(K);
+  }
+  return blocks;
+}
+
+// The printed stiffness matrices of an estimation by degree of freedom (ResultsFile), one per level: the rows
+// after each "DOF" header line that follows a level line.
+std::vector<std::vector<std::vector<double>>> printed_matrices(const std::string& results, int ndof) {
+  std::vector<std::vector<std::vector<double>>> out;
+  const std::string report = results.substr(results.find("* PILE CAP STIFFNESS ESTIMATION *"));
+  const std::vector<std::string> lines = lines_of(report);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].find("   N:") == std::string::npos) continue;
+    std::vector<std::vector<double>> K;
+    for (int r = 1; r <= ndof && i + 1 + static_cast<std::size_t>(r) < lines.size(); ++r) {
+      std::vector<double> row = numbers(lines[i + 1 + static_cast<std::size_t>(r)]);
+      EXPECT_EQ(row.size(), static_cast<std::size_t>(ndof + 1)) << lines[i + 1 + static_cast<std::size_t>(r)];
+      if (row.empty()) continue;
+      EXPECT_EQ(row[0], r);
+      row.erase(row.begin());
+      K.push_back(row);
+    }
+    out.push_back(K);
+  }
+  return out;
+}
+
+// The pile-top axial and torsional stiffness of each row of the last point in DiagnosticFile.
+std::vector<std::array<double, 2>> pile_top_stiffness(const std::string& diagnostic, int rows) {
+  const std::vector<std::string> lines = lines_of(diagnostic);
+  std::vector<std::array<double, 2>> out;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].rfind("     PILE=", 0) != 0) continue;
+    const std::vector<double> v = numbers(lines[i + 1]);
+    EXPECT_EQ(v.size(), 2u) << lines[i + 1];
+    if (v.size() == 2) out.push_back({v[0], v[1]});
+  }
+  if (out.size() > static_cast<std::size_t>(rows)) out.erase(out.begin(), out.end() - rows);
+  return out;
+}
+
+// ---- Target-deflection search that converges ----
+
+// Point 1 at half the case's load, point 2 at the whole: a target of 0.05 in along Y at level 1 (0.025 in at
+// level 0.5), 1 %, at most 10 trials. The lateral response is linear, so the third trial (the interpolation
+// between the zero load and the first factor) lands within the tolerance, and point 2 needs one trial less.
+class TargetSearchRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    run_ = new RunFolder;
+    Case c{"LATERAL TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}},
+           target_case({0.5, 1.0}, 1, 2, 0.05, 1.0, 10)};
+    run_->write(RunFolder::kInput, group_input({c}, Group{}));
+    status_ = run_->call();
+  }
+  static void TearDownTestSuite() {
+    delete run_;
+    run_ = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(status_, 0) << run_->read(RunFolder::kRuntime); }
+
+  static RunFolder* run_;
+  static int status_;
+};
+
+RunFolder* TargetSearchRun::run_ = nullptr;
+int TargetSearchRun::status_ = -1;
+
+TEST_F(TargetSearchRun, TrialsRunUntilTheDeflectionIsWithinTheTolerance) {
+  // The status lines of the case: trials outside the tolerance end with line 10, the one within it with line 1.
+  const std::vector<std::string> status = lines_of(case_part(run_->read(RunFolder::kStatus), 1));
+  const std::string iter = "      STIFFNESS ESTIMATION, ITER : ";
+  const std::vector<std::string> want = {
+      "LOAD CASE :     1",
+      "      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.50000",
+      iter + "    0 FACTOR :      0.00000",
+      "    10 ANALYSIS COMPLETED",
+      iter + "    1 FACTOR :      1.00000",
+      "    10 ANALYSIS COMPLETED",
+      iter + "    2 FACTOR : *",
+      "    1 ANALYSIS COMPLETED",
+      // The second point starts from the first point's zero-load trial: its first trial takes the factor 1.
+      "      STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      1.00000",
+      iter + "    1 FACTOR :      1.00000",
+      "    10 ANALYSIS COMPLETED",
+      iter + "    2 FACTOR : *",
+      "    1 ANALYSIS COMPLETED",
+      // The total load's point and its run each say so.
+      "      ANALYSIS DUE TO TOTAL LOAD",
+      "      ANALYSIS DUE TO TOTAL LOAD",
+      "    1 ANALYSIS COMPLETED",
+  };
+  ASSERT_EQ(status.size(), want.size()) << case_part(run_->read(RunFolder::kStatus), 1);
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    if (want[i].back() == '*') {
+      EXPECT_EQ(status[i].substr(0, want[i].size() - 1), want[i].substr(0, want[i].size() - 1));
+      EXPECT_EQ(status[i].size(), want[i].size() - 1 + 12) << status[i];  // F12.5
+    } else {
+      EXPECT_EQ(status[i], want[i]) << i;
+    }
+  }
+
+  // RuntimeFile: each trial's factor and load (the point's load times the factor), then the verdict.
+  const std::string log = case_part(run_->read(RunFolder::kRuntime), 1);
+  const std::string zero = "  0.00000E+00";
+  for (const std::string& block :
+       {"\n     STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.50000\n\n"
+        "     STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n\n     LOAD : " +
+            zero + zero + zero + zero + zero + zero + "\n",
+        "\n     STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n\n     LOAD :   0.20000E+05  0.40000E+04" +
+            zero + zero + zero + zero + "\n",
+        "\n     STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      1.00000\n\n"
+        "     STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n\n     LOAD :   0.40000E+05  0.80000E+04" +
+            zero + zero + zero + zero + "\n",
+        std::string("\n     STIFFNESS ESTIMATION,  COMPUTED DEF.:      0.0000 TARGET DEF.:      0.0250 "
+                    "ERROR(%):    100.0000\n")}) {
+    EXPECT_NE(log.find(block), std::string::npos) << block;
+  }
+  EXPECT_EQ(log.find("MAX. ITER. REACHED"), std::string::npos);
+  // The verdicts of each point: outside the tolerance until the last, which is within it.
+  const std::vector<std::string> verdicts = lines_with(log, " COMPUTED DEF.: ");
+  ASSERT_EQ(verdicts.size(), 5u) << log;
+  const double targets[] = {0.025, 0.025, 0.025, 0.05, 0.05};
+  const bool within[] = {false, false, true, false, true};
+  for (std::size_t i = 0; i < verdicts.size(); ++i) {
+    EXPECT_EQ(value_after(verdicts[i], "TARGET DEF.:"), targets[i]);
+    const double m = value_after(verdicts[i], "COMPUTED DEF.:");
+    const double error = value_after(verdicts[i], "ERROR(%):");
+    EXPECT_NEAR(error, 100.0 * std::abs(m - targets[i]) / targets[i], 0.2) << verdicts[i];
+    EXPECT_EQ(error <= 1.0, within[i]) << verdicts[i];
+  }
+
+  // TraceFile: the trial lines.
+  const std::vector<std::string> traced = lines_with(run_->read(RunFolder::kTrace), "STIFFNESS ESTIMATION, ITER :");
+  ASSERT_EQ(traced.size(), 5u);
+  const std::string traced_iter = "     STIFFNESS ESTIMATION, ITER : ";
+  EXPECT_EQ(traced[0], traced_iter + "    0 FACTOR :      0.00000");
+  EXPECT_EQ(traced[1], traced_iter + "    1 FACTOR :      1.00000");
+  EXPECT_EQ(traced[2].substr(0, traced_iter.size() + 5), traced_iter + "    2");
+  EXPECT_EQ(traced[3], traced_iter + "    1 FACTOR :      1.00000");
+  EXPECT_EQ(traced[4].substr(0, traced_iter.size() + 5), traced_iter + "    2");
+
+  // One matrix per point on CapStiffnessFile, and the case and point lines on DiagnosticFile.
+  const std::string cap = run_->read(kCapStiffness);
+  EXPECT_EQ(lines_of(cap).size(), 14u) << cap;
+  EXPECT_EQ(cap_stiffness_blocks(cap).size(), 2u);
+  const std::string diagnostic = run_->read(kDiagnostic);
+  EXPECT_EQ(lines_with(diagnostic, "LOAD CASE="), std::vector<std::string>{"     LOAD CASE=    1     NPOINTS=    2"});
+  EXPECT_EQ(lines_with(diagnostic, "POINT="), (std::vector<std::string>{"     POINT=    1", "     POINT=    2"}));
+  EXPECT_EQ(lines_with(diagnostic, "NPILES="), (std::vector<std::string>{"     NPILES=    4", "     NPILES=    4"}));
+  // No point of the case failed.
+  EXPECT_EQ(run_->read(RunFolder::kDetailed).find("   -1   N:"), std::string::npos);
+}
+
+// The equivalent stiffness of the four identical vertical piles at the origin against the closed form of a long
+// pile on a uniform subgrade: K_HH = 4 EI b^3, K_HM = 2 EI b^2, K_MM = 2 EI b with b = (Es / 4EI)^(1/4). The
+// axial and torsional head stiffnesses of each pile (ka, kt) are the ones the linear models read back, as
+// DiagnosticFile shows them. The pile model lumps the subgrade at nodes 6 in apart: its error against the
+// continuous pile is of the order of (b h)^2 = 0.4 %, and the pile's finite length adds exp(-b L) = 0.04 %, so
+// the lateral terms must agree within 0.5 %; the sums of the axial terms are exact to the print (6 digits).
+TEST_F(TargetSearchRun, GroupStiffnessAtTheOriginMatchesTheLongPileClosedForm) {
+  const std::vector<Matrix> blocks = cap_stiffness_blocks(run_->read(kCapStiffness));
+  ASSERT_EQ(blocks.size(), 2u);
+  const Matrix& K = blocks[1];
+  const auto top = pile_top_stiffness(run_->read(kDiagnostic), 4);
+  ASSERT_EQ(top.size(), 4u);
+
+  const double EI = 29.0e6 * 1053.2, Es = 18.0 * 100.0, n = 4.0;
+  const double beta = std::pow(Es / (4.0 * EI), 0.25);
+  const double KHH = 4.0 * EI * beta * beta * beta, KHM = 2.0 * EI * beta * beta, KMM = 2.0 * EI * beta;
+  // Rows in input order: (y, z) = (-72, -72), (-72, 72), (72, -72), (72, 72) in.
+  const double y[] = {-72.0, -72.0, 72.0, 72.0}, z[] = {-72.0, 72.0, -72.0, 72.0};
+  double ka = 0.0, kt = 0.0, kay = 0.0, kaz = 0.0, kayy = 0.0, kazz = 0.0, r2 = 0.0;
+  for (std::size_t r = 0; r < 4; ++r) {
+    ka += top[r][0];
+    kt += top[r][1];
+    kay += top[r][0] * y[r];
+    kaz += top[r][0] * z[r];
+    kayy += top[r][0] * y[r] * y[r];
+    kazz += top[r][0] * z[r] * z[r];
+    r2 += y[r] * y[r] + z[r] * z[r];
+  }
+  const double lateral = 5e-3, print = 1e-5;
+  const auto expect_rel = [](double got, double want, double tol, const char* what) {
+    EXPECT_NEAR(got, want, tol * std::abs(want)) << what;
+  };
+  expect_rel(K[0][0], ka, print, "K11 = sum ka");
+  expect_rel(K[1][1], n * KHH, lateral, "K22 = n KHH");
+  expect_rel(K[2][2], n * KHH, lateral, "K33 = n KHH");
+  expect_rel(K[1][5], n * KHM, lateral, "K26 = n KHM");
+  expect_rel(K[2][4], -n * KHM, lateral, "K35 = -n KHM");
+  expect_rel(K[4][4], kazz + n * KMM, lateral * n * KMM / (kazz + n * KMM) + print, "K55 = ka z^2 + n KMM");
+  expect_rel(K[5][5], kayy + n * KMM, lateral * n * KMM / (kayy + n * KMM) + print, "K66 = ka y^2 + n KMM");
+  expect_rel(K[3][3], kt + KHH * r2, lateral, "K44 = kt + KHH (y^2 + z^2)");
+  // The couplings of the vertical with the rotations follow the piles' own axial stiffness.
+  EXPECT_NEAR(K[0][4], kaz, print * ka * 72.0) << "K15";
+  EXPECT_NEAR(K[0][5], -kay, print * ka * 72.0) << "K16";
+  // Symmetric, and the couplings the square group does not have are zero.
+  for (std::size_t i = 0; i < 6; ++i) {
+    for (std::size_t j = 0; j < 6; ++j) {
+      const double scale = std::sqrt(std::abs(K[i][i] * K[j][j]));
+      EXPECT_NEAR(K[i][j], K[j][i], print * scale) << i + 1 << "," << j + 1;
+      const bool coupled = i == j || (i == 0 && (j == 4 || j == 5)) || (j == 0 && (i == 4 || i == 5)) ||
+                           (i == 1 && j == 5) || (i == 5 && j == 1) || (i == 2 && j == 4) || (i == 4 && j == 2);
+      if (!coupled) {
+        EXPECT_NEAR(K[i][j], 0.0, 1e-9 * scale) << i + 1 << "," << j + 1;
+      }
+    }
+  }
+}
+
+// ---- Searches that end otherwise ----
+
+// One run, one case per way a search can end. For each: the trials of its single point (the factors in order),
+// how many end with status line 10, the verdict lines' error texts, whether the last says "MAX. ITER. REACHED",
+// and whether the point got its stiffness (a matrix on CapStiffnessFile and a "POINT=" line) or the "-1" mark.
+struct Ending {
+  const char* name;
+  std::vector<double> stiffness;
+  std::vector<double> loads;  // vertical, Y, moment Z
+  std::vector<std::string> trials;  // ITER numbers and factors as StatusFile prints them
+  int outside;                      // status lines 10
+  std::vector<std::string> errors;  // ERROR(%) fields of the verdict lines
+  bool max_reached;
+  bool stiffness_reported;
+};
+
+TEST(TargetSearchEnding, EachEndingLeavesItsLinesAndItsStiffnessOrTheFailedMark) {
+  const std::vector<double> lateral = {40000.0, 8000.0, 0.0};
+  const std::vector<Ending> endings = {
+      // Two trials are not enough: the second is the last, outside the tolerance, and still gives the stiffness.
+      {"TWO TRIALS", target_case({1.0}, 1, 2, 0.05, 1.0, 2), lateral, {"    0 *     0.00000", "    1 *     1.00000"},
+       1, {"   100.0000", ""}, true, true},
+      // No trial is ever within a negative tolerance: 50 trials asked, 19 run.
+      {"NINETEEN TRIALS", target_case({1.0}, 1, 2, 0.05, -1.0, 50), lateral, {}, 18, {}, true, true},
+      // A zero target that the load never meets exactly (the moment about Z moves the cap along Y, and only the
+      // Y load is scaled): every error is infinite, never within the tolerance. (A zero target met exactly is
+      // shown in the two-dimensional model, whose cap stays exactly in place under no load.)
+      {"ZERO TARGET MISSED", target_case({1.0}, 1, 2, 0.0, 1.0, 3, 1), {40000.0, 8000.0, 300000.0},
+       {"    0 *     0.00000", "    1 *     1.00000", "    2 *"}, 2, {"   Infinity", "   Infinity", "   Infinity"},
+       true, true},
+      // Search mode 0: one trial at the level's factor, no verdict line.
+      {"LOAD LEVEL ONLY", target_case({0.5}, 0, 2, 0.05, 1.0, 10), lateral, {"    0 *     0.50000"}, 0, {}, false,
+       true},
+      // One trial, and a count of 0 read as one: the zero-load trial is reported as an ordinary load, it leaves
+      // no stiffness block, and the point is marked as failed.
+      {"ONE TRIAL", target_case({1.0}, 1, 2, 0.05, 1.0, 1), lateral, {"    0 *     0.00000"}, 0, {}, false, false},
+      {"NO TRIAL", target_case({1.0}, 1, 2, 0.05, 1.0, 0), lateral, {"    0 *     0.00000"}, 0, {}, false, false},
+  };
+  std::vector<Case> cases;
+  for (const Ending& e : endings) {
+    cases.push_back({e.name, 11, {{e.loads[0], e.loads[1], e.loads[2], 0, 0, 0, 0, 0, 0}}, e.stiffness});
+  }
+  RunFolder run;
+  run.write(RunFolder::kInput, group_input(cases, Group{3, 60, 0.0, 0}));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+
+  const std::string status = run.read(RunFolder::kStatus), log = run.read(RunFolder::kRuntime);
+  const std::string detailed = run.read(RunFolder::kDetailed), diagnostic = run.read(kDiagnostic);
+  const std::string results = run.read(RunFolder::kResults);
+  std::size_t blocks = 0;
+  for (std::size_t k = 0; k < endings.size(); ++k) {
+    const Ending& e = endings[k];
+    const int c = static_cast<int>(k) + 1;
+    SCOPED_TRACE(e.name);
+    const std::string lines = case_part(status, c), trace = case_part(log, c);
+    // The heading of the case's estimation names its basis.
+    const std::string basis = std::string(e.name) == "LOAD LEVEL ONLY" ? "- BASED ON TOTAL APPLIED LOAD  \n"
+                                                                        : "- BASED ON TARGET DEFLECTION   \n";
+    EXPECT_NE(case_part(results, c).find("\n\n     * PILE CAP STIFFNESS ESTIMATION *\n     " + basis),
+              std::string::npos);
+    const std::vector<std::string> trials = lines_with(lines, "STIFFNESS ESTIMATION, ITER :");
+    if (std::string(e.name) == "NINETEEN TRIALS") {
+      ASSERT_EQ(trials.size(), 19u) << lines;
+      EXPECT_NE(trials.back().find("ITER :    18 FACTOR :"), std::string::npos);
+    } else {
+      ASSERT_EQ(trials.size(), e.trials.size()) << lines;
+      for (std::size_t t = 0; t < trials.size(); ++t) {
+        // "ITER :" number, " FACTOR :" and the factor (F12.5): "*" stands for " FACTOR :" and, where the
+        // expectation ends there, for any factor.
+        std::string want = "      STIFFNESS ESTIMATION, ITER : " + e.trials[t];
+        want.replace(want.find('*'), 1, "FACTOR : ");
+        if (want.back() == ' ') {
+          EXPECT_EQ(trials[t].substr(0, want.size()), want);
+        } else {
+          EXPECT_EQ(trials[t], want);
+        }
+      }
+    }
+    EXPECT_EQ(lines_with(lines, "    10 ANALYSIS COMPLETED").size(), static_cast<std::size_t>(e.outside)) << lines;
+    // After the trials: the point's last status line, then the total load's.
+    EXPECT_NE(lines.find(trials.back() + "\n    1 ANALYSIS COMPLETED\n      ANALYSIS DUE TO TOTAL LOAD\n"),
+              std::string::npos)
+        << lines;
+
+    const std::vector<std::string> verdicts = lines_with(trace, " COMPUTED DEF.: ");
+    if (std::string(e.name) == "NINETEEN TRIALS") {
+      EXPECT_EQ(verdicts.size(), 19u);
+    } else if (e.errors.empty()) {
+      EXPECT_TRUE(verdicts.empty()) << trace;
+      // Search mode 0 and single trials print no trial lines on RuntimeFile either.
+      if (std::string(e.name) == "LOAD LEVEL ONLY") {
+        EXPECT_EQ(trace.find("ITER :"), std::string::npos);
+      }
+    } else {
+      ASSERT_EQ(verdicts.size(), e.errors.size()) << trace;
+      for (std::size_t t = 0; t < verdicts.size(); ++t) {
+        if (e.errors[t].empty()) continue;
+        EXPECT_EQ(verdicts[t].substr(verdicts[t].find(" ERROR(%): ") + 11), e.errors[t]) << verdicts[t];
+      }
+    }
+    EXPECT_EQ(lines_with(trace, "MAX. ITER. REACHED").size(), e.max_reached ? 1u : 0u) << trace;
+    if (e.max_reached) {
+      EXPECT_EQ(lines_with(trace, "MAX. ITER. REACHED")[0], verdicts.back());
+    }
+
+    const std::string points = between(diagnostic, "LOAD CASE=" + std::string(5 - std::to_string(c).size(), ' ') +
+                                                       std::to_string(c),
+                                       "LOAD CASE=");
+    const std::string failed = "       -1   N:    1  FACTOR :";
+    const std::string marks = case_part(detailed, c);
+    if (e.stiffness_reported) {
+      ++blocks;
+      EXPECT_NE(points.find("\n     POINT=    1\n"), std::string::npos) << points;
+      EXPECT_EQ(marks.find(failed), std::string::npos);
+    } else {
+      EXPECT_EQ(points.find("POINT="), std::string::npos) << points;
+      EXPECT_NE(marks.find(failed + "    1.0000\n"), std::string::npos) << marks;
+    }
+  }
+  EXPECT_EQ(cap_stiffness_blocks(run.read(kCapStiffness)).size(), blocks);
+}
+
+// A point whose search fails: the soil's reaction is limited (a maximum stress transfer) and each load is
+// carried whole or not at all (first and minimum load step 1), so the first loaded trial of point 1 (100 times
+// the load) cannot be carried. The point gets the "-1" mark and no stiffness; point 2 still runs, from the pair
+// of point 1's zero-load trial (its first trial takes the factor 1), and reaches its target on the softening
+// soil.
+TEST(TargetSearchEnding, FailedPointIsMarkedAndTheNextPointStillRuns) {
+  Case c{"FAILED POINT", 11, {{0.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({100.0, 1.0}, 1, 2, 0.05, 1.0, 10)};
+  RunFolder run;
+  run.write(RunFolder::kInput, group_input({c}, Group{3, 60, 0.0, 0, true, 1.0, 1.0}));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+
+  const std::string status = case_part(run.read(RunFolder::kStatus), 1);
+  EXPECT_EQ(status.substr(0, status.find("      STIFFNESS ESTIMATION, POINT :    2")),
+            "LOAD CASE :     1\n"
+            "      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :    100.00000\n"
+            "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n"
+            "    10 ANALYSIS COMPLETED\n"
+            "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n"
+            "    6 NO CONVERGENCE ON PILES   \n");
+  EXPECT_NE(status.find("      STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      1.00000\n"
+                        "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n"),
+            std::string::npos)
+      << status;
+  const std::string point2 = case_part(run.read(RunFolder::kRuntime), 1);
+  const std::vector<std::string> verdicts =
+      lines_with(point2.substr(point2.find("POINT :    2/   2")), " COMPUTED DEF.: ");
+  ASSERT_GE(verdicts.size(), 2u);
+  EXPECT_LE(value_after(verdicts.back(), "ERROR(%):"), 1.0) << verdicts.back();
+
+  EXPECT_NE(run.read(RunFolder::kDetailed).find("\n       -1   N:    1  FACTOR :  100.0000\n"), std::string::npos);
+  EXPECT_EQ(lines_with(run.read(kDiagnostic), "POINT="), std::vector<std::string>{"     POINT=    2"});
+  EXPECT_EQ(cap_stiffness_blocks(run.read(kCapStiffness)).size(), 1u);
+}
+
+// The two-dimensional search: a target of 0.05 in along Y reached as in three dimensions, whose stiffness at the
+// origin is that of the same four piles (rows of two at +-72 in, each pile's axial stiffness from
+// DiagnosticFile); then a zero target met by the zero load at once (error 0). That trial ends the search, so the
+// case keeps no first pair, and its second point starts again at the zero load: neither from a pair of its own
+// nor from the first case's. Last, a target rotation about Z, reached.
+TEST(TargetSearchRun2D, TargetsReachedWithTheGroupStiffnessOfTheRowsAndAZeroTarget) {
+  std::vector<Case> cases = {
+      {"LATERAL TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({1.0}, 1, 2, 0.05, 1.0, 10)},
+      {"ZERO TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({0.5, 1.0}, 1, 2, 0.0, 1.0, 10)},
+      {"ROTATION TARGET", 11, {{0.0, 0.0, 300000.0, 0, 0, 0, 0, 0, 0}}, target_case({1.0}, 1, 3, 0.0, 1.0, 10)},
+  };
+  // The plane model's degree of freedom 3 is the rotation about Z: its target is the rotation's (the last of
+  // the six targets), 0.0001 rad, and the displacement along Z (0 here) plays no part.
+  cases[2].stiffness[1 + 2 + 5] = 0.0001;
+  RunFolder run;
+  run.write(RunFolder::kInput, group_input(cases, Group{2, 120, 0.0, 0}));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+
+  const std::string zero_trial =
+      "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000\n    1 ANALYSIS COMPLETED\n";
+  EXPECT_EQ(case_part(run.read(RunFolder::kStatus), 2),
+            "LOAD CASE :     2\n      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.50000\n" + zero_trial +
+                "      STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      1.00000\n" + zero_trial +
+                "      ANALYSIS DUE TO TOTAL LOAD\n      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n");
+  const std::string met =
+      "     STIFFNESS ESTIMATION,  COMPUTED DEF.:      0.0000 TARGET DEF.:      0.0000 ERROR(%):      0.0000";
+  EXPECT_EQ(lines_with(case_part(run.read(RunFolder::kRuntime), 2), " COMPUTED DEF.: "),
+            (std::vector<std::string>{met, met}));
+
+  const std::vector<std::string> reached = lines_with(case_part(run.read(RunFolder::kRuntime), 1), " COMPUTED DEF.: ");
+  ASSERT_FALSE(reached.empty());
+  EXPECT_LE(value_after(reached.back(), "ERROR(%):"), 1.0) << reached.back();
+  EXPECT_EQ(lines_with(case_part(run.read(RunFolder::kStatus), 1), "    1 ANALYSIS COMPLETED").size(), 2u);
+
+  const std::vector<std::string> rotation = lines_with(case_part(run.read(RunFolder::kRuntime), 3), " COMPUTED DEF.: ");
+  ASSERT_GE(rotation.size(), 2u);
+  for (const std::string& line : rotation) {
+    EXPECT_NE(line.find(" TARGET DEF.:      0.0001 "), std::string::npos) << line;
+  }
+  EXPECT_LE(value_after(rotation.back(), "ERROR(%):"), 1.0) << rotation.back();
+  EXPECT_NE(run.read(RunFolder::kResults).find("ROTATION Z,  TARGET =  1.00000E-04 , COMPUTED ="), std::string::npos);
+
+  // Four matrices, one per point; the first one is the reached target's.
+  const std::vector<std::string> cap = lines_of(run.read(kCapStiffness));
+  ASSERT_EQ(cap.size(), 16u);
+  std::vector<std::vector<double>> K;
+  for (std::size_t r = 1; r < 4; ++r) K.push_back(numbers(cap[r]));
+  ASSERT_EQ(cap[0], "     * EQV. STIFFNESS MATRIX AT ORIGIN *");
+  const std::vector<std::string> diagnostic = lines_of(run.read(kDiagnostic));
+  std::vector<double> ka;
+  for (std::size_t i = 0; i + 1 < diagnostic.size(); ++i) {
+    if (diagnostic[i].rfind("     PILE=", 0) == 0) ka.push_back(numbers(diagnostic[i + 1]).at(0));
+  }
+  ASSERT_EQ(ka.size(), 8u);  // two rows at each of four points
+  const double EI = 29.0e6 * 1053.2, Es = 18.0 * 100.0, beta = std::pow(Es / (4.0 * EI), 0.25), n = 4.0;
+  const double rows_ka = 2.0 * (ka[0] + ka[1]), rows_kayy = 2.0 * (ka[0] + ka[1]) * 72.0 * 72.0;
+  EXPECT_NEAR(K[0][0], rows_ka, 1e-5 * rows_ka);
+  EXPECT_NEAR(K[1][1], n * 4.0 * EI * std::pow(beta, 3), 5e-3 * n * 4.0 * EI * std::pow(beta, 3));
+  EXPECT_NEAR(K[1][2], n * 2.0 * EI * beta * beta, 5e-3 * n * 2.0 * EI * beta * beta);
+  EXPECT_NEAR(K[2][2], rows_kayy + n * 2.0 * EI * beta, 5e-3 * n * 2.0 * EI * beta + 1e-5 * K[2][2]);
+  EXPECT_EQ(K[0][1], 0.0);
+  EXPECT_EQ(K[1][0], 0.0);
+}
+
+// ---- Estimation by degree of freedom ----
+
+// The case's load in every degree of freedom but the torsion, at two levels; friction piles, so that the axial
+// response is the same in tension and in compression and the group's flexibility is symmetric. The same group and
+// load in the two-dimensional model (two rows of two piles) has the in-plane part of the same stiffness.
+class DofEstimation : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // vertical, Y, moment Z, Z, moment Y, moment X (none)
+    const Case c{"BY DEGREE OF FREEDOM", 1, {{40000.0, 8000.0, 300000.0, 8000.0, 300000.0, 0.0, 0, 0, 0}}, {0.5, 1.0}};
+    for (int d = 0; d < 2; ++d) {
+      runs_[d] = new RunFolder;
+      runs_[d]->write(RunFolder::kInput, group_input({c}, Group{d == 0 ? 3 : 2, 120, 0.0, 0}));
+      status_[d] = runs_[d]->call();
+    }
+  }
+  static void TearDownTestSuite() {
+    for (RunFolder*& r : runs_) {
+      delete r;
+      r = nullptr;
+    }
+  }
+  void SetUp() override {
+    for (int d = 0; d < 2; ++d) ASSERT_EQ(status_[d], 0) << runs_[d]->read(RunFolder::kRuntime);
+  }
+
+  static RunFolder* runs_[2];  // 3-D, 2-D
+  static int status_[2];
+};
+
+RunFolder* DofEstimation::runs_[2] = {nullptr, nullptr};
+int DofEstimation::status_[2] = {-1, -1};
+
+TEST_F(DofEstimation, SymmetricGroupGivesASymmetricMatrixWithTheTorsionSkipped) {
+  const RunFolder& run = *runs_[0];
+  std::string want = "LOAD CASE :     1\n";
+  for (int dof = 1; dof <= 6; ++dof) {
+    for (int level = 1; level <= 2; ++level) {
+      want += "      DOF :     " + std::to_string(dof) + " POINT :     " + std::to_string(level) + "\n";
+      want += dof == 4 ? "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO\n" : "    1 ANALYSIS COMPLETED\n";
+    }
+  }
+  want += "      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n";
+  EXPECT_EQ(case_part(run.read(RunFolder::kStatus), 1), want);
+
+  // Each degree of freedom gets its heading and, unless skipped, its point tables (load-displacement, then
+  // flexibility) before the next one.
+  const std::string results = run.read(RunFolder::kResults);
+  const char* heads[] = {"FORCE X", "FORCE Y", "FORCE Z", "MOMENT X", "MOMENT Y", "MOMENT Z"};
+  std::size_t from = results.find("\n     * PILE CAP FLEXIBILITY ESTIMATION *\n");
+  ASSERT_NE(from, std::string::npos);
+  for (int dof = 1; dof <= 6; ++dof) {
+    const std::string head = "\n     DOF   : " + std::to_string(dof) + " (" + heads[dof - 1] + ")\n\n";
+    const std::size_t at = results.find(head, from);
+    ASSERT_NE(at, std::string::npos) << head;
+    const std::size_t next = results.find("\n     DOF   : ", at + head.size());
+    const std::string part = results.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    if (dof == 4) {
+      EXPECT_EQ(part, head + "             DOF NOT CONSIDERED SINCE APPLIED FORCE AT CAP IS ZERO\n");
+    } else {
+      const std::string load = dof <= 3 ? "         N     FORCE,KIP\n" : "         N  MOMENT,KIP-IN\n";
+      EXPECT_EQ(part.substr(head.size(), load.size()), load) << part;
+      const std::string s = std::to_string(dof);
+      EXPECT_NE(part.find("         N         S1" + s + "            S2" + s), std::string::npos) << part;
+    }
+    from = at + head.size();
+  }
+
+  // The matrix of each level: symmetric; zero where the square group couples nothing; K(4,4) the placeholder.
+  const auto matrices = printed_matrices(results, 6);
+  ASSERT_EQ(matrices.size(), 2u);
+  for (const auto& K : matrices) {
+    ASSERT_EQ(K.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+      for (std::size_t j = 0; j < 6; ++j) {
+        const double scale = std::sqrt(std::abs(K[i][i] * K[j][j]));
+        EXPECT_NEAR(K[i][j], K[j][i], 1e-5 * scale) << i + 1 << "," << j + 1;
+        const bool coupled = i == j || (i == 1 && j == 5) || (i == 5 && j == 1) || (i == 2 && j == 4) ||
+                             (i == 4 && j == 2);
+        if (!coupled) {
+          EXPECT_NEAR(K[i][j], 0.0, 1e-9 * scale) << i + 1 << "," << j + 1;
+        }
+      }
+    }
+    EXPECT_EQ(K[3][3], 1.0);
+    EXPECT_NEAR(K[1][1], K[2][2], 1e-5 * K[1][1]);
+    EXPECT_NEAR(K[4][4], K[5][5], 1e-5 * K[4][4]);
+    EXPECT_NEAR(K[1][5], -K[2][4], 1e-5 * std::abs(K[1][5]));
+    EXPECT_GT(K[1][5], 0.0);
+  }
+  const std::string warning = "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K44  \n";
+  EXPECT_EQ(lines_with(results, "WARNING : STIFFNESS VALUES").size(), 2u);
+  EXPECT_NE(results.find(warning), std::string::npos);
+
+  // StiffnessPointFile: two levels of every degree of freedom in order, the torsion's the unit vector.
+  const std::vector<std::string> records = lines_of(run.read(kStiffnessPoints));
+  ASSERT_EQ(records.size(), 12u);
+  for (std::size_t r = 6; r < 8; ++r) {
+    EXPECT_EQ(numbers(records[r]), (std::vector<double>{double(r - 5), 0, 0, 0, 1, 0, 0})) << records[r];
+  }
+}
+
+// Two rows of two piles in the two-dimensional model have the stiffness of the four piles in the vertical plane
+// of Y: rows 1, 2 and 3 of the 2-D matrix are rows 1, 2 and 6 of the 3-D one, column for column.
+TEST_F(DofEstimation, TwoDimensionalRowsHaveTheInPlaneStiffnessOfTheSameGroup) {
+  const RunFolder& run = *runs_[1];
+  std::string want = "LOAD CASE :     1\n";
+  for (int dof = 1; dof <= 3; ++dof) {
+    for (int level = 1; level <= 2; ++level) {
+      want += "      DOF :     " + std::to_string(dof) + " POINT :     " + std::to_string(level) + "\n";
+      want += "    1 ANALYSIS COMPLETED\n";
+    }
+  }
+  want += "      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n";
+  EXPECT_EQ(case_part(run.read(RunFolder::kStatus), 1), want);
+  const std::string results = run.read(RunFolder::kResults);
+  EXPECT_NE(results.find("\n     DOF   : 3 (MOMENT Z)\n"), std::string::npos);
+  EXPECT_EQ(results.find("WARNING : STIFFNESS VALUES"), std::string::npos);
+
+  const auto planar = printed_matrices(results, 3);
+  const auto spatial = printed_matrices(runs_[0]->read(RunFolder::kResults), 6);
+  ASSERT_EQ(planar.size(), 2u);
+  ASSERT_EQ(spatial.size(), 2u);
+  const std::size_t place[] = {0, 1, 5};
+  for (std::size_t level = 0; level < 2; ++level) {
+    ASSERT_EQ(planar[level].size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      for (std::size_t j = 0; j < 3; ++j) {
+        const double want_ij = spatial[level][place[i]][place[j]];
+        const double scale = std::sqrt(std::abs(planar[level][i][i] * planar[level][j][j]));
+        EXPECT_NEAR(planar[level][i][j], want_ij, 1e-5 * scale) << level + 1 << ": " << i + 1 << "," << j + 1;
+      }
+    }
+  }
+}
+
+// A level the group cannot carry: the soil's reaction is limited (an elastic subgrade with a maximum stress
+// transfer), and the lateral load of level 2 is far beyond what the four piles carry, with no step smaller than
+// the whole load allowed. Level 1 gives its flexibility; level 2 is marked as not converged in both point
+// tables and in the detailed rows, leaves the unit vector in StiffnessPointFile, and the matrix of level 2 has
+// no estimate at all. Every other degree of freedom has no load and is skipped.
+TEST(DofEstimationRun, LevelNotCarriedIsMarkedEverywhereAndLeavesThePlaceholder) {
+  Case c{"LEVEL BEYOND CAPACITY", 1, {{0.0, 400000.0, 0, 0, 0, 0, 0, 0, 0}}, {0.05, 1.0}};
+  RunFolder run;
+  run.write(RunFolder::kInput, group_input({c}, Group{3, 60, 0.0, 0, true, 1.0, 1.0}));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+
+  std::string want = "LOAD CASE :     1\n";
+  for (int dof = 1; dof <= 6; ++dof) {
+    for (int level = 1; level <= 2; ++level) {
+      want += "      DOF :     " + std::to_string(dof) + " POINT :     " + std::to_string(level) + "\n";
+      if (dof != 2) {
+        want += "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO\n";
+      } else {
+        want += level == 1 ? "    1 ANALYSIS COMPLETED\n" : "    3 NO CONVERGENCE ON PILE CAP\n";
+      }
+    }
+  }
+  const std::string status = case_part(run.read(RunFolder::kStatus), 1);
+  EXPECT_EQ(status.substr(0, want.size()), want);
+
+  const std::string results = run.read(RunFolder::kResults);
+  const std::string tables = between(results, "     DOF   : 2 (FORCE Y)\n", "     DOF   : 3 (FORCE Z)\n");
+  const std::string not_converged = "         2     NO CONVERGENCE ON PILE CAP\n";
+  const std::size_t first = tables.find(not_converged);
+  ASSERT_NE(first, std::string::npos) << tables;
+  EXPECT_NE(tables.find(not_converged, first + 1), std::string::npos) << tables;  // the flexibility table too
+  EXPECT_NE(tables.find("\n         1        20.0000 \n"), std::string::npos) << tables;  // level 1: 20 kips
+
+  // The detailed rows of level 2: its negative number and zeros.
+  const std::string detailed = between(run.read(RunFolder::kDetailed), "     CAP FLEX., 2, FORCE Y\n", "CAP FLEX., 3");
+  const std::vector<std::string> rows = lines_with(detailed, "       -2  ");
+  ASSERT_EQ(rows.size(), 1u) << detailed;
+  const std::vector<double> values = numbers(rows[0]);
+  ASSERT_EQ(values.size(), 9u);
+  for (std::size_t k = 1; k < values.size(); ++k) EXPECT_EQ(values[k], 0.0);
+
+  const std::vector<std::string> records = lines_of(run.read(kStiffnessPoints));
+  ASSERT_EQ(records.size(), 12u);
+  EXPECT_EQ(numbers(records[3]), (std::vector<double>{2, 0, 1, 0, 0, 0, 0}));
+  EXPECT_GT(numbers(records[2])[2], 0.0);  // level 1's direct flexibility
+
+  const auto matrices = printed_matrices(results, 6);
+  ASSERT_EQ(matrices.size(), 2u);
+  EXPECT_GT(matrices[0][1][1], 1.0);
+  for (std::size_t i = 0; i < 6; ++i) {
+    for (std::size_t j = 0; j < 6; ++j) EXPECT_EQ(matrices[1][i][j], i == j ? 1.0 : 0.0);
+  }
+  const std::string warning = "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): ";
+  EXPECT_EQ(lines_with(results, warning),
+            (std::vector<std::string>{warning + "K11, K33, K44, K55, K66  ",
+                                      warning + "K11, K22, K33, K44, K55, K66  "}));
+}
+
+// The same level applied in quarters: the first quarter (100 kips) is carried, the next attempts fail down to
+// the smallest step, and the level ends carried in part. Its records pair the load actually carried with the
+// displacement it gave: 100 kips, not the load of the abandoned attempt.
+TEST(DofEstimationRun, LevelCarriedInPartPairsTheCarriedLoadWithItsDisplacement) {
+  Case c{"LEVEL CARRIED IN PART", 1, {{0.0, 400000.0, 0, 0, 0, 0, 0, 0, 0}}, {0.05, 1.0}};
+  RunFolder run;
+  run.write(RunFolder::kInput, group_input({c}, Group{3, 60, 0.0, 0, true, 0.25, 0.05}));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  EXPECT_NE(case_part(run.read(RunFolder::kStatus), 1)
+                .find("      DOF :     2 POINT :     2\n    1 ANALYSIS COMPLETED\n"),
+            std::string::npos);
+  const std::string log = run.read(RunFolder::kRuntime);
+  EXPECT_NE(log.find("STEP     2, TCUR     0.3125, DTCUR     0.0625"), std::string::npos);  // attempts failed
+
+  // DetailedResultsFile: level, load, the displacement of the degree of freedom, then all six, unconverted.
+  const std::string detailed = between(run.read(RunFolder::kDetailed), "     CAP FLEX., 2, FORCE Y\n", "CAP FLEX., 3");
+  const std::vector<std::string> rows = lines_with(detailed, "        2  ");
+  ASSERT_EQ(rows.size(), 1u) << detailed;
+  const std::vector<double> row = numbers(rows[0]);
+  ASSERT_EQ(row.size(), 9u);
+  EXPECT_EQ(row[1], 100000.0);
+  EXPECT_GT(row[2], 0.0);
+  // StiffnessPointFile: the flexibility of level 2 is that displacement over that load.
+  const std::vector<std::string> records = lines_of(run.read(kStiffnessPoints));
+  ASSERT_EQ(records.size(), 12u);
+  const std::vector<double> flexibility = numbers(records[3]);
+  ASSERT_EQ(flexibility.size(), 7u);
+  EXPECT_EQ(flexibility[0], 2.0);
+  EXPECT_NEAR(flexibility[2], row[2] / 100000.0, 1e-7 * flexibility[2]);
+}
+
+// ---- Thread count ----
+
+// A target search and an estimation by degree of freedom in one input give the same bytes on every file on one
+// thread and on eight (the timing lines aside).
+TEST(StiffnessRun, ReportsAreTheSameOnOneThreadAndOnEight) {
+  const std::vector<Case> cases = {
+      {"LATERAL TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({0.5, 1.0}, 1, 2, 0.05, 1.0, 10)},
+      {"BY DEGREE OF FREEDOM", 1, {{40000.0, 8000.0, 300000.0, 8000.0, 300000.0, 0.0, 0, 0, 0}}, {0.5, 1.0}},
+  };
+  std::vector<std::string> outputs[2];
+  for (int t = 0; t < 2; ++t) {
+    RunFolder run;
+    run.write(RunFolder::kInput, group_input(cases, Group{3, 60, 40000.0, t == 0 ? 1 : 8}));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    for (int file : {RunFolder::kResults, RunFolder::kSummary, RunFolder::kDetailed, RunFolder::kStatus,
+                     RunFolder::kCaseSummary, RunFolder::kRuntime, RunFolder::kTrace, kCapStiffness, kDiagnostic,
+                     kStiffnessPoints, kEquivStiffness}) {
+      std::string text;
+      for (const std::string& line : lines_of(test::without_timing(run.read(file)))) {
+        if (line.find(" processing :") == std::string::npos) text += line + "\n";
+      }
+      // From the computation on: the run header above it names the folder.
+      const std::size_t at = text.find("COMPUTATION");
+      outputs[t].push_back(at == std::string::npos ? text : text.substr(at));
+    }
+  }
+  for (std::size_t f = 0; f < outputs[0].size(); ++f) {
+    EXPECT_FALSE(outputs[0][f].empty()) << f;
+    EXPECT_TRUE(outputs[0][f] == outputs[1][f]) << f;
+  }
+}
+
+}  // namespace
+}  // namespace quorl
