@@ -263,9 +263,9 @@ class CaseDriver {
     status_case(ctx_, true, k);
   }
 
-  // The loads of load case c: the resultant at the origin (or the loads of its point of definition), the
-  // distributed loads and the soil movement on the piles.
-  void case_loads(int c) {
+  // The concentrated loads of load case c: their resultant at the origin, or the loads of its point of
+  // definition.
+  void concentrated_loads(int c) {
     RunContext& ctx = ctx_;
     const int32_t dimension = ctx.options.dimension;
     SUMLDC(ctx.cases, dimension, c, base_);
@@ -279,6 +279,13 @@ class CaseDriver {
       point_.coordinates = def.point;
       point_.codes = def.flags;
     }
+  }
+
+  // The loads of load case c as the case starts: the concentrated loads, and the distributed loads and the soil
+  // movement on the piles (cleared for a stiffness estimation or a target search).
+  void case_loads(int c) {
+    RunContext& ctx = ctx_;
+    concentrated_loads(c);
     if (ctx.case_control.analysis_kind <= 0) {
       DSTLDC(ctx, c);
       SOILMC(ctx, c);
@@ -292,17 +299,7 @@ class CaseDriver {
   // distributed loads with their resultant at the origin, and the soil movement.
   void total_case_loads(int c) {
     RunContext& ctx = ctx_;
-    SUMLDC(ctx.cases, ctx.options.dimension, c, base_);
-    point_ = CapLoadPoint{};
-    if (ctx.cases.cases(c).specified_switch == 1) {
-      PointDefinition def;
-      LDVECT(ctx.cases, ctx.options.dimension, c, def);
-      base_ = def.origin_load;
-      point_.loads = def.point_load;
-      point_.displacements = def.displacement;
-      point_.coordinates = def.point;
-      point_.codes = def.flags;
-    }
+    concentrated_loads(c);
     DSTLDC(ctx, c);
     SUMROW(ctx, base_);
     SOILMC(ctx, c);
@@ -364,7 +361,6 @@ class CaseDriver {
         static const Layout kRuntime("(/,5X,'ANALYSIS DUE TO TOTAL LOAD')");
         static const Layout kResults("(/,/,5X,'* ANALYSIS DUE TO TOTAL LOAD *',/)");
         ctx.target.target_flag = 0;
-        total_case_loads(c);
         runtime_line(ctx, kRuntime);
         status_total_load(ctx);
         write_record(f, kResultsFile, kResults);
@@ -520,15 +516,12 @@ class CaseDriver {
     TargetControl& tc = ctx.target;
     const int mode = target_.search_mode;
     if (mode == 1) {
-      if (tc.history_count == 1) {
-        tc.factor = 1.0;
+      // 0 with no pair yet, 1 with the first pair alone, then the factor interpolated toward the target.
+      next_target_factor(tc);
+      if (tc.component_only == 0) {
+        for (double& v : working) v *= tc.factor;
       } else {
-        next_target_factor(tc);
-        if (tc.component_only == 0) {
-          for (double& v : working) v *= tc.factor;
-        } else {
-          working[place(tc.dof)] *= tc.factor;
-        }
+        working[place(tc.dof)] *= tc.factor;
       }
       // The two-dimensional model prints its three places and zeros.
       std::array<double, 6> shown{};
