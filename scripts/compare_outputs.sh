@@ -35,18 +35,23 @@ new_bin=$root/build/release/quorl
 rm -rf "$work"
 mkdir -p "$work/inputs" "$work/base" "$work/new" "$work/run"
 
-# variant SOURCE NAME CODES [VALUES] [CAP] [LAYERED]: the layers take the soil-type codes of the comma list
-# CODES in order (the last one repeats); VALUES, a comma list of COLUMN=VALUE, replaces those values of every soil
-# point (2 the strength, 6 the strain or rock-mass parameter); CAP and LAYERED, when not empty, replace the cap
-# option and the layered-soil option of the run options.
+# variant SOURCE NAME CODES [VALUES] [CAP] [LAYERED] [THREADS]: the layers take the soil-type codes of the comma
+# list CODES in order (the last one repeats); VALUES, a comma list of COLUMN=VALUE, replaces those values of every
+# soil point (2 the strength, 6 the strain or rock-mass parameter); CAP and LAYERED, when not empty, replace the
+# cap option and the layered-soil option of the run options; THREADS the thread count of every case and
+# combination (the third value of their first record, the only record of seven integers in those sections).
 variant() {
-  local src=$1 name=$2 codes=$3 values=${4:-} cap=${5:-} layered=${6:-}
-  awk -v codes="$codes" -v values="$values" -v cap="$cap" -v layered="$layered" '
+  local src=$1 name=$2 codes=$3 values=${4:-} cap=${5:-} layered=${6:-} threads=${7:-}
+  awk -v codes="$codes" -v values="$values" -v cap="$cap" -v layered="$layered" -v threads="$threads" '
     BEGIN {
-      nc = split(codes, code, ","); nv = split(values, pair, ","); state = ""
+      nc = split(codes, code, ","); nv = split(values, pair, ","); state = ""; cases = 0
       for (i = 1; i <= nv; ++i) { split(pair[i], cv, "="); col[i] = cv[1]; val[i] = cv[2] }
     }
     function put_fields(   i, s) { s = $1; for (i = 2; i <= NF; ++i) s = s " " $i; print s }
+    /^LOAD CASES/ || /^LOAD COMBINATIONS/ { cases = 1; print; next }
+    /^DISTRIBUTED LOAD SETS/ { cases = 0 }
+    function integers(   i) { for (i = 1; i <= NF; ++i) if ($i !~ /^-?[0-9]+$/) return 0; return 1 }
+    cases && threads != "" && NF == 7 && integers() { $3 = threads; put_fields(); next }
     state == "options" { if (cap != "") $3 = cap; if (layered != "") $16 = layered; put_fields(); state = ""; next }
     /^RUN OPTIONS/ { print; state = "options"; next }
     /^SOIL LAYERS/ { print; state = "count"; next }
@@ -90,6 +95,8 @@ variant "$clay" stiff 3,3
 variant "$clay" stiff-k-cap 10,10 "" 1
 variant "$clay" stiff-water 2,2
 variant "$clay" clay-over-rock 1,9 2=900.0
+variant "$sand" sand-cap-4-threads 4,4 "" 1 "" 4
+variant "$clay" clay-4-threads 1,2 "" "" "" 4
 for f in "$@"; do cp "$f" "$work/inputs/"; done
 
 # ---- Runs and comparison ----

@@ -15,6 +15,7 @@
 //     resistance),
 //   - the lateral warning code of RunState, by an atomic store,
 //   - lines into their own row's log (PyWrites::log),
+//   - the calling thread's record of a pile solve's prepared springs (PyWrites::prepared, soil/py_prepared.h),
 // and read everything else, CaseControl included. The curve buffer and the report files are written only in the
 // curve modes, which run outside the loops.
 #pragma once
