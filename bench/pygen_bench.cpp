@@ -1,6 +1,7 @@
 // The p-y generator in the analysis over a pile of 200 nodes in one layer, against a direct call of the same
 // criterion over the same nodes: the difference is what the generator's dispatch and clearing cost. First with a
-// test curve, then with the engine's sand and soft clay criteria.
+// test curve, then with the engine's sand and soft clay criteria, called afresh and, as a pile solve calls them,
+// with the curves prepared at the first call of the solve and only read at the deflections afterwards.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "frame/workarrays.h"
+#include "soil/py_prepared.h"
 #include "soil/pygen.h"
 
 namespace {
@@ -242,5 +244,46 @@ void BM_EngineCriterionDirect(benchmark::State& state) {
   state.SetLabel(code == 4 ? "sand" : "soft clay");
 }
 BENCHMARK(BM_EngineCriterionDirect)->Arg(4)->Arg(1);
+
+// One pass of a pile solve after its first: the prepared curves read at the deflections.
+void BM_PygenPreparedPass(benchmark::State& state) {
+  const auto code = static_cast<int32_t>(state.range(0));
+  SoilPile pile(code);
+  LogSink sink(pile.ctx->files);
+  PyWrites out = py_writes(*pile.ctx, sink);
+  const PyNodes nodes = pile.nodes();
+  auto prepared = std::make_unique<PyPrepared>();
+  prepared->reset();
+  Status first = 0;
+  pygen_solve(*pile.ctx, out, 1, first, kRow, nodes, *prepared);
+  if (first != 0 || prepared->state() != PyPrepared::State::kReady) state.SkipWithError("not prepared");
+  for (auto _ : state) {
+    Status status = 0;
+    pygen_solve(*pile.ctx, out, 1, status, kRow, nodes, *prepared);
+    benchmark::DoNotOptimize(pile.modulus.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(code == 4 ? "sand" : "soft clay");
+}
+BENCHMARK(BM_PygenPreparedPass)->Arg(4)->Arg(1);
+
+// The first call of a solve: the walk that prepares the curves, and their first reading.
+void BM_PygenPrepareFirstCall(benchmark::State& state) {
+  const auto code = static_cast<int32_t>(state.range(0));
+  SoilPile pile(code);
+  LogSink sink(pile.ctx->files);
+  PyWrites out = py_writes(*pile.ctx, sink);
+  const PyNodes nodes = pile.nodes();
+  auto prepared = std::make_unique<PyPrepared>();
+  for (auto _ : state) {
+    prepared->reset();
+    Status status = 0;
+    pygen_solve(*pile.ctx, out, 1, status, kRow, nodes, *prepared);
+    benchmark::DoNotOptimize(pile.modulus.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(code == 4 ? "sand" : "soft clay");
+}
+BENCHMARK(BM_PygenPrepareFirstCall)->Arg(4)->Arg(1);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "lateral/node_loads.h"
 #include "pilegroup/pile_loads.h"
 #include "soil/py_multipliers.h"
+#include "soil/py_prepared.h"
 
 namespace quorl {
 
@@ -41,6 +42,7 @@ LateralSolve::LateralSolve(const RunContext& ctx, LateralPileWrites& out, Latera
   sections_ = ctx.options.nonlinear_section_switch >= 1;
   reuse_ = ctx.case_control.ei_reuse == 1;
   input_curves_ = ctx.options.user_py_switch == 1 && row.py_set(pile) > 0;
+  work_.py.reset();
 }
 
 void LateralSolve::clear(const NodeValues& w, const NodeValues& q) {
@@ -135,9 +137,10 @@ bool LateralSolve::soil_moduli() {
                   nodes_of(std::as_const(w.SM_slot[1])), nodes_of(w.X1_slot), nodes_of(w.X2_slot)});
     return true;
   }
-  PYGEN(ctx_, out_.py, type_, status_, pile_, pile_,
-        PyNodes{nodes_of(std::as_const(w.rho)), head_on(w.Es), nodes_of(std::as_const(w.SM[0])),
-                nodes_of(std::as_const(w.SM[1])), nodes_of(w.X1), nodes_of(w.X2)});
+  pygen_solve(ctx_, out_.py, type_, status_, pile_,
+              PyNodes{nodes_of(std::as_const(w.rho)), head_on(w.Es), nodes_of(std::as_const(w.SM[0])),
+                      nodes_of(std::as_const(w.SM[1])), nodes_of(w.X1), nodes_of(w.X2)},
+              w.py);
   return status_ == status::kOk;
 }
 

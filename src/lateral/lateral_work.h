@@ -5,9 +5,10 @@
 // Slot-indexed arrays (slots 1..207, head at slot 4, tip at slot T = n + 4) and pile-node-indexed arrays (pile
 // node k = 1 at the head to n + 1 at the tip, which is slot k + 3) are both NodeValues; each field says which.
 //
-// The record is about 150 KB and a solve runs inside the parallel pile loops: a loop holds one record per thread
+// The record is about 300 KB and a solve runs inside the parallel pile loops: a loop holds one record per thread
 // (one LateralPileWork per thread, made before the loop), never one per call and never on the stack. Nothing in
-// it survives from one solve to the next: the solver sets what it reads.
+// it survives from one solve to the next: the solver sets what it reads (the prepared springs are reset by each
+// solve).
 #pragma once
 
 #include <array>
@@ -18,6 +19,7 @@
 #include "lateral/beam_column.h"
 #include "lateral/eipile.h"
 #include "loadtransfer/axsolv.h"
+#include "soil/py_prepared.h"
 
 namespace quorl {
 
@@ -73,6 +75,9 @@ struct LateralPileWork {
   NodeValues moment_ratio{};
   NodeValues shear_ratio{};
   PileResultRecord record{};
+
+  // The solve's springs, prepared at the first generator call (reset by each solve).
+  PyPrepared py;
 };
 
 }  // namespace quorl

@@ -10,6 +10,7 @@
 #include "soil/equivalent_depth.h"
 #include "soil/soil_defaults.h"
 #include "soil/py_common.h"
+#include "soil/py_prepared.h"
 #include "soil/soil_lookup.h"
 
 namespace quorl {
@@ -22,7 +23,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kK0 = 0.4;                      // at-rest earth pressure coefficient, exact here
 constexpr double kNoFriction = 1e-10;            // a friction angle (radians) below this is missing
 constexpr double kNoDepth = f32(1e-10f);         // an effective depth below this has no resistance
-constexpr double kTinyDeflection = 1e-14;        // below this the initial modulus k ze stands for p/y
 constexpr double kStaticA = 3.0;
 constexpr double kStaticASlope = f32(0.8f);      // per ze/b
 constexpr double kCyclicA = f32(0.9f);           // also the static floor
@@ -88,6 +88,17 @@ void write_point(const RunContext& ctx, const PyWrites& out, double y, double p)
 
 }  // namespace
 
+double ApiSandCurve::p(double y) const { return flat ? 0.0 : Apu * std::tanh(y / y0); }
+
+void ApiSandCurve::put(PyEval& e, const PyNodeFrame& fr) const {
+  put_at(e, fr, py_relative_deflection(fr, e.nodes));
+}
+
+void ApiSandCurve::put_at(PyEval& e, const PyNodeFrame& fr, double y) const {
+  const double r = p(y);
+  py_put_analysis(e.slots, fr, e.nodes, e.row, r, py_secant(fr, y, r, kx));
+}
+
 void restore_double_pi(PyWrites& out) {
   if (out.constants != nullptr) out.constants->pi = kPi;
 }
@@ -107,6 +118,7 @@ void PYAPIS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
   const double h = py_node_spacing(ctx, row, type, first);  // node spacing of the layer
   const double pi = ctx.constants.pi;
   const int points = py_point_count(ctx);
+  PyEval ev{ctx, out.slots, nodes, row};
   double R = 0.0;  // running resistance of the layer
 
   for (int number = py_first_pass(ctx); number <= 2; ++number) {
@@ -172,11 +184,14 @@ void PYAPIS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       const double A = statik ? std::max(kStaticA - kStaticASlope * ze / b, kCyclicA) : kCyclicA;
       const double Apu = A * pu;
       const bool resists = ze >= kNoDepth;
-      const double y0 = resists ? Apu / (ks * ze) : 0.0;
+      ApiSandCurve cv;
+      cv.Apu = Apu;
+      cv.y0 = resists ? Apu / (ks * ze) : 0.0;
+      const double y0 = cv.y0;
       // A curve without resistance (no unit weight, no friction at the layer's first node) or without a scale
       // gives p = 0 throughout rather than 0 tanh(0/0).
-      const bool flat = !resists || !(Apu > 0.0) || !(y0 > 0.0);
-      auto p_at = [&](double y) { return flat ? 0.0 : Apu * std::tanh(y / y0); };
+      cv.flat = !resists || !(Apu > 0.0) || !(y0 > 0.0);
+      cv.kx = ks * ze;
 
       R += layer_weight(d, zt, zb, h) * Apu;
       layer_resistance(out.slots, row, layer) = R;
@@ -187,29 +202,26 @@ void PYAPIS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       if (option == 1) py_report_plot_depth(out, d);
 
       const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
-      const double sm = fr.movement, pmr = fr.pm, ymr = fr.ym;
+      if (option == 0) {
+        if (!at_depth) {
+          py_emit(out, ev, fr, cv);
+          continue;
+        }
+        // A curve at depth without the report option leaves the springs of its last point.
+        for (int pt = 1; pt <= points; ++pt) {
+          cv.put_at(ev, fr, ctx.py.requested_points == 0 ? own_deflection(pt, y0) : py_listed_deflection(ctx, pt));
+        }
+        continue;
+      }
+      const double ymr = fr.ym, pmr = fr.pm;
       for (int pt = 1; pt <= points; ++pt) {
         double y = 0.0;
         if (!at_depth) {
-          y = std::fabs(nodes.deflection(k) - sm);
+          y = std::fabs(nodes.deflection(k) - fr.movement);
         } else {
           y = ctx.py.requested_points == 0 ? own_deflection(pt, y0) : py_listed_deflection(ctx, pt);
         }
-        const double p = p_at(y);
-        if (option == 0) {
-          double Es = ks * ze;
-          if (y >= kTinyDeflection) {
-            Es = pmr * p / (y * ymr);
-            if (f.apply) Es *= f.p / f.y;
-          }
-          nodes.modulus(k) = Es;
-          if (fr.keep_cap) out.slots.cap_resistance(row) = p;
-          if (fr.moving) nodes.movement_term(k) = Es * sm;
-          const double r = pmr * p * (f.apply ? f.p : 1.0);
-          nodes.reaction(k) = nodes.deflection(k) > sm ? -r : r;
-          if (!at_depth) break;
-          continue;
-        }
+        const double p = cv.p(y);
         if (curve_file) {
           py_buffer_point(out, pt, y, p);
         } else if (fr.keep_cap) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "frame/run_context.h"
-#include "soil/pygen.h"
+#include "soil/py_common.h"
 
 namespace quorl {
 
@@ -17,5 +17,18 @@ namespace quorl {
 // only in the curve modes, which run on the calling thread; in the analysis the value is already the double one
 // and nothing is written, so the pile loops never write the run's constants.
 void restore_double_pi(PyWrites& out);
+
+// The API-sand curve at one node (internal units).
+struct ApiSandCurve {
+  double Apu = 0.0;   // A pu (force/length)
+  double y0 = 0.0;    // the tanh scale (length)
+  bool flat = false;  // p = 0 throughout
+  double kx = 0.0;    // k ze, the modulus below the tiny deflection
+
+  double p(double y) const;
+  // The analysis point of node fr.node, and the springs of the node at deflection y.
+  void put(PyEval& e, const PyNodeFrame& fr) const;
+  void put_at(PyEval& e, const PyNodeFrame& fr, double y) const;
+};
 
 }  // namespace quorl

@@ -11,6 +11,7 @@
 #include "input/section_lookup.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
+#include "soil/py_prepared.h"
 #include "soil/py_multipliers.h"
 #include "soil/soil_lookup.h"
 
@@ -55,6 +56,50 @@ double curve_p(const InputPyCurves& in, int s, int c, double y) {
 
 }  // namespace
 
+double ElasticCurve::p(double y) const {
+  if (!limited) return Es0 * y;
+  if (!reaches) return 0.0;
+  return y < yult ? Es0 * y : pu;
+}
+
+void ElasticCurve::put(PyEval& e, const PyNodeFrame& fr) const {
+  const double pmr = fr.pm, ymr = fr.ym;
+  const PyFactors& f = fr.f;
+  const double y = py_relative_deflection(fr, e.nodes);
+  const double p0 = p(y);
+  double Es = y == 0.0 ? Es0 / ymr : pmr * p0 / (y * ymr);
+  if (f.apply) Es *= f.p / f.y;
+  py_put_analysis(e.slots, fr, e.nodes, e.row, p0, Es);
+}
+
+void UserCurvePoint::put(PyEval& e, const PyNodeFrame& fr) const {
+  const InputPyCurves& in = e.ctx.input_py;
+  const int32_t k = fr.node;
+  const PyFactors& f = fr.f;
+  const double pmr = fr.pm, ymr = fr.ym;
+  const double u = e.nodes.deflection(k);
+  const double w = fr.movement;
+  // The cap's pass reads the curves at the cap's lateral displacement, as PYMOD does.
+  double y = fr.keep_cap ? e.ctx.py.cap_deflection : std::fabs(u - w);
+  if (y < kTinyDeflection) y = kTinyDeflection;
+
+  const double factor = f.apply ? f.p / f.y : 1.0;
+  const double p_hi = curve_p(in, s, hi, y);
+  const double M_hi = pmr * p_hi / (y * ymr) * factor;
+  double M = M_hi, p = p_hi;
+  if (lo != hi) {
+    const double p_lo = curve_p(in, s, lo, y);
+    const double M_lo = pmr * p_lo / (y * ymr) * factor;
+    M = M_hi - (M_hi - M_lo) * t;
+    p = p_hi - (p_hi - p_lo) * t;
+  }
+  e.nodes.modulus(k) = M;
+  if (fr.keep_cap) e.slots.cap_resistance(e.row) = p;
+  if (fr.moving) e.nodes.movement_term(k) = M * w;
+  const double r = pmr * p_hi * (f.apply ? f.p : 1.0);
+  e.nodes.reaction(k) = u > w ? -r : r;
+}
+
 void PYELAS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, Status& status, int32_t row,
             int32_t multiplier_row, const PyNodes& nodes) {
   static const Layout kPlot("(1P,1X,2(G15.8,2X))");
@@ -65,6 +110,7 @@ void PYELAS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
   const bool curve_file = ctx.py.curve_file != 0;
   const PyPass pass = py_pass(ctx, 2);  // no pass of the embedded cap
   const int points = py_point_count(ctx);
+  PyEval ev{ctx, out.slots, nodes, row};
 
   for (int32_t k = first; k <= last; ++k) {
     // An elastic layer adds nothing to the resistance the layers below it are matched against.
@@ -83,20 +129,21 @@ void PYELAS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       py_report_plot_depth(out, d);
     }
 
-    const double Es0 = b * ks;
-    const bool limited = ST > 0.0;
+    ElasticCurve cv;
+    cv.Es0 = b * ks;
+    cv.limited = ST > 0.0;
     // Without a modulus the line never reaches the limit: p = 0 at every finite deflection.
-    const bool reaches = limited && ks > 0.0;
-    const double yult = reaches ? ST / ks : 0.0;
-    const double pu = b * ST;
-    auto p_at = [&](double y) {
-      if (!limited) return Es0 * y;
-      if (!reaches) return 0.0;
-      return y < yult ? Es0 * y : pu;
-    };
-    const double step = reaches ? yult / kLimitSteps : b * kOwnStep;
+    cv.reaches = cv.limited && ks > 0.0;
+    cv.yult = cv.reaches ? ST / ks : 0.0;
+    cv.pu = b * ST;
+    const double step = cv.reaches ? cv.yult / kLimitSteps : b * kOwnStep;
+    const double Es0 = cv.Es0;
 
     const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
+    if (option == 0 && py_analysis(ctx)) {
+      py_emit(out, ev, fr, cv);
+      continue;
+    }
     const double sm = fr.movement, pmr = fr.pm, ymr = fr.ym;
     double y_out = 0.0;  // output deflection of the previous point: the own deflections step on from it
     for (int pt = 1; pt <= points; ++pt) {
@@ -108,7 +155,7 @@ void PYELAS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       } else {
         y = pt == 1 ? 0.0 : y_out + step;
       }
-      const double p0 = p_at(y);
+      const double p0 = cv.p(y);
       double Es = y == 0.0 ? Es0 / ymr : pmr * p0 / (y * ymr);
       if (f.apply) Es *= f.p / f.y;
       nodes.modulus(k) = Es;
@@ -149,6 +196,7 @@ void PYUSER(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
   const double head = ctx.arrays.row.head_level(row);
   const double dx = ctx.py.increment(type);
   double R = 0.0;  // running resistance of the layer
+  PyEval ev{ctx, out.slots, nodes, row};
 
   for (int number = py_first_pass(ctx); number <= 2; ++number) {
     const PyPass pass = py_pass(ctx, number);
@@ -182,31 +230,19 @@ void PYUSER(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
         continue;
       }
 
-      const double u = nodes.deflection(k);
-      const double w = movement ? std::sqrt(nodes.movement1(k) * nodes.movement1(k) +
-                                            nodes.movement2(k) * nodes.movement2(k))
-                                : 0.0;
-      // The cap's pass reads the curves at the cap's lateral displacement, as PYMOD does.
-      double y = cap_pass ? ctx.py.cap_deflection : std::fabs(u - w);
-      if (y < kTinyDeflection) y = kTinyDeflection;
-
-      const double factor = f.apply ? f.p / f.y : 1.0;
-      const double p_hi = curve_p(in, s, hi, y);
-      const double M_hi = pmr * p_hi / (y * ymr) * factor;
-      double M = M_hi, p = p_hi;
-      if (lo != hi) {
-        const double p_lo = curve_p(in, s, lo, y);
-        const double M_lo = pmr * p_lo / (y * ymr) * factor;
-        M = M_hi - (M_hi - M_lo) * t;
-        p = p_hi - (p_hi - p_lo) * t;
-      }
-      nodes.modulus(k) = M;
-      if (cap_pass) out.slots.cap_resistance(row) = p;
+      PyNodeFrame fr;
+      fr.node = k;
+      fr.pm = pmr;
+      fr.ym = ymr;
+      fr.f = f;
+      fr.moving = movement;
+      fr.movement = movement ? std::sqrt(nodes.movement1(k) * nodes.movement1(k) +
+                                         nodes.movement2(k) * nodes.movement2(k))
+                             : 0.0;
+      fr.keep_cap = cap_pass;
+      py_emit(out, ev, fr, UserCurvePoint{s, lo, hi, t});
       R += end * dx;
       layer_resistance(out.slots, row, layer) = R;
-      if (movement) nodes.movement_term(k) = M * w;
-      const double r = pmr * p_hi * (f.apply ? f.p : 1.0);
-      nodes.reaction(k) = u > w ? -r : r;
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "frame/writers.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
+#include "soil/py_prepared.h"
 #include "soil/soil_lookup.h"
 
 namespace quorl {
@@ -36,12 +37,37 @@ constexpr std::array<double, 17> kOwnPoints = {f32(0.0001f), f32(0.02f), f32(0.0
                                                0.5,          f32(0.6f),  f32(0.7f),  f32(0.8f),  f32(0.9f),
                                                1.0,          f32(1.1f)};
 
-struct PowerLaw {
-  double A, B, C;
-  double q(double x_mm) const { return A * std::pow(B * x_mm, C); }  // kN/m
-};
-
 }  // namespace
+
+double LiquefiedCurve::p(double y, double pm) const {
+  const double x = si ? 1000.0 * y : kMmPerInch * y;
+  const double p0 = Pd * std::min(q_far, q(x)) * to_internal;
+  return pm * std::min(pu, p0);
+}
+
+double LiquefiedCurve::own(int pt) const {
+  const double y = ymax * kOwnPoints[static_cast<std::size_t>(pt - 1)];
+  return si ? y : y * 1000.0 / kMmPerInch;
+}
+
+void LiquefiedCurve::put(PyEval& e, const PyNodeFrame& fr) const {
+  const int32_t k = fr.node;
+  const double sm = fr.movement, pm = fr.pm, ym = fr.ym;
+  const PyFactors& f = fr.f;
+  const double u = e.nodes.deflection(k);
+  double y = fr.moving ? std::fabs(u - sm) : std::fabs(u) / ym;
+  // A node that does not move against the soil takes the secant of the curve's first own point, its initial
+  // stiffness.
+  if (y == 0.0) y = own(1);
+  const double r = p(y, pm);
+  const double y_secant = y > 0.0 ? y : own(1);
+  double Es = (y > 0.0 ? r : p(y_secant, pm)) / (y_secant * ym);
+  if (f.apply) Es *= f.p / f.y;
+  e.nodes.modulus(k) = Es;
+  if (fr.moving) e.nodes.movement_term(k) = Es * sm;
+  const double q0 = r * (f.apply ? f.p : 1.0);
+  e.nodes.reaction(k) = u > sm ? -q0 : q0;
+}
 
 void PYLIQ(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, Status& status, int32_t row,
            int32_t multiplier_row, const PyNodes& nodes) {
@@ -67,6 +93,7 @@ void PYLIQ(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, St
   const int points = py_point_count(ctx);
   double R = 0.0;        // running resistance of the layer
   double pu_prev = 0.0;  // ultimate resistance of the node before
+  PyEval ev{ctx, out.slots, nodes, row};
 
   for (int number = py_first_pass(ctx); number <= 2; ++number) {
     const PyPass pass = py_pass(ctx, number);
@@ -97,12 +124,17 @@ void PYLIQ(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, St
         ze = layer == 1 ? kMetresPerInch * z : kStressPerDepth * gamma * z;
       }
       const double t = ze + 1.0;
-      const PowerLaw law{kA * std::pow(t, kAExp), kB * std::pow(t, kBExp), kC * std::pow(t, kCExp)};
+      LiquefiedCurve cv;
+      cv.si = si;
+      cv.A = kA * std::pow(t, kAExp);
+      cv.B = kB * std::pow(t, kBExp);
+      cv.C = kC * std::pow(t, kCExp);
       const double Dm = si ? D : kMetresPerInch * D;
-      const double Pd = Dm < kSmallPile ? Dm / kSmallPile : kLogSlope * std::log(Dm) + kLogBase;
-      const double to_internal = si ? 1.0 : kLbPerInPerKnPerM;  // kN/m to the force per length of the run
-      const double q_far = std::min(law.q(kFarDeflection), kCapPressure);
-      const double pu = Pd * std::min(q_far, law.q(500.0 * Dm)) * to_internal;
+      cv.Pd = Dm < kSmallPile ? Dm / kSmallPile : kLogSlope * std::log(Dm) + kLogBase;
+      cv.to_internal = si ? 1.0 : kLbPerInPerKnPerM;
+      cv.q_far = std::min(cv.q(kFarDeflection), kCapPressure);
+      cv.pu = cv.Pd * std::min(cv.q_far, cv.q(500.0 * Dm)) * cv.to_internal;
+      const double pu = cv.pu;
 
       if (k != first) {
         R += h * (pu_prev + pu) / 2.0;
@@ -113,11 +145,7 @@ void PYLIQ(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, St
       if (k < 1) continue;  // a node above the head adds to the layer's resistance only
 
       // Deflection (m) at which the curve reaches 15 kN/m, at most 150 mm.
-      const double ymax = std::min(kFarDeflection, std::pow(kCapPressure / law.A, 1.0 / law.C) / law.B) / 1000.0;
-      auto own = [&](int pt) {
-        const double y = ymax * kOwnPoints[static_cast<std::size_t>(pt - 1)];
-        return si ? y : y * 1000.0 / kMmPerInch;
-      };
+      cv.ymax = std::min(kFarDeflection, std::pow(kCapPressure / cv.A, 1.0 / cv.C) / cv.B) / 1000.0;
       if (option != 0 && !curve_file) {
         out.log.record(kEchoFile, kHead,
                        {CNVL01(o, z), u.length_output_short, CNVS01(o, D), u.length_small_short,
@@ -128,32 +156,20 @@ void PYLIQ(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, St
       }
 
       const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
-      const bool movement = fr.moving;
+      if (!at_depth) {
+        py_emit(out, ev, fr, cv);
+        continue;
+      }
       const double sm = fr.movement, pm = fr.pm, ym = fr.ym;
-      auto p_at = [&](double y) {  // y in the run's length unit; p with the p-multiplier
-        const double x = si ? 1000.0 * y : kMmPerInch * y;
-        const double p0 = Pd * std::min(q_far, law.q(x)) * to_internal;
-        return pm * std::min(pu, p0);
-      };
       for (int pt = 1; pt <= points; ++pt) {
-        double y = 0.0;
-        if (!at_depth) {
-          y = movement ? std::fabs(nodes.deflection(k) - sm) : std::fabs(nodes.deflection(k)) / ym;
-        } else {
-          y = ctx.py.requested_points == 0 ? own(pt) : py_listed_deflection(ctx, pt);
-        }
-        // A node that does not move against the soil takes the secant of the curve's first own point, its
-        // initial stiffness.
-        if (!at_depth && y == 0.0) y = own(1);
-        const double p = p_at(y);
-        const double y_secant = y > 0.0 ? y : own(1);
-        double Es = (y > 0.0 ? p : p_at(y_secant)) / (y_secant * ym);
+        const double y = ctx.py.requested_points == 0 ? cv.own(pt) : py_listed_deflection(ctx, pt);
+        const double p = cv.p(y, pm);
+        const double y_secant = y > 0.0 ? y : cv.own(1);
+        double Es = (y > 0.0 ? p : cv.p(y_secant, pm)) / (y_secant * ym);
         if (f.apply) Es *= f.p / f.y;
         nodes.modulus(k) = Es;
-        if (!at_depth && movement) nodes.movement_term(k) = Es * sm;
         const double r = p * (f.apply ? f.p : 1.0);
         nodes.reaction(k) = nodes.deflection(k) > sm ? -r : r;
-        if (!at_depth) break;
         const double yo = y * ym * f.y, po = p * f.p;
         if (curve_file) {
           py_buffer_point(out, pt, yo, po);

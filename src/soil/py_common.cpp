@@ -8,6 +8,7 @@
 #include "frame/units.h"
 #include "frame/writers.h"
 #include "input/section_lookup.h"
+#include "soil/py_prepared.h"
 
 namespace quorl {
 
@@ -66,7 +67,11 @@ PyNodeStart py_node_start(const RunContext& ctx, PyWrites& out, int32_t row, int
   n.f = py_depth_factors(ctx, row, n.d);
   py_keep_ground(ctx, out, row);
   n.z = n.d - py_ground_level(ctx, row);
-  if (k >= 1) nodes.modulus(k) = 0.0;
+  if (k >= 1) {
+    nodes.modulus(k) = 0.0;
+    // A node skipped below keeps the cleared modulus at every call of a prepared solve.
+    if (out.prepared != nullptr) out.prepared->clear_node(k);
+  }
   py_buffer_node(ctx, out, kind, n.z);
   return n;
 }
@@ -92,10 +97,7 @@ PyNodeFrame py_node_frame(const RunContext& ctx, const PyPass& pass, int32_t row
 
 double py_point_deflection(const RunContext& ctx, const PyNodeFrame& fr, const PyNodes& nodes, int j,
                            std::span<const double> own) {
-  if (fr.analysis) {
-    const double u = nodes.deflection(fr.node);
-    return fr.moving ? std::fabs(u - fr.movement) : std::fabs(u);
-  }
+  if (fr.analysis) return py_analysis_deflection(fr, nodes);
   if (ctx.py.requested_points == 0) {
     QUORL_ASSERT(j >= 1 && static_cast<std::size_t>(j) <= own.size());
     return own[static_cast<std::size_t>(j - 1)];
@@ -106,13 +108,15 @@ double py_point_deflection(const RunContext& ctx, const PyNodeFrame& fr, const P
 double py_put_point(const RunContext& ctx, PyWrites& out, const PyNodeFrame& fr, const PyNodes& nodes, int32_t row,
                     int j, double y, double p, double Es) {
   static const Layout kPlotPoint("(1P,2(1X,G15.8))");
+  if (fr.analysis) {
+    py_put_analysis(out.slots, fr, nodes, row, p, Es);
+    return y;
+  }
   const int32_t k = fr.node;
   nodes.modulus(k) = Es;
-  if (fr.analysis && fr.moving) nodes.movement_term(k) = Es * fr.movement;
   const double r = fr.pm * p * (fr.f.apply ? fr.f.p : 1.0);
   nodes.reaction(k) = nodes.deflection(k) > fr.movement ? -r : r;
   if (fr.keep_cap) out.slots.cap_resistance(row) = p;
-  if (fr.analysis) return y;
 
   const double yo = fr.keep_cap ? y : y * fr.ym * (fr.f.apply ? fr.f.y : 1.0);
   const double po = fr.keep_cap ? p : r;

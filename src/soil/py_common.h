@@ -7,6 +7,7 @@
 // routine's sink and the curve buffer.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -94,6 +95,18 @@ struct PyNodeFrame {
 PyNodeFrame py_node_frame(const RunContext& ctx, const PyPass& pass, int32_t row, int32_t multiplier_row,
                           int32_t node, const PyFactors& f, const PyNodes& nodes);
 
+// The deflection a node's curve is read at in the analysis: the node's deflection relative to the soil.
+inline double py_analysis_deflection(const PyNodeFrame& fr, const PyNodes& nodes) {
+  const double u = nodes.deflection(fr.node);
+  return fr.moving ? std::fabs(u - fr.movement) : std::fabs(u);
+}
+
+// The same without the choice: |u - movement|, the movement 0 without soil movement (the criteria that never leave
+// the movement out).
+inline double py_relative_deflection(const PyNodeFrame& fr, const PyNodes& nodes) {
+  return std::fabs(nodes.deflection(fr.node) - fr.movement);
+}
+
 // Deflection of point j: in the analysis the node's deflection relative to the soil; in the curve modes the
 // criterion's own list (`own`, 17 values) when no count is requested, else the listed one.
 double py_point_deflection(const RunContext& ctx, const PyNodeFrame& fr, const PyNodes& nodes, int j,
@@ -111,6 +124,28 @@ inline double py_secant(const PyNodeFrame& fr, double y, double p, double initia
   double Es = fr.pm * p / (y * fr.ym);
   if (fr.f.apply) Es *= fr.f.p / fr.f.y;
   return Es;
+}
+
+// What the analysis point of a node writes besides the caller's node arrays, and what it reads that may change
+// between two calls of one pile solve (the user curves' cap deflection, the previous point of a silt layer).
+struct PyEval {
+  const RunContext& ctx;
+  LayerNodeRange& slots;
+  const PyNodes& nodes;
+  int32_t row = 0;
+  double last_p = 0.0;  // p of the point before, which a silt curve without a shape keeps
+};
+
+// The analysis point of a node: the modulus, the movement term (with soil movement), the soil reaction, and the
+// cap resistance in the cap's pass.
+inline void py_put_analysis(LayerNodeRange& slots, const PyNodeFrame& fr, const PyNodes& nodes, int32_t row,
+                            double p, double Es) {
+  const int32_t k = fr.node;
+  nodes.modulus(k) = Es;
+  if (fr.moving) nodes.movement_term(k) = Es * fr.movement;
+  const double r = fr.pm * p * (fr.f.apply ? fr.f.p : 1.0);
+  nodes.reaction(k) = nodes.deflection(k) > fr.movement ? -r : r;
+  if (fr.keep_cap) slots.cap_resistance(row) = p;
 }
 
 // Stores point j of the node: the modulus, the movement term (analysis with soil movement), the soil reaction,

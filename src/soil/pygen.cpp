@@ -70,8 +70,8 @@ void py_buffer_point(PyWrites& out, int k, double y, double p) {
   out.buffer->resistance(k) = p;
 }
 
-void PYGEN(const RunContext& ctx, PyWrites& out, int32_t type, Status& status, int32_t row, int32_t multiplier_row,
-           const PyNodes& nodes, const PyCriteria& criteria) {
+void py_walk(const RunContext& ctx, PyWrites& out, int32_t type, Status& status, int32_t row, int32_t multiplier_row,
+             const PyNodes& nodes, const PyCriteria& criteria) {
   const int32_t option = ctx.options.curve_report_option;
   const bool ground_known = option == 0 || option == 1;
   LayerNodeRange& slots = out.slots;
@@ -90,8 +90,12 @@ void PYGEN(const RunContext& ctx, PyWrites& out, int32_t type, Status& status, i
     // The status is not tested between layers: a criterion returns at its first lookup once it is set.
     criteria(soil.code(L))(ctx, out, type, L, status, row, multiplier_row, nodes);
   }
-  if (status != status::kOk) return;
+}
 
+void py_finish(const RunContext& ctx, PyWrites& out, int32_t type, int32_t row, const PyNodes& nodes) {
+  const int32_t option = ctx.options.curve_report_option;
+  const bool ground_known = option == 0 || option == 1;
+  LayerNodeRange& slots = out.slots;
   const int nodes_in_row = ctx.sections.type(type).increments + 1;
   QUORL_ASSERT(nodes_in_row <= nodes.modulus.size());
   const double g = ground_known ? py_ground_level(ctx, row) : slots.ground_below_head(row);
@@ -100,6 +104,13 @@ void PYGEN(const RunContext& ctx, PyWrites& out, int32_t type, Status& status, i
   // Written as a select over every node so that the loop vectorises; a node at or below g keeps its value.
   for (int k = 0; k < nodes_in_row; ++k) modulus[k] = depth[k] < g ? 0.0 : modulus[k];
   slots.ground_below_head(row) = g - depth[0];
+}
+
+void PYGEN(const RunContext& ctx, PyWrites& out, int32_t type, Status& status, int32_t row, int32_t multiplier_row,
+           const PyNodes& nodes, const PyCriteria& criteria) {
+  py_walk(ctx, out, type, status, row, multiplier_row, nodes, criteria);
+  if (status != status::kOk) return;
+  py_finish(ctx, out, type, row, nodes);
 }
 
 }  // namespace quorl

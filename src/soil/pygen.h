@@ -15,6 +15,7 @@
 //     resistance),
 //   - the lateral warning code of RunState, by an atomic store,
 //   - lines into their own row's log (PyWrites::log),
+//   - the calling thread's record of a pile solve's prepared springs (PyWrites::prepared, soil/py_prepared.h),
 // and read everything else, CaseControl included. The curve buffer and the report files are written only in the
 // curve modes, which run outside the loops.
 #pragma once
@@ -30,6 +31,8 @@
 
 namespace quorl {
 
+class PyPrepared;
+
 // The writable part of a p-y call. Build it with py_writes() on the caller's thread.
 struct PyWrites {
   LayerNodeRange& slots;                   // entries of the routine's own row only
@@ -37,6 +40,9 @@ struct PyWrites {
   LogSink log;                             // warnings inside the loops; the report files in the curve modes
   CurveBuffer* buffer = nullptr;           // the curve buffer, only while the curve file is written
   NumericConstants* constants = nullptr;   // the run constants, only in the curve modes (calling thread)
+  // While a pile solve prepares its springs (soil/py_prepared.h): the criteria record their analysis points here
+  // instead of evaluating them.
+  PyPrepared* prepared = nullptr;
 };
 
 PyWrites py_writes(RunContext& ctx, const LogSink& log);
@@ -82,6 +88,12 @@ void PYSCK(const RunContext&, PyWrites&, int32_t type, int32_t layer, Status&, i
 // routines (tests, benchmarks).
 void PYGEN(const RunContext& ctx, PyWrites& out, int32_t type, Status& status, int32_t row, int32_t multiplier_row,
            const PyNodes& nodes, const PyCriteria& criteria = standard_py_criteria());
+
+// The two halves of PYGEN: the walk over the layers (the criteria), and the clearing of the springs above the
+// ground with the ground slot as the call leaves it. PYGEN runs the second only when the first leaves the status 0.
+void py_walk(const RunContext& ctx, PyWrites& out, int32_t type, Status& status, int32_t row, int32_t multiplier_row,
+             const PyNodes& nodes, const PyCriteria& criteria);
+void py_finish(const RunContext& ctx, PyWrites& out, int32_t type, int32_t row, const PyNodes& nodes);
 
 // ---- The steps every criterion shares (see the criterion frame) ----
 

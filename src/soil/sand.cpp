@@ -9,6 +9,7 @@
 #include "frame/units.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
+#include "soil/py_prepared.h"
 #include "soil/soil_defaults.h"
 #include "soil/soil_lookup.h"
 
@@ -62,6 +63,12 @@ double SandCurve::p(double y) const {
   return std::min(r, kx * y);
 }
 
+void SandCurve::put(PyEval& e, const PyNodeFrame& fr) const {
+  const double y = py_analysis_deflection(fr, e.nodes);
+  const double r = p(y);
+  py_put_analysis(e.slots, fr, e.nodes, e.row, r, py_secant(fr, y, r, kx));
+}
+
 std::array<double, 17> SandCurve::own_deflections() const {
   const double y0 = yk <= ym ? yk : ym / 10.0;
   std::array<double, 17> y{};
@@ -91,6 +98,7 @@ void PYSAND(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
   const std::array<double, 10>& table_a = statik ? kAs : kAc;
   const std::array<double, 10>& table_b = statik ? kBs : kBc;
 
+  PyEval ev{ctx, out.slots, nodes, row};
   SandCurve cv;  // m, n and C carry over to a node at the effective depth 0
   for (int number = py_first_pass(ctx); number <= 2; ++number) {
     const PyPass pass = py_pass(ctx, number);
@@ -180,6 +188,10 @@ void PYSAND(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       if (block) report_block(ctx, out, d, z, ze, b, phi, gamma, A, B, pst, psd);
 
       const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
+      if (fr.analysis) {
+        py_emit(out, ev, fr, cv);
+        continue;
+      }
       std::array<double, 17> own{};
       if (py_own_deflections(ctx)) own = cv.own_deflections();
       for (int j = 1; j <= points; ++j) {

@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "soil/pygen.h"
+#include "soil/py_common.h"
 
 namespace quorl {
 
@@ -22,6 +22,8 @@ struct SandCurve {
   bool resists = true;           // false without friction or weight: p is 0 everywhere
 
   double p(double y) const;
+  // The analysis point of node fr.node.
+  void put(PyEval& e, const PyNodeFrame& fr) const;
   // The 17 deflections of a curve that a report generates.
   std::array<double, 17> own_deflections() const;
 };

@@ -12,6 +12,7 @@
 #include "soil/equivalent_depth.h"
 #include "soil/soil_defaults.h"
 #include "soil/py_common.h"
+#include "soil/py_prepared.h"
 #include "soil/soil_lookup.h"
 
 namespace quorl {
@@ -44,43 +45,8 @@ double tan2(double x) {
   return t * t;
 }
 
-// The curve of a node, kept from node to node within a call: a node at which ze <= 0 reuses its predecessor's.
-struct Curve {
-  int shape = 0;  // 0 none yet, 1 line-parabola-line-plateau, 2 line-line-plateau, 3 line-plateau
-  double kx = 0.0, pu = 0.0, pm = 0.0, yu = 0.0, ym = 0.0;
-  double m = 0.0, n = 0.0, C = 0.0, yk = 0.0, y2 = 0.0, y3 = 0.0;
-};
-
-// p at deflection y (y >= 0); `last` is the p of the previous point, which a curve without a shape keeps.
-double p_at(const Curve& c, double y, double last) {
-  double p = 0.0;
-  switch (c.shape) {
-    case 1:
-      if (y <= c.yk) return c.kx * y;
-      if (y <= c.ym) {
-        p = c.C * std::pow(y, 1.0 / c.n);
-      } else if (y <= c.yu) {
-        p = c.pm + c.m * (y - c.ym);
-      } else {
-        p = c.pu;
-      }
-      return std::min(p, c.kx * y);
-    case 2:
-      if (y <= c.y2) {
-        p = c.kx * y;
-      } else if (y <= c.yu) {
-        p = c.kx * c.y2 + c.m * (y - c.y2);
-      } else {
-        p = c.pu;
-      }
-      return std::min(p, c.kx * y);
-    case 3: return std::min(c.kx * y, c.pu);
-    default: return last;
-  }
-}
-
 // The criterion's own 17 deflections for the shape of the curve.
-double own_deflection(const Curve& c, int k) {
+double own_deflection(const SiltCurve& c, int k) {
   if (k == 1) return 0.0;
   const double yk = c.yk, ym = c.ym, yu = c.yu, y2 = c.y2, y3 = c.y3;
   switch (c.shape) {
@@ -153,6 +119,41 @@ void write_point(const RunContext& ctx, const PyWrites& out, double y, double p)
 
 }  // namespace
 
+double SiltCurve::p(double y, double last) const {
+  const SiltCurve& c = *this;
+  double r = 0.0;
+  switch (c.shape) {
+    case 1:
+      if (y <= c.yk) return c.kx * y;
+      if (y <= c.ym) {
+        r = c.C * std::pow(y, 1.0 / c.n);
+      } else if (y <= c.yu) {
+        r = c.pm + c.m * (y - c.ym);
+      } else {
+        r = c.pu;
+      }
+      return std::min(r, c.kx * y);
+    case 2:
+      if (y <= c.y2) {
+        r = c.kx * y;
+      } else if (y <= c.yu) {
+        r = c.kx * c.y2 + c.m * (y - c.y2);
+      } else {
+        r = c.pu;
+      }
+      return std::min(r, c.kx * y);
+    case 3: return std::min(c.kx * y, c.pu);
+    default: return last;
+  }
+}
+
+void SiltCurve::put(PyEval& e, const PyNodeFrame& fr) const {
+  const double y = py_relative_deflection(fr, e.nodes);
+  const double r = p(y, e.last_p);
+  e.last_p = r;
+  py_put_analysis(e.slots, fr, e.nodes, e.row, r, py_secant(fr, y, r, kx));
+}
+
 void PYSILT(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, Status& status, int32_t row,
             int32_t multiplier_row, const PyNodes& nodes) {
   static const Layout kNoFrictionWarning(
@@ -179,8 +180,10 @@ void PYSILT(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
   const std::array<double, 10>& Bs = statik ? kBs : kBc;
   double R = 0.0;          // running resistance of the layer
   double Apf_prev = 0.0;   // frictional resistance A pf of the node handled before
-  Curve curve;
+  SiltCurve curve;
   double p = 0.0;          // p of the last point, which a curve without a shape keeps
+  PyEval ev{ctx, out.slots, nodes, row};
+  py_emit_carry_reset(out, ev);
 
   for (int number = py_first_pass(ctx); number <= 2; ++number) {
     const PyPass pass = py_pass(ctx, number);
@@ -271,7 +274,7 @@ void PYSILT(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
 
       // The node's own line, resistances and deflections; the shape and its parameters come from the last node at
       // which ze > 0 when this one has none.
-      Curve& cv = curve;
+      SiltCurve& cv = curve;
       cv.kx = kx;
       cv.pu = pu;
       cv.pm = pm;
@@ -309,6 +312,10 @@ void PYSILT(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       if (option == 1) py_report_plot_depth(out, d);
 
       const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
+      if (option == 0 && !at_depth) {
+        py_emit(out, ev, fr, curve);
+        continue;
+      }
       const double sm = fr.movement, pmr = fr.pm, ymr = fr.ym;
       for (int pt = 1; pt <= points; ++pt) {
         double y = 0.0;
@@ -319,7 +326,7 @@ void PYSILT(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
         } else {
           y = curve.shape == 0 ? std::fabs(nodes.deflection(k)) : own_deflection(curve, pt);
         }
-        p = p_at(curve, y, p);
+        p = curve.p(y, p);
         if (option == 0) {
           double Es = kx;
           if (y >= kTinyDeflection) {

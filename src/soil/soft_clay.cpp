@@ -9,6 +9,7 @@
 #include "frame/units.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
+#include "soil/py_prepared.h"
 #include "soil/soil_defaults.h"
 #include "soil/soil_lookup.h"
 
@@ -27,32 +28,32 @@ constexpr double kShallowTransition = 1e-6;     // a transition depth below this
 
 enum class Variant { kSoft, kUserJ, kInitialK };
 
-// The soft-clay curve at one node (internal units).
-struct Curve {
-  double pu = 0.0, y50 = 0.0;
-  double pr = 0.0, pe = 0.0;  // cyclic plateau and its value at 15 y50 above the transition depth
-  bool shallow = false;       // the node lies above the transition depth
-  bool statik = true;
-  bool line = false;          // limited by the initial line (code 14)
-  double kx = 0.0;            // its slope
+}  // namespace
 
-  double p(double y) const {
-    double r = 0.0;
-    if (y <= 3.0 * y50) {
-      r = 0.5 * pu * std::pow(y / y50, kThird);
-    } else if (statik) {
-      r = y <= 8.0 * y50 ? 0.5 * pu * std::pow(y / y50, kThird) : pu;
-    } else if (!shallow) {
-      r = pr;
-    } else if (y > 15.0 * y50) {
-      r = pe;
-    } else {
-      r = pr + (y - 3.0 * y50) * (pe - pr) / (15.0 * y50 - 3.0 * y50);
-    }
-    if (line) r = std::min(r, kx * y);
-    return r;
+double SoftClayCurve::p(double y) const {
+  double r = 0.0;
+  if (y <= 3.0 * y50) {
+    r = 0.5 * pu * std::pow(y / y50, kThird);
+  } else if (statik) {
+    r = y <= 8.0 * y50 ? 0.5 * pu * std::pow(y / y50, kThird) : pu;
+  } else if (!shallow) {
+    r = pr;
+  } else if (y > 15.0 * y50) {
+    r = pe;
+  } else {
+    r = pr + (y - 3.0 * y50) * (pe - pr) / (15.0 * y50 - 3.0 * y50);
   }
-};
+  if (line) r = std::min(r, kx * y);
+  return r;
+}
+
+void SoftClayCurve::put(PyEval& e, const PyNodeFrame& fr) const {
+  const double y = py_analysis_deflection(fr, e.nodes);
+  const double r = point(y);
+  py_put_analysis(e.slots, fr, e.nodes, e.row, r, py_secant(fr, y, r, initial));
+}
+
+namespace {
 
 void report_block(const RunContext& ctx, const PyWrites& out, Variant v, double d, double z, double ze, double b,
                   double c, double gamma, double e50, double J) {
@@ -97,6 +98,7 @@ void soft_clay(Variant v, const RunContext& ctx, PyWrites& out, int32_t type, in
   const int32_t unit = ctx.options.unit_system;
   const bool block = ctx.case_control.curve_at_depth != 0 && ctx.py.curve_file == 0;
   const int points = py_point_count(ctx);
+  PyEval ev{ctx, out.slots, nodes, row};
 
   for (int number = py_first_pass(ctx); number <= 2; ++number) {
     const PyPass pass = py_pass(ctx, number);
@@ -138,21 +140,21 @@ void soft_clay(Variant v, const RunContext& ctx, PyWrites& out, int32_t type, in
       const double ze = effective_depth(ctx, out, row, layer, d);
       if (block) report_block(ctx, out, v, d, z, ze, b, c, gamma, e50, J);
 
-      Curve cv;
+      SoftClayCurve cv;
       cv.statik = loading == 1;
       const double Np = c > 0.0 ? 3.0 + gamma * ze / c + J * ze / b : 0.0;
       cv.pu = Np > 9.0 ? 9.0 * c * b : Np * c * b;
       cv.y50 = 2.5 * e50 * b;
-      double initial = 0.0;
       if (v == Variant::kInitialK) {
         double kk = KAT(soil, d);
         if (kk <= 0.0) KCLAY(c, kk, unit, loading);
         cv.line = true;
         cv.kx = kk * ze;
-        initial = cv.kx;
+        cv.initial = cv.kx;
       } else {
-        initial = std::pow(cv.y50 / kPyTinyDeflection, kTwoThirds) * 0.5 * cv.pu / cv.y50;
+        cv.initial = std::pow(cv.y50 / kPyTinyDeflection, kTwoThirds) * 0.5 * cv.pu / cv.y50;
       }
+      const double initial = cv.initial;
       // A transition depth that is not positive (no strength) or not finite (no strength and no weight) is b.
       const double zr = 6.0 * c * b / (J * c + gamma * b);
       const double zr1 = zr >= kShallowTransition ? zr : b;
@@ -171,14 +173,17 @@ void soft_clay(Variant v, const RunContext& ctx, PyWrites& out, int32_t type, in
 
       nodes.modulus(k) = 0.0;
       const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
+      if (fr.analysis) {
+        py_emit(out, ev, fr, cv);
+        continue;
+      }
       std::array<double, 17> own{};
       if (py_own_deflections(ctx)) {
         for (std::size_t j = 0; j < own.size(); ++j) own[j] = kClayDeflectionRatios[j] * 8.0 * cv.y50;
       }
       for (int j = 1; j <= points; ++j) {
         const double y = py_point_deflection(ctx, fr, nodes, j, own);
-        double p = cv.p(y);
-        if (y < kPyTinyDeflection && v != Variant::kInitialK) p = y * initial;
+        const double p = cv.point(y);
         const double yo = py_put_point(ctx, out, fr, nodes, row, j, y, p, py_secant(fr, y, p, initial));
         if (fr.report && j >= 2 && yo < kPyTinyDeflection) out.log.record(kEchoFile, kTinyWarning, {initial});
       }

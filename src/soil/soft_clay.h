@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "soil/pygen.h"
+#include "soil/py_common.h"
 
 namespace quorl {
 
@@ -33,5 +33,26 @@ inline constexpr std::array<double, 17> kClayDeflectionRatios = {
     static_cast<double>(0.8f),
     1.0,
     static_cast<double>(1.2f)};
+
+// The soft-clay curve at one node (internal units).
+struct SoftClayCurve {
+  double pu = 0.0, y50 = 0.0;
+  double pr = 0.0, pe = 0.0;  // cyclic plateau and its value at 15 y50 above the transition depth
+  bool shallow = false;       // the node lies above the transition depth
+  bool statik = true;
+  bool line = false;          // limited by the initial line (code 14)
+  double kx = 0.0;            // its slope
+  double initial = 0.0;       // the modulus below the tiny deflection
+
+  double p(double y) const;
+  // p at a point: below the tiny deflection the curve without the initial line is its initial modulus times y.
+  double point(double y) const {
+    double r = p(y);
+    if (y < kPyTinyDeflection && !line) r = y * initial;
+    return r;
+  }
+  // The analysis point of node fr.node.
+  void put(PyEval& e, const PyNodeFrame& fr) const;
+};
 
 }  // namespace quorl

@@ -10,6 +10,7 @@
 #include "frame/units.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
+#include "soil/py_prepared.h"
 #include "soil/soft_clay.h"
 #include "soil/soil_defaults.h"
 #include "soil/soil_lookup.h"
@@ -25,25 +26,26 @@ constexpr int32_t kStiffKKind = 10;
 constexpr double kStretch = f32(0.6f);      // cyclic stretch of the deflections: 1 + 0.6 log10 N
 constexpr double kScaleStretch = f32(9.6f); // the same on the deflection scale: 16 + 9.6 log10 N
 
-// The curve at one node (internal units).
-struct Curve {
-  int32_t loading = 1;
-  double pu = 0.0, y50 = 0.0, ymax = 0.0;
-  double stretch = 1.0;  // 1 + 0.6 log10 N under cyclic loading
-  bool line = false;     // limited by the initial line (code 10)
-  double kx = 0.0;
+}  // namespace
 
-  double p(double y) const {
-    double r = 0.0;
-    if (loading == 0) {
-      r = std::min(pu, 0.5 * pu * std::pow(y / (stretch * y50), 0.25));
-    } else {
-      r = y > ymax ? pu : 0.5 * pu * std::pow(y / y50, 0.25);
-    }
-    if (line) r = std::min(r, kx * y);
-    return r;
+double StiffClayCurve::p(double y) const {
+  double r = 0.0;
+  if (loading == 0) {
+    r = std::min(pu, 0.5 * pu * std::pow(y / (stretch * y50), 0.25));
+  } else {
+    r = y > ymax ? pu : 0.5 * pu * std::pow(y / y50, 0.25);
   }
-};
+  if (line) r = std::min(r, kx * y);
+  return r;
+}
+
+void StiffClayCurve::put(PyEval& e, const PyNodeFrame& fr) const {
+  const double y = py_analysis_deflection(fr, e.nodes);
+  const double r = p(y);
+  py_put_analysis(e.slots, fr, e.nodes, e.row, r, py_secant(fr, y, r, initial));
+}
+
+namespace {
 
 void report_block(const RunContext& ctx, const PyWrites& out, double d, double z, double ze, double b, double c,
                   double ca, double gamma, double e50) {
@@ -79,6 +81,7 @@ void stiff_clay(bool initial_k, const RunContext& ctx, PyWrites& out, int32_t ty
   // meant for one cycle or more: fewer count as one, where the logarithm would make the curve meaningless.
   const double log_n = loading == 0 ? std::log10(std::max(ctx.case_control.cycles, 1.0)) : 0.0;
 
+  PyEval ev{ctx, out.slots, nodes, row};
   PyLayerCohesion average;
   for (int number = py_first_pass(ctx); number <= 2; ++number) {
     const PyPass pass = py_pass(ctx, number);
@@ -126,7 +129,7 @@ void stiff_clay(bool initial_k, const RunContext& ctx, PyWrites& out, int32_t ty
       const double ze = effective_depth(ctx, out, row, layer, d);
       if (block) report_block(ctx, out, d, z, ze, b, c, ca, gamma, e50);
 
-      Curve cv;
+      StiffClayCurve cv;
       cv.loading = loading;
       cv.pu = std::min(3.0 * ca * b + gamma * b * ze + 0.5 * ca * ze, 9.0 * c * b);
       R += layer_weight(d, zt, zb, h) * cv.pu;
@@ -137,18 +140,21 @@ void stiff_clay(bool initial_k, const RunContext& ctx, PyWrites& out, int32_t ty
       nodes.modulus(k) = 0.0;
       cv.ymax = (loading == 0 ? 16.0 + kScaleStretch * log_n : 16.0) * cv.y50;
       cv.stretch = 1.0 + kStretch * log_n;
-      double initial = 0.0;
       if (initial_k) {
         double kk = KAT(soil, d);
         if (kk <= 0.0) KCLAY(c, kk, unit, loading);
         cv.line = true;
         cv.kx = kk * ze;
-        initial = cv.kx;
+        cv.initial = cv.kx;
       } else {
-        initial = std::pow(cv.y50 / kPyTinyDeflection, 0.75) * 0.5 * cv.pu / cv.y50;
+        cv.initial = std::pow(cv.y50 / kPyTinyDeflection, 0.75) * 0.5 * cv.pu / cv.y50;
       }
 
       const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
+      if (fr.analysis) {
+        py_emit(out, ev, fr, cv);
+        continue;
+      }
       std::array<double, 17> own{};
       if (py_own_deflections(ctx)) {
         for (std::size_t j = 0; j < own.size(); ++j) own[j] = kClayDeflectionRatios[j] * cv.ymax;
@@ -156,7 +162,7 @@ void stiff_clay(bool initial_k, const RunContext& ctx, PyWrites& out, int32_t ty
       for (int j = 1; j <= points; ++j) {
         const double y = py_point_deflection(ctx, fr, nodes, j, own);
         const double p = cv.p(y);
-        py_put_point(ctx, out, fr, nodes, row, j, y, p, py_secant(fr, y, p, initial));
+        py_put_point(ctx, out, fr, nodes, row, j, y, p, py_secant(fr, y, p, cv.initial));
       }
     }
   }

@@ -7,4 +7,24 @@
 // PYSTIFF and PYSTFK are declared with the other criteria in pygen.h.
 #pragma once
 
-#include "soil/pygen.h"
+#include <cstdint>
+
+#include "soil/py_common.h"
+
+namespace quorl {
+
+// The stiff-clay curve at one node (internal units).
+struct StiffClayCurve {
+  int32_t loading = 1;
+  double pu = 0.0, y50 = 0.0, ymax = 0.0;
+  double stretch = 1.0;  // 1 + 0.6 log10 N under cyclic loading
+  bool line = false;     // limited by the initial line (code 10)
+  double kx = 0.0;
+  double initial = 0.0;  // the modulus below the tiny deflection
+
+  double p(double y) const;
+  // The analysis point of node fr.node.
+  void put(PyEval& e, const PyNodeFrame& fr) const;
+};
+
+}  // namespace quorl

@@ -10,6 +10,7 @@
 #include "frame/units.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
+#include "soil/py_prepared.h"
 #include "soil/soil_defaults.h"
 #include "soil/soil_lookup.h"
 
@@ -35,54 +36,58 @@ constexpr double kLevel = f32(0.102f);
 constexpr double kCyclicStep = f32(0.05f);   // steps of the generated cyclic deflections, shares of yp
 constexpr double kCyclicWideStep = f32(0.4f);
 
-// The curve at one node (internal units).
-struct Curve {
-  bool statik = true;
-  double pc = 0.0, y50 = 0.0, As = 0.0, Ac = 0.0, kx = 0.0;
+}  // namespace
 
-  double yp() const { return kYp * Ac * y50; }
+double StiffWaterCurve::yp() const { return kYp * Ac * y50; }
 
-  double p(double y) const {
-    double r = 0.0;
-    if (statik) {
-      const double yA = As * y50;
-      if (y <= yA) {
-        r = 0.5 * pc * std::sqrt(y / y50);
-      } else if (y <= 6.0 * yA) {
-        r = 0.5 * pc * std::sqrt(y / y50) - kSoftening * pc * std::pow((y - yA) / yA, 1.25);
-      } else if (y <= 18.0 * yA) {
-        r = 0.5 * pc * std::sqrt(6.0 * As) - kResidual * pc - 0.0625 * pc * (y - 6.0 * yA) / y50;
-      } else {
-        r = 0.5 * pc * std::sqrt(6.0 * As) - 0.75 * As * pc - kResidual * pc;
-      }
+double StiffWaterCurve::p(double y) const {
+  double r = 0.0;
+  if (statik) {
+    const double yA = As * y50;
+    if (y <= yA) {
+      r = 0.5 * pc * std::sqrt(y / y50);
+    } else if (y <= 6.0 * yA) {
+      r = 0.5 * pc * std::sqrt(y / y50) - kSoftening * pc * std::pow((y - yA) / yA, 1.25);
+    } else if (y <= 18.0 * yA) {
+      r = 0.5 * pc * std::sqrt(6.0 * As) - kResidual * pc - 0.0625 * pc * (y - 6.0 * yA) / y50;
     } else {
-      const double yp_ = yp();
-      if (y <= kFirstDrop * yp_) {
-        const double v = std::fabs(y - kPeak * yp_) / (kPeak * yp_);
-        r = Ac * pc * (1.0 - std::pow(v, 2.5));
-      } else if (y <= kSecondDrop * yp_) {
-        r = kCyclicAc * Ac * pc - kDecay * pc * (y - kFirstDrop * yp_) / y50;
-      } else {
-        r = kCyclicAc * Ac * pc - kLevel * pc * yp_ / y50;
-      }
+      r = 0.5 * pc * std::sqrt(6.0 * As) - 0.75 * As * pc - kResidual * pc;
     }
-    return std::min(r, kx * y);
-  }
-
-  std::array<double, 17> own_deflections() const {
-    std::array<double, 17> y{};
-    if (statik) {
-      const double step = As * y50;
-      for (std::size_t j = 1; j < 16; ++j) y[j] = y[j - 1] + (j < 13 ? 0.5 : 4.0) * step;
-      y[16] = y[15] + 2.0 * 4.0 * step;
+  } else {
+    const double yp_ = yp();
+    if (y <= kFirstDrop * yp_) {
+      const double v = std::fabs(y - kPeak * yp_) / (kPeak * yp_);
+      r = Ac * pc * (1.0 - std::pow(v, 2.5));
+    } else if (y <= kSecondDrop * yp_) {
+      r = kCyclicAc * Ac * pc - kDecay * pc * (y - kFirstDrop * yp_) / y50;
     } else {
-      const double yp_ = yp();
-      for (std::size_t j = 1; j < 16; ++j) y[j] = y[j - 1] + (j < 13 ? kCyclicStep : kCyclicWideStep) * yp_;
-      y[16] = 10.0 * yp_;
+      r = kCyclicAc * Ac * pc - kLevel * pc * yp_ / y50;
     }
-    return y;
   }
-};
+  return std::min(r, kx * y);
+}
+
+std::array<double, 17> StiffWaterCurve::own_deflections() const {
+  std::array<double, 17> y{};
+  if (statik) {
+    const double step = As * y50;
+    for (std::size_t j = 1; j < 16; ++j) y[j] = y[j - 1] + (j < 13 ? 0.5 : 4.0) * step;
+    y[16] = y[15] + 2.0 * 4.0 * step;
+  } else {
+    const double yp_ = yp();
+    for (std::size_t j = 1; j < 16; ++j) y[j] = y[j - 1] + (j < 13 ? kCyclicStep : kCyclicWideStep) * yp_;
+    y[16] = 10.0 * yp_;
+  }
+  return y;
+}
+
+void StiffWaterCurve::put(PyEval& e, const PyNodeFrame& fr) const {
+  const double y = py_analysis_deflection(fr, e.nodes);
+  const double r = p(y);
+  py_put_analysis(e.slots, fr, e.nodes, e.row, r, py_secant(fr, y, r, kx));
+}
+
+namespace {
 
 void report_block(const RunContext& ctx, const PyWrites& out, double d, double z, double ze, double b, double c,
                   double ca, double gamma, double e50, double As, double Ac) {
@@ -121,6 +126,7 @@ void PYSTFW(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
   // Carried from node to node, and from the cap's pass into the ordinary one.
   double pc_before = 0.0;  // pc of the last node evaluated
   double F = 0.0;          // weight of the layer resistance
+  PyEval ev{ctx, out.slots, nodes, row};
   PyLayerCohesion average;
   for (int number = py_first_pass(ctx); number <= 2; ++number) {
     const PyPass pass = py_pass(ctx, number);
@@ -164,7 +170,7 @@ void PYSTFW(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
         EQDEPTH(ctx, out, row, layer, type, e);
       }
       double ze = effective_depth(ctx, out, row, layer, d);
-      Curve cv;
+      StiffWaterCurve cv;
       cv.statik = loading == 1;
       // The factor tables extended above the ground turn negative (table 1 below -0.94 diameters) and their
       // square roots NaN, so a point above the ground reads them at the ground, where its effective depth is
@@ -196,6 +202,10 @@ void PYSTFW(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       nodes.modulus(k) = 0.0;
       cv.y50 = e50 * b;
       const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
+      if (fr.analysis) {
+        py_emit(out, ev, fr, cv);
+        continue;
+      }
       std::array<double, 17> own{};
       if (py_own_deflections(ctx)) own = cv.own_deflections();
       for (int j = 1; j <= points; ++j) {

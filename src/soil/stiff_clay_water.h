@@ -7,4 +7,22 @@
 // PYSTFW is declared with the other criteria in pygen.h.
 #pragma once
 
-#include "soil/pygen.h"
+#include <array>
+
+#include "soil/py_common.h"
+
+namespace quorl {
+
+// The curve at one node (internal units).
+struct StiffWaterCurve {
+  bool statik = true;
+  double pc = 0.0, y50 = 0.0, As = 0.0, Ac = 0.0, kx = 0.0;
+
+  double yp() const;
+  double p(double y) const;
+  std::array<double, 17> own_deflections() const;
+  // The analysis point of node fr.node.
+  void put(PyEval& e, const PyNodeFrame& fr) const;
+};
+
+}  // namespace quorl

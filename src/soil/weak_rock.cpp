@@ -11,6 +11,7 @@
 #include "input/section_lookup.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
+#include "soil/py_prepared.h"
 #include "soil/soil_lookup.h"
 
 namespace quorl {
@@ -71,6 +72,44 @@ void write_vuggy_heading(const RunContext& ctx, const PyWrites& out, double z, d
 
 }  // namespace
 
+double RockCurve::p(double y) const {
+  if (!resists) return 0.0;
+  if (y < yA) return Kir * y;
+  return std::min(pur, 0.5 * pur * std::pow(y / yrm, 0.25));
+}
+
+void RockCurve::put(PyEval& e, const PyNodeFrame& fr) const {
+  const double pmr = fr.pm, ymr = fr.ym;
+  const PyFactors& f = fr.f;
+  const double y = py_relative_deflection(fr, e.nodes);
+  const double r = p(y);
+  // The initial line keeps its modulus whatever the multipliers.
+  double Es = 0.0;
+  if (resists && y < yA) {
+    Es = Kir;
+  } else if (y > 0.0) {
+    Es = pmr * r / (y * ymr);
+    if (f.apply) Es *= f.p / f.y;
+  }
+  py_put_analysis(e.slots, fr, e.nodes, e.row, r, Es);
+}
+
+double VuggyCurve::p(double y) const {
+  if (y < yA) return Ki * y;
+  if (y < yB) return pA + kVuggySecond * c * (y - yA);
+  return b * c;
+}
+
+void VuggyCurve::put(PyEval& e, const PyNodeFrame& fr) const {
+  const double pmr = fr.pm, ymr = fr.ym;
+  const PyFactors& f = fr.f;
+  const double y = py_relative_deflection(fr, e.nodes);
+  const double r = p(y);
+  double Es = y < kTinyDeflection ? Ki / ymr : pmr * r / (y * ymr);
+  if (f.apply) Es *= f.p / f.y;
+  py_put_analysis(e.slots, fr, e.nodes, e.row, r, Es);
+}
+
 void PYWROCK(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, Status& status, int32_t row,
              int32_t multiplier_row, const PyNodes& nodes) {
   static const Layout kNoStrengthWarning(
@@ -95,6 +134,7 @@ void PYWROCK(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
   double integral = 0.0;  // integral of the half strength from the first node evaluated
   double d1 = 0.0;        // depth of that node
   double qh_prev = 0.0, d_prev = 0.0;
+  PyEval ev{ctx, out.slots, nodes, row};
 
   for (int32_t k = first; k <= last; ++k) {
     if (k == first) {
@@ -158,42 +198,24 @@ void PYWROCK(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
       write_rock_heading(ctx, out, z, b, qh, pur, gamma, krm);
     }
 
-    const double yrm = b * krm;
+    RockCurve cv;
+    cv.yrm = b * krm;
+    cv.Kir = Kir;
+    cv.pur = pur;
     // Without resistance (no strength at the layer's first node) the curve is p = 0 and has no initial line.
-    const bool resists = pur > 0.0;
-    const double yA = resists ? std::pow(0.5 * pur / (std::pow(yrm, 0.25) * Kir), kYield) : 0.0;
-    auto p_at = [&](double y) {
-      if (!resists) return 0.0;
-      if (y < yA) return Kir * y;
-      return std::min(pur, 0.5 * pur * std::pow(y / yrm, 0.25));
-    };
+    cv.resists = pur > 0.0;
+    cv.yA = cv.resists ? std::pow(0.5 * pur / (std::pow(cv.yrm, 0.25) * Kir), kYield) : 0.0;
 
     const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
-    const double sm = fr.movement, pmr = fr.pm, ymr = fr.ym;
+    if (!at_depth) {
+      py_emit(out, ev, fr, cv);
+      continue;
+    }
+    const double pmr = fr.pm, ymr = fr.ym;
     for (int pt = 1; pt <= points; ++pt) {
-      double y = 0.0;
-      if (!at_depth) {
-        y = std::fabs(nodes.deflection(k) - sm);
-      } else {
-        y = ctx.py.requested_points == 0 ? kRockPoints[static_cast<std::size_t>(pt - 1)] * yrm
-                                         : py_listed_deflection(ctx, pt);
-      }
-      const double p = p_at(y);
-      if (!at_depth) {
-        // The initial line keeps its modulus whatever the multipliers.
-        double Es = 0.0;
-        if (resists && y < yA) {
-          Es = Kir;
-        } else if (y > 0.0) {
-          Es = pmr * p / (y * ymr);
-          if (f.apply) Es *= f.p / f.y;
-        }
-        nodes.modulus(k) = Es;
-        if (fr.moving) nodes.movement_term(k) = Es * sm;
-        const double r = pmr * p * (f.apply ? f.p : 1.0);
-        nodes.reaction(k) = nodes.deflection(k) > sm ? -r : r;
-        break;
-      }
+      const double y = ctx.py.requested_points == 0 ? kRockPoints[static_cast<std::size_t>(pt - 1)] * cv.yrm
+                                                    : py_listed_deflection(ctx, pt);
+      const double p = cv.p(y);
       const double yo = y * ymr * f.y, po = pmr * p * f.p;
       if (curve_file) {
         py_buffer_point(out, pt, yo, po);
@@ -215,6 +237,7 @@ void PYVUGGY(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
   const bool curve_file = ctx.py.curve_file != 0;
   const PyPass pass = py_pass(ctx, 2);  // no pass of the embedded cap
   const int points = py_point_count(ctx);
+  PyEval ev{ctx, out.slots, nodes, row};
 
   for (int32_t k = first; k <= last; ++k) {
     // A vuggy-limestone layer adds nothing to the resistance the layers below it are matched against.
@@ -235,39 +258,30 @@ void PYVUGGY(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, 
       py_report_plot_depth(out, d);
     }
 
-    const double Ki = kVuggyInitial * c;
-    const double yA = kVuggyYield * b;
-    const double pA = Ki * yA;
+    VuggyCurve cv;
+    cv.b = b;
+    cv.c = c;
+    cv.Ki = kVuggyInitial * c;
+    cv.yA = kVuggyYield * b;
+    cv.pA = cv.Ki * cv.yA;
     // Without strength every line is p = 0; the plateau then starts where the initial line ends.
-    const double yB = c > 0.0 ? yA + (b * c - pA) / (kVuggySecond * c) : yA;
-    auto p_at = [&](double y) {
-      if (y < yA) return Ki * y;
-      if (y < yB) return pA + kVuggySecond * c * (y - yA);
-      return b * c;
-    };
+    cv.yB = c > 0.0 ? cv.yA + (b * c - cv.pA) / (kVuggySecond * c) : cv.yA;
 
     const PyNodeFrame fr = py_node_frame(ctx, pass, row, multiplier_row, k, f, nodes);
-    const double sm = fr.movement, pmr = fr.pm, ymr = fr.ym;
+    if (option == 0) {
+      py_emit(out, ev, fr, cv);
+      continue;
+    }
+    const double pmr = fr.pm, ymr = fr.ym;
     double y_out = 0.0;  // output deflection of the previous point: the own deflections step on from it
     for (int pt = 1; pt <= points; ++pt) {
       double y = 0.0;
-      if (option == 0) {
-        y = std::fabs(nodes.deflection(k) - sm);
-      } else if (ctx.py.requested_points != 0) {
+      if (ctx.py.requested_points != 0) {
         y = py_listed_deflection(ctx, pt);
       } else {
-        y = pt == 1 ? 0.0 : y_out + yB / kVuggySteps;
+        y = pt == 1 ? 0.0 : y_out + cv.yB / kVuggySteps;
       }
-      const double p = p_at(y);
-      if (option == 0) {
-        double Es = y < kTinyDeflection ? Ki / ymr : pmr * p / (y * ymr);
-        if (f.apply) Es *= f.p / f.y;
-        nodes.modulus(k) = Es;
-        if (fr.moving) nodes.movement_term(k) = Es * sm;
-        const double r = pmr * p * (f.apply ? f.p : 1.0);
-        nodes.reaction(k) = nodes.deflection(k) > sm ? -r : r;
-        break;
-      }
+      const double p = cv.p(y);
       y_out = y * ymr * f.y;
       const double po = pmr * p * f.p;
       if (curve_file) {

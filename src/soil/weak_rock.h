@@ -5,4 +5,33 @@
 // declared with the other criteria in soil/pygen.h.
 #pragma once
 
-#include "soil/pygen.h"
+#include "soil/py_common.h"
+
+namespace quorl {
+
+// The weak-rock curve at one node (internal units).
+struct RockCurve {
+  bool resists = true;  // false without strength: p = 0, no initial line
+  double yA = 0.0;      // end of the initial line
+  double Kir = 0.0;     // initial modulus
+  double pur = 0.0;     // ultimate resistance
+  double yrm = 0.0;     // deflection scale
+
+  double p(double y) const;
+  // The analysis point of node fr.node.
+  void put(PyEval& e, const PyNodeFrame& fr) const;
+};
+
+// The vuggy-limestone curve at one node (internal units).
+struct VuggyCurve {
+  double Ki = 0.0;          // initial modulus
+  double yA = 0.0, pA = 0.0;  // end of the initial line
+  double yB = 0.0;          // start of the plateau
+  double b = 0.0, c = 0.0;  // diameter and half strength
+
+  double p(double y) const;
+  // The analysis point of node fr.node.
+  void put(PyEval& e, const PyNodeFrame& fr) const;
+};
+
+}  // namespace quorl

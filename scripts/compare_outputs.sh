@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Runs the shipped examples, and variants of them, on a Release build of a base commit and on one of the working
+# tree, and compares every output file of each run byte for byte. The header's date and time and the timing lines
+# of the runtime file are left out of the comparison; nothing else is.
+#
+# The variants put other soil criteria into the examples' layers (with a strength where the criterion needs one),
+# turn the embedded cap on, and turn the layered-soil method off.
+#
+# Usage: scripts/compare_outputs.sh [base-commit] [extra.in ...]
+#   base-commit  defaults to the merge base of HEAD and main
+# Environment: COMPARE_DIR (default /tmp/quorl-compare), JOBS (default 3).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+base=$(git rev-parse "${1:-$(git merge-base HEAD main)}")
+[[ $# -gt 0 ]] && shift
+work=${COMPARE_DIR:-/tmp/quorl-compare}
+jobs=${JOBS:-3}
+
+# ---- Builds ----
+base_tree=/tmp/quorl-base-$base
+if [[ ! -d $base_tree ]]; then
+  git worktree add --detach "$base_tree" "$base" >/dev/null
+fi
+build() {
+  cmake -S "$1" -B "$1/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORL_TESTS=OFF >/dev/null
+  cmake --build "$1/build/release" --target quorl -j "$jobs" >/dev/null
+}
+build "$base_tree"
+build "$root"
+base_bin=$base_tree/build/release/quorl
+new_bin=$root/build/release/quorl
+
+# ---- Inputs ----
+rm -rf "$work"
+mkdir -p "$work/inputs" "$work/base" "$work/new" "$work/run"
+
+# variant SOURCE NAME CODES [VALUES] [CAP] [LAYERED] [THREADS]: the layers take the soil-type codes of the comma
+# list CODES in order (the last one repeats); VALUES, a comma list of COLUMN=VALUE, replaces those values of every
+# soil point (2 the strength, 6 the strain or rock-mass parameter); CAP and LAYERED, when not empty, replace the
+# cap option and the layered-soil option of the run options; THREADS the thread count of every case and
+# combination (the third value of their first record, the only record of seven integers in those sections).
+variant() {
+  local src=$1 name=$2 codes=$3 values=${4:-} cap=${5:-} layered=${6:-} threads=${7:-}
+  awk -v codes="$codes" -v values="$values" -v cap="$cap" -v layered="$layered" -v threads="$threads" '
+    BEGIN {
+      nc = split(codes, code, ","); nv = split(values, pair, ","); state = ""; cases = 0
+      for (i = 1; i <= nv; ++i) { split(pair[i], cv, "="); col[i] = cv[1]; val[i] = cv[2] }
+    }
+    function put_fields(   i, s) { s = $1; for (i = 2; i <= NF; ++i) s = s " " $i; print s }
+    /^LOAD CASES/ || /^LOAD COMBINATIONS/ { cases = 1; print; next }
+    /^DISTRIBUTED LOAD SETS/ { cases = 0 }
+    function integers(   i) { for (i = 1; i <= NF; ++i) if ($i !~ /^-?[0-9]+$/) return 0; return 1 }
+    cases && threads != "" && NF == 7 && integers() { $3 = threads; put_fields(); next }
+    state == "options" { if (cap != "") $3 = cap; if (layered != "") $16 = layered; put_fields(); state = ""; next }
+    /^RUN OPTIONS/ { print; state = "options"; next }
+    /^SOIL LAYERS/ { print; state = "count"; next }
+    state == "count" { print; layers = $1; layer = 0; state = "layer"; next }
+    state == "layer" {
+      ++layer; $2 = code[layer <= nc ? layer : nc]; put_fields(); state = "extent"; next
+    }
+    state == "extent" { print; state = "points"; next }
+    state == "points" { print; left = $1; state = left > 0 ? "data" : (layer < layers ? "layer" : ""); next }
+    state == "data" {
+      for (i = 1; i <= nv; ++i) $(col[i]) = val[i]
+      put_fields()
+      if (--left == 0) state = layer < layers ? "layer" : ""
+      next
+    }
+    { print }
+  ' "$src" >"$work/inputs/$name.in"
+}
+
+sand=examples/pipe-group-sand.in
+clay=examples/pile-row-clay.in
+for f in examples/*.in; do cp "$f" "$work/inputs/"; done
+variant "$sand" sand-cap 4,4 "" 1
+variant "$sand" sand-unlayered 4,4 "" "" 0
+variant "$sand" sand-api 8,8
+variant "$sand" sand-api-cap 8,8 "" 1
+variant "$sand" sand-over-api 4,8
+variant "$sand" silt 7,7 2=150.0
+variant "$sand" silt-cap 7,7 2=150.0 1
+variant "$sand" liquefied 11,4
+variant "$sand" elastic 12,12 2=900.0
+variant "$sand" rock 4,9 2=4000.0,6=0.0005
+variant "$sand" vuggy 4,6 2=4000.0
+variant "$sand" sand-over-clay 4,1 2=40.0,6=0.01
+variant "$clay" clay-cap 1,2 "" 1
+variant "$clay" clay-unlayered 1,2 "" "" 0
+variant "$clay" soft-j 13,3
+variant "$clay" soft-k 14,10
+variant "$clay" soft-k-cap 14,10 "" 1
+variant "$clay" stiff 3,3
+variant "$clay" stiff-k-cap 10,10 "" 1
+variant "$clay" stiff-water 2,2
+variant "$clay" clay-over-rock 1,9 2=900.0
+variant "$sand" sand-cap-4-threads 4,4 "" 1 "" 4
+variant "$clay" clay-4-threads 1,2 "" "" "" 4
+for f in "$@"; do cp "$f" "$work/inputs/"; done
+
+# ---- Runs and comparison ----
+# Both builds write into the same folder, so that the paths the outputs name are the same.
+mask() {
+  sed -E -e 's/Date: .* Time: +[0-9:]+/Date: - Time: -/' \
+    -e 's/^( +Execution Time +:).*/\1 -/' \
+    -e 's/^( +(Serial|Paral\.|Print\.) processing :).*/\1 -/' "$1"
+}
+failed=0
+count=0
+for input in "$work"/inputs/*.in; do
+  name=$(basename "$input" .in)
+  for side in base new; do
+    bin=$base_bin
+    [[ $side == new ]] && bin=$new_bin
+    rm -rf "$work/run/$name"
+    "$bin" "$input" -o "$work/run/$name" >"$work/$side/$name.console" 2>&1 || true
+    mv "$work/run/$name" "$work/$side/$name"
+  done
+  files=$( (cd "$work/base/$name" && ls; cd "$work/new/$name" && ls) | sort -u)
+  same=1
+  for f in $files; do
+    a=$work/base/$name/$f b=$work/new/$name/$f
+    if [[ ! -f $a || ! -f $b ]]; then
+      echo "$name: $f only in one run"
+      same=0
+    elif ! cmp -s <(mask "$a") <(mask "$b"); then
+      echo "$name: $f differs"
+      diff <(mask "$a") <(mask "$b") | head -5
+      same=0
+    fi
+  done
+  # The console's progress lines come as the threads run; only whether the analysis failed is shown.
+  status="ran to the end"
+  if grep -q 'ERROR' "$work/new/$name.console"; then
+    status="stopped: $(grep -A1 -m1 'ERROR' "$work/new/$name.console" | tail -1)"
+  fi
+  nfiles=$(echo "$files" | wc -w)
+  if ((same)); then
+    echo "same     $name ($nfiles files; $status)"
+  else
+    failed=1
+  fi
+  count=$((count + 1))
+done
+if ((failed)); then
+  echo "FAILED: outputs differ from $base"
+  exit 1
+fi
+echo "all $count inputs give the same outputs as $base"

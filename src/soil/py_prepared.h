@@ -1,0 +1,138 @@
+// The springs of one pile solve, prepared once and evaluated at every pass.
+//
+// Within one pile solve a node's curve depends on the depth, the diameter, the layer and its soil values, the
+// equivalent depth, the loading, the multipliers and the soil movement, none of which change between the passes;
+// only the deflection does. The first generator call of a solve walks the criteria as always, but each criterion
+// hands the curve of a node to the record instead of reading it at once; the record then replays the points in
+// the order the walk produced them, and every later call of the solve replays them alone. A point is read by the
+// criterion's own routine (the same in the direct call), with the same operations in the same order, so the
+// springs are the same to the bit.
+//
+// The first call writes the run's slots (layer resistances, equivalent depths, ground) as a direct call does, and
+// those writes are the same at every call of the solve. A first call that warns, sets a warning word or fails
+// is thrown away and made again directly, and the solve then stays on direct calls, so that every warning is
+// written as often as before.
+//
+// Concurrency: one record per thread (inside LateralPileWork), never shared; it allocates nothing after it is made.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <variant>
+
+#include "frame/capacities.h"
+#include "frame/row_log.h"
+#include "soil/api_sand.h"
+#include "soil/elastic_user.h"
+#include "soil/liquefied_sand.h"
+#include "soil/py_common.h"
+#include "soil/sand.h"
+#include "soil/silt.h"
+#include "soil/soft_clay.h"
+#include "soil/stiff_clay.h"
+#include "soil/stiff_clay_water.h"
+#include "soil/weak_rock.h"
+
+namespace quorl {
+
+// A node a criterion clears before it tests whether the node lies below the ground.
+struct PyClearNode {
+  void put(PyEval& e, const PyNodeFrame& fr) const { e.nodes.modulus(fr.node) = 0.0; }
+};
+
+// The start of a silt layer: its first point keeps no p from another layer.
+struct PyCarryReset {
+  void put(PyEval& e, const PyNodeFrame&) const { e.last_p = 0.0; }
+};
+
+using PyPointCurve = std::variant<PyClearNode, PyCarryReset, SoftClayCurve, StiffClayCurve, StiffWaterCurve,
+                                  SandCurve, UserCurvePoint, VuggyCurve, SiltCurve, ApiSandCurve, RockCurve,
+                                  LiquefiedCurve, ElasticCurve>;
+
+struct PyPreparedPoint {
+  PyNodeFrame frame;
+  PyPointCurve curve;
+};
+
+class PyPrepared {
+ public:
+  // Two passes over every node, each with a clearing and a point, and a layer start per layer.
+  static constexpr int kCapacity = 4 * kMaxNodes + 2 * kMaxSoilLayers;
+  enum class State { kEmpty, kReady, kDirect };
+
+  PyPrepared() : log_(1) {}
+  PyPrepared(const PyPrepared&) = delete;
+  PyPrepared& operator=(const PyPrepared&) = delete;
+
+  // Forgets the previous solve's points: the next call prepares.
+  void reset() {
+    state_ = State::kEmpty;
+    count_ = 0;
+    full_ = false;
+  }
+  State state() const { return state_; }
+  int count() const { return count_; }
+
+  template <class Curve>
+  void add(const PyNodeFrame& fr, const Curve& c) {
+    if (count_ >= kCapacity) {
+      full_ = true;
+      return;
+    }
+    points_[static_cast<std::size_t>(count_)] = PyPreparedPoint{fr, PyPointCurve(c)};
+    ++count_;
+  }
+  void clear_node(int32_t node) {
+    PyNodeFrame fr;
+    fr.node = node;
+    add(fr, PyClearNode{});
+  }
+
+  // Every point in the order the walk produced it.
+  void evaluate(PyEval& e) const {
+    for (int i = 0; i < count_; ++i) {
+      const PyPreparedPoint& pt = points_[static_cast<std::size_t>(i)];
+      std::visit([&](const auto& c) { c.put(e, pt.frame); }, pt.curve);
+    }
+  }
+
+ private:
+  friend void pygen_solve(const RunContext& ctx, PyWrites& out, int32_t type, Status& status, int32_t row,
+                          const PyNodes& nodes, PyPrepared& prepared);
+  State state_ = State::kEmpty;
+  int count_ = 0;
+  bool full_ = false;
+  std::array<PyPreparedPoint, kCapacity> points_{};
+  RowLog log_;                         // what the first call writes, to tell whether it wrote anything
+  std::atomic<int32_t> warning_{0};    // the warning word the first call writes
+};
+
+// A node's analysis point: recorded while a solve prepares, read at once otherwise.
+template <class Curve>
+void py_emit(PyWrites& out, PyEval& e, const PyNodeFrame& fr, const Curve& c) {
+  if (out.prepared != nullptr) {
+    out.prepared->add(fr, c);
+    return;
+  }
+  c.put(e, fr);
+}
+
+// The start of a silt layer's points.
+inline void py_emit_carry_reset(PyWrites& out, PyEval& e) {
+  if (out.prepared != nullptr) {
+    out.prepared->add(PyNodeFrame{}, PyCarryReset{});
+    return;
+  }
+  e.last_p = 0.0;
+}
+
+// True when the generator runs in the analysis as the pile solves call it, where a solve may prepare its springs.
+bool py_preparable(const RunContext& ctx);
+
+// PYGEN for pile solves: the springs of row `row` (its own multipliers), prepared at the first call after
+// prepared.reset() and replayed at the later ones, with the same outputs, slots, warnings and status as PYGEN.
+void pygen_solve(const RunContext& ctx, PyWrites& out, int32_t type, Status& status, int32_t row,
+                 const PyNodes& nodes, PyPrepared& prepared);
+
+}  // namespace quorl
