@@ -52,7 +52,9 @@ void section_checks(const RunContext& ctx, LateralPileWork& work, int32_t pile, 
 }
 
 // The depth below the head and the secant soil spring p / y of each of `planes` bending planes at every pile node
-// of the pile's row of EquivStiffness (0 where the plane does not deflect).
+// of the pile's row of EquivStiffness. Where the plane does not deflect, p / y is 0 / 0: its limit is the modulus
+// the last pass gave the node, which for a node that does not move at all is the curve's initial modulus. A pile
+// in soil keeps its lateral stiffness at zero load.
 void equivalent_springs(EquivStiffness& e, const LateralPileWork& work, int32_t pile, int32_t n, double h,
                         int planes) {
   for (int k = 1; k <= n + 1; ++k) {
@@ -60,7 +62,7 @@ void equivalent_springs(EquivStiffness& e, const LateralPileWork& work, int32_t 
     e.along(pile, i, 1) = (k - 1) * h;
     for (int p = 0; p < planes; ++p) {
       const double y = work.plane[static_cast<std::size_t>(p)].y(i);
-      e.along(pile, i, 2 + p) = std::abs(y) > kTiny ? work.Es(i) * y / y : 0.0;
+      e.along(pile, i, 2 + p) = std::abs(y) > kTiny ? work.Es(i) * y / y : work.Es(i);
     }
   }
 }

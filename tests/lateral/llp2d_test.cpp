@@ -430,8 +430,8 @@ TEST_F(Llp2d, CombinationRecordsCapacityRatios) {
 }
 
 // The equivalent-stiffness pass: the axial secant N / ua, or 0 without axial movement; no torsional stiffness;
-// at every node its depth below the head and p / y, which is k on the subgrade, or 0 where the pile does not
-// move (the head held at 0).
+// at every node its depth below the head and p / y, which is k on the subgrade, also where the pile does not
+// move (the head held at 0): there the spring is the curve's initial modulus, k again.
 TEST_F(Llp2d, EquivalentStiffnessPass) {
   RunContext& c = *ctx_;
   constexpr double kMark = -555.0;
@@ -454,7 +454,8 @@ TEST_F(Llp2d, EquivalentStiffnessPass) {
     EXPECT_EQ(e.top(1, 3), kMark);
     EXPECT_EQ(e.top(1, 4), kH);
     EXPECT_EQ(e.along(1, 4, 1), 0.0);
-    EXPECT_EQ(e.along(1, 4, 2), 0.0);  // the head does not move
+    ASSERT_EQ(work_->plane[0].y(4), 0.0);  // the head does not move
+    EXPECT_NEAR(e.along(1, 4, 2), kSubgrade, 1e-9 * kSubgrade);
     for (int k = 2; k <= kIncrements + 1; ++k) {
       ASSERT_EQ(e.along(1, k + 3, 1), (k - 1) * kH) << k;
       ASSERT_NEAR(e.along(1, k + 3, 2), kSubgrade, 1e-9 * kSubgrade) << k;

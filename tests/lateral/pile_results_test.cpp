@@ -343,6 +343,12 @@ TEST_F(PileResults, EquivalentStiffnessesOfThePile) {
   work_->plane[1].y(6) = -1e-15;
   work_->plane[1].y(7) = 0.0;
   work_->plane[0].y(8) = -2e-14;  // still counts
+  // A modulus and deflections whose p / y differs from the modulus in the last bit: a deflecting node keeps
+  // exactly p / y.
+  work_->Es(4) = 0.1;
+  work_->plane[0].y(4) = 0.7;
+  work_->plane[1].y(4) = 0.37;
+  ASSERT_NE(0.1 * 0.7 / 0.7, 0.1);
 
   struct Case {
     double ua, tx, ka, kt;
@@ -363,12 +369,16 @@ TEST_F(PileResults, EquivalentStiffnessesOfThePile) {
     EXPECT_DOUBLE_EQ(e.top(kPile, 3), c.kt) << c.tx;
     EXPECT_EQ(e.top(kPile, 4), kH);
   }
+  // A plane that does not deflect at a node takes the node's modulus itself (the limit of p / y), not 0.
   for (int i = 4; i <= kTip; ++i) {
     EXPECT_EQ(e.along(kPile, i, 1), (i - 4) * kH);
-    const bool none1 = i == 5, none2 = i == 6 || i == 7;
-    EXPECT_DOUBLE_EQ(e.along(kPile, i, 2), none1 ? 0.0 : Es_of(i)) << i;
-    EXPECT_DOUBLE_EQ(e.along(kPile, i, 3), none2 ? 0.0 : Es_of(i)) << i;
+    const bool still1 = i == 5, still2 = i == 6 || i == 7;
+    const double Es = work_->Es(i), y1 = work_->plane[0].y(i), y2 = work_->plane[1].y(i);
+    EXPECT_EQ(e.along(kPile, i, 2), still1 ? Es : Es * y1 / y1) << i;
+    EXPECT_EQ(e.along(kPile, i, 3), still2 ? Es : Es * y2 / y2) << i;
   }
+  EXPECT_EQ(e.along(kPile, 5, 2), Es_of(5));
+  EXPECT_EQ(e.along(kPile, 7, 3), Es_of(7));
 }
 
 TEST_F(PileResults, WhatEachSteppingStateWrites) {

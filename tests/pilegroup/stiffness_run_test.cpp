@@ -341,13 +341,8 @@ TEST_F(TargetSearchRun, TrialsRunUntilTheDeflectionIsWithinTheTolerance) {
 // DiagnosticFile shows them. The pile model lumps the subgrade at nodes 6 in apart: its error against the
 // continuous pile is of the order of (b h)^2 = 0.4 %, and the pile's finite length adds exp(-b L) = 0.04 %, so
 // the lateral terms must agree within 0.5 %; the sums of the axial terms are exact to the print (6 digits).
-TEST_F(TargetSearchRun, GroupStiffnessAtTheOriginMatchesTheLongPileClosedForm) {
-  const std::vector<Matrix> blocks = cap_stiffness_blocks(run_->read(kCapStiffness));
-  ASSERT_EQ(blocks.size(), 2u);
-  const Matrix& K = blocks[1];
-  const auto top = pile_top_stiffness(run_->read(kDiagnostic), 4);
+void expect_long_pile_group(const Matrix& K, const std::vector<std::array<double, 2>>& top) {
   ASSERT_EQ(top.size(), 4u);
-
   const double EI = 29.0e6 * 1053.2, Es = 18.0 * 100.0, n = 4.0;
   const double beta = std::pow(Es / (4.0 * EI), 0.25);
   const double KHH = 4.0 * EI * beta * beta * beta, KHM = 2.0 * EI * beta * beta, KMM = 2.0 * EI * beta;
@@ -390,6 +385,28 @@ TEST_F(TargetSearchRun, GroupStiffnessAtTheOriginMatchesTheLongPileClosedForm) {
       }
     }
   }
+}
+
+TEST_F(TargetSearchRun, GroupStiffnessAtTheOriginMatchesTheLongPileClosedForm) {
+  const std::vector<Matrix> blocks = cap_stiffness_blocks(run_->read(kCapStiffness));
+  ASSERT_EQ(blocks.size(), 2u);
+  expect_long_pile_group(blocks[1], pile_top_stiffness(run_->read(kDiagnostic), 4));
+}
+
+// A search that ends at its zero-load trial (no target degree of freedom: nothing is measured, so the zero load
+// meets the target at once) gives the stiffness at no load. The piles do not move at all, and each soil spring is
+// the subgrade's initial modulus, so on the linear subgrade the matrix is the loaded one: the same closed form
+// (the axial and torsional terms from the curves' initial slopes, as DiagnosticFile shows them).
+TEST(TargetSearchZeroLoad, GroupStiffnessAtNoLoadMatchesTheLongPileClosedForm) {
+  const Case c{"NO TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({1.0}, 1, 0, 0.05, 1.0, 10)};
+  RunFolder run;
+  run.write(RunFolder::kInput, group_input({c}, Group{}));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  EXPECT_EQ(lines_with(case_part(run.read(RunFolder::kStatus), 1), "STIFFNESS ESTIMATION, ITER :"),
+            std::vector<std::string>{"      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000"});
+  const std::vector<Matrix> blocks = cap_stiffness_blocks(run.read(kCapStiffness));
+  ASSERT_EQ(blocks.size(), 1u);
+  expect_long_pile_group(blocks[0], pile_top_stiffness(run.read(kDiagnostic), 4));
 }
 
 // ---- Searches that end otherwise ----
@@ -590,12 +607,9 @@ TEST(TargetSearchRun2D, TargetsReachedWithTheGroupStiffnessOfTheRowsAndAZeroTarg
   EXPECT_LE(value_after(rotation.back(), "ERROR(%):"), 1.0) << rotation.back();
   EXPECT_NE(run.read(RunFolder::kResults).find("ROTATION Z,  TARGET =  1.00000E-04 , COMPUTED ="), std::string::npos);
 
-  // Four matrices, one per point; the first one is the reached target's.
+  // Four matrices, one per point: the reached target's, then the two of the zero target.
   const std::vector<std::string> cap = lines_of(run.read(kCapStiffness));
   ASSERT_EQ(cap.size(), 16u);
-  std::vector<std::vector<double>> K;
-  for (std::size_t r = 1; r < 4; ++r) K.push_back(numbers(cap[r]));
-  ASSERT_EQ(cap[0], "     * EQV. STIFFNESS MATRIX AT ORIGIN *");
   const std::vector<std::string> diagnostic = lines_of(run.read(kDiagnostic));
   std::vector<double> ka;
   for (std::size_t i = 0; i + 1 < diagnostic.size(); ++i) {
@@ -603,13 +617,26 @@ TEST(TargetSearchRun2D, TargetsReachedWithTheGroupStiffnessOfTheRowsAndAZeroTarg
   }
   ASSERT_EQ(ka.size(), 8u);  // two rows at each of four points
   const double EI = 29.0e6 * 1053.2, Es = 18.0 * 100.0, beta = std::pow(Es / (4.0 * EI), 0.25), n = 4.0;
-  const double rows_ka = 2.0 * (ka[0] + ka[1]), rows_kayy = 2.0 * (ka[0] + ka[1]) * 72.0 * 72.0;
-  EXPECT_NEAR(K[0][0], rows_ka, 1e-5 * rows_ka);
-  EXPECT_NEAR(K[1][1], n * 4.0 * EI * std::pow(beta, 3), 5e-3 * n * 4.0 * EI * std::pow(beta, 3));
-  EXPECT_NEAR(K[1][2], n * 2.0 * EI * beta * beta, 5e-3 * n * 2.0 * EI * beta * beta);
-  EXPECT_NEAR(K[2][2], rows_kayy + n * 2.0 * EI * beta, 5e-3 * n * 2.0 * EI * beta + 1e-5 * K[2][2]);
-  EXPECT_EQ(K[0][1], 0.0);
-  EXPECT_EQ(K[1][0], 0.0);
+  // Point p (0-based) of the file: its matrix and the axial stiffness of its two rows.
+  for (std::size_t p = 0; p < 3; ++p) {
+    SCOPED_TRACE(p == 0 ? "target reached" : "zero load");
+    ASSERT_EQ(cap[4 * p], "     * EQV. STIFFNESS MATRIX AT ORIGIN *");
+    std::vector<std::vector<double>> K;
+    for (std::size_t r = 1; r < 4; ++r) K.push_back(numbers(cap[4 * p + r]));
+    ASSERT_EQ(K[0].size(), 3u);
+    ASSERT_EQ(K[1].size(), 3u);
+    ASSERT_EQ(K[2].size(), 3u);
+    const double rows_ka = 2.0 * (ka[2 * p] + ka[2 * p + 1]), rows_kayy = rows_ka * 72.0 * 72.0;
+    EXPECT_NEAR(K[0][0], rows_ka, 1e-5 * rows_ka);
+    // At the zero load the rows do not move: the lateral terms are those of the initial subgrade modulus, the
+    // same as under load.
+    EXPECT_NEAR(K[1][1], n * 4.0 * EI * std::pow(beta, 3), 5e-3 * n * 4.0 * EI * std::pow(beta, 3));
+    EXPECT_NEAR(K[1][2], n * 2.0 * EI * beta * beta, 5e-3 * n * 2.0 * EI * beta * beta);
+    EXPECT_NEAR(K[2][1], K[1][2], 1e-5 * K[1][2]);
+    EXPECT_NEAR(K[2][2], rows_kayy + n * 2.0 * EI * beta, 5e-3 * n * 2.0 * EI * beta + 1e-5 * K[2][2]);
+    EXPECT_EQ(K[0][1], 0.0);
+    EXPECT_EQ(K[1][0], 0.0);
+  }
 }
 
 // ---- Estimation by degree of freedom ----
