@@ -42,7 +42,7 @@ LateralSolve::LateralSolve(const RunContext& ctx, LateralPileWrites& out, Latera
   sections_ = ctx.options.nonlinear_section_switch >= 1;
   reuse_ = ctx.case_control.ei_reuse == 1;
   input_curves_ = ctx.options.user_py_switch == 1 && row.py_set(pile) > 0;
-  work_.py.reset();
+  work_.py.begin_solve(pile);
 }
 
 void LateralSolve::clear(const NodeValues& w, const NodeValues& q) {

@@ -8,7 +8,7 @@
 // The record is about 300 KB and a solve runs inside the parallel pile loops: a loop holds one record per thread
 // (one LateralPileWork per thread, made before the loop), never one per call and never on the stack. Nothing in
 // it survives from one solve to the next: the solver sets what it reads (the prepared springs are reset by each
-// solve).
+// solve, unless a caller holds them for the solves of one pile).
 #pragma once
 
 #include <array>
@@ -76,7 +76,8 @@ struct LateralPileWork {
   NodeValues shear_ratio{};
   PileResultRecord record{};
 
-  // The solve's springs, prepared at the first generator call (reset by each solve).
+  // The solve's springs, prepared at the first generator call (reset by each solve, unless the caller holds them
+  // for the solves of one pile).
   PyPrepared py;
 };
 

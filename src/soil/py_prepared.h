@@ -13,6 +13,10 @@
 // is thrown away and made again directly, and the solve then stays on direct calls, so that every warning is
 // written as often as before.
 //
+// A caller that solves one pile several times on inputs that differ only where the springs never look (the head
+// displacements of a numerical stiffness) may hold the record for the pile: its solves then keep the points the
+// first one prepared, or stay direct as the first one did, instead of preparing again (PyPreparedHold).
+//
 // Concurrency: one record per thread (inside LateralPileWork), never shared; it allocates nothing after it is made.
 #pragma once
 
@@ -71,6 +75,25 @@ class PyPrepared {
     count_ = 0;
     full_ = false;
   }
+  // At the start of a solve of pile `pile`: the previous solve's points are forgotten unless they are held for
+  // this pile, in which case the solve goes on as the held one left the record (replaying, or direct).
+  void begin_solve(int32_t pile) {
+    if (held_ == 0 || held_ != pile || solved_ != pile) reset();
+    solved_ = pile;
+  }
+  // The solves of pile `pile` until release() read the same inputs as far as the springs go (the caller's
+  // promise): the first one prepares, the others keep its points. Both forget the points held so far.
+  void hold(int32_t pile) {
+    reset();
+    held_ = pile;
+    solved_ = 0;
+  }
+  void release() {
+    reset();
+    held_ = 0;
+    solved_ = 0;
+  }
+  int32_t held() const { return held_; }
   State state() const { return state_; }
   int count() const { return count_; }
 
@@ -101,11 +124,25 @@ class PyPrepared {
   friend void pygen_solve(const RunContext& ctx, PyWrites& out, int32_t type, Status& status, int32_t row,
                           const PyNodes& nodes, PyPrepared& prepared);
   State state_ = State::kEmpty;
+  int32_t held_ = 0;    // the pile whose solves share the points, 0 for none
+  int32_t solved_ = 0;  // the pile of the last solve begun on the record, 0 for none
   int count_ = 0;
   bool full_ = false;
   std::array<PyPreparedPoint, kCapacity> points_{};
   RowLog log_;                         // what the first call writes, to tell whether it wrote anything
   std::atomic<int32_t> warning_{0};    // the warning word the first call writes
+};
+
+// Holds `prepared` for the solves of one pile while it lives; forgets the points when it ends.
+class PyPreparedHold {
+ public:
+  PyPreparedHold(PyPrepared& prepared, int32_t pile) : prepared_(prepared) { prepared_.hold(pile); }
+  ~PyPreparedHold() { prepared_.release(); }
+  PyPreparedHold(const PyPreparedHold&) = delete;
+  PyPreparedHold& operator=(const PyPreparedHold&) = delete;
+
+ private:
+  PyPrepared& prepared_;
 };
 
 // A node's analysis point: recorded while a solve prepares, read at once otherwise.

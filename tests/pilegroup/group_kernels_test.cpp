@@ -198,6 +198,48 @@ TEST_F(GroupKernels, SymmetricGroupHasSymmetricStiffness) {
   }
 }
 
+// The pile response with the springs forgotten before every solve: each of the twelve responses of a row's
+// stiffness prepares them afresh.
+void fresh_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
+                    std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  work.lateral.py.release();
+  PRESP(ctx, out, work, row, R, d, status);
+}
+
+// The twelve responses of a row's stiffness share the springs the first one prepares: the same bits as springs
+// prepared for each response, on a soil that yields near the heads, and a multiplier changed between two
+// evaluations is taken by the next one.
+TEST_F(GroupKernels, SharedSpringsGiveTheSameBitsAndFollowAChangedMultiplier) {
+  subgrade_soil(40.0);
+  group({{0.0, -60.0, 1}, {60.0, 0.0, 2}, {0.0, 60.0, 1, 2.0}});
+  auto fresh = std::make_unique<GroupKernelWork>();
+  ASSERT_TRUE(fresh->allocate(*ctx_));
+  fresh->response = fresh_response;
+  ctx_->case_control.threads = 2;
+  const CapVector U{0.01, 0.6, -0.4, 0.0005, 0.0002, 0.0004};
+  const CapVector dU{0.01, 0.0, 0.0, 0.0, 0.0, 0.0};
+  Matrix6 before{};
+  for (double pm : {1.0, 0.6}) {
+    SCOPED_TRACE(pm);
+    for (int r = 1; r <= 3; ++r) ctx_->arrays.reduction.p_y(r) = pm;
+    Matrix6 K, Kf;
+    CapVector F, Ff;
+    Status s = 0, sf = 0, t = 0, tf = 0;
+    STIFF(*ctx_, *work_, K, U, dU, 3, 0, s);
+    FVEC(*ctx_, *work_, F, U, t);
+    STIFF(*ctx_, *fresh, Kf, U, dU, 3, 0, sf);
+    FVEC(*ctx_, *fresh, Ff, U, tf);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(sf, 0);
+    EXPECT_EQ(tf, 0);
+    EXPECT_TRUE(same_bits(K, Kf));
+    EXPECT_TRUE(same_bits(F, Ff));
+    EXPECT_FALSE(same_bits(K, before));
+    before = K;
+  }
+}
+
 // A stand-in for the pile response: linear springs along the six head components, k_j times the row's pile
 // count; a row whose first spare word is non-zero fails with that status, in every evaluation or, when its
 // second spare word is e > 0, only in its e-th evaluation of the loop. Each evaluation counts itself and logs

@@ -143,16 +143,19 @@ class PyPreparedTest : public PyCriterionTest {
   }
 
   // Three passes of one solve both ways; the prepared run must have stayed on its prepared springs when
-  // `prepared` is true and gone back to direct calls otherwise.
-  void compare(int upper, int lower, const Variant& v, bool prepared = true) {
+  // `prepared` is true and gone back to direct calls otherwise. With `held` the record is held for the pile and
+  // every pass is the first of a solve of its own, which keeps the springs the first solve prepared.
+  void compare(int upper, int lower, const Variant& v, bool prepared = true, bool held = false) {
     SCOPED_TRACE(describe(upper, lower, v));
     std::unique_ptr<RunContext> direct = make(upper, lower, v, "direct");
     std::unique_ptr<RunContext> fast = make(upper, lower, v, "fast");
     Arrays a(kNodes), b(kNodes);
     auto record = std::make_unique<PyPrepared>();
     record->reset();
+    if (held) record->hold(kRow);
     for (int pass = 1; pass <= 3; ++pass) {
       SCOPED_TRACE("pass " + std::to_string(pass));
+      if (held) record->begin_solve(kRow);
       deflect(a, pass, v.movement);
       deflect(b, pass, v.movement);
       Status sa = 0, sb = 0;
@@ -186,6 +189,17 @@ TEST_P(PyPreparedCodes, SameBitsAsTheGeneratorAtEveryPass) {
     const Variant v{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
     compare(code, code == 4 ? 1 : 4, v);
     compare(code == 3 ? 1 : 3, code, v);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The same when the record is held for the pile and each pass starts a solve of its own: the later solves
+// replay the points the first one prepared, with the slots and files of a generator call at every pass.
+TEST_P(PyPreparedCodes, HeldSpringsGiveTheSameBitsInEverySolveOfThePile) {
+  const int code = GetParam();
+  for (int bits = 0; bits < 32; ++bits) {
+    const Variant v{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
+    compare(code, code == 4 ? 1 : 4, v, true, true);
     if (HasFatalFailure()) return;
   }
 }
@@ -283,6 +297,43 @@ TEST_F(PyPreparedTest, TheCurvesArePreparedOncePerSolve) {
   EXPECT_NE(moved, first);
   record->reset();
   EXPECT_NE(call(), moved);
+}
+
+// A solve of the held pile keeps the points, whatever changed since they were prepared; a solve of another pile,
+// the end of the hold and a new hold prepare again, and see the changed multiplier.
+TEST_F(PyPreparedTest, OnlySolvesOfTheHeldPileKeepThePoints) {
+  std::unique_ptr<RunContext> c = make(4, 4, Variant{}, "fast");
+  Arrays a(kNodes);
+  auto record = std::make_unique<PyPrepared>();
+  auto solve = [&](int32_t pile) {
+    record->begin_solve(pile);
+    Status s = 0;
+    LogSink log(c->files);
+    PyWrites out = py_writes(*c, log);
+    pygen_solve(*c, out, kType, s, kRow, a.nodes(), *record);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(record->state(), PyPrepared::State::kReady);
+    return a.reaction;
+  };
+  deflect(a, 2, false);
+  c->arrays.reduction.p_y(kRow) = 1.0;
+  record->hold(kRow);
+  const std::vector<double> first = solve(kRow);
+  c->arrays.reduction.p_y(kRow) = 0.5;
+  EXPECT_EQ(solve(kRow), first);  // the caller's promise: nothing the springs read has changed
+  const std::vector<double> halved = solve(kRow + 1);  // another pile: prepared again, at the new multiplier
+  EXPECT_NE(halved, first);
+  c->arrays.reduction.p_y(kRow) = 0.25;
+  // The held pile no longer finds its own points in the record: prepared again.
+  const std::vector<double> quarter = solve(kRow);
+  EXPECT_NE(quarter, halved);
+  c->arrays.reduction.p_y(kRow) = 0.5;
+  record->release();
+  EXPECT_EQ(solve(kRow), halved);
+  c->arrays.reduction.p_y(kRow) = 1.0;
+  record->hold(kRow);
+  EXPECT_EQ(solve(kRow), first);
+  EXPECT_EQ(record->held(), kRow);
 }
 
 }  // namespace
