@@ -6,6 +6,7 @@
 #include "frame/writers.h"
 #include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/linear_pile.h"
+#include "reports/dof_units.h"
 
 namespace quorl {
 
@@ -133,22 +134,7 @@ void CAPTSTF(RunContext& ctx, int flag, int t, int point, double level, const do
     }
   }
   // Unconverted on the detailed-results file: the diagonal, then the rows.
-  WRBLNK(f, kDetailedResultsFile, 14);
-  for (int i = 1; i <= n; ++i) {
-    WRREAL(f, kDetailedResultsFile, 18, 8, K[static_cast<std::size_t>((i - 1) * 7)]);
-    WRBLNK(f, kDetailedResultsFile, 4);
-  }
-  WREOL(f, kDetailedResultsFile);
-  for (int i = 1; i <= n; ++i) {
-    WRBLNK(f, kDetailedResultsFile, 5);
-    WRINT(f, kDetailedResultsFile, 5, i);
-    WRBLNK(f, kDetailedResultsFile, 4);
-    for (int j = 1; j <= n; ++j) {
-      WRREAL(f, kDetailedResultsFile, 18, 8, K[static_cast<std::size_t>((i - 1) + (j - 1) * 6)]);
-      WRBLNK(f, kDetailedResultsFile, 4);
-    }
-    WREOL(f, kDetailedResultsFile);
-  }
+  write_detailed_matrix(f, n, K.data(), 6);
 }
 
 }  // namespace quorl

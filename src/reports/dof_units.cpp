@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "frame/channels.h"
 #include "frame/format.h"
+#include "frame/writers.h"
 
 namespace quorl {
 
@@ -47,6 +49,29 @@ void write_stiffness_units_3d(RunContext& ctx, int channel) {
   for (int32_t i = 4; i <= 6; ++i) {
     write_record(ctx.files, channel, kMomentRow,
                  {i, F, F, F, F, d, L, s, rad, F, d, L, s, rad, F, d, L, s, rad});
+  }
+}
+
+void write_detailed_matrix(FileLayer& files, int ndof, const double* k, int ld) {
+  constexpr int ch = kDetailedResultsFile;
+  const auto at = [k, ld](int i, int j) {
+    return k[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(ld)];
+  };
+  WRBLNK(files, ch, 14);
+  for (int j = 1; j <= ndof; ++j) {
+    WRREAL(files, ch, 18, 8, at(j, j));
+    WRBLNK(files, ch, 4);
+  }
+  WREOL(files, ch);
+  for (int i = 1; i <= ndof; ++i) {
+    WRBLNK(files, ch, 5);
+    WRINT(files, ch, 5, i);
+    WRBLNK(files, ch, 4);
+    for (int j = 1; j <= ndof; ++j) {
+      WRREAL(files, ch, 18, 8, at(i, j));
+      WRBLNK(files, ch, 4);
+    }
+    WREOL(files, ch);
   }
 }
 

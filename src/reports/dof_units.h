@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/files.h"
 #include "frame/run_context.h"
 
 namespace quorl {
@@ -31,5 +32,9 @@ void write_load_disp_units(RunContext& ctx, int channel, int32_t dimension);
 // The unit of stiffness entry (i, j) of the six degrees of freedom of the three-dimensional model, one row per i
 // led by its number: force per length, force per radian, force, force times length per radian.
 void write_stiffness_units_3d(RunContext& ctx, int channel);
+
+// A matrix in internal units on DetailedResultsFile: its diagonal, then every row led by its number, each value
+// 18.8 followed by 4 blanks. ndof x ndof, stored by columns with leading dimension ld.
+void write_detailed_matrix(FileLayer& files, int ndof, const double* k, int ld);
 
 }  // namespace quorl

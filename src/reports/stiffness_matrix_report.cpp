@@ -92,28 +92,6 @@ void units_block(RunContext& ctx, int channel, bool diagonal_only, bool plane) {
   }
 }
 
-// The matrix as inverted, in internal units: its diagonal, then every row.
-void detailed_matrix(RunContext& ctx, WorkMatrix& k, int ndof) {
-  constexpr int ch = kDetailedResultsFile;
-  FileLayer& f = ctx.files;
-  WRBLNK(f, ch, 14);
-  for (int j = 1; j <= ndof; ++j) {
-    WRREAL(f, ch, 18, 8, k(j, j));
-    WRBLNK(f, ch, 4);
-  }
-  WREOL(f, ch);
-  for (int i = 1; i <= ndof; ++i) {
-    WRBLNK(f, ch, 5);
-    WRINT(f, ch, 5, i);
-    WRBLNK(f, ch, 4);
-    for (int j = 1; j <= ndof; ++j) {
-      WRREAL(f, ch, 18, 8, k(i, j));
-      WRBLNK(f, ch, 4);
-    }
-    WREOL(f, ch);
-  }
-}
-
 // One value of a converted table: 14.5 and 4 blanks in the two-dimensional layouts, 15.5 in the others.
 void table_value(RunContext& ctx, int channel, double x, bool plane) {
   const double out = CNVF01(ctx.options, x);
@@ -232,7 +210,7 @@ void STFMAT(RunContext& ctx, int32_t matrix_report, int32_t diagonal_only, int32
       for (int ch : {kDetailedResultsFile, kResultsFile, kSummaryFile}) write_record(f, ch, kSingular);
       continue;
     }
-    detailed_matrix(ctx, k, n);
+    write_detailed_matrix(ctx.files, n, k.a.data(), k.ld);
 
     if (CNVF01(ctx.options, 1.0) < kThousandsTest) {
       for (int i = 1; i <= n; ++i) {
