@@ -7,6 +7,7 @@
 #include "frame/channels.h"
 #include "frame/row_log.h"
 #include "frame/writers.h"
+#include "pilegroup/point_files.h"
 #include "pilegroup/status_file.h"
 
 namespace quorl {
@@ -29,6 +30,38 @@ void not_achieved_lines(RunContext& ctx, bool always) {
   }
   write_record(ctx.files, kSummaryFile, kLines);
   write_record(ctx.files, kResultsFile, kLines);
+}
+
+bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, int ndof, bool always_lines) {
+  TargetControl& target = ctx.target;
+  const CaseControl& cc = ctx.case_control;
+  const auto fail_search = [&target]() {
+    if (target.target_flag == 1) target.search_state = -1;
+  };
+  // A level of a stiffness estimation that ends without a result still leaves its records, so that the readers
+  // find every level of the degree of freedom.
+  const auto level_failed = [&ctx, &cc, ndof]() {
+    if (cc.point_kind == 2) write_level_not_converged(ctx.files, cc.current_point, cc.current_loop, ndof);
+  };
+  if (warned) {
+    ctx.state.lateral_warning = 3;
+    fail_search();
+  }
+  const int32_t code = ctx.state.lateral_warning.load();
+  if (code == 1 || code == 2) {
+    level_failed();
+    status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
+    fail_search();
+    return true;
+  }
+  if (steps == 1 && end_flag == -1) {
+    level_failed();
+    status_outcome(ctx, LoadOutcome::kNoCapConvergence);
+    not_achieved_lines(ctx, always_lines);
+    fail_search();
+    return true;
+  }
+  return false;
 }
 
 double target_error(double computed, double target) {

@@ -33,6 +33,14 @@ void singular_warning(RunContext& ctx);
 // `always` writes the two lines also outside a pushover step (the two-dimensional model does).
 void not_achieved_lines(RunContext& ctx, bool always);
 
+// The start of a load's outcome, once its failure warnings are written (`warned`: a pile failed axially or in
+// torsion, which sets the pile warning code to 3 and fails a target search). A lateral pile analysis without
+// closure or a singular stiffness (codes 1, 2), or a first load step that never converged, ends the load here with
+// its status line, the placeholder records of a level of a stiffness estimation and a failed target search; a
+// first step never converged also gets the NOT ACHIEVED lines (`always_lines` as for not_achieved_lines). True when
+// the load ends here. `ndof` is 3 or 6.
+bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, int ndof, bool always_lines);
+
 // The verdict on a converged trial of a target-deflection search that asks for one (search state above 0):
 // the deflection of the target's degree of freedom (`displacement` holds the cap's degrees of freedom; none
 // without a target degree of freedom) is kept as the computed deflection, the runtime line of the trial is

@@ -389,34 +389,8 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
       "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
   RunState& rs = ctx.state;
   TargetControl& target = ctx.target;
-  // A failing pile, or a load not carried, ends a target-deflection search as failed.
-  const auto fail_search = [&target]() {
-    if (target.target_flag == 1) target.search_state = -1;
-  };
-  if (failure_warnings(ctx)) {
-    rs.lateral_warning = 3;
-    fail_search();
-  }
+  if (load_not_carried(ctx, failure_warnings(ctx), out.steps, out.end_flag, 6, false)) return;
   const CaseControl& cc = ctx.case_control;
-  const int32_t code = rs.lateral_warning.load();
-  // A level of a stiffness estimation that ends without a result still leaves its records, so that the
-  // readers find every level of the degree of freedom.
-  const auto level_failed = [&ctx, &cc]() {
-    if (cc.point_kind == 2) write_level_not_converged(ctx.files, cc.current_point, cc.current_loop, 6);
-  };
-  if (code == 1 || code == 2) {
-    level_failed();
-    status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
-    fail_search();
-    return;
-  }
-  if (out.steps == 1 && out.end_flag == -1) {
-    level_failed();
-    status_outcome(ctx, LoadOutcome::kNoCapConvergence);
-    not_achieved_lines(ctx, false);
-    fail_search();
-    return;
-  }
   // The load actually carried, paired with its displacement.
   for (std::size_t i = 0; i < k6; ++i) load[i] = out.converged * P[i];
   if (cc.point_kind == 2) {

@@ -245,31 +245,7 @@ void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
   RunState& rs = ctx.state;
   TargetControl& target = ctx.target;
   const CaseControl& cc = ctx.case_control;
-  const auto fail_search = [&target]() {
-    if (target.target_flag == 1) target.search_state = -1;
-  };
-  // A level of a stiffness estimation that ends without a result still leaves its records.
-  const auto level_failed = [&ctx, &cc]() {
-    if (cc.point_kind == 2) write_level_not_converged(ctx.files, cc.current_point, cc.current_loop, 3);
-  };
-  if (axial_warnings_2d(ctx)) {
-    rs.lateral_warning = 3;
-    fail_search();
-  }
-  const int32_t code = rs.lateral_warning.load();
-  if (code == 1 || code == 2) {
-    level_failed();
-    status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
-    fail_search();
-    return;
-  }
-  if (out.steps == 1 && out.end_flag == -1) {
-    level_failed();
-    status_outcome(ctx, LoadOutcome::kNoCapConvergence);
-    not_achieved_lines(ctx, true);
-    fail_search();
-    return;
-  }
+  if (load_not_carried(ctx, axial_warnings_2d(ctx), out.steps, out.end_flag, 3, true)) return;
   // The load at the origin of a level, a step or a trial: the load carried, paired with its displacement.
   CapVector3 carried{};
   for (std::size_t i = 0; i < 3; ++i) carried[i] = out.converged * out.load[i];
