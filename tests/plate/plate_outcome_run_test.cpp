@@ -68,10 +68,12 @@ std::vector<std::string> plate_log_lines(const std::string& runtime) {
   return out;
 }
 
-// The status lines of the two load cases, headings left out.
+// The status lines of the two load cases, headings (and the title line) left out.
 std::vector<std::string> outcome_lines(const std::string& status) {
   std::vector<std::string> out;
-  for (const std::string& line : lines_of(status))
+  std::vector<std::string> all = lines_of(status);
+  if (all.size() >= 2) all.erase(all.begin(), all.begin() + 2);
+  for (const std::string& line : all)
     if (line.rfind("LOAD CASE", 0) != 0 && line != "      ANALYSIS DUE TO TOTAL LOAD" &&
         line.find("RESULTS") == std::string::npos && line.find("ENVELOPE") == std::string::npos &&
         line != "    1 CALCULATED AND PRINTED")

@@ -79,7 +79,7 @@ constexpr char kStatus[] =
 TEST(StatusSummary, CountsEveryKindOfPointOfAStatusFile) {
   const StatusSummary s = summarise_status(kStatus);
   // Loads: the total loads of cases 1, 2, 4, 5, 6 and combinations 1 to 3, and the three pushover steps of case 4.
-  EXPECT_EQ(s.whole, 5);  // cases 1, 5, 6, pushover step 1
+  EXPECT_EQ(s.whole, 4);  // cases 1, 5, 6, pushover step 1
   EXPECT_EQ(s.part, 3);   // case 2, pushover step 2, combination 1
   EXPECT_EQ(s.none, 4);   // pushover step 3, case 4's total load, combinations 2 and 3
   EXPECT_EQ(s.plate_short, 1);
@@ -91,7 +91,7 @@ TEST(StatusSummary, CountsEveryKindOfPointOfAStatusFile) {
   EXPECT_EQ(s.not_analysed, 1);
   EXPECT_EQ(summary_lines(s, "status.txt"),
             (std::vector<std::string>{
-                "loads (status.txt): 5 carried whole, 3 carried in part, 4 not carried",
+                "loads (status.txt): 4 carried whole, 3 carried in part, 4 not carried",
                 "plate analyses of the flexible cap: 1 stopped short, 2 failed",
                 "stiffness-estimation levels: 2, 1 not carried",
                 "target-deflection points: 2, 1 with the target not reached",
