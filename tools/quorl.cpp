@@ -29,6 +29,7 @@
 
 #include "frame/status.h"
 #include "quorl.h"
+#include "status_summary.h"
 
 namespace fs = std::filesystem;
 
@@ -262,7 +263,23 @@ int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path
   return result;
 }
 
-int report(int32_t status, const fs::path& dir, const std::vector<std::string>& names, const FileStamp& log_before) {
+fs::path run_file(const fs::path& dir, const std::vector<std::string>& names, int line) {
+  fs::path p = names[static_cast<std::size_t>(line)];
+  if (!p.empty() && p.is_relative()) p = dir / p;
+  return p;
+}
+
+// What the status file says of the loads, when this run wrote it: how many were carried whole, in part and not at
+// all, and which were not carried whole.
+void print_load_summary(const fs::path& status_file, const FileStamp& before) {
+  if (status_file.empty() || stamp(status_file) == before) return;
+  const auto summary = quorl::front::summarise_status(read_text(status_file));
+  for (const std::string& line : quorl::front::summary_lines(summary, status_file.filename().string()))
+    std::printf("%s\n", line.c_str());
+}
+
+int report(int32_t status, const fs::path& dir, const std::vector<std::string>& names, const FileStamp& log_before,
+           const FileStamp& status_before) {
   fs::path runtime = names[10].empty() ? fs::path() : fs::path(names[10]);
   if (!runtime.empty() && runtime.is_relative()) runtime = dir / runtime;
   if (status == quorl::status::kSecondInterface || status == quorl::status::kFirstInterface) {
@@ -283,6 +300,7 @@ int report(int32_t status, const fs::path& dir, const std::vector<std::string>& 
   } else {
     for (const auto& line : message) std::printf("%s\n", line.c_str());
   }
+  print_load_summary(run_file(dir, names, 11), status_before);
   bool header = false;
   for (const RunFile& f : kRunFiles) {
     if (f.what == nullptr || names[static_cast<std::size_t>(f.line)].empty()) continue;
@@ -461,8 +479,9 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
   }
 
   const FileStamp log_before = stamp(names[10]);
+  const FileStamp status_before = stamp(names[11]);
   int32_t status = run_engine(out, names[13], names[18]);
-  return report(status, out, names, log_before);
+  return report(status, out, names, log_before, status_before);
 }
 
 int run_names() {
@@ -475,8 +494,9 @@ int run_names() {
     return p.empty() || p.is_absolute() ? p : dir / p;
   };
   const FileStamp log_before = stamp(resolved(10));
+  const FileStamp status_before = stamp(resolved(11));
   int32_t status = run_engine(dir, resolved(13), resolved(18));
-  return report(status, dir, names, log_before);
+  return report(status, dir, names, log_before, status_before);
 }
 
 }  // namespace

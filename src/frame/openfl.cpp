@@ -132,9 +132,11 @@ void OPENFL(RunContext& ctx, Status& status) {
 
   open_run_file(ctx, kTraceFile, n.TraceFile(), {}, open_status);
   open_run_file(ctx, kAxialDistributionFile, n.AxialDistributionFile(), {}, open_status);
-  open_run_file(ctx, kDiagnosticFile, n.DiagnosticFile(), {}, open_status);
-  // Emptied at once: the summary copies it at the end, and a run that writes no case summary must not report
-  // an earlier run's.
+  // Emptied at once, as are the cap stiffness file and the case summary: a run that writes nothing to one of them
+  // must not leave an earlier run's matrices or summaries there as if they were its own (the summary copies the
+  // case summary at the end).
+  open_run_file(ctx, kDiagnosticFile, n.DiagnosticFile(), {OpenStatus::kReplace}, open_status);
+  open_run_file(ctx, kCapStiffnessFile, n.CapStiffnessFile(), {OpenStatus::kReplace}, open_status);
   open_run_file(ctx, kCaseSummaryFile, n.CaseSummaryFile(), {OpenStatus::kReplace}, open_status);
 
   if (open_status != status::kOk) {

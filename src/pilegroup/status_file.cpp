@@ -102,4 +102,19 @@ void status_envelope_done(RunContext& ctx) {
   line(ctx, kDone);
 }
 
+void status_plate_failed(RunContext& ctx, int32_t code, double fraction) {
+  static const Layout kFailed("(I5,' PLATE ANALYSIS FAILED AT ',F8.2,' % OF THE TOTAL LOAD')");
+  line(ctx, kFailed, {code, 100.0 * fraction});
+}
+
+void status_plate_not_performed(RunContext& ctx) {
+  static const Layout kNotPerformed("('     9 ANALYSIS NOT PERFORMED')");
+  line(ctx, kNotPerformed);
+}
+
+void status_plate_note(RunContext& ctx, std::string_view text) {
+  static const Layout kNote("(6X,'PLATE ANALYSIS ',A)");
+  line(ctx, kNote, {text});
+}
+
 }  // namespace quorl

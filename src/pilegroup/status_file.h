@@ -3,6 +3,9 @@
 // open channel; never read back.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "frame/run_context.h"
 
 namespace quorl {
@@ -43,5 +46,13 @@ void status_outcome(RunContext& ctx, LoadOutcome outcome, double fraction = 0.0)
 // after the report, its closing line.
 void status_envelope(RunContext& ctx, int series, int extent);
 void status_envelope_done(RunContext& ctx);
+
+// The flexible cap's plate analysis of a load. A plate analysis that failed, with its failure code (901 to 999)
+// as the number of its line and the share of the plate loads carried by its last converged step (0 before any);
+// a plate analysis that made no step at all ("     9 ANALYSIS NOT PERFORMED"); and the line under a load's
+// status line that says, in words, how its plate analysis ended.
+void status_plate_failed(RunContext& ctx, int32_t code, double fraction);
+void status_plate_not_performed(RunContext& ctx);
+void status_plate_note(RunContext& ctx, std::string_view text);
 
 }  // namespace quorl

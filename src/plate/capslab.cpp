@@ -1,12 +1,74 @@
 #include "plate/capslab.h"
 
 #include "frame/format.h"
+#include "pilegroup/status_file.h"
 #include "plate/element_loop.h"
+#include "plate/plate_analysis.h"
 #include "plate/plate_names.h"
 #include "plate/slabfil.h"
 #include "plate/slabrun.h"
 
 namespace quorl {
+
+namespace {
+
+std::string text_of(const Layout& layout, std::initializer_list<FmtArg> args) {
+  std::string text = format(layout, args);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// A line on the run log and on the console.
+void log_line(RunContext& ctx, const std::string& text, std::string* console_capture) {
+  ctx.files.write_line(kRuntimeFile, text);
+  ctx.files.flush(kRuntimeFile);
+  console_write(console_capture, text + "\n");
+}
+
+// How far a plate analysis that was not carried to its end came: the load factor of its last converged step.
+void log_reached(RunContext& ctx, const PlateMarchEnd& end, std::string* console_capture) {
+  static const Layout kReached("(5X,'LOAD FACTOR REACHED',F10.4,' AT STEP',I5,' (',F6.2,' % OF THE PLATE LOADS)')");
+  static const Layout kNone("(5X,'NO STEP OF THE PLATE ANALYSIS CONVERGED')");
+  log_line(ctx, end.steps > 0 ? text_of(kReached, {end.factor, end.steps, 100.0 * end.ratio}) : text_of(kNone, {}),
+           console_capture);
+}
+
+// The outcome of the load's plate analysis: one status line (with a line in words under it when the analysis
+// stopped short or made no step) and, unless it was carried to its end, lines on the run log and the console.
+void report_plate_end(RunContext& ctx, int32_t code, std::string_view why, const PlateMarchEnd& end,
+                      std::string* console_capture) {
+  if (code != plate_status::kOk) {
+    report_plate_failure(ctx, code, why, console_capture);
+    log_reached(ctx, end, console_capture);
+    status_plate_failed(ctx, code, end.steps > 0 ? end.ratio : 0.0);
+    return;
+  }
+  if (end.below_minimum) {
+    static const Layout kStopped("(' PLATE ANALYSIS STOPPED: REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED')");
+    static const Layout kNoteAt("('STOPPED AT LOAD FACTOR',F10.4,': INCREMENT BELOW MINIMUM')");
+    log_line(ctx, text_of(kStopped, {}), console_capture);
+    log_reached(ctx, end, console_capture);
+    if (end.steps > 0) {
+      status_outcome(ctx, LoadOutcome::kPartial, end.ratio);
+      status_plate_note(ctx, text_of(kNoteAt, {end.factor}));
+    } else {
+      status_outcome(ctx, LoadOutcome::kNoCapConvergence);
+      status_plate_note(ctx, "STOPPED: INCREMENT BELOW MINIMUM, NO STEP CONVERGED");
+    }
+    return;
+  }
+  if (end.steps == 0) {
+    // The first load factor lies beyond TEND: the march made no step, and nothing was carried.
+    static const Layout kNoStep("(' PLATE ANALYSIS MADE NO STEP: THE FIRST LOAD FACTOR',F10.4,' IS ABOVE TEND',F10.4)");
+    log_line(ctx, text_of(kNoStep, {end.TINI + end.DT, end.TEND}), console_capture);
+    status_plate_not_performed(ctx);
+    status_plate_note(ctx, "MADE NO STEP: TINI + DT ABOVE TEND");
+    return;
+  }
+  status_outcome(ctx, LoadOutcome::kCompleted);
+}
+
+}  // namespace
 
 void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, std::string* console_capture) {
   static const Layout kTitle("(/,/,/,17X,'*****',5X,'COMPUTATION RESULTS',5X,'*****',/)");
@@ -23,13 +85,14 @@ void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, std
     write_record(f, channel, kTable);
   }
   PlateFileNames names;
+  PlateMarchEnd end;
   std::string why;
   if (!plate_file_names(ctx.names, names, why)) {
-    report_plate_failure(ctx, plate_status::kFile, why, console_capture);
+    report_plate_end(ctx, plate_status::kFile, why, end, console_capture);
     return;
   }
   if (const int32_t st = SLABNAM(ctx, names, why); st != plate_status::kOk) {
-    report_plate_failure(ctx, st, why, console_capture);
+    report_plate_end(ctx, st, why, end, console_capture);
     return;
   }
   GroupPileSprings piles(ctx, group);
@@ -38,8 +101,8 @@ void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, std
   setup.piles = &piles;
   setup.pile_rows = group.rows;
   setup.console_capture = console_capture;
-  if (const int32_t st = SLABRUN(f, setup, why); st != plate_status::kOk)
-    report_plate_failure(ctx, st, why, console_capture);
+  const int32_t st = SLABRUN(f, setup, why, &end);
+  report_plate_end(ctx, st, why, end, console_capture);
 }
 
 }  // namespace quorl

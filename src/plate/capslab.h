@@ -14,8 +14,12 @@ namespace quorl {
 // the plate input beside the input data file, whose piles are the group's pile rows analysed through `group`:
 // the plot file gets the analysis kind and the row count, the results and summary files the heading of the
 // individual pile results, then "qslab.dat" is written and the plate analysis runs (the load itself is not
-// passed: the plate input holds the plate's loads). A failed plate analysis gives one line on the run log and
-// on the console (`console_capture` when set); the run goes on with its next load.
+// passed: the plate input holds the plate's loads). The load gets one status line by how its plate analysis
+// ended: "1 ANALYSIS COMPLETED" at TEND; at the minimum increment "2 SOLUTION AT p %" (p the load ratio of the
+// last converged step) or, with no step, "3 NO CONVERGENCE ON PILE CAP", each with a line in words under it;
+// "9 ANALYSIS NOT PERFORMED" when the march made no step; the failure code and p when it failed. A plate analysis
+// not carried to its end also gets lines on the run log and on the console (`console_capture` when set) with
+// what happened and the load factor reached. The run goes on with its next load.
 void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, std::string* console_capture = nullptr);
 
 }  // namespace quorl

@@ -55,7 +55,7 @@ double* flat(Table2<double>& t) { return t.row(1); }
 
 class March {
  public:
-  March(PlateAnalysis& a, PlatePileSprings* piles) : a_(a), piles_(piles) {}
+  March(PlateAnalysis& a, PlatePileSprings* piles, PlateMarchEnd& end) : a_(a), piles_(piles), end_(end) {}
 
   // Status kOk when the march ended normally (at TEND or at the minimum increment).
   int32_t run() {
@@ -80,6 +80,9 @@ class March {
           VADD(flat(s.ASDIS), flat(s.TSDIS), n);
           OUTDIS2Q(a_);
           STRES2Q(a_, stress_);
+          end_.steps = c.ISTEP;
+          end_.factor = c.TCUR;
+          end_.ratio = plate_load_ratio(c);
           const double tnew = c.TCUR + c.DTCUR;
           const bool progress = tnew != c.TCUR;
           // The step that converged at TEND ends the march: only a step below TEND is clipped to it.
@@ -141,6 +144,7 @@ class March {
     const std::string line = format(kMessage);
     plate_console(a_, line);
     a_.files.put(kPlateLogFile, line);
+    end_.below_minimum = true;
     return plate_status::kOk;
   }
 
@@ -182,6 +186,7 @@ class March {
 
   PlateAnalysis& a_;
   PlatePileSprings* piles_;
+  PlateMarchEnd& end_;
   std::vector<ElementStressRecord> stress_;
   double rhs_ = 0.0, rrhs_ = 0.0, d_ = 0.0, r_ = 0.0, u_ = 0.0, ru_ = 0.0, err1_ = 0.0, err2_ = 0.0;
 };
@@ -195,7 +200,7 @@ void diagnosis(FileLayer& files, const std::string& text, bool log) {
 }
 
 int32_t analyse(PlateAnalysis& a, const PlateRunSetup& setup, const std::array<std::string, 5>& names,
-                std::string& why) {
+                std::string& why, PlateMarchEnd& end) {
   FileLayer& files = a.files;
   PlateControl& c = a.control;
   const std::string& input = names[1];
@@ -240,7 +245,12 @@ int32_t analyse(PlateAnalysis& a, const PlateRunSetup& setup, const std::array<s
     why = "the time record of \"" + input + "\" has a first load increment of 0 or below";
     return plate_status::kTimeRecord;
   }
-  March march(a, setup.piles);
+  end.TINI = c.TINI;
+  end.TEND = c.TEND;
+  end.DT = c.DT;
+  end.factor = c.TINI;
+  end.marched = true;
+  March march(a, setup.piles, end);
   if (const int32_t m = march.run(); m != plate_status::kOk) {
     why = "the plate analysis of \"" + input + "\" failed: see the plate report \"" + report + "\"";
     return m;
@@ -252,7 +262,10 @@ int32_t analyse(PlateAnalysis& a, const PlateRunSetup& setup, const std::array<s
 
 }  // namespace
 
-int32_t SLABRUN(FileLayer& files, const PlateRunSetup& setup, std::string& why) {
+int32_t SLABRUN(FileLayer& files, const PlateRunSetup& setup, std::string& why, PlateMarchEnd* end) {
+  PlateMarchEnd local;
+  PlateMarchEnd& reached = end != nullptr ? *end : local;
+  reached = PlateMarchEnd{};
   std::array<std::string, 5> names;
   if (!read_list(files, setup.list, names, why)) return plate_status::kFile;
   for (std::size_t k = 0; k < kPlateChannels.size(); ++k) {
@@ -268,7 +281,7 @@ int32_t SLABRUN(FileLayer& files, const PlateRunSetup& setup, std::string& why) 
   {
     PlateAnalysis a(files);
     a.console_capture = setup.console_capture;
-    st = analyse(a, setup, names, why);
+    st = analyse(a, setup, names, why, reached);
   }
   bool written = true;
   for (int channel : {kPlateReportFile, kPlateStepFile, kPlateLogFile}) written = files.flush(channel) && written;

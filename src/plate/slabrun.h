@@ -19,6 +19,17 @@ struct PlateRunSetup {
   std::string* console_capture = nullptr;  // the console lines, when set (tests); else the standard error stream
 };
 
+// How far a plate analysis came: the steps that converged and the load factor of the last one, and whether the
+// march ended at the minimum increment rather than at TEND.
+struct PlateMarchEnd {
+  int32_t steps = 0;           // converged steps
+  double factor = 0.0;         // load factor (TCUR) of the last converged step; TINI before any
+  double ratio = 0.0;          // its load ratio (TCUR - TINI) / (TEND - TINI), 1 when TEND = TINI; 0 before any
+  bool below_minimum = false;  // the march ended with the minimum-increment message
+  bool marched = false;        // the march started (the model was read and checked)
+  double TINI = 0.0, TEND = 0.0, DT = 0.0;  // the time record, once read
+};
+
 // SLABRUN: status plate_status::kOk when the march ran, to TEND or to the minimum-increment stop; otherwise the
 // failure code with `why` for the run's log: kModelError (the diagnoses on the plate report), kJacobian, kPivot,
 // kPile, kFile (a plate file missing, unreadable or not writable, or the arrays not allocated) or kTimeRecord
@@ -27,8 +38,9 @@ struct PlateRunSetup {
 // The console, the plate log (and the trace, when the caller has opened kPlateTraceFile) get the step lines and
 // the iteration lines; "error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED" ends a march whose increment falls
 // below DTMIN, and also one that can make no more progress (an increment that no longer moves the load factor).
-// The step that converges at TEND is the last one.
-int32_t SLABRUN(FileLayer& files, const PlateRunSetup& setup, std::string& why);
+// The step that converges at TEND is the last one. `end`, when given, says how far the analysis came, also when it
+// failed.
+int32_t SLABRUN(FileLayer& files, const PlateRunSetup& setup, std::string& why, PlateMarchEnd* end = nullptr);
 
 // Tolerance of the two ratio tests, whatever the time record holds (1e-4 held in single precision).
 inline constexpr double kPlateTolerance = static_cast<double>(1e-4f);

@@ -896,5 +896,22 @@ TEST(StiffnessRun, ReportsAreTheSameOnOneThreadAndOnEight) {
   }
 }
 
+// A rerun in the same folder: the target search of the first run writes the cap stiffness and diagnostic files,
+// the total load of the second writes neither, and neither keeps the first run's matrices.
+TEST(StiffnessRun, RerunWithoutEstimationLeavesNoEarlierMatrices) {
+  const std::array<double, 9> load{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0};
+  RunFolder run;
+  run.write(RunFolder::kInput, group_input({Case{"NO TARGET", 11, {load}, target_case({1.0}, 1, 0, 0.05, 1.0, 10)}},
+                                           Group{}));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  ASSERT_EQ(cap_stiffness_blocks(run.read(kCapStiffness)).size(), 1u);
+  ASSERT_NE(run.read(kDiagnostic), "");
+  run.write(RunFolder::kInput, group_input({Case{"TOTAL LOAD", 0, {load}, {}}}, Group{}));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  EXPECT_NE(run.read(RunFolder::kStatus).find("    1 ANALYSIS COMPLETED"), std::string::npos);
+  EXPECT_EQ(run.read(kCapStiffness), "");
+  EXPECT_EQ(run.read(kDiagnostic), "");
+}
+
 }  // namespace
 }  // namespace quorl

@@ -26,6 +26,7 @@ class FakePiles final : public PlatePileSprings {
  public:
   CapVector k{1000.0, 500.0, 500.0, 100.0, 0.0, 0.0};
   bool oscillate = false;   // a reaction that flips sign at every iteration: no step ever converges
+  int steady_loops = 0;     // element loops before the oscillation starts
   int fail_final_row = 0;   // this row fails when analysed after the march
   std::map<int, CapVector> final_u, final_r;  // the responses after the march (no tangent asked first)
   int final_calls = 0;
@@ -38,8 +39,9 @@ class FakePiles final : public PlatePileSprings {
   }
   Status reactions(int32_t row, CapVector& Rg, const CapVector& Ug) override {
     for (std::size_t i = 0; i < 6; ++i) Rg[i] = -k[i] * Ug[i];
-    if (oscillate) {
-      if (row == 1) flip_ = -flip_;  // once per element loop
+    if (row == 1 && pending_ == row) ++loops_;  // once per element loop
+    if (oscillate && loops_ > steady_loops) {
+      if (row == 1 && pending_ == row) flip_ = -flip_;
       Rg[0] += 100.0 * flip_;
     }
     if (pending_ == row) {
@@ -54,6 +56,7 @@ class FakePiles final : public PlatePileSprings {
 
  private:
   int pending_ = 0;
+  int loops_ = 0;
   double flip_ = 1.0;
 };
 
@@ -63,6 +66,8 @@ struct PlateRun {
   FakePiles piles;
   std::string console, why;
   int32_t status = -1;
+
+  PlateMarchEnd end;
 
   int32_t run(const std::string& input, int rows = 4) {
     test::write_file(dir / "plate.pin", input);
@@ -78,7 +83,7 @@ struct PlateRun {
     setup.piles = &piles;
     setup.pile_rows = rows;
     setup.console_capture = &console;
-    status = SLABRUN(files, setup, why);
+    status = SLABRUN(files, setup, why, &end);
     return status;
   }
   std::string read(const char* name) const { return test::read_file(dir / name); }
@@ -209,6 +214,61 @@ TEST(SLABRUN, HalvingDownToTheMinimumIncrement) {
   ASSERT_EQ(r.run(in.text()), plate_status::kOk) << r.why;
   EXPECT_EQ(r.lines("plate.plg", kMessage).size(), 1u);
   EXPECT_LT(r.lines("plate.plg", "STEP ").size(), 60u);
+}
+
+// How far a march came: a step that converges and then steps that never do stop the march at the minimum
+// increment with the first step's load factor; a march to TEND reaches it; a march that makes no step reaches
+// nothing.
+TEST(SLABRUN, LoadFactorReached) {
+  {
+    PlateRun r;
+    r.piles.oscillate = true;
+    r.piles.steady_loops = 2;  // step 1 converges at its second iteration
+    PlateInput in;
+    in.time = "0.4 0.0 1.0 0.1 3 0.0";  // then 0.8, 0.6 and 0.5 fail, and 0.05 is below the minimum
+    ASSERT_EQ(r.run(in.text()), plate_status::kOk) << r.why;
+    EXPECT_EQ(r.lines("plate.plg", "STEP "),
+              (std::vector<std::string>{"STEP     1   TCUR   =    0.4000  DT =     0.4000",
+                                        "STEP     2   TCUR   =    0.8000  DT =     0.4000",
+                                        "STEP     2   TCUR   =    0.6000  DT =     0.2000",
+                                        "STEP     2   TCUR   =    0.5000  DT =     0.1000"}));
+    EXPECT_TRUE(r.end.below_minimum);
+    EXPECT_TRUE(r.end.marched);
+    EXPECT_EQ(r.end.steps, 1);
+    EXPECT_EQ(r.end.factor, 0.4);
+    EXPECT_EQ(r.end.ratio, 0.4);
+  }
+  {
+    PlateRun r;
+    PlateInput in;
+    in.time = "0.5 2.0 4.0 0.1 3 0.0";  // steps at 2.5, 3, 3.5 and 4: ratios 0.25 to 1
+    ASSERT_EQ(r.run(in.text()), plate_status::kOk) << r.why;
+    EXPECT_FALSE(r.end.below_minimum);
+    EXPECT_EQ(r.end.steps, 4);
+    EXPECT_EQ(r.end.factor, 4.0);
+    EXPECT_EQ(r.end.ratio, 1.0);
+    EXPECT_EQ(r.end.TINI, 2.0);
+    EXPECT_EQ(r.end.TEND, 4.0);
+  }
+  {
+    PlateRun r;
+    PlateInput in;
+    in.time = "1.5 0.0 1.0 0.1 3 0.0";  // TINI + DT beyond TEND
+    ASSERT_EQ(r.run(in.text()), plate_status::kOk) << r.why;
+    EXPECT_FALSE(r.end.below_minimum);
+    EXPECT_TRUE(r.end.marched);
+    EXPECT_EQ(r.end.steps, 0);
+    EXPECT_EQ(r.end.factor, 0.0);
+    EXPECT_EQ(r.end.DT, 1.5);
+  }
+  {
+    PlateRun r;
+    PlateInput in;
+    in.time = "0.0 0.0 1.0 0.1 20 0.0";
+    EXPECT_EQ(r.run(in.text()), plate_status::kTimeRecord);
+    EXPECT_FALSE(r.end.marched);
+    EXPECT_EQ(r.end.steps, 0);
+  }
 }
 
 // Time records and models the march cannot run, and files it cannot open: a failure code with its reason,

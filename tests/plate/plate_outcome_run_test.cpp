@@ -1,0 +1,168 @@
+// How the plate analysis of a flexible-cap load ends, through a whole run: its status line (and the line in words
+// under it) and its run log lines, for a plate carried to its end, an overloaded plate whose march stops at the
+// minimum increment, a march that makes no step and a plate analysis that fails; the run goes on with its next
+// load each time.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_fixture.h"
+#include "support/test_support.h"
+
+namespace quorl {
+namespace {
+
+using test::RunFolder;
+
+// The 3 x 3 pipe group example (two load cases) with plate mode 1 and a cap plate of 2 by 2 elements.
+std::string example_with_plate() {
+  std::string input = test::read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "examples" / "pipe-group-sand.in");
+  const std::string options = "1 3 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 1 0 1 0 0 0 0";
+  const std::size_t at = input.find(options);
+  EXPECT_NE(at, std::string::npos);
+  input[at + 6] = '1';  // item 4: the plate mode
+  const std::string cap = "13.0 13.0 4.0 0.0 0.0 0\n";
+  const std::size_t cap_at = input.find(cap);
+  EXPECT_NE(cap_at, std::string::npos);
+  input.insert(cap_at + cap.size(), "0.0 0.0 2 2 3600000.0 0.2\n");
+  return input;
+}
+
+// The cap as a plate of 4 x 4 four-node elements, 156 in square, 48 in thick (in, lb), a vertical load P at the
+// centre node and the nine pile heads as pile points; `time` is the time record (DT, TINI, TEND, DTMIN, MAXITER,
+// TOLER).
+std::string plate_input(double P, const std::string& time) {
+  std::ostringstream s;
+  s << "CAP OF THE PIPE GROUP AS A PLATE\n25 16 1 4 2 0 1 0 0 0 0 0 0 0 9 1\n" << time << "\n";
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      const int e = j * 4 + i + 1, n1 = j * 5 + i + 1;
+      s << e << ' ' << e << " 1 " << n1 << ' ' << n1 + 1 << ' ' << n1 + 6 << ' ' << n1 + 5 << "\n";
+    }
+  for (int j = 0; j <= 4; ++j)
+    for (int i = 0; i <= 4; ++i) s << j * 5 + i + 1 << ' ' << j * 5 + i + 1 << ' ' << -78 + 39 * i << ' ' << -78 + 39 * j << "\n";
+  s << "1 3600000.0 0.2 48.0\n13 0.0 0.0 " << P << " 0.0 0.0 0.0\n";
+  for (const double y : {-54.0, 0.0, 54.0})
+    for (const double z : {-54.0, 0.0, 54.0}) s << z << ' ' << y << "\n";
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The lines of the run log from the first one of the plate analysis of a load to the end of that load's lines.
+std::vector<std::string> plate_log_lines(const std::string& runtime) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines_of(runtime))
+    if (line.rfind(" PLATE ANALYSIS", 0) == 0 || line.rfind("     LOAD FACTOR REACHED", 0) == 0 ||
+        line.rfind("     NO STEP OF THE PLATE", 0) == 0)
+      out.push_back(line);
+  return out;
+}
+
+// The status lines of the two load cases, headings (and the title line) left out.
+std::vector<std::string> outcome_lines(const std::string& status) {
+  std::vector<std::string> out;
+  std::vector<std::string> all = lines_of(status);
+  if (all.size() >= 2) all.erase(all.begin(), all.begin() + 2);
+  for (const std::string& line : all)
+    if (line.rfind("LOAD CASE", 0) != 0 && line != "      ANALYSIS DUE TO TOTAL LOAD" &&
+        line.find("RESULTS") == std::string::npos && line.find("ENVELOPE") == std::string::npos &&
+        line != "    1 CALCULATED AND PRINTED")
+      out.push_back(line);
+  return out;
+}
+
+std::string fixed(const char* layout, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, layout, v);
+  return buf;
+}
+
+// An overloaded plate: the piles carry about 3.5e6 lb in all. The march of 1e7 lb from TINI 0 to TEND 2 in steps
+// of 0.5 carries its first step (load factor 0.5, a quarter of the load) and fails at the second (5e6 lb); the
+// halved step, 0.25, is below DTMIN 0.5. With 1e8 lb not even the first step converges.
+TEST(PlateOutcome, OverloadedPlateStopsAtTheMinimumIncrement) {
+  const double tini = 0.0, tend = 2.0, reached = 0.5;
+  const double percent = 100.0 * (reached - tini) / (tend - tini);
+  const std::string time = "0.5 0.0 2.0 0.5 20 0.0001";
+  const std::string stopped = " PLATE ANALYSIS STOPPED: REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED";
+  struct Case {
+    const char* name;
+    double P;
+    std::vector<std::string> status, log;
+  };
+  const Case cases[] = {
+      {"first step carried", -1.0e7,
+       {"    2 SOLUTION AT " + fixed("%8.2f", percent) + " % OF THE TOTAL LOAD",
+        "      PLATE ANALYSIS STOPPED AT LOAD FACTOR" + fixed("%10.4f", reached) + ": INCREMENT BELOW MINIMUM"},
+       {stopped,
+        "     LOAD FACTOR REACHED" + fixed("%10.4f", reached) + " AT STEP    1 (" + fixed("%6.2f", percent) +
+            " % OF THE PLATE LOADS)"}},
+      {"no step carried", -1.0e8,
+       {"    3 NO CONVERGENCE ON PILE CAP", "      PLATE ANALYSIS STOPPED: INCREMENT BELOW MINIMUM, NO STEP CONVERGED"},
+       {stopped, "     NO STEP OF THE PLATE ANALYSIS CONVERGED"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder run;
+    run.write(RunFolder::kInput, example_with_plate());
+    test::write_file(run.path() / "run.pin", plate_input(c.P, time));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    // The plate's own log: the step that stopped the march, and the message.
+    const std::string plate_log = test::read_file(run.path() / "run.plg");
+    EXPECT_NE(plate_log.find("error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED"), std::string::npos);
+    std::vector<std::string> status, log;
+    for (int load = 0; load < 2; ++load) {  // the run goes on with the second load case
+      status.insert(status.end(), c.status.begin(), c.status.end());
+      log.insert(log.end(), c.log.begin(), c.log.end());
+    }
+    EXPECT_EQ(outcome_lines(run.read(RunFolder::kStatus)), status) << run.read(RunFolder::kStatus);
+    EXPECT_EQ(plate_log_lines(run.read(RunFolder::kRuntime)), log) << run.read(RunFolder::kRuntime);
+  }
+}
+
+TEST(PlateOutcome, CarriedToTheEndMadeNoStepOrFailed) {
+  struct Case {
+    const char* name;
+    std::string pin;  // empty: no plate input
+    std::vector<std::string> status;  // per load case
+    std::vector<std::string> log;     // per load case
+  };
+  const Case cases[] = {
+      {"carried to its end", plate_input(-1800000.0, "0.5 0.0 1.0 0.1 20 0.0001"), {"    1 ANALYSIS COMPLETED"}, {}},
+      {"no step: TINI + DT above TEND", plate_input(-1800000.0, "1.5 0.0 1.0 0.1 20 0.0001"),
+       {"     9 ANALYSIS NOT PERFORMED", "      PLATE ANALYSIS MADE NO STEP: TINI + DT ABOVE TEND"},
+       {" PLATE ANALYSIS MADE NO STEP: THE FIRST LOAD FACTOR    1.5000 IS ABOVE TEND    1.0000"}},
+      {"no plate input", "",
+       {"  903 PLATE ANALYSIS FAILED AT     0.00 % OF THE TOTAL LOAD"},
+       {" PLATE ANALYSIS FAILED, CODE 903: the plate file \"run.pin\" cannot be opened: No such file or directory",
+        "     NO STEP OF THE PLATE ANALYSIS CONVERGED"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder run;
+    run.write(RunFolder::kInput, example_with_plate());
+    if (!c.pin.empty()) test::write_file(run.path() / "run.pin", c.pin);
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    std::vector<std::string> status, log;
+    for (int load = 0; load < 2; ++load) {
+      status.insert(status.end(), c.status.begin(), c.status.end());
+      log.insert(log.end(), c.log.begin(), c.log.end());
+    }
+    EXPECT_EQ(outcome_lines(run.read(RunFolder::kStatus)), status) << run.read(RunFolder::kStatus);
+    EXPECT_EQ(plate_log_lines(run.read(RunFolder::kRuntime)), log) << run.read(RunFolder::kRuntime);
+    EXPECT_NE(run.read(RunFolder::kRuntime).find("ANALYSIS COMPLETED"), std::string::npos);  // the run's status
+  }
+}
+
+}  // namespace
+}  // namespace quorl
