@@ -89,7 +89,7 @@ std::unique_ptr<RunContext> prepared(const std::filesystem::path& dir, const std
   for (int channel : {kRuntimeFile, kResultsFile, kDetailedResultsFile, kEchoFile, kSummaryFile, kPlotFile,
                       kStatusFile, kCaseSummaryFile})
     f.open(channel, (dir / ("c" + std::to_string(channel))).string(), {OpenStatus::kUnknown, true});
-  ctx->timers.processors_available = omp_get_num_procs();
+  ctx->timers.processors_available = omp_get_max_threads();  // as the run reads it
   if (status == 0) READIN(*ctx, status);
   if (status == 0) CNVINP(*ctx, status);
   if (status == 0) validate_input(*ctx, status);

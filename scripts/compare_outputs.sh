@@ -3,6 +3,10 @@
 # tree, and compares every output file of each run byte for byte. The header's date and time and the timing lines
 # of the runtime file are left out of the comparison; nothing else is.
 #
+# Then it runs each input on the working tree's build on one thread and on several (OMP_NUM_THREADS=1 and 8) and
+# compares those two runs the same way, the runtime file's "Number Processors" lines aside; these must differ, or
+# the two runs did not run on different counts of threads.
+#
 # The variants put other soil criteria into the examples' layers (with a strength where the criterion needs one),
 # turn the embedded cap on, and turn the layered-soil method off.
 #
@@ -33,7 +37,7 @@ new_bin=$root/build/release/quorl
 
 # ---- Inputs ----
 rm -rf "$work"
-mkdir -p "$work/inputs" "$work/base" "$work/new" "$work/run"
+mkdir -p "$work/inputs" "$work/base" "$work/new" "$work/run" "$work/threads-1" "$work/threads-8"
 
 # variant SOURCE NAME CODES [VALUES] [CAP] [LAYERED] [THREADS]: the layers take the soil-type codes of the comma
 # list CODES in order (the last one repeats); VALUES, a comma list of COLUMN=VALUE, replaces those values of every
@@ -130,6 +134,27 @@ for input in "$work"/inputs/*.in; do
       same=0
     fi
   done
+  # The same input on one thread and on several: the same files, but for the processor lines.
+  for n in 1 8; do
+    rm -rf "$work/run/$name"
+    OMP_NUM_THREADS=$n "$new_bin" "$input" -o "$work/run/$name" >/dev/null 2>&1 || true
+    mv "$work/run/$name" "$work/threads-$n/$name"
+  done
+  for f in $( (cd "$work/threads-1/$name" && ls; cd "$work/threads-8/$name" && ls) | sort -u); do
+    a=$work/threads-1/$name/$f b=$work/threads-8/$name/$f
+    if [[ ! -f $a || ! -f $b ]] ||
+      ! cmp -s <(mask "$a" | grep -v 'Number Processors') <(mask "$b" | grep -v 'Number Processors'); then
+      echo "$name: $f differs between 1 and 8 threads"
+      same=0
+    fi
+  done
+  # The run's line, the last one: the most threads of a pile loop, "/", the processors the run-time offered.
+  procs_1=$(grep -h 'Number Processors' "$work/threads-1/$name/runtime.txt" | tail -1 || true)
+  procs_8=$(grep -h 'Number Processors' "$work/threads-8/$name/runtime.txt" | tail -1 || true)
+  if [[ -z $procs_1 || ${procs_1%/*} == "${procs_8%/*}" ]]; then
+    echo "$name: the runs with OMP_NUM_THREADS 1 and 8 ran on the same count of threads ($procs_1, $procs_8)"
+    same=0
+  fi
   # The console's progress lines come as the threads run; only whether the analysis failed is shown.
   status="ran to the end"
   if grep -q 'ERROR' "$work/new/$name.console"; then
@@ -137,7 +162,7 @@ for input in "$work"/inputs/*.in; do
   fi
   nfiles=$(echo "$files" | wc -w)
   if ((same)); then
-    echo "same     $name ($nfiles files; $status)"
+    echo "same     $name ($nfiles files; $status; run log's processors${procs_1##*:} and${procs_8##*:})"
   else
     failed=1
   fi
@@ -147,4 +172,4 @@ if ((failed)); then
   echo "FAILED: outputs differ from $base"
   exit 1
 fi
-echo "all $count inputs give the same outputs as $base"
+echo "all $count inputs give the same outputs as $base, and the same on 1 thread and on several"

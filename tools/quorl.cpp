@@ -19,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -499,6 +500,19 @@ int run_names() {
   return report(status, dir, names, log_before, status_before);
 }
 
+// The engine's threads wait for work without spinning unless the user chose a waiting policy: on a machine with
+// more runnable threads than CPUs, threads that spin while they wait at the end of a pile loop take the CPUs from
+// the threads that still have rows to solve, and a run takes many times longer. The threading run-time reads the
+// policy once, when it is loaded with the engine before main, so the program starts itself again with the policy
+// in its environment; nothing has been written at this point.
+void wait_passively_unless_chosen(char** argv) {
+  if (std::getenv("OMP_WAIT_POLICY") != nullptr) return;
+  if (::setenv("OMP_WAIT_POLICY", "PASSIVE", 1) != 0) return;
+  ::execv("/proc/self/exe", argv);
+  // Not started again (no /proc): the run goes on with the run-time's own policy.
+  ::unsetenv("OMP_WAIT_POLICY");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -514,7 +528,10 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  if (args.size() == 1 && args[0] == "--names") return run_names();
+  if (args.size() == 1 && args[0] == "--names") {
+    wait_passively_unless_chosen(argv);
+    return run_names();
+  }
 
   std::optional<fs::path> input;
   std::optional<fs::path> out;
@@ -537,5 +554,6 @@ int main(int argc, char** argv) {
     }
   }
   if (!input) return usage_error("no input data file");
+  wait_passively_unless_chosen(argv);
   return run_input(*input, out);
 }

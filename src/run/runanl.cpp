@@ -30,8 +30,9 @@ Status RUNANL(RunContext& ctx) {
   if (status == status::kOk) READIN(ctx, status);
 
   // The one reading of the processor count: the thread rule takes it from here, and the progress and timing
-  // lines print it.
-  tm.processors_available = omp_get_num_procs();
+  // lines print it. The run-time's default maximum of threads, so that OMP_NUM_THREADS, the CPUs the process may
+  // run on and a host's own omp_set_num_threads all bound it; the rule's regions never change that default.
+  tm.processors_available = omp_get_max_threads();
   tm.case_thread_max = 1;
   tm.run_thread_max = 1;
 

@@ -178,6 +178,7 @@ TEST_F(CapIteration2D, SameBitsOnOneAndEightThreads) {
     ctx_->case_control.threads = threads;
     CapIteration2DOutcome out;
     ASSERT_EQ(run(load, out), 0);
+    EXPECT_EQ(ctx_->timers.run_thread_max, threads);  // the nine rows really ran on eight threads
     const std::string all = file(kRuntimeFile, "runtime.txt");
     logs.push_back(all.substr(seen));
     seen = all.size();

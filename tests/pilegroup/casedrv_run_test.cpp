@@ -268,10 +268,13 @@ TEST(CaseDriverRun, TwoDimensionalExampleRunsToTheEnd) {
 }
 
 // The thread setting of every case and the combination (third item of their step-control record) changes no
-// byte of the reports of the two-dimensional example.
+// byte of the reports of the two-dimensional example. The caller's default of eight threads makes the run log's
+// processor lines show that the four rows really ran on four threads, whatever the machine.
 TEST(CaseDriverRun, TwoDimensionalReportsAreTheSameOnOneThreadAndOnEight) {
   const std::string example = test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in");
+  test::CallerThreads caller(8);
   std::vector<std::string> reports[2];
+  std::string processors[2];
   for (int run = 0; run < 2; ++run) {
     std::string input = example;
     int records = 0;
@@ -288,6 +291,7 @@ TEST(CaseDriverRun, TwoDimensionalReportsAreTheSameOnOneThreadAndOnEight) {
     RunFolder folder;
     folder.write(RunFolder::kInput, input);
     ASSERT_EQ(folder.call(), 0) << folder.read(RunFolder::kRuntime);
+    processors[run] = test::processor_lines(folder.read(RunFolder::kRuntime));
     for (int file : {RunFolder::kResults, RunFolder::kSummary, RunFolder::kCaseSummary, RunFolder::kDetailed,
                      RunFolder::kStatus}) {
       // From the computation results on: the run header above names the folder and the time.
@@ -300,6 +304,9 @@ TEST(CaseDriverRun, TwoDimensionalReportsAreTheSameOnOneThreadAndOnEight) {
     EXPECT_GT(reports[0][f].size(), 100u) << f;
     EXPECT_TRUE(reports[0][f] == reports[1][f]) << f;
   }
+  // Three loads and the run: four processor lines each.
+  EXPECT_EQ(processors[0], test::repeated("     Number Processors :  1/ 8\n", 4));
+  EXPECT_EQ(processors[1], test::repeated("     Number Processors :  4/ 8\n", 4));
 }
 
 }  // namespace

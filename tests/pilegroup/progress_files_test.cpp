@@ -145,18 +145,24 @@ TEST_F(Progress, AProgressFileThatCannotBeWrittenIsPassedOver) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "missing-folder"));
 }
 
-// The processor count of the progress lines is the one of the run's timing lines and of the thread rule: the
-// processors the threading run-time sees, read once at the start of the run.
-TEST(ProcessorCount, TheRunReadsTheProcessorsOnce) {
-  test::RunFolder run;
-  ASSERT_EQ(run.call(), 0);
-  const std::string runtime = run.read(test::RunFolder::kRuntime);
-  char tail[16];
-  const int procs = omp_get_num_procs();
-  std::snprintf(tail, sizeof tail, "/%2d\n", procs);
-  const std::size_t at = runtime.find("     Number Processors :");
-  ASSERT_NE(at, std::string::npos) << runtime;
-  EXPECT_EQ(runtime.substr(runtime.find('\n', at) - 3, 4), procs > 99 ? std::string("/**\n") : std::string(tail));
+// The processor count of the progress lines, the timing lines and the thread rule is the threading run-time's
+// default maximum of threads as the caller left it (OMP_NUM_THREADS, the CPUs the process may use, or a host's
+// own setting), read once at the start of the run; the run leaves that default as it found it.
+TEST(ProcessorCount, TheRunReadsTheCallersDefaultMaximumOfThreads) {
+  const struct {
+    int threads;
+    const char* line;
+  } cases[] = {{3, "     Number Processors :  1/ 3\n"},
+               {1, "     Number Processors :  1/ 1\n"},
+               {12, "     Number Processors :  1/12\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.threads);
+    test::CallerThreads caller(c.threads);
+    test::RunFolder run;
+    ASSERT_EQ(run.call(), 0);
+    EXPECT_EQ(test::processor_lines(run.read(test::RunFolder::kRuntime)), c.line);
+    EXPECT_EQ(omp_get_max_threads(), c.threads);
+  }
 }
 
 }  // namespace

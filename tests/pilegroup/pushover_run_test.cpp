@@ -507,9 +507,11 @@ TEST(PushoverRun, StepThatNeverConvergesIsReportedAndTheNextStepRuns) {
 }
 
 // Two steps, the second with hinges: the lines of the run files for each step, and every report byte for byte the
-// same on one thread and on eight.
+// same on one thread and on eight (with the caller's default of eight threads, the four rows on four).
 TEST(PushoverRun, StepLinesOfTheRunFilesAndTheSameBytesOnOneThreadAndOnEight) {
+  test::CallerThreads caller(8);
   std::vector<std::string> files[2];
+  std::string processors[2];
   for (int t = 0; t < 2; ++t) {
     Group g;
     g.factors = {1.0, 2.3};
@@ -517,6 +519,7 @@ TEST(PushoverRun, StepLinesOfTheRunFilesAndTheSameBytesOnOneThreadAndOnEight) {
     RunFolder run;
     run.write(RunFolder::kInput, group_input(g));
     ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    processors[t] = test::processor_lines(run.read(RunFolder::kRuntime));
     for (int file : {RunFolder::kResults, RunFolder::kSummary, RunFolder::kCaseSummary, RunFolder::kDetailed,
                      RunFolder::kStatus, RunFolder::kRuntime, 25}) {
       // From the computation results on (the run header names the folder), without the timing lines.
@@ -554,6 +557,9 @@ TEST(PushoverRun, StepLinesOfTheRunFilesAndTheSameBytesOnOneThreadAndOnEight) {
   for (std::size_t f = 0; f < files[0].size(); ++f) {
     EXPECT_TRUE(files[0][f] == files[1][f]) << f;
   }
+  // The case and the run.
+  EXPECT_EQ(processors[0], test::repeated("     Number Processors :  1/ 8\n", 2));
+  EXPECT_EQ(processors[1], test::repeated("     Number Processors :  4/ 8\n", 2));
 }
 
 // A push along Z bends the piles about y: the same hinges as a push along Y, listed as "Y-DIR", where the moment

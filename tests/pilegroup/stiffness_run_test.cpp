@@ -867,8 +867,11 @@ TEST(DofEstimationRun, LevelCarriedInPartPairsTheCarriedLoadWithItsDisplacement)
 // ---- Thread count ----
 
 // A target search and an estimation by degree of freedom in one input give the same bytes on every file on one
-// thread and on eight (the timing lines aside).
+// thread and on eight (the timing lines aside); with the caller's default of eight threads the processor lines
+// show that the four rows really ran on four threads.
 TEST(StiffnessRun, ReportsAreTheSameOnOneThreadAndOnEight) {
+  test::CallerThreads caller(8);
+  std::string processors[2];
   const std::vector<Case> cases = {
       {"LATERAL TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({0.5, 1.0}, 1, 2, 0.05, 1.0, 10)},
       {"BY DEGREE OF FREEDOM", 1, {{40000.0, 8000.0, 300000.0, 8000.0, 300000.0, 0.0, 0, 0, 0}}, {0.5, 1.0}},
@@ -878,6 +881,7 @@ TEST(StiffnessRun, ReportsAreTheSameOnOneThreadAndOnEight) {
     RunFolder run;
     run.write(RunFolder::kInput, group_input(cases, Group{3, 60, 40000.0, t == 0 ? 1 : 8}));
     ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    processors[t] = test::processor_lines(run.read(RunFolder::kRuntime));
     for (int file : {RunFolder::kResults, RunFolder::kSummary, RunFolder::kDetailed, RunFolder::kStatus,
                      RunFolder::kCaseSummary, RunFolder::kRuntime, RunFolder::kTrace, kCapStiffness, kDiagnostic,
                      kStiffnessPoints, kEquivStiffness}) {
@@ -894,6 +898,9 @@ TEST(StiffnessRun, ReportsAreTheSameOnOneThreadAndOnEight) {
     EXPECT_FALSE(outputs[0][f].empty()) << f;
     EXPECT_TRUE(outputs[0][f] == outputs[1][f]) << f;
   }
+  // Two cases and the run.
+  EXPECT_EQ(processors[0], test::repeated("     Number Processors :  1/ 8\n", 3));
+  EXPECT_EQ(processors[1], test::repeated("     Number Processors :  4/ 8\n", 3));
 }
 
 // A rerun in the same folder: the target search of the first run writes the cap stiffness and diagnostic files,

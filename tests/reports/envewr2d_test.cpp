@@ -220,6 +220,7 @@ TEST_F(PlaneReport, TheSameReportOnOneThreadAndOnEight) {
     ENVEWR2D(*ctx_, 0, 0, {2, 1});
     ENVEWR2D(*ctx_, 2, 1);
     ENVEWR2D(*ctx_, 2, 2);
+    EXPECT_EQ(ctx_->timers.run_thread_max, run == 0 ? 1 : 2);  // the report writers' two threads
     for (int ch : kReportFiles) files[run].push_back(written(ch));
     files[run].push_back(read_file(ctx_->names.line[17]));
   }

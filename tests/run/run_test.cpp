@@ -1,5 +1,6 @@
 // The entry point and the run sequence, seen from a caller: files, status codes and the final report.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <filesystem>
 #include <string>
@@ -183,6 +184,50 @@ TEST(EntryPoint, TwoCallsInOneProcessWriteTheSameFiles) {
   for (int n = 6; n <= 28; ++n) first[n] = test::without_timing(run.read(n));
   ASSERT_EQ(run.call(), 0);
   for (int n = 6; n <= 28; ++n) EXPECT_EQ(test::without_timing(run.read(n)), first[n]) << "line " << n;
+}
+
+// A run log or report without what changes from run to run: the header's date and time, the elapsed times.
+std::string without_times(const std::string& text) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t nl = text.find('\n', at);
+    if (nl == std::string::npos) nl = text.size() - 1;
+    const std::string line = text.substr(at, nl + 1 - at);
+    const bool time = line.find("Execution Time") != std::string::npos ||
+                      line.find(" processing :") != std::string::npos ||
+                      (line.find("Date:") != std::string::npos && line.find("Time:") != std::string::npos);
+    if (!time) out += line;
+    at = nl + 1;
+  }
+  return out;
+}
+
+// A group run twice in one process: the thread counts of the first call do not become the second call's default,
+// so both print the same processor lines (the rule's two threads of the caller's four) and write the same files.
+TEST(EntryPoint, TwoGroupRunsInOneProcessUseTheSameThreadsAndWriteTheSameFiles) {
+  test::CallerThreads caller(4);
+  RunFolder run;
+  run.write(RunFolder::kInput, test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pipe-group-sand.in"));
+  std::array<std::string, 29> first;
+  for (int call = 0; call < 2; ++call) {
+    SCOPED_TRACE(call);
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    EXPECT_EQ(omp_get_max_threads(), 4);
+    // Two load cases and the run.
+    EXPECT_EQ(test::processor_lines(run.read(RunFolder::kRuntime)),
+              test::repeated("     Number Processors :  2/ 4\n", 3));
+    for (int n = 6; n <= 28; ++n) {
+      if (n == RunFolder::kMomentCurvature) continue;
+      const std::string text = without_times(run.read(n));
+      if (call == 0) {
+        first[n] = text;
+      } else {
+        EXPECT_TRUE(text == first[n]) << "line " << n;
+      }
+    }
+  }
+  EXPECT_NE(first[RunFolder::kResults].find("COMPUTATION"), std::string::npos);
 }
 
 }  // namespace

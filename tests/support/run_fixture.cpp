@@ -1,5 +1,7 @@
 #include "support/run_fixture.h"
 
+#include <omp.h>
+
 #include <sstream>
 
 #include "quorl.h"
@@ -65,5 +67,23 @@ std::string without_timing(const std::string& text) {
   }
   return out;
 }
+
+std::string processor_lines(const std::string& runtime) {
+  std::istringstream in(runtime);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    if (line.find("Number Processors") != std::string::npos) out += line + "\n";
+  }
+  return out;
+}
+
+std::string repeated(const std::string& line, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += line;
+  return out;
+}
+
+CallerThreads::CallerThreads(int threads) : saved_(omp_get_max_threads()) { omp_set_num_threads(threads); }
+CallerThreads::~CallerThreads() { omp_set_num_threads(saved_); }
 
 }  // namespace quorl::test

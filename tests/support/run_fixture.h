@@ -40,4 +40,22 @@ class RunFolder {
 // comparing two runs.
 std::string without_timing(const std::string& text);
 
+// The "Number Processors" lines of a run log, in order, each with its line end.
+std::string processor_lines(const std::string& runtime);
+// `line` written `times` times.
+std::string repeated(const std::string& line, std::size_t times);
+
+// The threading run-time's default maximum of threads, as a host sets it (what OMP_NUM_THREADS sets for a
+// program), for the life of the guard; the former default comes back after.
+class CallerThreads {
+ public:
+  explicit CallerThreads(int threads);
+  ~CallerThreads();
+  CallerThreads(const CallerThreads&) = delete;
+  CallerThreads& operator=(const CallerThreads&) = delete;
+
+ private:
+  int saved_;
+};
+
 }  // namespace quorl::test
