@@ -22,6 +22,7 @@ struct TargetControl {
   // otherwise. The iteration lowers it to 0 when the deflection is within the tolerance and to -1 on failure.
   int32_t search_state = 0;
   double computed = 0.0;         // deflection of d at the end of the trial
+  int32_t missed = 0;            // 1 when the last trial of a search ended outside the tolerance
   int32_t history_count = 0;
   Array1<double, kHistory> history_deflection{};  // ascending order of factor once the next factor was chosen
   Array1<double, kHistory> history_factor{};

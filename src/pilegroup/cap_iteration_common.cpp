@@ -64,6 +64,33 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, int
   return false;
 }
 
+bool carried_in_part(const RunContext& ctx, double converged) {
+  const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
+  return 1.0 - converged > tiny;
+}
+
+void partial_load_warning(RunContext& ctx, double converged) {
+  static const Layout kPartial(
+      "(/,5X,'** WARNING **  ','  QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,15X,"
+      "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
+  const LogSink log(ctx.files);
+  log.record(kResultsFile, kPartial, {100.0 * converged});
+  log.record(kSummaryFile, kPartial, {100.0 * converged});
+}
+
+void carried_status(RunContext& ctx, double converged) {
+  if (carried_in_part(ctx, converged)) {
+    status_outcome(ctx, LoadOutcome::kPartial, converged);
+  } else {
+    status_outcome(ctx, LoadOutcome::kCompleted);
+  }
+}
+
+void carried_outcome(RunContext& ctx, double converged) {
+  if (carried_in_part(ctx, converged)) partial_load_warning(ctx, converged);
+  carried_status(ctx, converged);
+}
+
 double target_error(double computed, double target) {
   if (target == 0.0) return computed == 0.0 ? 0.0 : std::numeric_limits<double>::infinity();
   return std::abs((computed - target) / target);
@@ -81,10 +108,12 @@ bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement)
                        ? displacement[static_cast<std::size_t>(d - 1)]
                        : 0.0;
   tc.computed = m;
+  tc.missed = 0;
   const double error = target_error(m, tc.target);
   switch (tc.search_state) {
     case 1:
       runtime_line(ctx, kLast, {m, tc.target, 100.0 * error});
+      if (!(error <= tc.tolerance / 100.0)) tc.missed = 1;
       return true;
     case 2:
       runtime_line(ctx, kTrial, {m, tc.target, 100.0 * error});

@@ -45,8 +45,17 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, int
 // the deflection of the target's degree of freedom (`displacement` holds the cap's degrees of freedom; none
 // without a target degree of freedom) is kept as the computed deflection, the runtime line of the trial is
 // written, and the search state moves on. True when the trial ends the search and its equivalent stiffnesses
-// are to be written; false after the status line of a trial whose error exceeds the tolerance.
+// are to be written; false after the status line of a trial whose error exceeds the tolerance. The last trial of
+// a search ends it whatever its error: one outside the tolerance is marked as missing its target.
 bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement);
+
+// A load carried to the fraction `converged` of its whole: whether that is only a part, the warning with the
+// percentage carried (results and summary files) of a part, and the status line of a load carried whole or in
+// part. carried_outcome writes the warning of a part, then the status line.
+bool carried_in_part(const RunContext& ctx, double converged);
+void partial_load_warning(RunContext& ctx, double converged);
+void carried_status(RunContext& ctx, double converged);
+void carried_outcome(RunContext& ctx, double converged);
 
 // The relative error of a computed deflection against its target; a zero target gives 0 when met exactly and
 // an infinite error otherwise.

@@ -1,6 +1,7 @@
 #include "pilegroup/capitr.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <string_view>
@@ -348,12 +349,13 @@ void cap_resistance_table(RunContext& ctx, const CapIterationOutcome& out) {
 }
 
 // A step of an incremental (pushover) analysis: the report evaluation at the step's cap displacement, the step
-// line with its load and displacement, and the step report of every pile.
+// line with its load and displacement, the status line (and the warning of a step carried to the fraction
+// `converged` only), and the step report of every pile.
 void pushover_step_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapVector& load,
-                           const CapVector& D) {
+                           const CapVector& D, double converged) {
   RunState& rs = ctx.state;
   const CaseControl& cc = ctx.case_control;
-  status_outcome(ctx, LoadOutcome::kCompleted);
+  carried_status(ctx, converged);
   rs.KFLAG = 1;
   open_pile_top_scratch_for_writing(ctx.files, ctx.names);
   CapVector F{};
@@ -361,12 +363,15 @@ void pushover_step_outcome(RunContext& ctx, GroupKernelWork& group, Status& stat
   ctx.files.close(kPileTopScratchFile);
   const int i = cc.current_point;
   PUSHWR(ctx, ctx.options.dimension, i, cc.pushover_factors(i), load, D);
+  // A step carried in part says so after its load and displacement, as an ordinary load does.
+  if (carried_in_part(ctx, converged)) partial_load_warning(ctx, converged);
   ENVEWRP(ctx);
   rs.KFLAG = 0;
 }
 
 // The trial that ends a target-deflection search: the cap stiffness as last assembled and the equivalent
-// stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file.
+// stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file; its status line
+// tells a search whose last trial missed the target.
 void target_trial_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapIterationOutcome& out) {
   RunState& rs = ctx.state;
   write_stiffness_matrix(ctx.files, kEquivStiffnessFile, 6, out.stiffness.data(), 6);
@@ -376,7 +381,7 @@ void target_trial_outcome(RunContext& ctx, GroupKernelWork& group, Status& statu
   FVEC(ctx, group, F, out.displacement, status);
   ctx.files.close(kPileTopScratchFile);
   write_equiv_rows(ctx);
-  status_outcome(ctx, LoadOutcome::kCompleted);
+  status_outcome(ctx, ctx.target.missed == 1 ? LoadOutcome::kTargetNotReached : LoadOutcome::kCompleted);
   rs.KFLAG = 0;
 }
 
@@ -384,9 +389,6 @@ void target_trial_outcome(RunContext& ctx, GroupKernelWork& group, Status& statu
 // displacement in the cap envelopes and the report evaluation at the converged cap displacement.
 void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapVector& P, CapVector& load,
                   const CapIterationOutcome& out, CapLoadPoint* point, const CapVector& S) {
-  static const Layout kPartial(
-      "(/,5X,'** WARNING **  ','  QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,15X,"
-      "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
   RunState& rs = ctx.state;
   TargetControl& target = ctx.target;
   if (load_not_carried(ctx, failure_warnings(ctx), out.steps, out.end_flag, 6, false)) return;
@@ -401,7 +403,7 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
   }
   if (cc.pushover_step >= 1) {
     if (point != nullptr) NEGVEC(point->force, load);
-    pushover_step_outcome(ctx, group, status, load, out.displacement);
+    pushover_step_outcome(ctx, group, status, load, out.displacement, out.converged);
     return;
   }
   if (target.target_flag == 1 && target.search_state > 0) {
@@ -432,15 +434,7 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
     target.computed = out.displacement[static_cast<std::size_t>(target.dof - 1)];
   }
   ENVCP(ctx, ctx.cap_envelope, load, out.displacement);
-  const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
-  if (1.0 - out.converged > tiny) {
-    const LogSink log(ctx.files);
-    log.record(kResultsFile, kPartial, {100.0 * out.converged});
-    log.record(kSummaryFile, kPartial, {100.0 * out.converged});
-    status_outcome(ctx, LoadOutcome::kPartial, out.converged);
-  } else {
-    status_outcome(ctx, LoadOutcome::kCompleted);
-  }
+  carried_outcome(ctx, out.converged);
   rs.KFLAG = 1;
   cap_resistance_table(ctx, out);
   open_pile_top_scratch_for_writing(ctx.files, ctx.names);
@@ -513,15 +507,28 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   int iteration = 0;
   int end_flag = 0;
   double converged = 0.0;
-  // The load is abandoned, or the step halved, after a failed attempt.
+  bool pinned = false;  // the step was cut short to end at the full load
+  // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
+  std::array<double, 3> carried_cap{};
+  // The load is abandoned, or the step halved, after a failed attempt. The retry starts from the last converged
+  // fraction; after a step cut short to end at the full load, the halved step goes on halving until the retry
+  // lies below the fraction that failed.
   auto halve = [&]() {
     dtcur *= 0.5;
+    if (pinned) {
+      while (dtcur >= cc.min_increment && converged + dtcur >= tcur) dtcur *= 0.5;
+    }
     D = Dstart;
     cur12 = start12;
     iteration = limit;
     end_flag = -1;
     if (dtcur >= cc.min_increment) {
-      tcur -= dtcur;
+      if (pinned) {
+        tcur = converged + dtcur;
+        pinned = false;
+      } else {
+        tcur -= dtcur;
+      }
       --step;
     } else {
       abandon_warning(ctx, rs.lateral_warning.load());
@@ -662,8 +669,10 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           for (std::size_t i = 0; i < start12.size(); ++i) start12[i] += acc12[i];
           cur12 = start12;
           converged = tcur;
+          carried_cap = {out.cap_force_y, out.cap_force_z, out.cap_force_position};
           tcur += dtcur;
-          if (tcur > 1.0 && 1.0 - converged > tiny) tcur = 1.0;
+          pinned = tcur > 1.0 && 1.0 - converged > tiny;
+          if (pinned) tcur = 1.0;
           write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
           break;
         }
@@ -683,6 +692,11 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   out.dtcur = dtcur;
   out.converged = converged;
   out.displacement = Dstart;
+  if (end_flag == -1) {
+    out.cap_force_y = carried_cap[0];
+    out.cap_force_z = carried_cap[1];
+    out.cap_force_position = carried_cap[2];
+  }
   load_outcome(ctx, group, status, P, load, out, at_point ? point : nullptr, S);
   rs.KFLAG = 0;
 }

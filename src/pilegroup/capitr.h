@@ -31,7 +31,9 @@ struct CapIterationOutcome {
   CapVector displacement{};     // cap displacement at the origin: that of the last converged step
   CapVector force{};            // the resisting force of the last evaluation (piles and cap)
   Matrix6 stiffness{};          // the last tangent as assembled, before symmetry, limiting and inversion
-  double cap_force_y = 0.0;     // |cap force| along Y and Z and the position of their resultant
+  // |cap force| along Y and Z and the position of their resultant: of the last iteration, or of the last
+  // converged step when the last attempt failed
+  double cap_force_y = 0.0;
   double cap_force_z = 0.0;
   double cap_force_position = 0.0;
 };

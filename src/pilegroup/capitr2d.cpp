@@ -104,13 +104,26 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   int iteration = 0;
   int end_flag = 0;
   double converged = 0.0;
-  // A failed attempt: the step is retried at half its length from its start, or the load is abandoned.
+  bool pinned = false;  // the step was cut short to end at the full load
+  // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
+  CapResistance2D carried_cap{};
+  // A failed attempt: the step is retried at half its length from the last converged fraction, or the load is
+  // abandoned. After a step cut short to end at the full load, the halved step goes on halving until the retry
+  // lies below the fraction that failed.
   const auto halve = [&]() {
     dtcur *= 0.5;
+    if (pinned) {
+      while (dtcur >= cc.min_increment && converged + dtcur >= tcur) dtcur *= 0.5;
+    }
     D = Dstart;
     end_flag = -1;
     if (dtcur >= cc.min_increment) {
-      tcur -= dtcur;
+      if (pinned) {
+        tcur = converged + dtcur;
+        pinned = false;
+      } else {
+        tcur -= dtcur;
+      }
       --step;
     } else {
       abandon_warning(ctx, rs.lateral_warning.load());
@@ -233,10 +246,12 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
             part_converged(cc, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation)) {
           end_flag = 1;
           converged = tcur;
+          carried_cap = out.cap;
           for (std::size_t i = 0; i < 3; ++i) Dstart[i] += U[i];
           D = Dstart;
           tcur += dtcur;
-          if (tcur > 1.0 && 1.0 - converged > tiny) tcur = 1.0;
+          pinned = tcur > 1.0 && 1.0 - converged > tiny;
+          if (pinned) tcur = 1.0;
           break;
         }
         if (iteration > limit) {
@@ -254,6 +269,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   out.dtcur = dtcur;
   out.converged = converged;
   out.displacement = Dstart;
+  if (end_flag == -1) out.cap = carried_cap;
   out.total6 = tot6;
   out.load = load;
   out.point = point;

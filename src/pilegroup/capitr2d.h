@@ -47,7 +47,8 @@ struct CapIteration2DOutcome {
   CapVector3 displacement{};  // cap displacement at the origin: that of the last converged step
   CapVector3 force{};         // resisting force of the last base evaluation (pile rows less the cap)
   Matrix3 stiffness{};        // the last cap stiffness as assembled, before symmetry and limiting
-  CapResistance2D cap{};      // the embedded cap's resistance of the last iteration
+  CapResistance2D cap{};      // the embedded cap's resistance of the last iteration (of the last converged
+                              // step when the last attempt failed)
   bool at_point = false;      // the load was solved at its point of definition
   CapVector3 scaled_point_loads{};  // the point loads times the fraction of the last iteration
   Vector6 total6{};                 // the point system's sum of the step's solutions

@@ -89,8 +89,14 @@ void CAPTSTF(RunContext& ctx, int flag, int t, int point, double level, const do
     WRREAL(f, ch, 10, 4, level);
     WREOL(f, ch);
   }
-  for (int ch : {kResultsFile, kSummaryFile})
+  // A search whose last trial missed its target: the stiffness below is that of the computed deflection.
+  static const Layout kMissed(
+      "(5X,'** WARNING **  ','TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED',/,5X,15X,"
+      "'STIFFNESS IS TAKEN AT THE COMPUTED DEFLECTION')");
+  for (int ch : {kResultsFile, kSummaryFile}) {
     TARGOUT(f, ch, ctx.labels, t, ctx.options.dimension, tc.computed, tc.target, L);
+    if (tc.missed == 1) write_record(f, ch, kMissed);
+  }
 
   // Load and displacement at the origin.
   WRBLNK(f, kDetailedResultsFile, 7);

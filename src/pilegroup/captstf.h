@@ -23,8 +23,9 @@ void TARGOUT(FileLayer& files, int channel, const UnitLabels& labels, int t, int
 void group_stiffness_files(RunContext& ctx, int flag, Matrix6& K);
 
 // The linear stiffness of the group at the cap origin after a target-deflection search at point `point` (level
-// factor `level`): K (as group_stiffness_files gives it), then the point's line, the target line, the
-// equivalent load and the cap displacement at the origin, and the matrix, on the summary, detailed-results and
+// factor `level`): K (as group_stiffness_files gives it), then the point's line, the target line (followed by a
+// warning when the search's last trial missed the target: the stiffness is then that of the computed
+// deflection), the equivalent load and the cap displacement at the origin, and the matrix, on the summary, detailed-results and
 // results files. Offset t locates the case's search mode and target degree of freedom in its stiffness values.
 // Reports forces with the force factor only (every matrix entry too); displacements and the detailed blocks
 // are unconverted.

@@ -163,11 +163,11 @@ void cap_resistance_table(RunContext& ctx, const CapIteration2DOutcome& out) {
 }
 
 // A step of an incremental (pushover) analysis: the report evaluation at the step's cap displacement, the step
-// line and the step report of every pile row.
+// line, the status line (and the warning of a step carried in part), and the step report of every pile row.
 void pushover_step_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, const CapIteration2DOutcome& out) {
   RunState& rs = ctx.state;
   const CaseControl& cc = ctx.case_control;
-  status_outcome(ctx, LoadOutcome::kCompleted);
+  carried_status(ctx, out.converged);
   QUORL_ASSERT(work.group != nullptr);
   open_pile_top_scratch_for_writing(ctx.files, ctx.names);
   rs.KFLAG = 1;
@@ -176,13 +176,15 @@ void pushover_step_2d(RunContext& ctx, CapIteration2DWork& work, Status& status,
   ctx.files.close(kPileTopScratchFile);
   const int i = cc.current_point;
   PUSHWR(ctx, ctx.options.dimension, i, cc.pushover_factors(i), work.handed_load, work.handed_displacement);
+  // A step carried in part says so after its load and displacement, as an ordinary load does.
+  if (carried_in_part(ctx, out.converged)) partial_load_warning(ctx, out.converged);
   ENVEWR2DP(ctx);
   rs.KFLAG = 0;
 }
 
 // The trial that ends a target-deflection search: the cap stiffness as last assembled and the equivalent
-// stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file. A failing
-// evaluation returns at once.
+// stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file, and the status
+// line, which tells a search whose last trial missed the target. A failing evaluation returns at once.
 void target_trial_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, const CapIteration2DOutcome& out) {
   RunState& rs = ctx.state;
   write_stiffness_matrix(ctx.files, kEquivStiffnessFile, 3, out.stiffness.data(), 3);
@@ -194,7 +196,7 @@ void target_trial_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
   ctx.files.close(kPileTopScratchFile);
   if (status != status::kOk) return;
   write_equiv_rows(ctx);
-  status_outcome(ctx, LoadOutcome::kCompleted);
+  status_outcome(ctx, ctx.target.missed == 1 ? LoadOutcome::kTargetNotReached : LoadOutcome::kCompleted);
   rs.KFLAG = 0;
 }
 
@@ -239,9 +241,6 @@ bool axial_warnings_2d(RunContext& ctx) {
 }
 
 void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, const CapIteration2DOutcome& out) {
-  static const Layout kPartial(
-      "(/,5X,'** WARNING **  ','  QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,15X,"
-      "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
   RunState& rs = ctx.state;
   TargetControl& target = ctx.target;
   const CaseControl& cc = ctx.case_control;
@@ -291,14 +290,7 @@ void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
   cap_tables(ctx, load, out.displacement, out.iterations);
   if (target.dof >= 1 && target.dof <= 3) target.computed = out.displacement[static_cast<std::size_t>(target.dof - 1)];
   ENVCP2D(ctx, ctx.cap_envelope, load, out.displacement);
-  const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
-  if (1.0 - out.converged > tiny) {
-    write_record(ctx.files, kResultsFile, kPartial, {100.0 * out.converged});
-    write_record(ctx.files, kSummaryFile, kPartial, {100.0 * out.converged});
-    status_outcome(ctx, LoadOutcome::kPartial, out.converged);
-  } else {
-    status_outcome(ctx, LoadOutcome::kCompleted);
-  }
+  carried_outcome(ctx, out.converged);
 
   // The pile reports: the rows evaluated once more at the converged displacement, recording their results.
   rs.KFLAG = 1;

@@ -65,6 +65,7 @@ void begin_target_point(TargetControl& tc, const TargetData& data, int point, do
   tc.component_only = data.component_only;
   tc.search_state = 0;
   tc.computed = 0.0;
+  tc.missed = 0;
   tc.history_count = 0;
   if (point > 1 && tc.first_pair_held == 1) {
     tc.history_count = 1;

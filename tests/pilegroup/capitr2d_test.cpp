@@ -272,7 +272,7 @@ TEST_F(CapIteration2D, LoadThatCannotBeCarriedIsAbandonedWithItsWarning) {
   const std::string singular = "     ** WARNING **  DETERMINANT OF STIFFNESS MATRIX IS ZERO\n";
   struct Case {
     const char* what;
-    double count, capacity, min_step;
+    double count, capacity, first_step, min_step;
     std::vector<double> fractions;
     double converged;
     int32_t code;
@@ -280,8 +280,12 @@ TEST_F(CapIteration2D, LoadThatCannotBeCarriedIsAbandonedWithItsWarning) {
   };
   // 40 lb on 2e4 lb/in moves the head 2e-3 in: a capacity of 6e-4 in carries 0.3 of the load.
   const Case cases[] = {
-      {"no closure past 0.3", 1.0, 6.0, 0.2, {1.0, 0.5, 0.25, 0.5}, 0.25, 1, no_closure},
-      {"nothing resists", 0.0, 0.0, 0.5, {1.0, 0.5}, 0.0, 2, singular + singular},
+      {"no closure past 0.3", 1.0, 6.0, 1.0, 0.2, {1.0, 0.5, 0.25, 0.5}, 0.25, 1, no_closure},
+      {"nothing resists", 0.0, 0.0, 1.0, 0.5, {1.0, 0.5}, 0.0, 2, singular + singular},
+      // Past 0.95: the step from 0.9 cut short to end at 1.0 fails; the retry lies above 0.9 (the halved step
+      // 0.225, then 0.1125, still reach 1.0: 0.05625 is the first that stays below it, 0.95625 printed
+      // 0.9563), and fails too.
+      {"no closure past 0.95", 1.0, 19.0, 0.45, 0.05, {0.45, 0.9, 1.0, 0.9563}, 0.9, 1, no_closure},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -290,6 +294,7 @@ TEST_F(CapIteration2D, LoadThatCannotBeCarriedIsAbandonedWithItsWarning) {
     ASSERT_EQ(ctx_->files.open(kResultsFile, (dir_ / "results.txt").string()), 0);
     group({{0.0, c.count}}, limited_rows);
     ctx_->arrays.row.spare[1](1) = static_cast<int32_t>(c.capacity);
+    ctx_->case_control.first_increment = c.first_step;
     ctx_->case_control.min_increment = c.min_step;
     CapIteration2DOutcome out;
     ASSERT_EQ(run({0.0, 40.0, 0.0}, out), 0);

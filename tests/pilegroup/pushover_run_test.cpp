@@ -659,9 +659,9 @@ TEST(PushoverRun, StepGivenUpIsFollowedByTheNextStep) {
 }
 
 // A step carried only in part (quarter load steps, none smaller than 0.2: given up beyond half the step's load)
-// is reported as completed, at the last fraction carried: its load is half the step's (the vertical load
-// included: the whole step's load is applied in fractions), paired with the displacement reached under that load,
-// which a whole step of that load gives as well.
+// is reported as carried in part (its status line and the warning after its load and displacement), at the last
+// fraction carried: its load is half the step's (the vertical load included: the whole step's load is applied in
+// fractions), paired with the displacement reached under that load, which a whole step of that load gives as well.
 TEST(PushoverRun, StepCarriedInPartReportsTheLastFractionCarriedWithItsDisplacement) {
   Group g;
   g.factors = {2.0};
@@ -672,14 +672,26 @@ TEST(PushoverRun, StepCarriedInPartReportsTheLastFractionCarriedWithItsDisplacem
   const RunContext& ctx = echo.ctx();
   EXPECT_TRUE(has(test::read_file(ctx.files.name(kStatusFile)),
                   "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   1 FACTOR :      2.00000\n"
-                  "    1 ANALYSIS COMPLETED\n"));
+                  "    2 SOLUTION AT    50.00 % OF THE TOTAL LOAD\n"));
   const std::string summary = test::read_file(ctx.files.name(kSummaryFile));
   const std::string block = step_block(summary, 1);
-  EXPECT_TRUE(has(block,
-                  "               FX,KIP         FY,KIP         FZ,KIP       MX,KIP-IN      MY,KIP-IN      MZ,KIP-IN\n"
-                  "               200.000        100.000        0.00000        0.00000        0.00000        0.00000 \n"))
-      << block;
-  EXPECT_FALSE(has(summary.substr(0, summary.find("ANALYSIS DUE TO TOTAL LOAD")), "% OF THE TOTAL LOAD"));
+  const std::string carried =
+      "               FX,KIP         FY,KIP         FZ,KIP       MX,KIP-IN      MY,KIP-IN      MZ,KIP-IN\n"
+      "               200.000        100.000        0.00000        0.00000        0.00000        0.00000 \n";
+  EXPECT_TRUE(has(block, carried)) << block;
+  const std::string warning =
+      "\n     ** WARNING **    QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD\n"
+      "                      RESULTS ARE FOR    50.00% OF THE TOTAL LOAD\n\n";
+  for (int channel : {kSummaryFile, kResultsFile}) {
+    const std::string text = test::read_file(ctx.files.name(channel));
+    const std::size_t step = text.find("\n       N:    1  FACTOR :    2.0000\n");
+    ASSERT_NE(step, std::string::npos) << channel;
+    const std::size_t at = text.find(warning, step);
+    EXPECT_NE(at, std::string::npos) << channel;
+    // After the step's displacement, before the report of the total load.
+    EXPECT_LT(text.find("* DISPLACEMENT OF PILE CAP AT ORIGIN *", step), at) << channel;
+    EXPECT_LT(at, text.find("ANALYSIS DUE TO TOTAL LOAD", step)) << channel;
+  }
   const auto part = detailed_steps(test::read_file(ctx.files.name(kDetailedResultsFile)));
   ASSERT_EQ(part.size(), 1u);
   EXPECT_DOUBLE_EQ(part[0].load[0], 200000.0);
@@ -697,6 +709,45 @@ TEST(PushoverRun, StepCarriedInPartReportsTheLastFractionCarriedWithItsDisplacem
   ASSERT_EQ(full[0].load, part[0].load);
   for (std::size_t k : {0u, 1u, 5u}) {
     EXPECT_NEAR(part[0].displacement[k], full[0].displacement[k], 1e-3 * std::abs(full[0].displacement[k])) << k;
+  }
+}
+
+// A real overload in both models: with three cap iterations at most, the step of factor 2.3 (steps of 0.3, none
+// below 0.05) is carried to 0.9 and no further. The step says so on the status file and after its load and
+// displacement, and its load is the load carried: 0.9 x (400 kip vertical, 2.3 x 100 kip lateral).
+TEST(PushoverRun, OverloadedStepOfEitherModelIsReportedAsCarriedInPart) {
+  for (int dimension : {3, 2}) {
+    SCOPED_TRACE(std::to_string(dimension) + "-D");
+    Group g;
+    g.dimension = dimension;
+    g.factors = {2.3};
+    g.cap_iterations = 3;
+    g.stepping = "0.3 0.05";
+    RunFolder run;
+    run.write(RunFolder::kInput, group_input(g));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    EXPECT_TRUE(has(run.read(RunFolder::kStatus),
+                    "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   1 FACTOR :      2.30000\n"
+                    "    2 SOLUTION AT    90.00 % OF THE TOTAL LOAD\n"
+                    "      ANALYSIS DUE TO TOTAL LOAD\n"
+                    "    1 ANALYSIS COMPLETED\n"));
+    const std::string warning =
+        "\n     ** WARNING **    QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD\n"
+        "                      RESULTS ARE FOR    90.00% OF THE TOTAL LOAD\n\n";
+    for (int file : {RunFolder::kSummary, RunFolder::kResults}) {
+      const std::string text = run.read(file);
+      const std::size_t step = text.find("* INCREMENTAL/PUSHOVER ANALYSIS *");
+      ASSERT_NE(step, std::string::npos) << file;
+      const std::size_t at = text.find(warning, step);
+      ASSERT_NE(at, std::string::npos) << file;
+      EXPECT_LT(text.find("* DISPLACEMENT OF PILE CAP AT ORIGIN *", step), at) << file;
+      EXPECT_LT(at, text.find("ANALYSIS DUE TO TOTAL LOAD", step)) << file;
+    }
+    const auto steps = detailed_steps(run.read(RunFolder::kDetailed));
+    ASSERT_EQ(steps.size(), 1u);
+    ASSERT_GE(steps[0].load.size(), 2u);
+    EXPECT_NEAR(steps[0].load[0], 0.9 * 400000.0, 1e-3);
+    EXPECT_NEAR(steps[0].load[1], 0.9 * 230000.0, 1e-3);
   }
 }
 

@@ -414,6 +414,8 @@ TEST(TargetSearchZeroLoad, GroupStiffnessAtNoLoadMatchesTheLongPileClosedForm) {
 // One run, one case per way a search can end. For each: the trials of its single point (the factors in order),
 // how many end with status line 10, the verdict lines' error texts, whether the last says "MAX. ITER. REACHED",
 // and whether the point got its stiffness (a matrix on CapStiffnessFile and a "POINT=" line) or the "-1" mark.
+// Every search here that reaches its last trial misses its target there: that trial's status line is line 10
+// too, and its stiffness is reported under a warning that it was taken at the computed deflection.
 struct Ending {
   const char* name;
   std::vector<double> stiffness;
@@ -430,14 +432,14 @@ TEST(TargetSearchEnding, EachEndingLeavesItsLinesAndItsStiffnessOrTheFailedMark)
   const std::vector<Ending> endings = {
       // Two trials are not enough: the second is the last, outside the tolerance, and still gives the stiffness.
       {"TWO TRIALS", target_case({1.0}, 1, 2, 0.05, 1.0, 2), lateral, {"    0 *     0.00000", "    1 *     1.00000"},
-       1, {"   100.0000", ""}, true, true},
+       2, {"   100.0000", ""}, true, true},
       // No trial is ever within a negative tolerance: 50 trials asked, 19 run.
-      {"NINETEEN TRIALS", target_case({1.0}, 1, 2, 0.05, -1.0, 50), lateral, {}, 18, {}, true, true},
+      {"NINETEEN TRIALS", target_case({1.0}, 1, 2, 0.05, -1.0, 50), lateral, {}, 19, {}, true, true},
       // A zero target that the load never meets exactly (the moment about Z moves the cap along Y, and only the
       // Y load is scaled): every error is infinite, never within the tolerance. (A zero target met exactly is
       // shown in the two-dimensional model, whose cap stays exactly in place under no load.)
       {"ZERO TARGET MISSED", target_case({1.0}, 1, 2, 0.0, 1.0, 3, 1), {40000.0, 8000.0, 300000.0},
-       {"    0 *     0.00000", "    1 *     1.00000", "    2 *"}, 2, {"   Infinity", "   Infinity", "   Infinity"},
+       {"    0 *     0.00000", "    1 *     1.00000", "    2 *"}, 3, {"   Infinity", "   Infinity", "   Infinity"},
        true, true},
       // Search mode 0: one trial at the level's factor, no verdict line.
       {"LOAD LEVEL ONLY", target_case({0.5}, 0, 2, 0.05, 1.0, 10), lateral, {"    0 *     0.50000"}, 0, {}, false,
@@ -488,10 +490,25 @@ TEST(TargetSearchEnding, EachEndingLeavesItsLinesAndItsStiffnessOrTheFailedMark)
       }
     }
     EXPECT_EQ(lines_with(lines, "    10 ANALYSIS COMPLETED").size(), static_cast<std::size_t>(e.outside)) << lines;
-    // After the trials: the point's last status line, then the total load's.
-    EXPECT_NE(lines.find(trials.back() + "\n    1 ANALYSIS COMPLETED\n      ANALYSIS DUE TO TOTAL LOAD\n"),
-              std::string::npos)
+    // After the trials: the point's last status line (line 10 for a last trial that missed its target), then the
+    // total load's.
+    const std::string last = e.max_reached ? "    10 ANALYSIS COMPLETED\n" : "    1 ANALYSIS COMPLETED\n";
+    EXPECT_NE(lines.find(trials.back() + "\n" + last + "      ANALYSIS DUE TO TOTAL LOAD\n"), std::string::npos)
         << lines;
+    // The target line keeps the target and the computed deflection side by side; a missed target is marked.
+    const std::string missed =
+        "     ** WARNING **  TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED\n"
+        "                    STIFFNESS IS TAKEN AT THE COMPUTED DEFLECTION\n";
+    const std::string text = case_part(results, c);
+    const std::vector<std::string> targets = lines_with(text, "  TARGET =");
+    if (e.stiffness_reported && std::string(e.name) != "LOAD LEVEL ONLY") {
+      ASSERT_EQ(targets.size(), 1u) << text;
+      EXPECT_NE(targets[0].find(" , COMPUTED ="), std::string::npos) << targets[0];
+      if (e.max_reached) {
+        EXPECT_NE(text.find(targets[0] + "\n" + missed), std::string::npos) << text;
+      }
+    }
+    EXPECT_EQ(text.find(missed) != std::string::npos, e.max_reached) << text;
 
     const std::vector<std::string> verdicts = lines_with(trace, " COMPUTED DEF.: ");
     if (std::string(e.name) == "NINETEEN TRIALS") {
