@@ -20,7 +20,7 @@ struct CaseControl {
   int32_t axial_variation = 0;         // 1: the axial load varies along the piles
   int32_t max_cap_iterations = 0;      // global iterations of the cap per load step
   int32_t max_pile_iterations = 0;     // iterations of one laterally loaded pile
-  int32_t max_test = 0;                // 1: the cap convergence test also accepts the alternative tolerances
+  int32_t max_test = 0;                // non-zero: the cap convergence test also accepts the alternative tolerances
   double tol_cap = 0.0;                // on the cap movement
   double tol_pile = 0.0;               // on the pile deflections (length)
   double first_increment = 0.0;        // first load increment, a fraction of the load

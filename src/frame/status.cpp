@@ -67,6 +67,7 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputPlateDeck: return {"    PLATE MODEL DECK WITHOUT AN ELEMENT", "    ALONG THE CAP LENGTH OR WIDTH"};
     case status::kInputListedDeflection: return {"    NEGATIVE DEFLECTION IN A LIST", "    OF P-Y CURVE DEFLECTIONS"};
     case status::kInputPointSwitch: return {"    POINT-OF-DEFINITION SWITCH OF A LOAD CASE", "    OTHER THAN 0 OR 1"};
+    case status::kInputOutputOption: return {"    NEGATIVE OUTPUT OPTION OF A LOAD CASE,", "    LOAD COMBINATION OR ENVELOPE"};
     default: return {};
   }
 }

@@ -79,6 +79,7 @@ inline constexpr Status kInputTipStrain = 90;    // a negative e50 (krm) at a dr
 inline constexpr Status kInputPlateDeck = 91;    // plate decks of fewer than 1 element along the length or width
 inline constexpr Status kInputListedDeflection = 92;  // a negative deflection listed for p-y curves
 inline constexpr Status kInputPointSwitch = 93;  // a point-of-definition switch other than 0 or 1
+inline constexpr Status kInputOutputOption = 98;  // a negative output option of a case, combination or envelope
 }  // namespace status
 
 // The lines the final status report writes for a code (each a list-directed text record), without the error

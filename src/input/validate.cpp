@@ -88,6 +88,9 @@
 //     plate element along the cap length and one along its width: the node steps divide by them.
 // 92  the listed deflections of each p-y report request (report option 1) and of the curve file (its list switch
 //     1) not negative: the criteria take roots and fractional powers of the deflection, which are NaN below 0.
+// 98  the 25 output options of a case or a combination the driver runs, and of the envelopes of either series
+//     when they are printed (envelope switch above 0), not negative: an option above 0 prints its column, 0
+//     does not, and a negative value has no meaning.
 //
 // A row reaches a layer when the pile, from its head level down by the pile length, meets the layer (ends
 // included). Left alone, because they have a meaning: zero soil values (the echo estimates them), values the
@@ -334,7 +337,20 @@ class Checker {
     return true;
   }
 
+  bool output_options(const Array1<int32_t, kOutputOptions>& options, std::string_view section,
+                      const std::string& where) {
+    for (int q = 1; q <= kOutputOptions; ++q) {
+      if (options(q) < 0)
+        return fail(status::kInputOutputOption, section,
+                    where + ": output option " + int_text(q) + " " + int_text(options(q)) +
+                        ", must be 0 (column not printed) or more (printed)");
+    }
+    return true;
+  }
+
   bool cases() {
+    const EnvelopeOptions& env = ctx_.cases.case_envelope;
+    if (env.envelope_switch > 0 && !output_options(env.output, kCaseSection, "CASE ENVELOPES")) return false;
     for (int c = 1; c <= std::clamp<int>(o_.load_cases, 0, kMaxLoadCases); ++c) {
       const LoadCase& lc = ctx_.cases.cases(c);
       const std::string where = "CASE " + int_text(c);
@@ -376,7 +392,7 @@ class Checker {
   // What the driver reads of a case it runs: its points follow from the analysis kind, the stiffness values and
   // the pushover factors.
   bool case_analysis(const LoadCase& lc, const std::string& where) {
-    if (!stepping(lc, kCaseSection, where)) return false;
+    if (!stepping(lc, kCaseSection, where) || !output_options(lc.output, kCaseSection, where)) return false;
     if (!count(lc.load_count, kCaseSection, where, "concentrated loads") ||
         !count(lc.distributed_count, kCaseSection, where, "distributed-load rows") ||
         !count(lc.movement_count, kCaseSection, where, "soil-movement rows"))
@@ -401,6 +417,9 @@ class Checker {
   }
 
   bool combinations() {
+    const EnvelopeOptions& env = ctx_.cases.combination_envelope;
+    if (env.envelope_switch > 0 && !output_options(env.output, kCombinationSection, "COMBINATION ENVELOPES"))
+      return false;
     for (int c = 1; c <= std::clamp<int>(o_.load_combinations, 0, kMaxCombinations); ++c) {
       const LoadCombination& lc = ctx_.cases.combinations(c);
       const std::string where = "COMBINATION " + int_text(c);
@@ -411,6 +430,7 @@ class Checker {
           return false;
       }
       if (lc.not_analysed != 1 && (!stepping(lc, kCombinationSection, where) ||
+                                   !output_options(lc.output, kCombinationSection, where) ||
                                    !count(lc.load_count, kCombinationSection, where, "loads")))
         return false;
     }

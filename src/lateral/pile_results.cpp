@@ -294,9 +294,15 @@ void llp2d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork
     X(i) = w * cb - y(i) * sb;
     Y(i) = w * sb + y(i) * cb;
   }
-  // The soil-movement force is part of the load vector only while solving: the record shows the applied load.
   if (soil_movement) {
-    for (int k = 1; k <= n + 1; ++k) work.q[0](k + 3) = work.DL[0](k);
+    for (int k = 1; k <= n + 1; ++k) {
+      // The soil moving past the pile: the reaction X2 of the p-y curves acts against the movement, so a row
+      // that moves with the soil feels none (Es y alone would be the reaction to the whole deflection).
+      const double sm = work.SM[0](k);
+      if (sm != 0.0) work.reaction[0](k + 3) = -work.X2(k) * sm / std::abs(sm);
+      // The soil-movement force is part of the load vector only while solving: the record shows the applied load.
+      work.q[0](k + 3) = work.DL[0](k);
+    }
   }
   PACKPIL(work.record, {y, work.moment[0], work.shear[0], work.reaction[0], work.stress, work.EI[0],
                         work.moment_ratio, work.shear_ratio, work.axial_movement, work.axial_force, X, Y, work.q[0],

@@ -185,7 +185,7 @@ void iteration_lines(RunContext& ctx, int iteration, const IterationNorms& n) {
   runtime_line(ctx, kIteration, {iteration});
   runtime_line(ctx, kErrDsp, {n.err_d, n.inc_d, n.tot_d});
   runtime_line(ctx, kErrRot, {n.err_r, n.inc_r, n.tot_r});
-  if (ctx.case_control.max_test == 1) runtime_line(ctx, kMax, {n.max_d, n.max_r});
+  if (ctx.case_control.max_test != 0) runtime_line(ctx, kMax, {n.max_d, n.max_r});
 }
 
 void trace_head(RunContext& ctx, int iteration) {

@@ -72,7 +72,7 @@ bool part_converged(int iteration, const CaseControl& cc, double err, double inc
                     double alt) {
   return err <= cc.tol_cap || inc <= kConvergedFloor || tot <= kConvergedFloor ||
          (iteration >= kLateIteration && (inc <= kLateConvergedFloor || tot <= kLateConvergedFloor)) ||
-         (cc.max_test == 1 && max <= alt);
+         (cc.max_test != 0 && max <= alt);
 }
 
 

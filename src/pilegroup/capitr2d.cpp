@@ -48,7 +48,7 @@ void trace_vectors(RunContext& ctx, std::initializer_list<std::pair<const char*,
 
 bool part_converged(const CaseControl& cc, double err, double inc, double tot, double max, double limit) {
   return err <= cc.tol_cap || inc <= kCapConvergedFloor2D || tot <= kCapConvergedFloor2D ||
-         (cc.max_test == 1 && max <= limit);
+         (cc.max_test != 0 && max <= limit);
 }
 
 }  // namespace

@@ -581,7 +581,9 @@ class CaseDriver {
     if (ctx.options.dimension == 2) {
       CapLoadPoint2D point;
       if (at_point) {
-        point.loads = compressed(at.loads);
+        // The forces at the point already stand in the three places of the plane (vertical, horizontal,
+        // moment); only the displacements and the flags keep the moment in place 6.
+        point.loads = {at.loads[0], at.loads[1], at.loads[2]};
         point.displacements = compressed(at.displacements);
         point.coordinates = {at.coordinates[0], at.coordinates[1]};
         point.flags = {at.codes[0], at.codes[1], at.codes[5]};

@@ -95,7 +95,8 @@ void PCOLOP(const RunContext& ctx, int32_t envelope, int32_t axial_flag, int32_t
   } else {
     chosen = combination != 0 ? &t.combination_envelope.output : &t.case_envelope.output;
   }
-  for (int q = 1; q <= kOutputOptions; ++q) flags(q) = (*chosen)(q);
+  // An option above 0 prints its column, whatever its value; the writers test a flag of 1.
+  for (int q = 1; q <= kOutputOptions; ++q) flags(q) = (*chosen)(q) > 0 ? 1 : 0;
   // Rotations and hinges are printed by the detailed table and the hinge tables only.
   for (int q = 26; q <= kResultQuantities; ++q) flags(q) = 0;
   apply_masks(flags, axial_flag, axial_variation, combination, dimension);
