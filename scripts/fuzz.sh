@@ -19,7 +19,8 @@
 # Mutations, one to three per copy: a number set to 0, negated, made huge, tiny or the text NaN or Inf; a count
 # raised (to 10000, a table's capacity plus one, or the largest integer) or made negative; a line deleted,
 # duplicated or swapped with the next; a few garbage bytes inserted; the file cut short. Not part of the test
-# suite or CI: it runs for as long as it is given.
+# suite or CI: it runs for as long as it is given. The engines run with OMP_WAIT_POLICY=passive unless the caller
+# sets OMP_WAIT_POLICY.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -71,6 +72,10 @@ sand=examples/pipe-group-sand.in
     sed 's/^ROWS WITH GENERATED LOAD-SETTLEMENT CURVES$/P-Y CURVES TO PRINT\n2\n5 12.0\n0\n1 30.0\n2\n0.1 0.5\n&/'
   printf 'CURVE FILE CONTROL\n8 0 0\n'; } >"$out/seeds/sand-report-curve-file.in"
 seeds=("$out"/seeds/*)
+
+# Several engines run at once: threads that spin while they wait for work would take the processors from the
+# other runs and push normal runs past the time limit, so they sleep instead, unless the caller says otherwise.
+wait_policy=${OMP_WAIT_POLICY:-passive}
 
 # The statuses a run may end with: 0, the analysis' own 1 to 36, and the codes of README's table.
 valid=" 0 $(seq -s ' ' 1 36) $(sed -n 's/^| \([0-9][0-9]*\) | .*/\1/p' README.md | tr '\n' ' ')"
@@ -155,7 +160,8 @@ worker() {
     mutate "${seeds[$(((s * 7919) % ${#seeds[@]}))]}" "$work/in.in" "$s"
     rc=0
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      timeout -s KILL "$limit" "$quorl" "$work/in.in" -o "$work/out" >/dev/null 2>"$work/stderr" </dev/null || rc=$?
+      OMP_WAIT_POLICY="$wait_policy" timeout -s KILL "$limit" "$quorl" "$work/in.in" -o "$work/out" \
+      >/dev/null 2>"$work/stderr" </dev/null || rc=$?
     finding=""
     hits=""
     if [ "$rc" -eq 137 ]; then
@@ -178,7 +184,8 @@ worker() {
   done
 }
 
-echo "fuzzing for ${seconds} s with ${jobs} runs at a time, seed ${seed}, ${#seeds[@]} seed inputs; output in ${out}"
+echo "fuzzing for ${seconds} s with ${jobs} runs at a time, seed ${seed}, ${#seeds[@]} seed inputs," \
+  "OMP_WAIT_POLICY=${wait_policy}; output in ${out}"
 start=$(date +%s)
 deadline=$((start + seconds))
 for ((w = 1; w <= jobs; ++w)); do worker "$w" & done

@@ -13,6 +13,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh tsan
 
 filter=${1:-'*Thread*:*Concurren*:*Parallel*:GroupKernels*'}
+probe='GroupKernels.ForceAndStiffnessAreTheSameBitsOnOneTwoAndEightThreads'
 build=build/tsan
 
 # The OpenMP runtime and its support library sit in the library folder of clang's own installation.
@@ -32,5 +33,14 @@ cmake --build "$build" --target quorl_tests
 # taken for races; what orders the engine's threads is supplied by the support library.
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ignore_noninstrumented_modules=1 ${TSAN_OPTIONS:-}"
 export OMP_TOOL_LIBRARIES="$archer"
-export ARCHER_OPTIONS="verbose=1 ${ARCHER_OPTIONS:-}"
+# The support library tells that it is at work only with its verbose option, whose banner goes into the output of
+# every program the tests start (the front end's, which a test reads): one parallel test shows the banner, the
+# run itself goes without it.
+banner=$(ARCHER_OPTIONS="verbose=1 ${ARCHER_OPTIONS:-}" "$build/tests/quorl_tests" --gtest_filter="$probe" \
+  --gtest_brief=1 2>&1 || true)
+if ! grep -q "Archer detected OpenMP application" <<<"$banner"; then
+  echo "tsan.sh: the race-detector support library did not report at work in $probe:" >&2
+  printf '%s\n' "$banner" >&2
+  exit 1
+fi
 "$build/tests/quorl_tests" --gtest_filter="$filter" --gtest_brief=1

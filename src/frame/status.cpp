@@ -67,6 +67,10 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputPlateDeck: return {"    PLATE MODEL DECK WITHOUT AN ELEMENT", "    ALONG THE CAP LENGTH OR WIDTH"};
     case status::kInputListedDeflection: return {"    NEGATIVE DEFLECTION IN A LIST", "    OF P-Y CURVE DEFLECTIONS"};
     case status::kInputPointSwitch: return {"    POINT-OF-DEFINITION SWITCH OF A LOAD CASE", "    OTHER THAN 0 OR 1"};
+    case status::kInputPileCount: return {"    NUMBER OF PILES IN A PILE ROW", "    IS BELOW 1"};
+    case status::kInputConnection: return {"    HEAD CONNECTION CODE OF A PILE ROW", "    OTHER THAN 1, 2 OR 3"};
+    case status::kInputLoadStepFloor: return {"    MINIMUM LOAD STEP BELOW 1.0E-6", "    IN A LOAD CASE OR LOAD COMBINATION"};
+    case status::kInputPlasticMoment: return {"    PLASTIC MOMENT NOT ABOVE ZERO", "    WITH THE MOMENT-CAPACITY FLAG ON"};
     case status::kInputOutputOption: return {"    NEGATIVE OUTPUT OPTION OF A LOAD CASE,", "    LOAD COMBINATION OR ENVELOPE"};
     default: return {};
   }

@@ -79,6 +79,10 @@ inline constexpr Status kInputTipStrain = 90;    // a negative e50 (krm) at a dr
 inline constexpr Status kInputPlateDeck = 91;    // plate decks of fewer than 1 element along the length or width
 inline constexpr Status kInputListedDeflection = 92;  // a negative deflection listed for p-y curves
 inline constexpr Status kInputPointSwitch = 93;  // a point-of-definition switch other than 0 or 1
+inline constexpr Status kInputPileCount = 94;    // a two-dimensional pile row of fewer than 1 pile
+inline constexpr Status kInputConnection = 95;   // a head connection code other than 1, 2 or 3
+inline constexpr Status kInputLoadStepFloor = 96;  // a minimum load-step factor above 0 but below 1e-6
+inline constexpr Status kInputPlasticMoment = 97;  // a plastic moment not above 0 where the section yields by it
 inline constexpr Status kInputOutputOption = 98;  // a negative output option of a case, combination or envelope
 }  // namespace status
 

@@ -88,6 +88,18 @@
 //     plate element along the cap length and one along its width: the node steps divide by them.
 // 92  the listed deflections of each p-y report request (report option 1) and of the curve file (its list switch
 //     1) not negative: the criteria take roots and fractional powers of the deflection, which are NaN below 0.
+// 94  in the two-dimensional model, every pile row holds at least 1 pile: the row's reactions on the cap are
+//     those of one pile times the count, so a count of 0 or below carries nothing or pulls the cap against the
+//     load. (A three-dimensional row is one pile and has no count.)
+// 95  the head connection code of every pile row (in 3-D both, about z-z and about y-y): 1 (pinned), 2 (fixed)
+//     or 3 (rotational spring), the only head conditions the pile solutions and the stiffness release know.
+// 96  the minimum load-step factor of a case or a combination the driver runs: at least 1e-6 (above 0 by 85).
+//     A step never grows, so a load that cannot be carried is abandoned after at most 20 halvings of a first
+//     step of 1 or less; a smaller minimum lets it halve for as long as the floor allows.
+// 97  with the nonlinear-section switch on, an elastic cross section in use whose moment-capacity flag is not 0
+//     has its plastic moment above 0 at the top and the bottom, about z and in 3-D about y: the pile solutions
+//     then take the bending stiffness from that moment (elastic-perfectly plastic), which is 0 or reversed
+//     otherwise.
 // 98  the 25 output options of a case or a combination the driver runs, and of the envelopes of either series
 //     when they are printed (envelope switch above 0), not negative: an option above 0 prints its column, 0
 //     does not, and a negative value has no meaning.
@@ -117,6 +129,9 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = kPi / 2.0;
+// The smallest minimum load-step factor: a load that cannot be carried halves its step at most 20 times from a
+// first step of 1 or less (2^-20 is below 1e-6) before it is abandoned.
+constexpr double kMinLoadStep = 1e-6;
 // A single-precision constant of the analysis, widened.
 constexpr double f32(float x) { return static_cast<double>(x); }
 
@@ -156,6 +171,8 @@ constexpr std::string_view kCurveFileSection = kSectionTitles[22];
 
 // The columns of a pile row the checks read, in either model.
 struct RowView {
+  int32_t connection_z = 0;
+  int32_t connection_y = 0;  // 3-D only
   int32_t type = 0;
   int32_t pile_count = 0;  // 2-D only
   int32_t py_set = 0;
@@ -210,6 +227,8 @@ class Checker {
     const PileRowInput& in = ctx_.arrays.row_input;
     RowView r;
     if (three_d()) {
+      r.connection_z = in.int3d(j, 1);
+      r.connection_y = in.int3d(j, 2);
       r.type = in.int3d(j, 3);
       r.py_set = in.int3d(j, 4);
       r.axial_curve = in.int3d(j, 5);
@@ -220,6 +239,7 @@ class Checker {
       r.head_x = in.real3d(j, 8);
       r.y_multiplier = in.real3d(j, 4);
     } else {
+      r.connection_z = in.int2d(j, 1);
       r.pile_count = in.int2d(j, 2);
       r.type = in.int2d(j, 3);
       r.py_set = in.int2d(j, 4);
@@ -377,6 +397,10 @@ class Checker {
     if (!(c.min_increment > 0.0))
       return fail(status::kInputLoadStep, section,
                   where + ": minimum load step " + real_text(c.min_increment) + ", must be above 0");
+    if (c.min_increment < kMinLoadStep)
+      return fail(status::kInputLoadStepFloor, section,
+                  where + ": minimum load step " + real_text(c.min_increment) + ", must be at least " +
+                      real_text(kMinLoadStep));
     if (c.threads < 0)
       return fail(status::kInputThreads, section,
                   where + ": thread setting " + int_text(c.threads) + ", must be 0 (automatic) or more");
@@ -511,7 +535,29 @@ class Checker {
                         where + ": elastic section with E at the " + (col == 17 ? "top " : "bottom ") +
                             real_text(x.CSR(col)) + ", must be above 0");
         }
+        if (!plastic_moments(x, where)) return false;
       }
+    }
+    return true;
+  }
+
+  // An elastic section with a moment-capacity flag yields at its plastic moment wherever the pile solutions let
+  // the bending stiffness follow the curvature (the nonlinear-section switch on); the moments are as given.
+  bool plastic_moments(const CrossSection& x, const std::string& where) {
+    if (o_.nonlinear_section_switch < 1 || x.CSI(10) == 0) return true;
+    struct Moment {
+      int col;
+      const char* about;
+      const char* end;
+    };
+    for (const Moment m : {Moment{15, "about z", "top"}, Moment{33, "about z", "bottom"}, Moment{40, "about y", "top"},
+                           Moment{41, "about y", "bottom"}}) {
+      if (m.col >= 40 && !three_d()) break;
+      if (!(x.CSR(m.col) > 0.0))
+        return fail(status::kInputPlasticMoment, kCrossSection,
+                    where + ": moment-capacity flag " + int_text(x.CSI(10)) + " with plastic moment " +
+                        (three_d() ? std::string(m.about) + " " : std::string()) + real_text(x.CSR(m.col)) + " at the " +
+                        m.end + ", must be above 0");
     }
     return true;
   }
@@ -520,6 +566,12 @@ class Checker {
     for (int j = 1; j <= row_count(); ++j) {
       const RowView r = row(j);
       const std::string where = "ROW " + int_text(j);
+      if (!connection(r.connection_z, where, three_d() ? "head connection code about z-z" : "head connection code") ||
+          (three_d() && !connection(r.connection_y, where, "head connection code about y-y")))
+        return false;
+      if (!three_d() && r.pile_count < 1)
+        return fail(status::kInputPileCount, kRowSection,
+                    where + ": " + int_text(r.pile_count) + " piles, must be at least 1");
       if (!ref(r.type, type_count(), kRowSection, where, "pile type", "pile types")) return false;
       if (o_.user_py_switch == 1 && !optional_ref(r.py_set, py_set_count(), kRowSection, where, "p-y set", "p-y sets"))
         return false;
@@ -546,6 +598,13 @@ class Checker {
         return fail(status::kInputYFactor, kRowSection, where + ": y-multiplier 0, must not be 0");
     }
     return true;
+  }
+
+  bool connection(int32_t code, const std::string& where, std::string_view what) {
+    if (code >= 1 && code <= 3) return true;
+    return fail(status::kInputConnection, kRowSection,
+                where + ": " + std::string(what) + " " + int_text(code) +
+                    ", must be 1 (pinned), 2 (fixed) or 3 (rotational spring)");
   }
 
   // Options 1 and 3 compute the multipliers (y-multiplier 1); every other option keeps those of the rows, which

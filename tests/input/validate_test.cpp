@@ -549,7 +549,8 @@ TEST(ValidateInput, TipStrainAndPlateDeckFaultsStopTheRun) {
   for (const Fault& f : faults) expect_refused(f);
 }
 
-// What the analysis can run stays legal: the smallest step factors above 0 and a first step above 1, counts of 0,
+// What the analysis can run stays legal: the smallest step factors (a first step above 0, a minimum step of 1e-6)
+// and a first step above 1, counts of 0,
 // a case marked not to be analysed whatever its controls, a target search with its 12 values of target data, a
 // negative krm at a tip that stays sand-like, plate decks of one element and plate values the two-dimensional
 // model does not use.
@@ -557,8 +558,8 @@ TEST(ValidateInput, AnalysisControlsWithAMeaningPass) {
   const std::string b2 = example("pile-row-clay.in");
   const std::string b3 = example("pipe-group-sand.in");
   const std::string inputs[] = {
-      edited(b2, {{kCase1Steps, "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 1.5 4.9E-324\nPERMANENT"},
-                  {kCombinationSteps, "1 1 64 1 0 100 100\n1.0E-6 1.0E-6 4.9E-324 1.0E-300\nULS"}}),
+      edited(b2, {{kCase1Steps, "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 1.5 1.0E-6\nPERMANENT"},
+                  {kCombinationSteps, "1 1 64 1 0 100 100\n1.0E-6 1.0E-6 4.9E-324 1.0E-6\nULS"}}),
       edited(b2, {{"1\n" + kCase1Tail, "0\n0\n0\n0\n0\n"}, {"2\n1 1.35\n2 1.5\n", "0\n"}}),
       edited(b2, {{kCase1Kind, case1("0 1 0 0 0 0 0 0", "0 0 0 0")}, case1_tail("0\n0\n0\n0\n")}),
       edited(b2, {{kCase1Kind, case1("0 0 0 0 0 0 0 0", "0 0 1 0")}, case1_tail("0\n0\n0\n0\n")}),
@@ -591,6 +592,92 @@ TEST(ValidateInput, AnalysisControlsWithAMeaningPass) {
   EXPECT_EQ(run.call(), 32);
   EXPECT_NE(run.read(test::RunFolder::kRuntime).find("THE VALUE OF E50 AT TIP OF PILE IS EQUAL TO ZERO, LS CURVE"),
             std::string::npos);
+}
+
+// The 3-D base file's cross section (an elastic pipe) from its moment-capacity flag on: flag, Mpy, Vy, tapered flag.
+const std::string kPipeCapacity = "56.55 0 7658000.0 400000.0 0\n";
+// Its run options with the nonlinear-section switch on, under which the pile solutions yield at the plastic moment.
+const Edit kSections3 = {"RUN OPTIONS\n1 3 0 0 0 0 0 1 0", "RUN OPTIONS\n1 3 0 0 0 0 0 1 1"};
+// The 2-D base file's cross section from its plastic moment on: Mpz, Vz, E, unused, perimeter, flag, Mpy, Vy,
+// tapered flag.
+const std::string kPileCapacity = "0.0 0.0 3.3E7 0.0 1885.0 0 0.0 0.0 0\n";
+
+TEST(ValidateInput, RowHeadStepFloorAndPlasticMomentFaultsStopTheRun) {
+  const std::string b2 = example("pile-row-clay.in");
+  const std::string b3 = example("pipe-group-sand.in");
+  const Fault faults[] = {
+      // 94: a 2-D row whose reactions would be those of a pile times a count below 1.
+      {"negative pile count", edited(b2, {{kRow1, "2 -2 1 0 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}), 94,
+       "SECTION 7 (PILE ROWS), ROW 1: -2 piles, must be at least 1"},
+      {"no pile", edited(b2, {{kRow1, "2 0 1 0 0 0 1\n0.0 0.0 1.0 1.0 1.0\n0.0 -2.25"}}), 94,
+       "SECTION 7 (PILE ROWS), ROW 1: 0 piles, must be at least 1"},
+      // 95: head connection codes outside pinned, fixed and spring, in 2-D and about either axis in 3-D.
+      {"head connection code 4", edited(b2, {{kRow1, "4 2 1 0 0 0 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}), 95,
+       "SECTION 7 (PILE ROWS), ROW 1: head connection code 4, must be 1 (pinned), 2 (fixed) or 3 (rotational "
+       "spring)"},
+      {"head connection code about z-z 0",
+       edited(b3, {{kRow3, "0 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}), 95,
+       "SECTION 7 (PILE ROWS), ROW 1: head connection code about z-z 0, must be 1 (pinned), 2 (fixed) or 3 "
+       "(rotational spring)"},
+      {"head connection code about y-y -1 (last row)",
+       edited(b3, {{"2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 4.5 4.5",
+                    "2 -1 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 4.5 4.5"}}),
+       95,
+       "SECTION 7 (PILE ROWS), ROW 9: head connection code about y-y -1, must be 1 (pinned), 2 (fixed) or 3 "
+       "(rotational spring)"},
+      // 96: a minimum step that lets a load that cannot be carried halve its step more than 20 times.
+      {"minimum load step of a case",
+       edited(b3, {{"1.0E-5 1.0E-5 0.5 0.05\nDEAD PLUS WIND", "1.0E-5 1.0E-5 0.5 1.0E-7\nDEAD PLUS WIND"}}), 96,
+       "SECTION 3 (LOAD CASES), CASE 2: minimum load step 1e-07, must be at least 1e-06"},
+      {"minimum load step of a combination just below the floor",
+       edited(b2, {{kCombinationSteps, "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 0.5 9.999999E-7\nULS"}}), 96,
+       "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: minimum load step 9.999999e-07, must be at least 1e-06"},
+      // 97: an elastic section that yields at a plastic moment of 0 or below (given as it stands in the file).
+      {"plastic moment of 0 (2-D)",
+       edited(b2, {option(9, 1), {kPileCapacity, "0.0 0.0 3.3E7 0.0 1885.0 1 0.0 0.0 0\n"}}), 97,
+       "SECTION 9 (CROSS SECTIONS), CROSS SECTION 1: moment-capacity flag 1 with plastic moment 0 at the top, must "
+       "be above 0"},
+      {"plastic moment about y of 0 (3-D)", edited(b3, {kSections3, {kPipeCapacity, "56.55 1 0.0 400000.0 0\n"}}),
+       97,
+       "SECTION 9 (CROSS SECTIONS), CROSS SECTION 1: moment-capacity flag 1 with plastic moment about y 0 at the "
+       "top, must be above 0"},
+      {"negative plastic moment about z at the bottom of a tapered section (3-D)",
+       edited(b3, {kSections3,
+                   {kPipeCapacity, "56.55 2 7658000.0 400000.0 1\n18.0 17.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+                                   "11200000.0 27.49 1053.2 1053.2 0.0 2.359E10 -1.0 400000.0 29000000.0 0.0 56.55 "
+                                   "7658000.0 400000.0\n"}}),
+       97,
+       "SECTION 9 (CROSS SECTIONS), CROSS SECTION 1: moment-capacity flag 2 with plastic moment about z -1 at the "
+       "bottom, must be above 0"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+// The legal edges of the same values: a row of one pile, each head connection code (in 3-D about either axis),
+// the smallest minimum step, a plastic moment just above 0 in either direction, and a plastic moment of 0 where
+// nothing yields by it (the nonlinear-section switch off).
+TEST(ValidateInput, RowHeadStepAndPlasticMomentEdgesPass) {
+  const std::string b2 = example("pile-row-clay.in");
+  const std::string b3 = example("pipe-group-sand.in");
+  // The loads are not analysed where the analysis has nothing to show about the value.
+  const std::string q2 = test::clay_example_not_analysed();
+  const std::string q3 = replaced_all(b3, "1 5 1.0 0 0.0 0.0 0 0 0 0 0", "1 5 1.0 0 0.0 0.0 0 1 0 0 0");
+  const std::string inputs[] = {
+      edited(b2, {{kRow1, "1 1 1 0 0 0 1\n0.0 0.0 1.0 1.0 1.0\n0.0 -2.25"}}),
+      edited(b2, {{kRow1, "3 2 1 0 0 0 1\n5.0E5 1.8 1.0 1.0 1.0\n0.0 -2.25"}}),
+      edited(q3, {{kRow3, "1 3 1 0 0 0 0 0 1 1\n0.0 1.0E7 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}),
+      edited(q3, {{kRow3, "3 1 1 0 0 0 0 0 1 1\n1.0E7 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}),
+      edited(b3, {{"1.0E-5 1.0E-5 0.5 0.05\nDEAD PLUS WIND", "1.0E-5 1.0E-5 0.5 1.0E-6\nDEAD PLUS WIND"}}),
+      edited(q2, {option(9, 1), {kPileCapacity, "1.0E-9 0.0 3.3E7 0.0 1885.0 1 0.0 0.0 0\n"}}),
+      edited(q3, {kSections3, {"2.359E10 7658000.0", "2.359E10 1.0E-9"}, {kPipeCapacity, "56.55 1 1.0E-9 400000.0 0\n"}}),
+      edited(q2, {{kPileCapacity, "0.0 0.0 3.3E7 0.0 1885.0 1 0.0 0.0 0\n"}}),
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    test::RunFolder run;
+    run.write(test::RunFolder::kInput, input);
+    EXPECT_TRUE(test::input_accepted(run.call())) << run.read(test::RunFolder::kRuntime);
+  }
 }
 
 // The moment-curvature data: the sets generated for the nonlinear sections count against the working table,
