@@ -280,7 +280,9 @@ TEST_F(Axsolv, HeadForceHasNoJumpWhereTheSearchEndsOnAnotherWalk) {
     const bool smooth = ctx_->state.lateral_warning.load() == 0 &&
                         std::abs(h.Wc - 0.5 * (h.J + h.K)) <= 1e-3 * std::abs(h.J - h.K);
     // The head reaches the prescribed movement itself.
-    if (smooth) EXPECT_NEAR(movement_(4), w, 1e-12 * std::abs(w)) << w;
+    if (smooth) {
+      EXPECT_NEAR(movement_(4), w, 1e-12 * std::abs(w)) << w;
+    }
     return Point{h.Wc - w, force_(4), smooth};
   };
   const AxialCurveTable& c = ctx_->arrays.axial_curves;
