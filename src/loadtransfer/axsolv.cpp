@@ -12,30 +12,25 @@ namespace {
 
 constexpr double f32(float x) { return static_cast<double>(x); }
 
-// One walk from tip movement magnitude u; every value it reports carries the sign s. With outputs it fills the
-// node slots: segment j's bottom is node n + 5 - j, the head node 4.
-double walk(const AxialTransferWork& work, const WalkSetup& setup, double u, double s, bool& converged,
-            NodeValues* movement, NodeValues* force) {
+// One walk from tip movement magnitude u; every value it reports carries the sign s. emit(slot, movement, force)
+// receives the node values: segment j's bottom is node n + 5 - j, the head node 4.
+template <class Emit>
+double walk(const AxialTransferWork& work, const WalkSetup& setup, double u, double s, bool& converged, Emit&& emit) {
   const double Q = tip_load(work.tip_movement, work.tip_load, u);
   const int n = setup.n;
-  const WalkEnd end = transfer_walk(work, setup, Q, u, [&](int j, double Qbot, double wbot) {
-    if (movement == nullptr) return;
-    (*movement)(n + 5 - j) = s * wbot;
-    (*force)(n + 5 - j) = s * Qbot;
-  });
+  const WalkEnd end = transfer_walk(work, setup, Q, u,
+                                    [&](int j, double Qbot, double wbot) { emit(n + 5 - j, s * wbot, s * Qbot); });
   if (!end.converged) converged = false;
-  if (movement != nullptr) {
-    (*movement)(4) = s * end.movement;
-    (*force)(4) = s * end.force;
-  }
+  emit(4, s * end.movement, s * end.force);
   return s * end.movement;
 }
 
 }  // namespace
 
-void AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, int32_t row, int32_t type, double head_movement,
-            Status status, NodeValues& node_movement, NodeValues& node_force, const AxialTransferWork& work) {
-  if (status != status::kOk) return;
+TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, int32_t row, int32_t type,
+                    double head_movement, Status status, NodeValues& node_movement, NodeValues& node_force,
+                    const AxialTransferWork& work) {
+  if (status != status::kOk) return {};
   const PileTypeSections& p = ctx.sections.type(type);
   const PileRow& r = ctx.arrays.row;
   const AxialCurveTable& table = ctx.arrays.axial_curves;
@@ -80,17 +75,43 @@ void AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, int32_t r
     hi = {H(k), T(k)};
   }
 
+  // The node values of the pass's outer walks, J minus K, by slot.
+  NodeValues dm, dq;
   bool converged = true;
   const TipSearchEnd end = search_tip_movement(target, w, single, lo, hi, [&](double a, double d, double tip) {
     const double s = tip > 0.0 ? 1.0 : -1.0;
     PassHeads heads;
-    heads.K = walk(work, setup, a - d, s, converged, nullptr, nullptr);
-    heads.J = walk(work, setup, a + d, s, converged, nullptr, nullptr);
-    heads.Wc = walk(work, setup, a, s, converged, &node_movement, &node_force);
+    heads.K = walk(work, setup, a - d, s, converged, [&](int k, double m, double q) {
+      dm(k) = m;
+      dq(k) = q;
+    });
+    heads.J = walk(work, setup, a + d, s, converged, [&](int k, double m, double q) {
+      dm(k) = m - dm(k);
+      dq(k) = q - dq(k);
+    });
+    heads.Wc = walk(work, setup, a, s, converged, [&](int k, double m, double q) {
+      node_movement(k) = m;
+      node_force(k) = q;
+    });
     return heads;
   });
   if (!single && !end.closed) converged = false;
-  if (!converged) pile_warning.store(4, std::memory_order_relaxed);
+  if (!converged) {
+    pile_warning.store(4, std::memory_order_relaxed);
+    return end;
+  }
+  // Carry the closed pass to the prescribed head movement; the outer walks' heads differ at least by their tip
+  // movements' difference, the head moving at least as far as the tip. Where the walk itself jumps between the
+  // outer walks (the middle head far from their mean) there is no smooth force to carry, and the pass stays.
+  const PassHeads& h = end.last;
+  if (!single && h.J != h.K && std::abs(h.Wc - 0.5 * (h.J + h.K)) <= 0.05 * std::abs(h.J - h.K)) {
+    const double c = (target - h.Wc) / (h.J - h.K);
+    for (int k = 4; k <= setup.n + 4; ++k) {
+      node_movement(k) += c * dm(k);
+      node_force(k) += c * dq(k);
+    }
+  }
+  return end;
 }
 
 }  // namespace quorl

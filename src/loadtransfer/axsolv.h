@@ -15,16 +15,6 @@ namespace quorl {
 
 using NodeValues = Array1<double, kMaxNodes>;
 
-// Writes node slots 4 (head) to n + 4 (tip), compression positive, from the work record that TZPREP and QWPREP
-// filled for the same row, type and head movement; the search starts from the companion rows of the row's own
-// generated curve. Returns at once with a non-zero status. A search that does not close in 26 passes, or a
-// segment that does not close in its pass bound, keeps the last pass and stores 4 into `pile_warning` (the
-// pile's own warning word inside the parallel pile loops, merged after the loop; atomic stores only); a head
-// movement beyond the curve gives the solution of the curve's end tip movement. Allocates nothing: the caller
-// keeps the work record per thread.
-void AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, int32_t row, int32_t type, double head_movement,
-            Status status, NodeValues& node_movement, NodeValues& node_force, const AxialTransferWork& work);
-
 // ---- The search for the tip movement ----
 
 // A point of the load-settlement relation: head movement and tip movement.
@@ -42,6 +32,7 @@ struct PassHeads {
 struct TipSearchEnd {
   int passes = 0;
   bool closed = false;  // the last pass reached the head movement within the tolerance
+  PassHeads last;       // the head movements of the last pass
 };
 
 inline constexpr int kMaxSearchPasses = 26;
@@ -73,6 +64,7 @@ TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPo
     const double d = a >= kSearchStep ? kSearchStep : a / 2.0;
     const PassHeads heads = run_pass(a, d, w);
     ++end.passes;
+    end.last = heads;
     const double diff = target - heads.Wc;
     if (single) return end;
 
@@ -97,5 +89,25 @@ TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPo
     }
   }
 }
+
+// ---- The axial solution ----
+
+// Writes node slots 4 (head) to n + 4 (tip), compression positive, from the work record that TZPREP and QWPREP
+// filled for the same row, type and head movement; the search starts from the companion rows of the row's own
+// generated curve. Returns at once with a non-zero status. A search that does not close in 26 passes, or a
+// segment that does not close in its pass bound, keeps the last pass and stores 4 into `pile_warning` (the
+// pile's own warning word inside the parallel pile loops, merged after the loop; atomic stores only); a head
+// movement beyond the curve gives the solution of the curve's end tip movement. Allocates nothing: the caller
+// keeps the work record per thread.
+//
+// A closed search returns the node values at the prescribed head movement itself: those of the last pass's
+// middle walk carried along the central difference of its two outer walks to the head movement they miss (by
+// at most the search's tolerance). The walk the search stops at changes abruptly wherever the number of passes
+// changes, by up to the tolerance times the pile's stiffness; carried to the prescribed movement, the head force
+// is smooth down to second order in the miss, as the numerical stiffness of the cap iterations needs it.
+// Returns the end of the search.
+TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, int32_t row, int32_t type,
+                    double head_movement, Status status, NodeValues& node_movement, NodeValues& node_force,
+                    const AxialTransferWork& work);
 
 }  // namespace quorl

@@ -42,11 +42,12 @@ class Axsolv : public TransferFixture {
     TZPREP(*ctx_, row, 1, w, s, work_, log);
     QWPREP(*ctx_, row, 1, w, s, work_, log);
     ASSERT_EQ(s, 0);
-    AXSOLV(*ctx_, ctx_->state.lateral_warning, row, 1, w, s, movement_, force_, work_);
+    end_ = AXSOLV(*ctx_, ctx_->state.lateral_warning, row, 1, w, s, movement_, force_, work_);
   }
 
   AxialTransferWork work_;
   NodeValues movement_, force_;
+  TipSearchEnd end_;
 };
 
 TEST_F(Axsolv, PileWithoutSideFrictionCarriesItsTipLoadAndShortensElastically) {
@@ -243,6 +244,86 @@ TEST_F(Axsolv, SearchThatCannotCloseSetsTheWarningCode) {
     EXPECT_DOUBLE_EQ(movement_(4), 1.0 + J);
     EXPECT_DOUBLE_EQ(force_(4), J);
   }
+}
+
+// The head force the cap iterations difference: wherever the search ends on another walk (the number of passes
+// or the bracket changes) the walk's own head movement misses the prescribed one by another share of the
+// tolerance; the returned force must still follow the head movement smoothly. Across each such switch,
+// narrowed to an interval far below a difference step, the force changes by far less than the smallest step
+// of the cap iterations would change it (a rotation of 1e-8 over a lever of 40 in), in compression and uplift.
+// Jumps of the walk itself (where a segment needs one iteration more to close) are left out: the pass's middle
+// walk then lies far from the mean of its outer walks.
+TEST_F(Axsolv, HeadForceHasNoJumpWhereTheSearchEndsOnAnotherWalk) {
+  LayerValues soil;
+  soil.side = 2.0;
+  soil.tip = 50.0;
+  layer(soil);
+  TypeValues t;
+  t.increments = 20;
+  t.diameter = 24.0;
+  t.perimeter = 75.0;
+  t.E = 4e6;
+  t.area = 450.0;
+  t.length = 600.0;
+  type(t);
+  row(1);
+  generate(1);
+  const double kStepEffect = 1e-8 * 40.0;  // in
+  struct Point {
+    double miss;  // the last walk's head movement minus the prescribed one
+    double F;
+    bool smooth;  // a closed search, the walk smooth over its last pass (no jump of its own between the outer walks)
+  };
+  const auto at = [&](double w) {
+    solve(1, w);
+    const PassHeads& h = end_.last;
+    const bool smooth = ctx_->state.lateral_warning.load() == 0 &&
+                        std::abs(h.Wc - 0.5 * (h.J + h.K)) <= 1e-3 * std::abs(h.J - h.K);
+    // The head reaches the prescribed movement itself.
+    if (smooth) {
+      EXPECT_NEAR(movement_(4), w, 1e-12 * std::abs(w)) << w;
+    }
+    return Point{h.Wc - w, force_(4), smooth};
+  };
+  const AxialCurveTable& c = ctx_->arrays.axial_curves;
+  int switches = 0;
+  for (const int sign : {1, -1}) {
+    const double from = std::abs(c.displacement(1, 10 + 2 * sign)), to = std::abs(c.displacement(1, 10 + 7 * sign));
+    constexpr int kSteps = 400;
+    const double ratio = std::pow(to / from, 1.0 / kSteps);
+    double a = sign * from;
+    Point pa = at(a);
+    for (int i = 1; i <= kSteps; ++i) {
+      const double b = sign * from * std::pow(ratio, i);
+      const Point pb = at(b);
+      // A switch: the miss changes by more than a smooth miss would over the step.
+      if (std::abs(pb.miss - pa.miss) > 1e-3 * std::abs(b - a)) {
+        double lo = a, hi = b;
+        Point plo = pa, phi = pb;
+        while (std::abs(hi - lo) > 1e-3 * kStepEffect) {
+          const double mid = 0.5 * (lo + hi);
+          const Point pm = at(mid);
+          if (std::abs(pm.miss - plo.miss) > std::abs(phi.miss - pm.miss)) {
+            hi = mid;
+            phi = pm;
+          } else {
+            lo = mid;
+            plo = pm;
+          }
+        }
+        // A real switch: the walk the search stops at jumped by far more than the interval.
+        if (std::abs(phi.miss - plo.miss) > 1e3 * std::abs(hi - lo) && plo.smooth && phi.smooth) {
+          ++switches;
+          const double stiffness = std::abs((pb.F - pa.F) / (b - a));
+          EXPECT_LT(std::abs(phi.F - plo.F), 0.01 * stiffness * kStepEffect)
+              << "at " << lo << ": the miss changes from " << plo.miss << " to " << phi.miss;
+        }
+      }
+      a = b;
+      pa = pb;
+    }
+  }
+  EXPECT_GE(switches, 10);
 }
 
 }  // namespace
