@@ -130,7 +130,7 @@ for input in "$work"/inputs/*.in; do
       same=0
     elif ! cmp -s <(mask "$a") <(mask "$b"); then
       echo "$name: $f differs"
-      diff <(mask "$a") <(mask "$b") | head -5
+      diff <(mask "$a") <(mask "$b") | head -5 || true
       same=0
     fi
   done
