@@ -54,7 +54,7 @@ struct InputTitle {
 
 struct PileCap {
   double length = 0.0;               // along Y (length unit)
-  double width = 0.0;                // along Z
+  double width = 0.0;                // along Z; after the echo, the width the soil sees (effective_cap_width)
   double thickness = 0.0;            // along X (vertical)
   double equivalent_diameter = 0.0;  // used instead of the width when above 0
   double unused_real = 0.0;
@@ -68,6 +68,7 @@ struct PileCap {
   double plate_ref_x = 0.0, plate_ref_y = 0.0;
   int32_t plate_elements_length = 0, plate_elements_width = 0;
   double plate_modulus = 0.0, plate_poisson = 0.0;
+  double plate_width = 0.0;  // the cap width as input, kept by the echo for the plate model's mesh
   // Written by the passive resistance of the embedded cap at every evaluation, on the calling thread: the pile
   // rows' mean ground level on the vertical axis (length) and their mean soil reaction at the cap's level
   // (force/length).

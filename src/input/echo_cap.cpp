@@ -84,6 +84,7 @@ double effective_cap_width(const PileCap& cap, int32_t dimension) {
 void echo_cap(RunContext& ctx) {
   const PileCap& cap = ctx.cap;
   if (cap.cap_option >= 1 || cap.length + cap.width + cap.thickness > kNoCapDimensions) write_cap_table(ctx);
+  ctx.cap.plate_width = cap.width;
   ctx.cap.width = effective_cap_width(cap, ctx.options.dimension);
 }
 

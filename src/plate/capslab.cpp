@@ -7,6 +7,7 @@
 #include "plate/plate_names.h"
 #include "plate/slabfil.h"
 #include "plate/slabrun.h"
+#include "reports/envewr.h"
 
 namespace quorl {
 
@@ -68,6 +69,22 @@ void report_plate_end(RunContext& ctx, int32_t code, std::string_view why, const
   status_outcome(ctx, LoadOutcome::kCompleted);
 }
 
+// The load's pile results under the heading of the individual piles, as the report of a rigid cap's load writes
+// them, from the responses of the pile rows at the final plate displacements. A row without such a response (no
+// pile point, a point outside the plate, a failed response) leaves the report out, with a line saying so.
+void report_pile_results(RunContext& ctx, const GroupPileSprings& piles, std::string* console_capture) {
+  static const Layout kMissing("(/,5X,'PILE RESULTS NOT WRITTEN: PILE ROW',I6,' HAS NO RESPONSE AT THE FINAL ',"
+                               "'PLATE DISPLACEMENTS')");
+  const int32_t missing = piles.first_row_without_result(ctx.options.pile_rows);
+  if (missing != 0) {
+    for (int channel : {kResultsFile, kSummaryFile}) write_record(ctx.files, channel, kMissing, {missing});
+    log_line(ctx, text_of(kMissing, {missing}).substr(1), console_capture);
+    return;
+  }
+  ENVEWR(ctx, 0, 0, {ctx.case_control.print_option, ctx.case_control.node_interval});
+  ++ctx.state.first_load;
+}
+
 }  // namespace
 
 void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, std::string* console_capture) {
@@ -102,6 +119,7 @@ void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, std
   setup.pile_rows = group.rows;
   setup.console_capture = console_capture;
   const int32_t st = SLABRUN(f, setup, why, &end);
+  if (st == plate_status::kOk && end.steps > 0) report_pile_results(ctx, piles, console_capture);
   report_plate_end(ctx, st, why, end, console_capture);
 }
 

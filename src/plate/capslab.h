@@ -14,7 +14,9 @@ namespace quorl {
 // the plate input beside the input data file, whose piles are the group's pile rows analysed through `group`:
 // the plot file gets the analysis kind and the row count, the results and summary files the heading of the
 // individual pile results, then "qslab.dat" is written and the plate analysis runs (the load itself is not
-// passed: the plate input holds the plate's loads). The load gets one status line by how its plate analysis
+// passed: the plate input holds the plate's loads). When the march made a step, the pile rows' responses at the
+// final plate displacements are reported under that heading as a rigid cap's load reports its piles (per pile on
+// the results file, the pile-top tables on the summary files) and enter the result envelopes. The load gets one status line by how its plate analysis
 // ended: "1 ANALYSIS COMPLETED" at TEND; at the minimum increment "2 SOLUTION AT p %" (p the load ratio of the
 // last converged step) or, with no step, "3 NO CONVERGENCE ON PILE CAP", each with a line in words under it;
 // "9 ANALYSIS NOT PERFORMED" when the march made no step; the failure code and p when it failed. A plate analysis

@@ -80,6 +80,23 @@ Status GroupPileSprings::reactions(int32_t row, CapVector& Rg, const CapVector& 
   return merged;
 }
 
+Status GroupPileSprings::final_reactions(int32_t row, CapVector& Rg, const CapVector& Ug) {
+  ctx_.state.KFLAG = 1;
+  const Status st = reactions(row, Rg, Ug);
+  ctx_.state.KFLAG = 0;
+  if (st == status::kOk) {
+    if (recorded_.size() <= static_cast<std::size_t>(row)) recorded_.resize(static_cast<std::size_t>(row) + 1, false);
+    recorded_[static_cast<std::size_t>(row)] = true;
+  }
+  return st;
+}
+
+int32_t GroupPileSprings::first_row_without_result(int32_t n) const {
+  for (int32_t r = 1; r <= n; ++r)
+    if (static_cast<std::size_t>(r) >= recorded_.size() || !recorded_[static_cast<std::size_t>(r)]) return r;
+  return 0;
+}
+
 int32_t STIFF2Q(PlateAnalysis& a, PlatePileSprings* piles, std::vector<ElementStressRecord>& stress) {
   static const Layout kTraceVector("(A5,7E13.5)");
   static const Layout kTraceRow("(A5,I5,7E13.5)");

@@ -30,20 +30,29 @@ class PlatePileSprings {
   virtual ~PlatePileSprings() = default;
   virtual Status stiffness(int32_t row, Matrix6& Kg, const CapVector& Ug) = 0;
   virtual Status reactions(int32_t row, CapVector& Rg, const CapVector& Ug) = 0;
+  // The reactions at the final plate displacements, once per pile point after the march: the response the
+  // load's pile results are reported from.
+  virtual Status final_reactions(int32_t row, CapVector& Rg, const CapVector& Ug) { return reactions(row, Rg, Ug); }
 };
 
 // The piles of the group analysis, one call at a time on the calling thread, with the group's work record
 // (its first thread's pile work, the row's slot and log; the slot is merged into the run state and the log
-// flushed after every call). The stiffness uses the base difference steps.
+// flushed after every call). The stiffness uses the base difference steps. The final reactions are a report
+// pass of the row, as the report of a rigid cap's load makes it: the pile's results are recorded for the load's
+// report and the result envelopes.
 class GroupPileSprings final : public PlatePileSprings {
  public:
   GroupPileSprings(RunContext& ctx, GroupKernelWork& work) : ctx_(ctx), work_(work) {}
   Status stiffness(int32_t row, Matrix6& Kg, const CapVector& Ug) override;
   Status reactions(int32_t row, CapVector& Rg, const CapVector& Ug) override;
+  Status final_reactions(int32_t row, CapVector& Rg, const CapVector& Ug) override;
+  // The first of pile rows 1..n without a recorded final response, or 0 when every row has one.
+  int32_t first_row_without_result(int32_t n) const;
 
  private:
   RunContext& ctx_;
   GroupKernelWork& work_;
+  std::vector<bool> recorded_;
 };
 
 // The stress matrices and the integration points of one element, kept by the element loop for the stress

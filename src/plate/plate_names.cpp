@@ -27,6 +27,22 @@ bool same_file(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::string listed_plate_name(const std::string& name, const std::string& list) {
+  std::error_code ec;
+  const fs::path file = fs::absolute(fs::path(name), ec).lexically_normal();
+  if (ec) return name;
+  const fs::path folder = fs::absolute(fs::path(list), ec).lexically_normal().parent_path();
+  if (ec) return name;
+  const fs::path relative = file.lexically_relative(folder);
+  return relative.empty() ? name : relative.string();
+}
+
+std::string listed_plate_path(const std::string& listed, const std::string& list) {
+  const fs::path name(listed);
+  if (name.empty() || name.is_absolute()) return listed;
+  return (fs::path(list).parent_path() / name).string();
+}
+
 bool plate_file_names(const FileNames& run, PlateFileNames& out, std::string& why) {
   const fs::path input(run.InputDataFile());
   const std::string base = input.stem().string();
@@ -55,8 +71,9 @@ bool plate_file_names(const FileNames& run, PlateFileNames& out, std::string& wh
     }
   }
   for (const std::string* name : {&out.input, &out.report, &out.step, &out.log}) {
-    if (name->size() > static_cast<std::size_t>(kPlateNameWidth)) {
-      why = "the plate file name \"" + *name + "\" is longer than 75 characters";
+    const std::string listed = listed_plate_name(*name, out.list);
+    if (listed.size() > static_cast<std::size_t>(kPlateNameWidth)) {
+      why = "the plate file name \"" + listed + "\" (in \"" + out.list + "\") is longer than 75 characters";
       return false;
     }
   }
@@ -88,8 +105,12 @@ int32_t SLABNAM(RunContext& ctx, const PlateFileNames& names, std::string& why) 
   }
   // Each name is a text of 75 characters, blank after the name (the reader drops trailing blanks only).
   const std::string& line9 = plot;
-  for (const std::string* name : {&line9, &names.input, &names.report, &names.step, &names.log}) {
-    std::string field = name->substr(0, kPlateNameWidth);
+  const std::array<std::string, 5> records{line9, listed_plate_name(names.input, names.list),
+                                           listed_plate_name(names.report, names.list),
+                                           listed_plate_name(names.step, names.list),
+                                           listed_plate_name(names.log, names.list)};
+  for (const std::string& name : records) {
+    std::string field = name.substr(0, kPlateNameWidth);
     field.resize(kPlateNameWidth, ' ');
     write_record(files, kPlateNamesFile, kName, {field});
   }

@@ -28,7 +28,7 @@ void SLABPDSP(PlateAnalysis& a, PlatePileSprings& piles) {
       write_record(f, kPlateTraceFile, kVector, {"DD2  ", g[0], g[1], g[2], g[3], g[4], g[5]});
     }
     CapVector reactions{};
-    const Status st = piles.reactions(i, reactions, g);
+    const Status st = piles.final_reactions(i, reactions, g);
     if (st != status::kOk) write_record(f, kPlateLogFile, kFailed, {i, st});
   }
 }

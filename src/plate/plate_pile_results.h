@@ -8,8 +8,8 @@
 namespace quorl {
 
 // SLABPDSP: when IPILE > 0, for every pile point i that lies in an element, the plate's six displacements
-// interpolated at the point from ASDIS, carried into the group's axes, and the response of pile row i to them.
-// The reactions are not used. A pile row whose response fails does not stop the loop: it gets one line on
+// interpolated at the point from ASDIS, carried into the group's axes, and the final response of pile row i to
+// them (PlatePileSprings::final_reactions: the response the load's pile results are reported from). A pile row whose response fails does not stop the loop: it gets one line on
 // PlateLogFile. A pile point in no element is passed over (its location already reported it). The trace records
 // go to PlateTraceFile when it is open.
 void SLABPDSP(PlateAnalysis& a, PlatePileSprings& piles);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/format.h"
+#include "plate/element_loop.h"
 #include "plate/plate_data.h"
 #include "plate/plate_names.h"
 
@@ -19,9 +20,10 @@ constexpr double kRingCos = 0.7071067811865476;
 // The cap as the decks describe it.
 struct Deck {
   int32_t a = 0, b = 0, npoin = 0, nelem = 0, n_load = 1;
+  // In the plate's axes, as the plate input takes them: x along the group's Z, y along its Y, w against X.
   std::vector<std::array<double, 2>> nodes;            // (x, y) by node number - 1
   std::vector<std::array<int32_t, 8>> elements;        // node lists by element number - 1
-  std::vector<std::array<double, 9>> loads;            // position (X, Y, Z) and six load values
+  std::vector<std::array<double, 9>> loads;            // position (w, x, y) and six load values
   std::vector<std::array<double, 9>> piles;            // position, three direction values, three fixity flags
   double first = 0.0, minimum = 0.0, tolerance = 0.0;  // load-step factors and tolerance of the case
   int32_t iterations = 0;
@@ -36,15 +38,18 @@ Deck describe(const RunContext& ctx, const std::array<double, 6>& p) {
   const int32_t a = d.a, b = d.b;
   d.npoin = (2 * a + 1) * (b + 1) + (a + 1) * b;
   d.nelem = a * b;
-  const double L = cap.length, W = cap.width;
-  const double x0 = cap.plate_ref_x - L / 2.0, y0 = W / 2.0 - cap.plate_ref_y;
-  // Node rows: full rows of 2a + 1 nodes, middle rows of a + 1 nodes between them.
+  // The cap as input: the width the soil sees (the diagonal of an embedded cap) is no dimension of the plate.
+  const double L = cap.length, W = cap.plate_width;
+  const double y0 = cap.plate_ref_x - L / 2.0, z0 = W / 2.0 - cap.plate_ref_y;
+  // Node rows across the cap (Z falling), each along its length (Y rising): full rows of 2a + 1 nodes, middle
+  // rows of a + 1 nodes between them. A node is written at the plate's (x, y) = (Z, Y), where the elements run
+  // anticlockwise.
   for (int32_t m = 0; m <= 2 * b; ++m) {
-    const double y = y0 - m * W / (2.0 * b);
+    const double z = z0 - m * W / (2.0 * b);
     const bool full = m % 2 == 0;
     const int32_t count = full ? 2 * a + 1 : a + 1;
     const double step = full ? L / (2.0 * a) : L / a;
-    for (int32_t k = 0; k < count; ++k) d.nodes.push_back({x0 + k * step, y});
+    for (int32_t k = 0; k < count; ++k) d.nodes.push_back({z, y0 + k * step});
   }
   for (int32_t j = 1; j <= b; ++j) {
     const int32_t B = 1 + (j - 1) * (3 * a + 2), M = B + 2 * a + 1, T = B + 3 * a + 2;
@@ -53,31 +58,38 @@ Deck describe(const RunContext& ctx, const std::array<double, 6>& p) {
       d.elements.push_back({B + o, B + o + 2, T + o + 2, T + o, B + o + 1, M + i, T + o + 1, M + i - 1});
     }
   }
-  d.loads.push_back({0.0, 0.0, 0.0, p[0], p[1], p[2], 0.0, p[4], p[5]});
+  // The load at the cap origin in the plate's components (u, v, w, the slopes dw/dx and dw/dy, the rotation about
+  // the normal); the twisting moment, about the normal, is never written as a moment.
+  const CapVector q = plate_from_group(CapVector{p[0], p[1], p[2], 0.0, p[4], p[5]});
+  // + 0.0: a component of no load is written as 0, never as -0.
+  d.loads.push_back({0.0, 0.0, 0.0, q[0] + 0.0, q[1] + 0.0, q[2] + 0.0, q[3] + 0.0, q[4] + 0.0, 0.0});
   if (std::fabs(p[3]) > kTiny) {
     // The twisting moment as eight tangential point loads on a ring of radius c about the vertical axis; their
-    // moments add up to the moment they replace.
+    // moments add up to the moment they replace. Each is written at (0, Z, Y) with its force (Fz, Fy) in u and v.
     d.n_load = 9;
     const double c = std::min({L, W, cap.thickness});
     const double F = p[3] / (8.0 * c);
     const double r = kRingCos;
-    d.loads.push_back({0.0, c, 0.0, 0.0, 0.0, F, 0.0, 0.0, 0.0});
-    d.loads.push_back({0.0, 0.0, c, 0.0, -F, 0.0, 0.0, 0.0, 0.0});
-    d.loads.push_back({0.0, -c, 0.0, 0.0, 0.0, -F, 0.0, 0.0, 0.0});
-    d.loads.push_back({0.0, 0.0, -c, 0.0, F, 0.0, 0.0, 0.0, 0.0});
-    d.loads.push_back({0.0, r * c, r * c, 0.0, -r * F, r * F, 0.0, 0.0, 0.0});
-    d.loads.push_back({0.0, -r * c, r * c, 0.0, -r * F, -r * F, 0.0, 0.0, 0.0});
-    d.loads.push_back({0.0, -r * c, -r * c, 0.0, r * F, -r * F, 0.0, 0.0, 0.0});
-    d.loads.push_back({0.0, r * c, -r * c, 0.0, r * F, r * F, 0.0, 0.0, 0.0});
+    // Position (Y, Z) and force (Fy, Fz) in the group's axes.
+    const std::array<std::array<double, 4>, 8> ring{{{c, 0.0, 0.0, F},
+                                                     {0.0, c, -F, 0.0},
+                                                     {-c, 0.0, 0.0, -F},
+                                                     {0.0, -c, F, 0.0},
+                                                     {r * c, r * c, -r * F, r * F},
+                                                     {-r * c, r * c, -r * F, -r * F},
+                                                     {-r * c, -r * c, r * F, -r * F},
+                                                     {r * c, -r * c, r * F, r * F}}};
+    for (const auto& g : ring) d.loads.push_back({0.0, g[1], g[0], g[3], g[2], 0.0, 0.0, 0.0, 0.0});
   }
   const PileRow& row = ctx.arrays.row;
   auto direction = [](double v) { return v < kTiny ? 0.0 : v; };
   for (int32_t k = 1; k <= ctx.options.pile_rows; ++k) {
     const double A1 = row.angle1(k), A2 = row.angle2(k), A3 = row.angle4(k);
     const double f = row.connection_z(k) == 1 ? 0.0 : 1.0;  // 1 pinned
-    d.piles.push_back({row.head_x(k), row.head_y(k), row.head_z(k), direction(std::fabs(std::cos(A1))),
-                       direction(std::fabs(std::cos(A3) * std::cos(A2))),
-                       direction(std::fabs(std::sin(A3) * std::cos(A2))), f, f, f});
+    // The head at (w, x, y) = (-X, Z, Y); the direction values along X, Z and Y.
+    d.piles.push_back({-row.head_x(k) + 0.0, row.head_z(k), row.head_y(k), direction(std::fabs(std::cos(A1))),
+                       direction(std::fabs(std::sin(A3) * std::cos(A2))),
+                       direction(std::fabs(std::cos(A3) * std::cos(A2))), f, f, f});
   }
   d.first = ctx.case_control.first_increment;
   d.minimum = ctx.case_control.min_increment;
@@ -184,7 +196,7 @@ void SLABFIL(RunContext& ctx, const std::array<double, 6>& p, std::string* conso
                               std::to_string(cap.plate_elements_width) + " plate elements, at least 1 by 1 needed");
     return;
   }
-  if (!(cap.length > 0.0 && cap.width > 0.0 && cap.thickness > 0.0)) {  // a mesh of no area, a ring of no radius
+  if (!(cap.length > 0.0 && cap.plate_width > 0.0 && cap.thickness > 0.0)) {  // a mesh of no area, a ring of no radius
     deck_not_written(ctx, "the cap length, width and thickness must be above 0");
     return;
   }

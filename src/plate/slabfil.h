@@ -3,7 +3,10 @@
 // deck, for a program outside the engine. The cap is meshed as a rectangle of a by b elements (the plate values
 // of the cap), the load at the cap origin becomes a concentrated load at the origin (a moment about the
 // vertical axis becomes eight point loads on a ring around it), and every pile row becomes a pile point. Values
-// are written in the internal units of the run; positions in the group's axes (X vertical first).
+// are written in the internal units of the run and in the plate's axes, as the plate analysis reads its input:
+// positions as (w, x, y) = (-X, Z, Y), loads as (u, v, w, dw/dx, dw/dy, rotation about the normal) =
+// (along Z, along Y, against X, -(about Y), about Z, -(about X)), the mesh of the cap length (a elements) along
+// the plate's y. A pile record's direction values are those along X, Z and Y.
 #pragma once
 
 #include <array>

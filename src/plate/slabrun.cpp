@@ -10,6 +10,7 @@
 #include "plate/displacement_report.h"
 #include "plate/load_vector.h"
 #include "plate/frontal.h"
+#include "plate/plate_names.h"
 #include "plate/plate_pile_results.h"
 #include "plate/slabinp.h"
 #include "plate/stresses.h"
@@ -22,7 +23,8 @@ constexpr std::size_t kListRecord = 128;
 
 std::string system_message(int err) { return std::error_code(err, std::generic_category()).message(); }
 
-// The five names of "qslab.dat": each record up to 128 characters, trailing blanks dropped.
+// The five names of "qslab.dat": each record up to 128 characters, trailing blanks dropped; a relative name of
+// a plate file is taken from the folder of the list.
 bool read_list(FileLayer& files, const std::string& list, std::array<std::string, 5>& names, std::string& why) {
   if (const int err = files.open(kPlateNamesFile, list, {OpenStatus::kOld}); err != 0) {
     why = "\"" + list + "\" cannot be opened: " + system_message(err);
@@ -41,6 +43,7 @@ bool read_list(FileLayer& files, const std::string& list, std::array<std::string
     why = "\"" + list + "\" has fewer than 5 records";
     return false;
   }
+  for (std::size_t k = 1; k < names.size(); ++k) names[k] = listed_plate_path(names[k], list);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -94,6 +95,52 @@ TEST(CAPSLAB, RunWithThePlateAnalysisOfThePlateInput) {
   EXPECT_EQ(label, 13);
   EXPECT_LT(uz, 0.0) << line.str();
   for (const char* scratch : {"fort2", "fort3", "fort4"}) EXPECT_FALSE(std::filesystem::exists(run.path() / scratch));
+
+  // The pile rows' results at the final plate displacements, as a rigid cap's load reports them: per pile on the
+  // results file, side by side on the summary. The nine axial reactions carry the column load (1800 kips: the
+  // summary prints forces in kips) to the four digits they are printed with.
+  EXPECT_EQ(count(results, "* TABLE I *   COMPUTATION ON INDIVIDUAL PILE\n\n\n       * PILE GROUP *     1\n"), loads);
+  EXPECT_GE(count(results, "       * PILE GROUP *     9\n"), loads);
+  const std::string summary = run.read(test::RunFolder::kSummary);
+  std::size_t at = summary.find("* TABLE I *   COMPUTATION ON INDIVIDUAL PILE\n");
+  for (std::size_t load = 0; load < loads; ++load) {
+    SCOPED_TRACE(load);
+    at = summary.find("* PILE TOP REACTIONS *\n", at);
+    ASSERT_NE(at, std::string::npos);
+    at = summary.find("***\n", at) + 4;  // the row of asterisks under the heads
+    std::istringstream rows(summary.substr(at));
+    double axial = 0.0;
+    for (int r = 1; r <= 9; ++r) {
+      int pile = 0;
+      double x = 0.0, y = 0.0, z = 0.0, mx = 0.0, my = 0.0, mz = 0.0;
+      rows >> pile >> x >> y >> z >> mx >> my >> mz;
+      ASSERT_EQ(pile, r);
+      axial += x;
+    }
+    EXPECT_NEAR(std::fabs(axial), 1800.0, 0.5);
+    ++at;
+  }
+}
+
+// A project in a deep folder: the list names the plate files from the results folder, so their length does not
+// depend on where the project lives, and the plate analysis runs.
+TEST(CAPSLAB, RunInADeepFolder) {
+  test::RunFolder run;
+  const std::filesystem::path deep = run.path() / std::string(90, 'd') / std::string(30, 'e');
+  std::filesystem::create_directories(deep);
+  for (int line = 5; line <= 28; ++line) run.name(line) = (deep / run.name(line)).string();
+  run.write_names();
+  run.write(test::RunFolder::kInput, example_with_plate('1'));
+  test::write_file(deep / "run.pin", plate_input());
+  ASSERT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+  EXPECT_EQ(run.read(test::RunFolder::kRuntime).find("PLATE ANALYSIS FAILED"), std::string::npos)
+      << run.read(test::RunFolder::kRuntime);
+  std::string list = (deep / "file9.txt").string().substr(0, 75) + "\n";
+  for (const char* name : {"run.pin", "run.prp", "run.pst", "run.plg"})
+    list += name + std::string(75 - std::string(name).size(), ' ') + "\n";
+  EXPECT_EQ(test::read_file(deep / "qslab.dat"), list);
+  EXPECT_EQ(count(test::read_file(deep / "run.pst"), "END_STEP_DATA\n"), 1u);
+  EXPECT_GE(count(run.read(test::RunFolder::kResults), "       * PILE GROUP *     9\n"), 2u);
 }
 
 // A plate analysis that fails (no plate input, a model the checks refuse) leaves one line per load on the run log
@@ -133,6 +180,11 @@ TEST(CAPSLAB, RunWritingTheModelDecks) {
   EXPECT_EQ(run.read(test::RunFolder::kPlot).find("           9           1           1\n"), std::string::npos);
   const std::string deck = test::read_file(run.path() / "run.pdk");
   EXPECT_EQ(deck.substr(0, 19), " TEST OF QUORL5_FC\n");
+  // The cap of 13 by 13 ft as input (156 in, the deck's internal units), not the diagonal the embedded cap's soil
+  // sees: 2 by 2 elements, node rows at Z = 78, 39, 0, -39, -78, each node at the plate's (x, y) = (Z, Y).
+  EXPECT_NE(deck.find("\n       1       1      0.0000     78.0000    -78.0000\n"), std::string::npos) << deck;
+  EXPECT_NE(deck.find("\n       6       6      0.0000     39.0000    -78.0000\n"), std::string::npos);
+  EXPECT_NE(deck.find("\n      21      21      0.0000    -78.0000     78.0000\n"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(run.path() / "run.pkw"));
   EXPECT_TRUE(std::filesystem::exists(run.path() / "qslab.dat"));
   EXPECT_FALSE(std::filesystem::exists(run.path() / "run.prp"));

@@ -2,6 +2,8 @@
 // response share an eccentric load as the rigid cap of the group analysis shares it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -32,7 +34,11 @@ class RecordedPiles final : public PlatePileSprings {
     pending_ = 0;
     return st;
   }
-  std::map<int, CapVector> final_r;
+  Status final_reactions(int32_t row, CapVector& Rg, const CapVector& Ug) override {
+    final_u[row] = Ug;
+    return reactions(row, Rg, Ug);
+  }
+  std::map<int, CapVector> final_r, final_u;
 
  private:
   PlatePileSprings& piles_;
@@ -89,6 +95,46 @@ class PlateOnGroup : public test::SubgradeFixture {
   static constexpr double kY[4] = {-40.0, -40.0, 40.0, 40.0};
   static constexpr double kZ[4] = {-60.0, 60.0, -60.0, 60.0};
   std::unique_ptr<GroupKernelWork> group_;
+
+  // The plate of 120 x 80 in (x along the group's Z, y along its Y) on the four piles, 30 in thick and very stiff,
+  // with the load `in` holds; its piles' head displacements and reactions at the final plate displacements.
+  void run_stiff_plate(test::PlateInput in, RecordedPiles& piles) {
+    in.x0 = -60.0;
+    in.y0 = -40.0;
+    in.a = 120.0;
+    in.b = 80.0;
+    in.E = 1.0e9;
+    in.t = 30.0;
+    test::write_file(dir_ / "plate.pin", in.text());
+    std::string list;
+    for (const char* name : {"plot.txt", "plate.pin", "plate.prp", "plate.pst", "plate.plg"}) {
+      std::string record = (dir_ / name).string();
+      record.resize(75, ' ');
+      list += record + "\n";
+    }
+    test::write_file(dir_ / "qslab.dat", list);
+    PlateRunSetup setup;
+    setup.list = (dir_ / "qslab.dat").string();
+    setup.piles = &piles;
+    setup.pile_rows = 4;
+    std::string console, why;
+    setup.console_capture = &console;
+    ASSERT_EQ(SLABRUN(ctx_->files, setup, why), plate_status::kOk) << why;
+    ASSERT_EQ(piles.final_r.size(), 4u);
+  }
+
+  // The rigid cap of the group analysis under `load` at the cap origin: its displacements.
+  CapVector rigid_cap(const CapVector& load) {
+    CapIterationWork work;
+    work.group = group_.get();
+    CapIterationOutcome out;
+    Status status = 0;
+    CapVector applied = load;
+    CAPITR(*ctx_, work, 0, status, applied, out);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.converged, 1.0);
+    return out.displacement;
+  }
 };
 
 TEST_F(PlateOnGroup, StiffPlateSharesAnEccentricLoadAsTheRigidCap) {
@@ -144,6 +190,57 @@ TEST_F(PlateOnGroup, StiffPlateSharesAnEccentricLoadAsTheRigidCap) {
     const double N = V / 4 + load[4] * kZ[r - 1] / zz - load[5] * kY[r - 1] / yy;
     EXPECT_NEAR(-piles.final_r[r][0], N, 1e-4 * V) << r;          // the plate's piles
     EXPECT_NEAR(-group_->row(r)[0], N, 1e-6 * V) << r;           // the rigid cap's rows
+  }
+}
+
+// The plate's axes against the group's: x along Z, y along Y, w against X, the slopes dw/dx = -(rotation about Y)
+// and dw/dy = rotation about Z. A pile layout not symmetric about the plate's diagonal, under a vertical load off
+// both axes and lateral loads along Y and Z, with pinned and with fixed heads: at every pile the very stiff plate
+// gives the rigid cap's pile-head displacements and reactions (a mirror of the axes, or a slope taken as a
+// rotation, would put the load on other piles or the head moments on other axes).
+TEST_F(PlateOnGroup, StiffPlateAndRigidCapAgreeAtEveryPileInEveryComponent) {
+  const double V = 4.0e4, Hy = 3.0e3, Hz = -2.0e3, Y = 30.0, Z = 20.0;
+  for (const int code : {1, 0}) {
+    SCOPED_TRACE(code == 1 ? "pinned heads" : "fixed heads");
+    for (int r = 1; r <= 4; ++r) {
+      ctx_->arrays.row.connection_z(r) = ctx_->arrays.row.connection_y(r) = code;
+      // Next to the piles' lateral stiffness their twist is negligible: the plate's rotation about its normal is
+      // a freedom of its own, not the in-plane rotation the rigid cap shares with its piles.
+      ctx_->transfer_curves.user_torque.force(1, 1) = -1.0;
+      ctx_->transfer_curves.user_torque.force(1, 3) = 1.0;
+    }
+    GroupPileSprings group_piles(*ctx_, *group_);
+    RecordedPiles piles(group_piles);
+    test::PlateInput in;
+    in.P = -V;  // along X, into the ground: against w
+    in.Pu = Hz;
+    in.Pv = Hy;
+    in.xp = Z;
+    in.yp = Y;
+    run_stiff_plate(in, piles);
+    if (HasFatalFailure()) return;
+
+    const CapVector U = rigid_cap({V, Hy, Hz, Y * Hz - Z * Hy, Z * V, -Y * V});
+    CapVector scale{};  // the largest magnitude of each reaction component over the piles
+    std::map<int, CapVector> rigid_r, rigid_u;
+    for (int r = 1; r <= 4; ++r) {
+      // The head of a rigid cap moves by u + theta x (0, Y, Z) and turns with it.
+      const double y = kY[r - 1], z = kZ[r - 1];
+      const CapVector d{U[0] + U[4] * z - U[5] * y, U[1] - U[3] * z, U[2] + U[3] * y, U[3], U[4], U[5]};
+      CapVector R{};
+      ASSERT_EQ(group_piles.reactions(r, R, d), 0);
+      rigid_u[r] = d;
+      rigid_r[r] = R;
+      for (std::size_t k = 0; k < 6; ++k) scale[k] = std::max(scale[k], std::fabs(R[k]));
+    }
+    for (int r = 1; r <= 4; ++r) {
+      for (std::size_t k = 0; k < 6; ++k) {
+        if (k == 3) continue;  // the twist, see above
+        const double u_tol = 2e-3 * std::max({std::fabs(rigid_u[r][k]), k < 3 ? 1e-6 : 1e-9});
+        EXPECT_NEAR(piles.final_u[r][k], rigid_u[r][k], u_tol) << "pile " << r << " displacement " << k + 1;
+        EXPECT_NEAR(piles.final_r[r][k], rigid_r[r][k], 2e-3 * scale[k] + 1e-3) << "pile " << r << " reaction " << k + 1;
+      }
+    }
   }
 }
 

@@ -42,6 +42,7 @@ struct DeckRun {
     EXPECT_EQ(c.files.open(kRuntimeFile, c.names.RuntimeFile()), 0);
     c.cap.length = 10.0;
     c.cap.width = 8.0;
+    c.cap.plate_width = 8.0;
     c.cap.thickness = 1.5;
     c.cap.plate_elements_length = 2;
     c.cap.plate_elements_width = 1;
@@ -78,9 +79,11 @@ TEST(SLABFIL, DecksOfATwoByOneCap) {
   DeckRun run;
   SLABFIL(*run.ctx, {1000.0, 50.0, -20.0, 0.0, 300.0, -400.0}, &run.console);
   const std::string piles =
-      kZ + "  0.20000E+01  0.30000E+01  0.10000E+01" + kZ + kZ + kZ + kZ + kZ + "\n" +
-      kZ + " -0.20000E+01 -0.30000E+01  0.95534E+00  0.36236E+00" + kZ + "  0.10000E+01  0.10000E+01  0.10000E+01\n";
-  const std::string load = kZ + kZ + kZ + "  0.10000E+04  0.50000E+02 -0.20000E+02" + kZ + "  0.30000E+03 -0.40000E+03\n";
+      kZ + "  0.30000E+01  0.20000E+01  0.10000E+01" + kZ + kZ + kZ + kZ + kZ + "\n" +
+      kZ + " -0.30000E+01 -0.20000E+01  0.95534E+00" + kZ + "  0.36236E+00  0.10000E+01  0.10000E+01  0.10000E+01\n";
+  // In the plate's components: u along Z, v along Y, w against X, the slopes -(about Y) and about Z.
+  const std::string load =
+      kZ + kZ + kZ + " -0.20000E+02  0.50000E+02 -0.10000E+04 -0.30000E+03 -0.40000E+03" + kZ + "\n";
   const std::string time = "    0.1000    0.0000    1.0000    0.0100        50  0.10000E-03\n";
   EXPECT_EQ(run.read("out/pile.pdk"),
             " TEST OF QUORL5_FC\n"
@@ -89,19 +92,19 @@ TEST(SLABFIL, DecksOfATwoByOneCap) {
                 time +
                 "       1       1       1       1       3      11       9       2       7      10       6\n"
                 "       2       2       1       3       5      13      11       4       8      12       7\n"
-                "       1       1      0.0000     -5.0000      4.0000\n"
-                "       2       2      0.0000     -2.5000      4.0000\n"
-                "       3       3      0.0000      0.0000      4.0000\n"
-                "       4       4      0.0000      2.5000      4.0000\n"
-                "       5       5      0.0000      5.0000      4.0000\n"
-                "       6       6      0.0000     -5.0000      0.0000\n"
+                "       1       1      0.0000      4.0000     -5.0000\n"
+                "       2       2      0.0000      4.0000     -2.5000\n"
+                "       3       3      0.0000      4.0000      0.0000\n"
+                "       4       4      0.0000      4.0000      2.5000\n"
+                "       5       5      0.0000      4.0000      5.0000\n"
+                "       6       6      0.0000      0.0000     -5.0000\n"
                 "       7       7      0.0000      0.0000      0.0000\n"
-                "       8       8      0.0000      5.0000      0.0000\n"
-                "       9       9      0.0000     -5.0000     -4.0000\n"
-                "      10      10      0.0000     -2.5000     -4.0000\n"
-                "      11      11      0.0000      0.0000     -4.0000\n"
-                "      12      12      0.0000      2.5000     -4.0000\n"
-                "      13      13      0.0000      5.0000     -4.0000\n"
+                "       8       8      0.0000      0.0000      5.0000\n"
+                "       9       9      0.0000     -4.0000     -5.0000\n"
+                "      10      10      0.0000     -4.0000     -2.5000\n"
+                "      11      11      0.0000     -4.0000      0.0000\n"
+                "      12      12      0.0000     -4.0000      2.5000\n"
+                "      13      13      0.0000     -4.0000      5.0000\n"
                 "       1  0.30000E+07  0.20000E+00  0.15000E+01\n" +
                 load + piles);
   EXPECT_EQ(run.read("out/pile.pkw"),
@@ -114,19 +117,19 @@ TEST(SLABFIL, DecksOfATwoByOneCap) {
             "*       2       1       3       5      13      11       4       8      12       7\n"
             " END_ELEMENT_DATA\n"
             " NODE_DATA\n"
-            "*       1      0.0000     -5.0000      4.0000\n"
-            "*       2      0.0000     -2.5000      4.0000\n"
-            "*       3      0.0000      0.0000      4.0000\n"
-            "*       4      0.0000      2.5000      4.0000\n"
-            "*       5      0.0000      5.0000      4.0000\n"
-            "*       6      0.0000     -5.0000      0.0000\n"
+            "*       1      0.0000      4.0000     -5.0000\n"
+            "*       2      0.0000      4.0000     -2.5000\n"
+            "*       3      0.0000      4.0000      0.0000\n"
+            "*       4      0.0000      4.0000      2.5000\n"
+            "*       5      0.0000      4.0000      5.0000\n"
+            "*       6      0.0000      0.0000     -5.0000\n"
             "*       7      0.0000      0.0000      0.0000\n"
-            "*       8      0.0000      5.0000      0.0000\n"
-            "*       9      0.0000     -5.0000     -4.0000\n"
-            "*      10      0.0000     -2.5000     -4.0000\n"
-            "*      11      0.0000      0.0000     -4.0000\n"
-            "*      12      0.0000      2.5000     -4.0000\n"
-            "*      13      0.0000      5.0000     -4.0000\n"
+            "*       8      0.0000      0.0000      5.0000\n"
+            "*       9      0.0000     -4.0000     -5.0000\n"
+            "*      10      0.0000     -4.0000     -2.5000\n"
+            "*      11      0.0000     -4.0000      0.0000\n"
+            "*      12      0.0000     -4.0000      2.5000\n"
+            "*      13      0.0000     -4.0000      5.0000\n"
             " END_NODE_DATA\n"
             " MATERIAL_DATA\n"
             "*    ALL  0.30000E+07  0.20000E+00  0.15000E+01\n"
@@ -143,9 +146,10 @@ TEST(SLABFIL, DecksOfATwoByOneCap) {
             " END_DATA\n");
   // The list of plate files, in the results folder; its first record the plot file of "Names.dat".
   const std::string out = (run.dir / "out").string() + "/";
-  EXPECT_EQ(run.read("out/qslab.dat"), pad(out + "plot.txt", 75) + "\n" + pad((run.dir / "in").string() + "/pile.pin", 75) +
-                                           "\n" + pad(out + "pile.prp", 75) + "\n" + pad(out + "pile.pst", 75) + "\n" +
-                                           pad(out + "pile.plg", 75) + "\n");
+  // The plate files are listed from the list's own folder.
+  EXPECT_EQ(run.read("out/qslab.dat"), pad(out + "plot.txt", 75) + "\n" + pad("../in/pile.pin", 75) + "\n" +
+                                           pad("pile.prp", 75) + "\n" + pad("pile.pst", 75) + "\n" +
+                                           pad("pile.plg", 75) + "\n");
   EXPECT_EQ(run.runtime(), "");
   EXPECT_EQ(run.console, "");
 }
@@ -178,12 +182,12 @@ TEST(SLABFIL, TwistingMomentBecomesARingOfLoadsAndTheDeckReadsBack) {
     }
     for (int n = 1; n <= control[0]; ++n) {
       int32_t number = 0, label = 0;
-      double x = 0, y = 0, z = 0;
-      ASSERT_TRUE(in.read({number, label, x, y, z}));
+      double w = 0, x = 0, y = 0;
+      ASSERT_TRUE(in.read({number, label, w, x, y}));
       const int row = n <= 5 ? 0 : n <= 8 ? 1 : 2;  // node rows: 5, 3, 5 nodes
       const int k = n - (row == 0 ? 1 : row == 1 ? 6 : 9);
+      EXPECT_EQ(x, 4.0 - 4.0 * row) << n;  // the plate's x: the group's Z
       EXPECT_EQ(y, -5.0 + k * (row == 1 ? 5.0 : 2.5)) << n;
-      EXPECT_EQ(z, 4.0 - 4.0 * row) << n;
     }
     std::array<double, 4> material{};
     ASSERT_TRUE(in.read({std::span<double>(material)}));
@@ -193,15 +197,16 @@ TEST(SLABFIL, TwistingMomentBecomesARingOfLoadsAndTheDeckReadsBack) {
       std::array<double, 9> rec{};
       ASSERT_TRUE(in.read({std::span<double>(rec)}));
       if (k == 1) {
-        EXPECT_EQ(rec[3], 1000.0);
-        EXPECT_EQ(rec[6], 0.0);  // the moment about X is never written as a moment
+        EXPECT_EQ(rec[5], -1000.0);  // w against X
+        EXPECT_EQ(rec[8], 0.0);      // the moment about X is never written as a moment
         continue;
       }
+      // Position (w, x, y) = (-X, Z, Y), force (u, v) = (Fz, Fy).
       EXPECT_EQ(rec[0], 0.0);
       EXPECT_NEAR(std::hypot(rec[1], rec[2]), 1.5, 1e-4);  // the ring radius: the smallest cap dimension
-      mx += rec[1] * rec[5] - rec[2] * rec[4];
+      mx += rec[2] * rec[3] - rec[1] * rec[4];
       fy += rec[4];
-      fz += rec[5];
+      fz += rec[3];
     }
     if (n_load == 9) {
       EXPECT_NEAR(mx, p4, 1e-3 * std::fabs(p4) + 1e-12) << p4;  // E13.5 keeps five digits
@@ -273,17 +278,30 @@ TEST(PlateFileNames, FormedFromTheInputAndRefusedWhenTheyCannotBeUsed) {
   clash.line[5] = "/data/models/cap.pin";  // the input data file would be read as the plate model
   EXPECT_FALSE(plate_file_names(clash, n, why));
 
+  // The list names the files from its own folder: a deep project folder is no matter, a plate input far from the
+  // results folder is.
   FileNames deep = run;
-  deep.line[7] = "/work/" + std::string(62, 'o') + "/results.txt";  // 6 + 62 + 8 = 76 characters for cap.prp
+  const std::string project = "/work/" + std::string(200, 'o');
+  deep.line[5] = project + "/cap.in";
+  deep.line[7] = project + "/results.txt";
+  ASSERT_TRUE(plate_file_names(deep, n, why)) << why;
+  EXPECT_EQ(listed_plate_name(n.input, n.list), "cap.pin");
+  EXPECT_EQ(listed_plate_name(n.report, n.list), "cap.prp");
+  deep.line[7] = "/work/out/results.txt";
+  deep.line[5] = "/work/" + std::string(60, 'm') + "/cap.in";  // "../" + 60 + "/cap.pin": 71 characters
+  ASSERT_TRUE(plate_file_names(deep, n, why)) << why;
+  EXPECT_EQ(listed_plate_name(n.input, n.list), "../" + std::string(60, 'm') + "/cap.pin");
+  deep.line[5] = "/work/" + std::string(65, 'm') + "/cap.in";  // 76 characters
   EXPECT_FALSE(plate_file_names(deep, n, why));
-  EXPECT_EQ(why, "the plate file name \"/work/" + std::string(62, 'o') + "/cap.prp\" is longer than 75 characters");
-  deep.line[7] = "/work/" + std::string(61, 'o') + "/results.txt";  // 75: still fits
-  EXPECT_TRUE(plate_file_names(deep, n, why)) << why;
+  EXPECT_EQ(why, "the plate file name \"../" + std::string(65, 'm') +
+                     "/cap.pin\" (in \"/work/out/qslab.dat\") is longer than 75 characters");
 }
 
 TEST(SLABNAM, ListOfPlateFiles) {
   DeckRun run;
-  PlateFileNames n{"a.pin", "b.prp", "c.pst", "d.plg", "e.pdk", "f.pkw", (run.dir / "out/qslab.dat").string()};
+  const std::string out = (run.dir / "out").string() + "/";
+  PlateFileNames n{(run.dir / "in/a.pin").string(), out + "b.prp", out + "c.pst", out + "d.plg", out + "e.pdk",
+                   out + "f.pkw", out + "qslab.dat"};
   // A plot-file line longer than 75 characters is cut to 75 in the list.
   std::string names = test::read_file(run.dir / "Names.dat");
   const std::string plot = run.ctx->names.PlotFile();
@@ -293,7 +311,7 @@ TEST(SLABNAM, ListOfPlateFiles) {
   std::string why;
   EXPECT_EQ(SLABNAM(*run.ctx, n, why), 0);
   const std::string expected =
-      long_plot.substr(0, 75) + "\n" + pad("a.pin", 75) + "\n" + pad("b.prp", 75) + "\n" + pad("c.pst", 75) + "\n" +
+      long_plot.substr(0, 75) + "\n" + pad("../in/a.pin", 75) + "\n" + pad("b.prp", 75) + "\n" + pad("c.pst", 75) + "\n" +
       pad("d.plg", 75) + "\n";
   EXPECT_EQ(run.read("out/qslab.dat"), expected);
   EXPECT_EQ(SLABNAM(*run.ctx, n, why), 0);  // written again with the same content
