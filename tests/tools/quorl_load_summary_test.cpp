@@ -107,7 +107,9 @@ TEST(FrontEndLoadSummary, CountsTheLoadsAfterTheStatusMessage) {
       }
       if (listed && (e.path().extension() == ".prp" || name == "qslab.dat")) ++plate_files;
     }
-    EXPECT_EQ(plate_files, c.pin.empty() ? 0u : 2u) << o.out;
+    // The plate report and the list of the plate files; without a plate input only the list is written.
+    const std::size_t expected = c.input == example() ? 0u : c.pin.empty() ? 1u : 2u;
+    EXPECT_EQ(plate_files, expected) << o.out;
   }
 }
 
