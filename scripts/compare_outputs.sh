@@ -110,6 +110,18 @@ mask() {
     -e 's/^( +Execution Time +:).*/\1 -/' \
     -e 's/^( +(Serial|Paral\.|Print\.) processing :).*/\1 -/' "$1"
 }
+# Moves the files of a run from the output folder FROM to TO. A run that does not complete leaves its files in the
+# front end's work folder inside FROM (its file list naming that folder): they are taken from there, with the folder
+# left out of the names of the file list, so that they compare with the files of a front end that wrote into FROM.
+collect() {
+  local from=$1 to=$2 work=$1/unfinished-run
+  if [[ -d $work ]]; then
+    sed -i -e "s#/unfinished-run/#/#" -e "s#/unfinished-run\$##" "$work/Names.dat"
+    find "$work" -mindepth 1 -maxdepth 1 -exec mv -f {} "$from/" \;
+    rmdir "$work"
+  fi
+  mv "$from" "$to"
+}
 failed=0
 count=0
 for input in "$work"/inputs/*.in; do
@@ -119,7 +131,7 @@ for input in "$work"/inputs/*.in; do
     [[ $side == new ]] && bin=$new_bin
     rm -rf "$work/run/$name"
     "$bin" "$input" -o "$work/run/$name" >"$work/$side/$name.console" 2>&1 || true
-    mv "$work/run/$name" "$work/$side/$name"
+    collect "$work/run/$name" "$work/$side/$name"
   done
   files=$( (cd "$work/base/$name" && ls; cd "$work/new/$name" && ls) | sort -u)
   same=1
@@ -138,7 +150,7 @@ for input in "$work"/inputs/*.in; do
   for n in 1 8; do
     rm -rf "$work/run/$name"
     OMP_NUM_THREADS=$n "$new_bin" "$input" -o "$work/run/$name" >/dev/null 2>&1 || true
-    mv "$work/run/$name" "$work/threads-$n/$name"
+    collect "$work/run/$name" "$work/threads-$n/$name"
   done
   for f in $( (cd "$work/threads-1/$name" && ls; cd "$work/threads-8/$name" && ls) | sort -u); do
     a=$work/threads-1/$name/$f b=$work/threads-8/$name/$f

@@ -141,7 +141,9 @@ keep() {
   mkdir -p "$dir"
   cp "$work/in.in" "$dir/input.in"
   cp "$work/stderr" "$dir/stderr" 2>/dev/null || true
-  cp "$work/out/runtime.txt" "$dir/runtime.txt" 2>/dev/null || true
+  # A run that did not complete left its run log in the front end's work folder.
+  cp "$work/out/unfinished-run/runtime.txt" "$dir/runtime.txt" 2>/dev/null ||
+    cp "$work/out/runtime.txt" "$dir/runtime.txt" 2>/dev/null || true
   [ -n "${4:-}" ] && printf '%s\n' "$4" >"$dir/found.txt"
   return 0
 }

@@ -5,17 +5,20 @@
 //   quorl --names             run with the "Names.dat" of the current directory, as written by another caller
 //   quorl --help | --version
 //
-// The front end writes the file list "Names.dat" into OUTDIR, starts the run clean, calls the engine with OUTDIR
-// as the current directory, shows the progress line while the engine runs, turns Ctrl-C into a stop request and
-// prints the final status message and the paths of the reports.
+// The front end locks OUTDIR, writes the file list "Names.dat" into a work folder inside it, calls the engine with
+// that folder as the current directory, shows the progress line while the engine runs, turns Ctrl-C into a stop
+// request, moves the reports of a completed analysis into OUTDIR and prints the final status message and the paths
+// of the files the run wrote. A run that does not complete leaves the earlier reports in OUTDIR as they were.
 //
-// It never deletes or overwrites a file it did not write: the reports of an earlier run are removed only from a
+// It never deletes or overwrites a file it did not write: the reports of an earlier run are replaced only in a
 // folder whose "Names.dat" it wrote itself, and a run whose files would land on the user's own files (or on the
 // input) is refused before anything is created.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -41,7 +44,7 @@ constexpr char kMarker[] = "quorl front end";  // line 1 of every "Names.dat" th
 
 // Exit codes of the front end's own, apart from the engine's status codes (all below 100).
 constexpr int kExitUsage = 64;
-constexpr int kExitNotRun = 100;      // the run folder could not be prepared or would overwrite the user's files
+constexpr int kExitNotRun = 100;      // the run folder could not be prepared, is busy or would overwrite the user's files
 constexpr int kExitAborted = 130;     // a second Ctrl-C
 
 // Lines 5 to 28 of "Names.dat": the run files. Line 5 (the input) and line 27 (the moment-curvature file) are
@@ -59,26 +62,37 @@ constexpr RunFile kRunFiles[] = {
     {10, "runtime.txt", "run log"},
     {11, "status.txt", "status of each load"},
     {12, "detailed-results.txt", "detailed results"},
-    {13, "progress.txt", nullptr},
+    {13, "progress.txt", "progress"},
     {14, "transfer-curves.txt", "load-transfer curves"},
-    {15, "stiffness-points.tmp", nullptr},
-    {16, "pushover-points.tmp", nullptr},
-    {17, "pile-top-scratch.tmp", nullptr},
-    {18, "stop-flag.txt", nullptr},
-    {19, "equivalent-stiffness.txt", nullptr},
+    {15, "stiffness-points.tmp", "stiffness points (scratch)"},
+    {16, "pushover-points.tmp", "pushover points (scratch)"},
+    {17, "pile-top-scratch.tmp", "pile-top records (scratch)"},
+    {18, "stop-flag.txt", "stop flag"},
+    {19, "equivalent-stiffness.txt", "equivalent stiffness"},
     {20, "cap-stiffness.txt", "cap stiffness"},
-    {21, "axial-warnings.tmp", nullptr},
-    {22, "trace.txt", nullptr},
+    {21, "axial-warnings.tmp", "axial warnings (scratch)"},
+    {22, "trace.txt", "iteration trace"},
     {23, "axial-distribution.txt", "axial load distribution"},
     {24, "curves.txt", "spring curve file"},
-    {25, "diagnostic.txt", nullptr},
-    {26, "case-summary.tmp", nullptr},
+    {25, "diagnostic.txt", "linear pile models"},
+    {26, "case-summary.tmp", "case summary"},
     {28, "tz-curves.txt", "t-z curves"},
 };
 // The files of the flexible cap's plate model, written into the results folder: the input's stem with these
 // endings, and the list of the plate files.
-constexpr const char* kPlateEndings[] = {".prp", ".pst", ".plg", ".pdk", ".pkw"};
+struct PlateFile {
+  const char* ending;
+  const char* what;
+};
+constexpr PlateFile kPlateFiles[] = {
+    {".prp", "plate report"},         {".pst", "plate step data"},         {".plg", "plate log"},
+    {".pdk", "plate numeric deck"},   {".pkw", "plate keyword deck"},
+};
 constexpr char kPlateList[] = "qslab.dat";
+
+// The folder inside OUTDIR that a run writes into; its reports are moved into OUTDIR when the engine completes the
+// analysis, and a run that does not complete leaves them there.
+constexpr char kWorkFolder[] = "unfinished-run";
 
 // Shared with the signal handler: the count of Ctrl-Cs, and the stop-flag file while it holds the front end's 1.
 std::atomic<int> g_interrupts{0};
@@ -279,8 +293,51 @@ void print_load_summary(const fs::path& status_file, const FileStamp& before) {
     std::printf("%s\n", line.c_str());
 }
 
+// A file of the run, named in the list printed after it.
+struct Listed {
+  const char* what;
+  fs::path path;
+};
+
+// Every file the engine may write in a run: the run files of "Names.dat" but the input, the stop flag and the
+// moment-curvature data (which it reads), and the plate files in the folder of the results.
+std::vector<Listed> run_outputs(const fs::path& dir, const std::vector<std::string>& names) {
+  std::vector<Listed> files;
+  for (const RunFile& f : kRunFiles) {
+    if (f.line == 18 || names[static_cast<std::size_t>(f.line)].empty()) continue;
+    files.push_back({f.what, run_file(dir, names, f.line)});
+  }
+  const fs::path results = run_file(dir, names, 7);
+  if (!results.empty()) {
+    const fs::path folder = results.parent_path();
+    const std::string stem = fs::path(names[5]).stem().string();
+    for (const PlateFile& p : kPlateFiles) files.push_back({p.what, folder / (stem + p.ending)});
+    files.push_back({"list of the plate files", folder / kPlateList});
+  }
+  return files;
+}
+
+std::vector<FileStamp> stamps(const std::vector<Listed>& files) {
+  std::vector<FileStamp> s;
+  for (const Listed& f : files) s.push_back(stamp(f.path));
+  return s;
+}
+
+// The files of `files` that the run wrote: changed since `before`, and not left empty.
+std::vector<Listed> written_since(const std::vector<Listed>& files, const std::vector<FileStamp>& before) {
+  std::vector<Listed> written;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const FileStamp now = stamp(files[i].path);
+    if (now.exists && now.size > 0 && !(now == before[i])) written.push_back(files[i]);
+  }
+  return written;
+}
+
+// Prints the outcome of the call: the status message, the count of the loads, and the files the run wrote. `kept`
+// names the folder whose earlier reports were left in place because this run, written in `dir`, did not complete
+// (empty when the run's files are where they belong).
 int report(int32_t status, const fs::path& dir, const std::vector<std::string>& names, const FileStamp& log_before,
-           const FileStamp& status_before) {
+           const FileStamp& status_before, const std::vector<Listed>& written, const fs::path& kept) {
   fs::path runtime = names[10].empty() ? fs::path() : fs::path(names[10]);
   if (!runtime.empty() && runtime.is_relative()) runtime = dir / runtime;
   if (status == quorl::status::kSecondInterface || status == quorl::status::kFirstInterface) {
@@ -302,17 +359,14 @@ int report(int32_t status, const fs::path& dir, const std::vector<std::string>& 
     for (const auto& line : message) std::printf("%s\n", line.c_str());
   }
   print_load_summary(run_file(dir, names, 11), status_before);
-  bool header = false;
-  for (const RunFile& f : kRunFiles) {
-    if (f.what == nullptr || names[static_cast<std::size_t>(f.line)].empty()) continue;
-    fs::path p = names[static_cast<std::size_t>(f.line)];
-    if (p.is_relative()) p = dir / p;
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) == 0) continue;
-    if (!header) std::printf("reports:\n");
-    header = true;
-    std::printf("  %-24s %s\n", f.what, p.c_str());
+  if (!kept.empty()) {
+    std::printf("the run did not complete: the reports in %s are left as they were; this run's files are in %s",
+                kept.c_str(), dir.c_str());
+    if (log_written) std::printf(" (run log: %s)", runtime.c_str());
+    std::printf("\n");
   }
+  if (!written.empty()) std::printf("%s\n", kept.empty() ? "reports:" : "files of this run:");
+  for (const Listed& f : written) std::printf("  %-26s %s\n", f.what, f.path.c_str());
   if (status == 0) return 0;
   return status > 0 && status < 256 ? status : 1;
 }
@@ -328,9 +382,12 @@ void help() {
       "\n"
       "quorl INPUT [-o OUTDIR]\n"
       "  Analyses the pile group of the input data file INPUT. The reports go to OUTDIR, by default a folder\n"
-      "  beside INPUT named after its stem (\"INPUT.out\" for a name without an extension). OUTDIR gets the file\n"
-      "  list Names.dat; the reports of an earlier quorl run in OUTDIR are replaced. A folder holding other files\n"
-      "  under the names below (or an INPUT that is one of them) is refused: nothing is deleted or overwritten.\n"
+      "  beside INPUT named after its stem (\"INPUT.out\" for a name without an extension). The run writes into\n"
+      "  OUTDIR/unfinished-run; when the analysis completes (status 0) its files replace the reports of the\n"
+      "  earlier quorl run in OUTDIR, with the file list Names.dat. Any other status leaves the earlier reports as\n"
+      "  they were and this run's files in OUTDIR/unfinished-run. A folder holding other files under the names\n"
+      "  below (or an INPUT that is one of them) is refused: nothing is deleted or overwritten. So is a folder\n"
+      "  another quorl run is writing into.\n"
       "  The moment-curvature file is INPUT's stem with the extension .mcv, read beside INPUT when it is there.\n"
       "  Ctrl-C asks the engine to stop in order; a second Ctrl-C ends the program.\n"
       "\n"
@@ -339,9 +396,7 @@ void help() {
       "\n"
       "Files of a run in OUTDIR:\n"
       "  Names.dat                 the file list\n");
-  for (const RunFile& f : kRunFiles) {
-    std::printf("  %-25s %s\n", f.name, f.what != nullptr ? f.what : "(working file of the run)");
-  }
+  for (const RunFile& f : kRunFiles) std::printf("  %-25s %s\n", f.name, f.what);
   std::printf(
       "  STEM.prp .pst .plg .pdk .pkw, qslab.dat   files of the plate model of a flexible cap\n"
       "\n"
@@ -351,8 +406,9 @@ void help() {
       "           printed (45: the input data file does not exist or is a folder; 1 and 2: the engine library\n"
       "           does not match this front end)\n"
       "  64       usage error\n"
-      "  100      the run folder could not be prepared, or the run would overwrite the input or files quorl\n"
-      "           did not write; nothing was run\n"
+      "  100      the run folder could not be prepared, another run is writing into it, or the run would\n"
+      "           overwrite the input or files quorl did not write: nothing was run; or the files of a completed\n"
+      "           run could not be moved into OUTDIR\n"
       "  130      ended by a second Ctrl-C\n");
 }
 
@@ -375,6 +431,103 @@ bool written_by_us(const fs::path& list, const std::vector<std::string>& names) 
   for (const RunFile& f : kRunFiles) {
     if (lines[static_cast<std::size_t>(f.line - 1)] != names[static_cast<std::size_t>(f.line)]) return false;
   }
+  return true;
+}
+
+// The file list of a run of `input` that writes into `dir`, with the moment-curvature file `mcv`.
+std::vector<std::string> run_names_in(const fs::path& input, const fs::path& dir, const fs::path& mcv) {
+  std::vector<std::string> names(29);
+  names[5] = input.string();
+  names[27] = mcv.string();
+  for (const RunFile& f : kRunFiles) names[static_cast<std::size_t>(f.line)] = (dir / f.name).string();
+  return names;
+}
+
+std::string names_text(const fs::path& input, const fs::path& dir, const std::vector<std::string>& names) {
+  std::string list = std::string(kMarker) + "\n" + input.filename().string() + "\n" + dir.string() + "\n\n";
+  for (int n = 5; n <= 28; ++n) list += names[static_cast<std::size_t>(n)] + "\n";
+  return list;
+}
+
+// Every file a run of stem `stem` writes in `dir`, the file list first.
+std::vector<fs::path> files_of_run(const fs::path& dir, const std::string& stem) {
+  std::vector<fs::path> files{dir / "Names.dat"};
+  for (const RunFile& f : kRunFiles) files.push_back(dir / f.name);
+  for (const PlateFile& p : kPlateFiles) files.push_back(dir / (stem + p.ending));
+  files.push_back(dir / kPlateList);
+  return files;
+}
+
+enum class Lock { kHeld, kBusy, kUnavailable };
+
+// Holds `dir` for this process: an exclusive lock on the folder itself, so no file is added to it. The kernel drops
+// the lock when the process ends, however it ends, so a run that was killed does not block the next one. The
+// descriptor stays open until the program ends.
+Lock lock_folder(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Lock::kUnavailable;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::kHeld;
+  const int err = errno;
+  ::close(fd);
+  return err == EWOULDBLOCK ? Lock::kBusy : Lock::kUnavailable;
+}
+
+// False, with the message printed, when another run holds `dir`. A file system without locks lets the run go on.
+bool hold_folder(const fs::path& dir) {
+  switch (lock_folder(dir)) {
+    case Lock::kHeld:
+      return true;
+    case Lock::kBusy:
+      std::fprintf(stderr,
+                   "quorl: another quorl run is writing into %s; nothing was changed: wait for it to end or choose "
+                   "another OUTDIR with -o\n",
+                   dir.c_str());
+      return false;
+    case Lock::kUnavailable:
+      std::fprintf(stderr, "quorl: %s cannot be locked; a second run into it at the same time would not be refused\n",
+                   dir.c_str());
+      return true;
+  }
+  return true;
+}
+
+// Empties the work folder of an earlier run, or creates it. Only the files a run writes are removed: the caller
+// has checked that the folder's file list is the front end's.
+bool prepare_work_folder(const fs::path& work, const std::string& stem) {
+  std::error_code ec;
+  if (fs::exists(work, ec)) {
+    for (const fs::path& f : files_of_run(work, stem)) fs::remove(f, ec);
+    return true;
+  }
+  fs::create_directory(work, ec);
+  if (ec) std::fprintf(stderr, "quorl: cannot create %s: %s\n", work.c_str(), ec.message().c_str());
+  return !ec;
+}
+
+// Moves the files of a completed run from `work` into `out`: each file of the run replaces the earlier run's in one
+// rename, an earlier run's file this run did not write again goes (the folder holds no such file but the front
+// end's), and the file list comes last. The emptied work folder goes too.
+bool move_into_place(const fs::path& work, const fs::path& out, const std::string& stem, const std::string& list) {
+  std::error_code ec;
+  const std::vector<fs::path> files = files_of_run(out, stem);
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    const fs::path from = work / files[i].filename();
+    if (fs::exists(fs::symlink_status(from, ec))) {
+      fs::rename(from, files[i], ec);
+      if (ec) {
+        std::fprintf(stderr, "quorl: cannot move %s into %s: %s\n", from.c_str(), out.c_str(), ec.message().c_str());
+        return false;
+      }
+    } else {
+      fs::remove(files[i], ec);
+    }
+  }
+  if (!write_text(files[0], list)) {
+    std::fprintf(stderr, "quorl: cannot write the file list %s\n", files[0].c_str());
+    return false;
+  }
+  fs::remove(work / "Names.dat", ec);
+  fs::remove(work, ec);  // left when someone put other files there
   return true;
 }
 
@@ -402,30 +555,31 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
     out = input.parent_path() / (input.extension().empty() ? input.filename().string() + ".out" : stem);
   }
   if (!out.has_filename()) out = out.parent_path();
+  const fs::path work = out / kWorkFolder;
 
-  std::vector<std::string> names(29);
-  names[5] = input.string();
   const fs::path beside = input.parent_path() / (stem + ".mcv");
   // Read from beside the input when it is there; elsewhere the engine creates it empty, which it must not do in
-  // the input's folder (it may be read-only, or a folder of shipped examples).
-  names[27] = (fs::exists(beside, ec) ? beside : out / (stem + ".mcv")).string();
-  for (const RunFile& f : kRunFiles) names[static_cast<std::size_t>(f.line)] = (out / f.name).string();
-  for (int n = 5; n <= 28; ++n) {
-    if (names[static_cast<std::size_t>(n)].size() > kMaxName) {
-      std::fprintf(stderr, "quorl: the path %s is longer than %zu characters\n",
-                   names[static_cast<std::size_t>(n)].c_str(), kMaxName);
-      return kExitUsage;
+  // the input's folder (it may be read-only, or a folder of shipped examples). It is not a report: it stays in
+  // OUTDIR while the run writes into the work folder.
+  const fs::path mcv = fs::exists(beside, ec) ? beside : out / (stem + ".mcv");
+  const std::vector<std::string> names = run_names_in(input, out, mcv);
+  const std::vector<std::string> work_names = run_names_in(input, work, mcv);
+  for (const auto* list : {&names, &work_names}) {
+    for (int n = 5; n <= 28; ++n) {
+      const std::string& name = (*list)[static_cast<std::size_t>(n)];
+      if (name.size() > kMaxName) {
+        std::fprintf(stderr, "quorl: the path %s is longer than %zu characters\n", name.c_str(), kMaxName);
+        return kExitUsage;
+      }
     }
   }
 
-  // Every file the run may write in OUTDIR.
-  std::vector<fs::path> written{out / "Names.dat"};
-  for (const RunFile& f : kRunFiles) written.push_back(out / f.name);
-  for (const char* ending : kPlateEndings) written.push_back(out / (stem + ending));
-  written.push_back(out / kPlateList);
-
-  for (const fs::path& w : written) {
-    for (const fs::path& read : {input, fs::path(names[27])}) {
+  // Every file the run may write, in OUTDIR and in the work folder.
+  const std::vector<fs::path> written = files_of_run(out, stem);
+  std::vector<fs::path> all = written;
+  for (const fs::path& w : files_of_run(work, stem)) all.push_back(w);
+  for (const fs::path& w : all) {
+    for (const fs::path& read : {input, mcv}) {
       if (same_file(read, w)) {
         std::fprintf(stderr, "quorl: %s would be overwritten by the run's file %s; choose another OUTDIR with -o\n",
                      read.c_str(), w.c_str());
@@ -433,71 +587,87 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
       }
     }
   }
-  if (same_file(input, names[27])) {
+  if (same_file(input, mcv)) {
     std::fprintf(stderr, "quorl: the input data file %s cannot also be the moment-curvature file; rename it\n",
                  input.c_str());
     return kExitNotRun;
   }
 
-  bool ours = false;
-  if (fs::exists(out, ec)) {
-    if (!fs::is_directory(out, ec)) {
-      std::fprintf(stderr, "quorl: %s exists and is not a folder; choose another OUTDIR with -o\n", out.c_str());
-      return kExitNotRun;
-    }
-    ours = written_by_us(out / "Names.dat", names);
-    if (!ours) {
-      std::vector<fs::path> foreign;
-      for (const fs::path& w : written) {
-        if (fs::exists(fs::symlink_status(w, ec))) foreign.push_back(w);
-      }
-      if (!foreign.empty()) {
-        std::fprintf(stderr,
-                     "quorl: %s holds files that no earlier quorl run wrote there, under the names of the run's "
-                     "files:\n",
-                     out.c_str());
-        for (const fs::path& f : foreign) std::fprintf(stderr, "  %s\n", f.c_str());
-        std::fprintf(stderr, "nothing was changed; move these files or choose another OUTDIR with -o\n");
-        return kExitNotRun;
-      }
-    }
+  if (fs::exists(out, ec) && !fs::is_directory(out, ec)) {
+    std::fprintf(stderr, "quorl: %s exists and is not a folder; choose another OUTDIR with -o\n", out.c_str());
+    return kExitNotRun;
   }
-
   fs::create_directories(out, ec);
   if (ec) {
     std::fprintf(stderr, "quorl: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
     return kExitNotRun;
   }
-  // Start clean: the files of the earlier run in this folder go (only its own: the check above found no other).
-  if (ours) {
-    for (const fs::path& w : written) fs::remove(w, ec);
+  // Held from here to the end of the program: the checks below and the move into place see no other run's files.
+  if (!hold_folder(out)) return kExitNotRun;
+
+  std::vector<fs::path> foreign;
+  if (!written_by_us(out / "Names.dat", names)) {
+    for (const fs::path& w : written) {
+      if (fs::exists(fs::symlink_status(w, ec))) foreign.push_back(w);
+    }
   }
-  std::string list = std::string(kMarker) + "\n" + input.filename().string() + "\n" + out.string() + "\n\n";
-  for (int n = 5; n <= 28; ++n) list += names[static_cast<std::size_t>(n)] + "\n";
-  if (!write_text(out / "Names.dat", list) || !write_text(names[18], "0\n")) {
-    std::fprintf(stderr, "quorl: cannot write the file list and the stop flag in %s\n", out.c_str());
+  // The work folder of an earlier run that did not complete is the front end's when its file list is (or when it
+  // is empty: a run ended before it wrote the list).
+  if (fs::exists(fs::symlink_status(work, ec)) &&
+      !(fs::is_directory(fs::symlink_status(work, ec)) &&
+        (fs::is_empty(work, ec) || written_by_us(work / "Names.dat", work_names)))) {
+    foreign.push_back(work);
+  }
+  if (!foreign.empty()) {
+    std::fprintf(stderr,
+                 "quorl: %s holds files that no earlier quorl run wrote there, under the names of the run's "
+                 "files:\n",
+                 out.c_str());
+    for (const fs::path& f : foreign) std::fprintf(stderr, "  %s\n", f.c_str());
+    std::fprintf(stderr, "nothing was changed; move these files or choose another OUTDIR with -o\n");
     return kExitNotRun;
   }
 
-  const FileStamp log_before = stamp(names[10]);
-  const FileStamp status_before = stamp(names[11]);
-  int32_t status = run_engine(out, names[13], names[18]);
-  return report(status, out, names, log_before, status_before);
+  if (!prepare_work_folder(work, stem)) return kExitNotRun;
+  if (!write_text(work / "Names.dat", names_text(input, work, work_names)) || !write_text(work_names[18], "0\n")) {
+    std::fprintf(stderr, "quorl: cannot write the file list and the stop flag in %s\n", work.c_str());
+    return kExitNotRun;
+  }
+
+  const std::vector<Listed> outputs = run_outputs(work, work_names);
+  const std::vector<FileStamp> before = stamps(outputs);
+  const FileStamp log_before = stamp(work_names[10]);
+  const FileStamp status_before = stamp(work_names[11]);
+  const int32_t status = run_engine(work, work_names[13], work_names[18]);
+  std::vector<Listed> wrote = written_since(outputs, before);
+  // Only an analysis carried to its end replaces the reports of the earlier run; any other status (an input
+  // refused, an analysis stopped by a failure or by the user) leaves them, and this run's files stay in the work
+  // folder.
+  if (status != quorl::status::kOk) return report(status, work, work_names, log_before, status_before, wrote, out);
+  if (!move_into_place(work, out, stem, names_text(input, out, names))) {
+    std::fprintf(stderr, "quorl: the run completed; its files not moved are in %s\n", work.c_str());
+    return kExitNotRun;
+  }
+  for (Listed& f : wrote) f.path = out / f.path.filename();
+  return report(status, out, names, log_before, status_before, wrote, fs::path());
 }
 
 int run_names() {
   // The caller that wrote "Names.dat" owns the folder: nothing is changed before the call.
   std::error_code ec;
   fs::path dir = fs::current_path(ec);
+  if (!hold_folder(dir)) return kExitNotRun;
   auto names = read_names(dir / "Names.dat");
   auto resolved = [&](int line) {
     fs::path p = names[static_cast<std::size_t>(line)];
     return p.empty() || p.is_absolute() ? p : dir / p;
   };
+  const std::vector<Listed> outputs = run_outputs(dir, names);
+  const std::vector<FileStamp> before = stamps(outputs);
   const FileStamp log_before = stamp(resolved(10));
   const FileStamp status_before = stamp(resolved(11));
   int32_t status = run_engine(dir, resolved(13), resolved(18));
-  return report(status, dir, names, log_before, status_before);
+  return report(status, dir, names, log_before, status_before, written_since(outputs, before), fs::path());
 }
 
 // The engine's threads wait for work without spinning unless the user chose a waiting policy: on a machine with

@@ -95,6 +95,21 @@ TEST(FrontEndLoadSummary, CountsTheLoadsAfterTheStatusMessage) {
     const Outcome o = run_cli("run.in", dir.path());
     EXPECT_EQ(o.exit_code, 0) << o.out;  // the engine's status: the run completed
     EXPECT_NE(o.out.find("ANALYSIS COMPLETED\n" + c.block + "reports:\n"), std::string::npos) << o.out;
+    // The list names every file the run wrote, the plate files among them; the front end's own two are not listed.
+    std::size_t plate_files = 0;
+    for (const auto& e : fs::directory_iterator(dir / "out")) {
+      const std::string name = e.path().filename().string();
+      const bool listed = o.out.find(" " + e.path().string() + "\n") != std::string::npos;
+      if (name == "Names.dat" || name == "stop-flag.txt" || fs::file_size(e.path()) == 0) {
+        EXPECT_FALSE(listed) << name << "\n" << o.out;
+      } else {
+        EXPECT_TRUE(listed) << name << "\n" << o.out;
+      }
+      if (listed && (e.path().extension() == ".prp" || name == "qslab.dat")) ++plate_files;
+    }
+    // The plate report and the list of the plate files; without a plate input only the list is written.
+    const std::size_t expected = c.input == example() ? 0u : c.pin.empty() ? 1u : 2u;
+    EXPECT_EQ(plate_files, expected) << o.out;
   }
 }
 
