@@ -12,16 +12,19 @@
 // It never deletes or overwrites a file it did not write: the reports of an earlier run are removed only from a
 // folder whose "Names.dat" it wrote itself, and a run whose files would land on the user's own files (or on the
 // input) is refused before anything is created.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -37,9 +40,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kMaxName = 256;
-constexpr char kMarker[] = "quorl front end";  // line 1 of every "Names.dat" this program writes
+constexpr char kMarker[] = "quorl front end";
+constexpr char kEngineLibrary[] = "libquorl.so";  // line 1 of every "Names.dat" this program writes
 
 // Exit codes of the front end's own, apart from the engine's status codes (all below 100).
+constexpr int kExitNoEngine = 2;     // the engine library cannot be loaded (as when it does not match)
 constexpr int kExitUsage = 64;
 constexpr int kExitNotRun = 100;      // the run folder could not be prepared or would overwrite the user's files
 constexpr int kExitAborted = 130;     // a second Ctrl-C
@@ -79,6 +84,10 @@ constexpr RunFile kRunFiles[] = {
 // endings, and the list of the plate files.
 constexpr const char* kPlateEndings[] = {".prp", ".pst", ".plg", ".pdk", ".pkw"};
 constexpr char kPlateList[] = "qslab.dat";
+
+// The engine's entry point, found in the engine library once it is loaded.
+using EntryPoint = decltype(&IQUORL);
+EntryPoint g_engine = nullptr;
 
 // Shared with the signal handler: the count of Ctrl-Cs, and the stop-flag file while it holds the front end's 1.
 std::atomic<int> g_interrupts{0};
@@ -227,17 +236,30 @@ int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path
   struct sigaction old_sa {};
   sigaction(SIGINT, &sa, &old_sa);
 
-  std::atomic<bool> done{false};
+  // The engine's end wakes the wait at once; between times the progress line and a stop request are looked at
+  // every 100 ms.
+  std::mutex m;
+  std::condition_variable ended;
+  bool done = false;
   int32_t result = 0;
   std::thread engine([&] {
-    result = IQUORL(QUORL_INTERFACE_FIRST, QUORL_INTERFACE_SECOND);
-    done = true;
+    const int32_t r = g_engine(QUORL_INTERFACE_FIRST, QUORL_INTERFACE_SECOND);
+    {
+      std::lock_guard<std::mutex> lock(m);
+      result = r;
+      done = true;
+    }
+    ended.notify_one();
   });
   const bool tty = isatty(STDERR_FILENO) != 0;
   std::string last;
   bool stop_sent = false;
-  while (!done) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  constexpr auto kProgressPace = std::chrono::milliseconds(100);
+  auto next = std::chrono::steady_clock::now() + kProgressPace;
+  std::unique_lock<std::mutex> lock(m);
+  while (!ended.wait_until(lock, next, [&] { return done; })) {
+    lock.unlock();
+    next += kProgressPace;
     if (g_interrupts.load() > 0 && !stop_sent && !stop_flag.empty()) {
       g_flag_raised = true;
       write_text(stop_flag, "1\n");
@@ -246,7 +268,9 @@ int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path
                    tty ? "\n" : "");
     }
     show_progress(progress, last, tty);
+    lock.lock();
   }
+  lock.unlock();
   engine.join();
   show_progress(progress, last, tty);
   if (tty && !last.empty()) std::fprintf(stderr, "\n");
@@ -349,7 +373,7 @@ void help() {
       "  0        the analysis completed\n"
       "  1-99     the engine's status code of the failure; its message ends the run log (runtime.txt) and is\n"
       "           printed (45: the input data file does not exist or is a folder; 1 and 2: the engine library\n"
-      "           does not match this front end)\n"
+      "           does not match this front end, or 2: it cannot be loaded)\n"
       "  64       usage error\n"
       "  100      the run folder could not be prepared, or the run would overwrite the input or files quorl\n"
       "           did not write; nothing was run\n"
@@ -503,14 +527,18 @@ int run_names() {
 // The engine's threads wait for work without spinning unless the user chose a waiting policy: on a machine with
 // more runnable threads than CPUs, threads that spin while they wait at the end of a pile loop take the CPUs from
 // the threads that still have rows to solve, and a run takes many times longer. The threading run-time reads the
-// policy once, when it is loaded with the engine before main, so the program starts itself again with the policy
-// in its environment; nothing has been written at this point.
-void wait_passively_unless_chosen(char** argv) {
-  if (std::getenv("OMP_WAIT_POLICY") != nullptr) return;
-  if (::setenv("OMP_WAIT_POLICY", "PASSIVE", 1) != 0) return;
-  ::execv("/proc/self/exe", argv);
-  // Not started again (no /proc): the run goes on with the run-time's own policy.
-  ::unsetenv("OMP_WAIT_POLICY");
+// policy once, when it is loaded with the engine, so the engine library is loaded only after the policy is in
+// the environment. Returns false, with the reason on stderr, when the library or its entry point cannot be had.
+bool load_engine() {
+  if (std::getenv("OMP_WAIT_POLICY") == nullptr) ::setenv("OMP_WAIT_POLICY", "PASSIVE", 1);
+  // Found beside this program first (its run path), then where the system looks for libraries.
+  void* library = ::dlopen(kEngineLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library != nullptr) g_engine = reinterpret_cast<EntryPoint>(::dlsym(library, "IQUORL"));
+  if (g_engine != nullptr) return true;
+  const char* why = ::dlerror();
+  std::fprintf(stderr, "quorl: cannot load the engine library %s: %s\n", kEngineLibrary,
+               why != nullptr ? why : "no entry point IQUORL");
+  return false;
 }
 
 }  // namespace
@@ -529,7 +557,7 @@ int main(int argc, char** argv) {
     }
   }
   if (args.size() == 1 && args[0] == "--names") {
-    wait_passively_unless_chosen(argv);
+    if (!load_engine()) return kExitNoEngine;
     return run_names();
   }
 
@@ -554,6 +582,6 @@ int main(int argc, char** argv) {
     }
   }
   if (!input) return usage_error("no input data file");
-  wait_passively_unless_chosen(argv);
+  if (!load_engine()) return kExitNoEngine;
   return run_input(*input, out);
 }
