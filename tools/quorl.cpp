@@ -531,12 +531,15 @@ int run_names() {
 // the environment. Returns false, with the reason on stderr, when the library or its entry point cannot be had.
 bool load_engine() {
   if (std::getenv("OMP_WAIT_POLICY") == nullptr) ::setenv("OMP_WAIT_POLICY", "PASSIVE", 1);
-  // Found beside this program first (its run path), then where the system looks for libraries.
-  void* library = ::dlopen(kEngineLibrary, RTLD_NOW | RTLD_LOCAL);
+  // Beside this program when it is there, else where the system looks for libraries.
+  std::error_code ec;
+  const fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path() / kEngineLibrary;
+  const std::string name = !ec && fs::is_regular_file(beside, ec) ? beside.string() : kEngineLibrary;
+  void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library != nullptr) g_engine = reinterpret_cast<EntryPoint>(::dlsym(library, "IQUORL"));
   if (g_engine != nullptr) return true;
   const char* why = ::dlerror();
-  std::fprintf(stderr, "quorl: cannot load the engine library %s: %s\n", kEngineLibrary,
+  std::fprintf(stderr, "quorl: cannot load the engine library %s: %s\n", name.c_str(),
                why != nullptr ? why : "no entry point IQUORL");
   return false;
 }
