@@ -13,6 +13,7 @@
 // It never deletes or overwrites a file it did not write: the reports of an earlier run are replaced only in a
 // folder whose "Names.dat" it wrote itself, and a run whose files would land on the user's own files (or on the
 // input) is refused before anything is created.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -20,11 +21,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -41,8 +44,10 @@ namespace {
 
 constexpr std::size_t kMaxName = 256;
 constexpr char kMarker[] = "quorl front end";  // line 1 of every "Names.dat" this program writes
+constexpr char kEngineLibrary[] = "libquorl.so";
 
 // Exit codes of the front end's own, apart from the engine's status codes (all below 100).
+constexpr int kExitNoEngine = 2;     // the engine library cannot be loaded (as when it does not match)
 constexpr int kExitUsage = 64;
 constexpr int kExitNotRun = 100;      // the run folder could not be prepared, is busy or would overwrite the user's files
 constexpr int kExitAborted = 130;     // a second Ctrl-C
@@ -93,6 +98,10 @@ constexpr char kPlateList[] = "qslab.dat";
 // The folder inside OUTDIR that a run writes into; its reports are moved into OUTDIR when the engine completes the
 // analysis, and a run that does not complete leaves them there.
 constexpr char kWorkFolder[] = "unfinished-run";
+
+// The engine's entry point, found in the engine library once it is loaded.
+using EntryPoint = decltype(&IQUORL);
+EntryPoint g_engine = nullptr;
 
 // Shared with the signal handler: the count of Ctrl-Cs, and the stop-flag file while it holds the front end's 1.
 std::atomic<int> g_interrupts{0};
@@ -241,17 +250,30 @@ int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path
   struct sigaction old_sa {};
   sigaction(SIGINT, &sa, &old_sa);
 
-  std::atomic<bool> done{false};
+  // The engine's end wakes the wait at once; between times the progress line and a stop request are looked at
+  // every 100 ms.
+  std::mutex m;
+  std::condition_variable ended;
+  bool done = false;
   int32_t result = 0;
   std::thread engine([&] {
-    result = IQUORL(QUORL_INTERFACE_FIRST, QUORL_INTERFACE_SECOND);
-    done = true;
+    const int32_t r = g_engine(QUORL_INTERFACE_FIRST, QUORL_INTERFACE_SECOND);
+    {
+      std::lock_guard<std::mutex> lock(m);
+      result = r;
+      done = true;
+    }
+    ended.notify_one();
   });
   const bool tty = isatty(STDERR_FILENO) != 0;
   std::string last;
   bool stop_sent = false;
-  while (!done) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  constexpr auto kProgressPace = std::chrono::milliseconds(100);
+  auto next = std::chrono::steady_clock::now() + kProgressPace;
+  std::unique_lock<std::mutex> lock(m);
+  while (!ended.wait_until(lock, next, [&] { return done; })) {
+    lock.unlock();
+    next += kProgressPace;
     if (g_interrupts.load() > 0 && !stop_sent && !stop_flag.empty()) {
       g_flag_raised = true;
       write_text(stop_flag, "1\n");
@@ -260,7 +282,9 @@ int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path
                    tty ? "\n" : "");
     }
     show_progress(progress, last, tty);
+    lock.lock();
   }
+  lock.unlock();
   engine.join();
   show_progress(progress, last, tty);
   if (tty && !last.empty()) std::fprintf(stderr, "\n");
@@ -404,7 +428,7 @@ void help() {
       "  0        the analysis completed\n"
       "  1-99     the engine's status code of the failure; its message ends the run log (runtime.txt) and is\n"
       "           printed (45: the input data file does not exist or is a folder; 1 and 2: the engine library\n"
-      "           does not match this front end)\n"
+      "           does not match this front end, or 2: it cannot be loaded)\n"
       "  64       usage error\n"
       "  100      the run folder could not be prepared, another run is writing into it, or the run would\n"
       "           overwrite the input or files quorl did not write: nothing was run; or the files of a completed\n"
@@ -673,14 +697,21 @@ int run_names() {
 // The engine's threads wait for work without spinning unless the user chose a waiting policy: on a machine with
 // more runnable threads than CPUs, threads that spin while they wait at the end of a pile loop take the CPUs from
 // the threads that still have rows to solve, and a run takes many times longer. The threading run-time reads the
-// policy once, when it is loaded with the engine before main, so the program starts itself again with the policy
-// in its environment; nothing has been written at this point.
-void wait_passively_unless_chosen(char** argv) {
-  if (std::getenv("OMP_WAIT_POLICY") != nullptr) return;
-  if (::setenv("OMP_WAIT_POLICY", "PASSIVE", 1) != 0) return;
-  ::execv("/proc/self/exe", argv);
-  // Not started again (no /proc): the run goes on with the run-time's own policy.
-  ::unsetenv("OMP_WAIT_POLICY");
+// policy once, when it is loaded with the engine, so the engine library is loaded only after the policy is in
+// the environment. Returns false, with the reason on stderr, when the library or its entry point cannot be had.
+bool load_engine() {
+  if (std::getenv("OMP_WAIT_POLICY") == nullptr) ::setenv("OMP_WAIT_POLICY", "PASSIVE", 1);
+  // Beside this program when it is there, else where the system looks for libraries.
+  std::error_code ec;
+  const fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path() / kEngineLibrary;
+  const std::string name = !ec && fs::is_regular_file(beside, ec) ? beside.string() : kEngineLibrary;
+  void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library != nullptr) g_engine = reinterpret_cast<EntryPoint>(::dlsym(library, "IQUORL"));
+  if (g_engine != nullptr) return true;
+  const char* why = ::dlerror();
+  std::fprintf(stderr, "quorl: cannot load the engine library %s: %s\n", name.c_str(),
+               why != nullptr ? why : "no entry point IQUORL");
+  return false;
 }
 
 }  // namespace
@@ -699,7 +730,7 @@ int main(int argc, char** argv) {
     }
   }
   if (args.size() == 1 && args[0] == "--names") {
-    wait_passively_unless_chosen(argv);
+    if (!load_engine()) return kExitNoEngine;
     return run_names();
   }
 
@@ -724,6 +755,6 @@ int main(int argc, char** argv) {
     }
   }
   if (!input) return usage_error("no input data file");
-  wait_passively_unless_chosen(argv);
+  if (!load_engine()) return kExitNoEngine;
   return run_input(*input, out);
 }

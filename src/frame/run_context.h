@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "frame/cap_row.h"
@@ -66,5 +67,14 @@ struct RunContext {
   // Test hook: when above 0, the allocation of the n-th work array fails.
   int fail_allocation_at = 0;
 };
+
+// A value-initialised run context. It holds the input's tables at their full capacity, all zeroed at once, so its
+// block comes in huge pages: zeroing it costs a few page faults rather than one for each small page. Null when the
+// memory cannot be had.
+struct RunContextRelease {
+  void operator()(RunContext* ctx) const;
+};
+using RunContextPtr = std::unique_ptr<RunContext, RunContextRelease>;
+RunContextPtr new_run_context();
 
 }  // namespace quorl

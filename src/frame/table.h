@@ -20,11 +20,18 @@
 
 namespace quorl {
 
-// Zeroed memory of `bytes` bytes (above 0): blocks of kOwnMappingBytes or more are mappings of their own, smaller
-// ones come from the heap. Null when the memory cannot be had. Released by release_zeroed with the same size.
-inline constexpr std::size_t kOwnMappingBytes = std::size_t{64} * 1024;
+// Zeroed memory of `bytes` bytes (above 0): blocks of a page or more are mappings of their own, smaller ones come
+// from the heap. Null when the memory cannot be had. Released by release_zeroed with the same size.
+inline constexpr std::size_t kOwnMappingBytes = 4096;
 void* allocate_zeroed(std::size_t bytes);
 void release_zeroed(void* block, std::size_t bytes);
+
+// Zeroed memory of `bytes` bytes (above 0) for a block that is written whole at once, such as a record value-
+// initialised in it: a mapping in whole huge pages, which the system then provides a few at a time (where it has
+// them) instead of one small page at a time. Null when the memory cannot be had. Released by release_written
+// with the same size.
+void* allocate_written(std::size_t bytes);
+void release_written(void* block, std::size_t bytes);
 
 // Owning block of zero-initialised elements of a trivially copyable type.
 template <class T>

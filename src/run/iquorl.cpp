@@ -11,7 +11,8 @@ extern "C" __attribute__((visibility("default"))) int32_t IQUORL(int32_t first, 
   if (second != QUORL_INTERFACE_SECOND) return 1;
   // Nothing may escape into the host: whatever fails is reported by a status code.
   try {
-    auto ctx = std::make_unique<quorl::RunContext>();
+    quorl::RunContextPtr ctx = quorl::new_run_context();
+    if (ctx == nullptr) return quorl::status::kWorkArrays;
     return quorl::RUNANL(*ctx);
   } catch (const std::bad_alloc&) {
     return quorl::status::kWorkArrays;

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -97,6 +98,8 @@ TEST(WorkArrays, EveryCallStartsFromUntouchedPagesWhateverEarlierCallsWrote) {
         {"load-settlement displacements", a.axial_curves.displacement.row(1),
          std::size_t{kCurveSlots} * kMaxCurvePoints * sizeof(double)},
         {"layer nodes", a.layer_nodes.first_node.row(1), std::size_t{kRowSlots} * kMaxSoilLayers * sizeof(int32_t)},
+        {"head positions", a.row.head_x.data(), std::size_t{kRowSlots} * sizeof(double)},
+        {"pile properties", a.row.pile_property.data(), std::size_t{kRowSlots} * sizeof(int32_t)},
     };
     for (const Block& b : blocks) {
       ASSERT_GE(b.bytes, kOwnMappingBytes) << b.name;
@@ -112,10 +115,25 @@ TEST(WorkArrays, EveryCallStartsFromUntouchedPagesWhateverEarlierCallsWrote) {
       }
       for (int k = 1; k <= kMaxCurvePoints; ++k) a.axial_curves.displacement(row, k) = 1.0;
       for (int k = 1; k <= kMaxSoilLayers; ++k) a.layer_nodes.first_node(row, k) = 1;
+      a.row.head_x(row) = 1.0;
+      a.row.pile_property(row) = 1;
     }
     EXPECT_GT(resident_pages(blocks[0].data, blocks[0].bytes), 0u);
     FREEAL(*ctx, status);
     ASSERT_EQ(status, 0);
+  }
+}
+
+// A block written whole at once starts zeroed on a huge-page boundary, and every byte of it can be written.
+TEST(WorkArrays, ABlockWrittenWholeIsZeroedAndOnAHugePageBoundary) {
+  for (std::size_t bytes : {std::size_t{1}, sizeof(RunContext), std::size_t{2} * 1024 * 1024}) {
+    SCOPED_TRACE(bytes);
+    auto* block = static_cast<unsigned char*>(allocate_written(bytes));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (std::size_t{2} * 1024 * 1024), 0u);
+    EXPECT_EQ(std::count(block, block + bytes, 0), static_cast<std::ptrdiff_t>(bytes));
+    std::fill(block, block + bytes, 1);
+    release_written(block, bytes);
   }
 }
 
