@@ -37,6 +37,10 @@ struct WalkSetup {
   double tip_depth = 0.0;  // head depth + vertical length
   double radius = 1.0;     // torsion: movement = radius x rotation, torque = radius x force
   double tolerance = 0.0;
+  // Above 0: a segment closed within `tolerance` goes on within the pass bound until two passes agree within
+  // `settle`, so that what the walk returns moves smoothly with its start (no jump where a segment needs one
+  // pass more to close). Whether the walk converged is still judged at `tolerance`.
+  double settle = 0.0;
   double stiffness_floor = 0.0;  // used where the interpolated stiffness is not above 0
   bool stop_at_bound = true;     // false: a segment at the pass bound goes on with its last pass
 };
@@ -69,9 +73,10 @@ WalkEnd transfer_walk(const AxialTransferWork& w, const WalkSetup& s, double tip
       Qtop = Qbot + S;
       wtop = wbot + (Qbot + S / 2.0) * s.h / K;
       const double wmid = wbot + (Qbot + (Qbot + Qtop) / 2.0) * (s.h / 4.0) / K;
-      if (!(std::abs(wmid - v) > s.tolerance)) {
+      const double change = std::abs(wmid - v);
+      if (!(change > s.tolerance)) {
         closed = true;
-        break;
+        if (!(s.settle > 0.0 && change > s.settle)) break;
       }
       v = wmid;
     }
