@@ -12,11 +12,6 @@ namespace {
 
 constexpr double f32(float x) { return static_cast<double>(x); }
 
-// The cap iterations difference the head force over head movements far below the walk's tolerance: each
-// segment is settled this far below it, so that a segment needing one pass more moves the force by far less
-// than a difference step does.
-constexpr double kSettle = 1e-5;
-
 // One walk from tip movement magnitude u; every value it reports carries the sign s. emit(slot, movement, force)
 // receives the node values: segment j's bottom is node n + 5 - j, the head node 4.
 template <class Emit>
@@ -53,7 +48,7 @@ TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, i
   setup.h_vertical = Lv / setup.n;
   setup.tip_depth = r.head_level(row) + Lv;
   setup.tolerance = f32(1e-4f);
-  setup.settle = kSettle * setup.tolerance;
+  setup.settle = true;  // the cap iterations difference the head force over steps far below the tolerance
   setup.stop_at_bound = false;
 
   // Start and bracket from the companion rows: head movement and tip movement of every point of the curve.
