@@ -32,7 +32,7 @@ void fill_section_pairs(const PileTypeSections& p, SectionStiffness stiffness, A
 
 namespace {
 
-// Value and slope of node curve k at movement v: the piece that holds v, flat beyond the last point.
+// Value and slope of node curve k at movement v: the straight stretch that holds v, flat beyond the last point.
 CurvePoint curve_point(const AxialTransferWork& w, int k, double v) {
   const int n = std::min<int>(w.points(k), kTransferCurvePoints);
   for (int p = 2; p <= n; ++p) {

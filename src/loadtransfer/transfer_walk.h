@@ -26,7 +26,7 @@ double curve_value(const AxialTransferWork& w, int k, double v);
 // Unit side resistance at soil depth zm for movement v, linear in depth between the node curves around it; 0
 // above the first depth entry.
 double side_resistance(const AxialTransferWork& w, double zm, double v);
-// The same with its slope in v on the curve pieces that hold v (0 beyond the curves' last points).
+// The same with its slope in v on the straight stretches of the curves that hold v (0 beyond the curves' last points).
 struct CurvePoint {
   double value, slope;
 };
@@ -85,7 +85,7 @@ WalkEnd transfer_walk(const AxialTransferWork& w, const WalkSetup& s, double tip
       if (!(std::abs(f) > s.tolerance)) {
         closed = true;
         if (s.settle) {
-          // Everything a pass computes is affine in v on the curve pieces that hold v: one Newton step along
+          // Everything a pass computes is affine in v on the straight stretches of the curves that hold v: one Newton step along
           // them reaches the segment's fixed point.
           const double dS = t.slope * s.radius * P * s.h * s.radius;
           const double dwmid = dS / 2.0 * (s.h / 4.0) / K;
