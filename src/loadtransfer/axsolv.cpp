@@ -48,6 +48,7 @@ TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, i
   setup.h_vertical = Lv / setup.n;
   setup.tip_depth = r.head_level(row) + Lv;
   setup.tolerance = f32(1e-4f);
+  setup.settle = true;  // the cap iterations difference the head force over steps far below the tolerance
   setup.stop_at_bound = false;
 
   // Start and bracket from the companion rows: head movement and tip movement of every point of the curve.

@@ -13,6 +13,9 @@
 namespace quorl {
 
 inline constexpr int kMaxSegmentPasses = 1000;
+// A segment whose pass moves its mid movement by this share of a change of it or more (closing very slowly, or
+// not at all) is not carried to its fixed point.
+inline constexpr double kMaxSettleSlope = 0.9;
 
 // Fills the flat section pairs of the work record from the pile type; `stiffness` chooses E times area or GJ.
 enum class SectionStiffness { kAxial, kTorsional };
@@ -23,6 +26,11 @@ double curve_value(const AxialTransferWork& w, int k, double v);
 // Unit side resistance at soil depth zm for movement v, linear in depth between the node curves around it; 0
 // above the first depth entry.
 double side_resistance(const AxialTransferWork& w, double zm, double v);
+// The same with its slope in v on the straight stretches of the curves that hold v (0 beyond the curves' last points).
+struct CurvePoint {
+  double value, slope;
+};
+CurvePoint side_point(const AxialTransferWork& w, double zm, double v);
 // Perimeter and stiffness at distance x below the head; below the last section its bottom values.
 void section_values(const AxialTransferWork& w, double x, double& perimeter, double& stiffness);
 // Tip load at tip movement u >= 0 from the q-w curve; the last segment extended beyond its last point.
@@ -37,6 +45,10 @@ struct WalkSetup {
   double tip_depth = 0.0;  // head depth + vertical length
   double radius = 1.0;     // torsion: movement = radius x rotation, torque = radius x force
   double tolerance = 0.0;
+  // True: a segment that closes within `tolerance` is carried to its fixed point along the slopes of the curves
+  // at its last pass, so that what the walk returns moves smoothly with its start: no jump where a segment needs
+  // one pass more to close. Whether the walk converged is still judged at `tolerance`.
+  bool settle = false;
   double stiffness_floor = 0.0;  // used where the interpolated stiffness is not above 0
   bool stop_at_bound = true;     // false: a segment at the pass bound goes on with its last pass
 };
@@ -64,13 +76,25 @@ WalkEnd transfer_walk(const AxialTransferWork& w, const WalkSetup& s, double tip
     double v = wbot;
     bool closed = false;
     for (int pass = 1; pass <= kMaxSegmentPasses; ++pass) {
-      const double t = side_resistance(w, zm, s.radius * v);
-      const double S = t * P * s.h * s.radius;
+      const CurvePoint t = side_point(w, zm, s.radius * v);
+      const double S = t.value * P * s.h * s.radius;
       Qtop = Qbot + S;
       wtop = wbot + (Qbot + S / 2.0) * s.h / K;
       const double wmid = wbot + (Qbot + (Qbot + Qtop) / 2.0) * (s.h / 4.0) / K;
-      if (!(std::abs(wmid - v) > s.tolerance)) {
+      const double f = wmid - v;
+      if (!(std::abs(f) > s.tolerance)) {
         closed = true;
+        if (s.settle) {
+          // Everything a pass computes is affine in v on the straight stretches of the curves that hold v: one Newton step along
+          // them reaches the segment's fixed point.
+          const double dS = t.slope * s.radius * P * s.h * s.radius;
+          const double dwmid = dS / 2.0 * (s.h / 4.0) / K;
+          if (dwmid < kMaxSettleSlope) {
+            const double dv = f / (1.0 - dwmid);
+            Qtop += dS * dv;
+            wtop += dS / 2.0 * s.h / K * dv;
+          }
+        }
         break;
       }
       v = wmid;

@@ -251,8 +251,7 @@ TEST_F(Axsolv, SearchThatCannotCloseSetsTheWarningCode) {
 // tolerance; the returned force must still follow the head movement smoothly. Across each such switch,
 // narrowed to an interval far below a difference step, the force changes by far less than the smallest step
 // of the cap iterations would change it (a rotation of 1e-8 over a lever of 40 in), in compression and uplift.
-// Jumps of the walk itself (where a segment needs one iteration more to close) are left out: the pass's middle
-// walk then lies far from the mean of its outer walks.
+// The walk itself must not jump either where a segment needs one pass more to close: every closed search counts.
 TEST_F(Axsolv, HeadForceHasNoJumpWhereTheSearchEndsOnAnotherWalk) {
   LayerValues soil;
   soil.side = 2.0;
@@ -272,13 +271,12 @@ TEST_F(Axsolv, HeadForceHasNoJumpWhereTheSearchEndsOnAnotherWalk) {
   struct Point {
     double miss;  // the last walk's head movement minus the prescribed one
     double F;
-    bool smooth;  // a closed search, the walk smooth over its last pass (no jump of its own between the outer walks)
+    bool smooth;  // a closed search
   };
   const auto at = [&](double w) {
     solve(1, w);
     const PassHeads& h = end_.last;
-    const bool smooth = ctx_->state.lateral_warning.load() == 0 &&
-                        std::abs(h.Wc - 0.5 * (h.J + h.K)) <= 1e-3 * std::abs(h.J - h.K);
+    const bool smooth = ctx_->state.lateral_warning.load() == 0;
     // The head reaches the prescribed movement itself.
     if (smooth) {
       EXPECT_NEAR(movement_(4), w, 1e-12 * std::abs(w)) << w;
