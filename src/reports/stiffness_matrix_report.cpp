@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/channels.h"
@@ -190,7 +191,10 @@ void STFMAT(RunContext& ctx, int32_t matrix_report, int32_t diagonal_only, int32
       // Exactly 1.0 in its own place is the placeholder of a component without an estimate.
       if (value(i) == 1.0) {
         flagged[static_cast<std::size_t>(i)] = true;
-        labels.push_back("K" + std::to_string(i) + std::to_string(i));
+        std::string label(1, 'K');
+        label += std::to_string(i);
+        label += std::to_string(i);
+        labels.push_back(std::move(label));
       }
       for (int r = 1; r <= n; ++r) k(r, i) = 0.0;
       if (diagonal) {
