@@ -6,7 +6,7 @@
 #include "frame/numeric.h"
 #include "input/section_lookup.h"
 #include "lateral/node_loads.h"
-#include "pilegroup/piletrn.h"
+#include "lateral/piletrn.h"
 #include "reports/envelopes.h"
 #include "soil/soil_lookup.h"
 

@@ -21,8 +21,8 @@
 #include "frame/row_log.h"
 #include "frame/run_context.h"
 #include "frame/status.h"
+#include "lateral/piletrn.h"
 #include "lateral/presp.h"
-#include "pilegroup/piletrn.h"
 
 namespace quorl {
 
