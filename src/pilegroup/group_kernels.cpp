@@ -13,10 +13,6 @@
 
 namespace quorl {
 
-int NTHRD(int setting, int processors_available, int& case_max, int& run_max, int items, int report_flag) {
-  return NTHRD2D(setting, processors_available, case_max, run_max, items, report_flag);
-}
-
 double base_translation_step(int unit_system) {
   return unit_system == 2 ? kTranslationStepSI : kTranslationStepEnglish;
 }

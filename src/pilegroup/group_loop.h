@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "frame/numeric.h"
 #include "frame/run_context.h"
 #include "frame/status.h"
 #include "pilegroup/group_kernels.h"

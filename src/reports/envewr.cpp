@@ -17,7 +17,6 @@
 #include "frame/numeric.h"
 #include "lateral/envelopes.h"
 #include "pilegroup/cap_iteration_common.h"
-#include "pilegroup/group_kernels.h"
 #include "pilegroup/status_file.h"
 #include "reports/hinge_tables.h"
 #include "reports/pile_top_scratch.h"
