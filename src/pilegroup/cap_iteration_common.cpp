@@ -7,8 +7,8 @@
 #include "frame/channels.h"
 #include "frame/row_log.h"
 #include "frame/writers.h"
-#include "pilegroup/point_files.h"
-#include "pilegroup/status_file.h"
+#include "reports/point_files.h"
+#include "reports/status_file.h"
 
 namespace quorl {
 

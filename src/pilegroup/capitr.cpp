@@ -19,13 +19,13 @@
 #include "pilegroup/cap_passive.h"
 #include "pilegroup/direction_stiffness.h"
 #include "pilegroup/equiv_stiffness_file.h"
-#include "pilegroup/point_files.h"
 #include "pilegroup/progress_files.h"
-#include "pilegroup/status_file.h"
 #include "plate/capslab.h"
 #include "reports/envewr.h"
 #include "reports/pile_top_scratch.h"
+#include "reports/point_files.h"
 #include "reports/pushover_report.h"
+#include "reports/status_file.h"
 
 namespace quorl {
 

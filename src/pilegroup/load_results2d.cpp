@@ -12,11 +12,11 @@
 #include "pilegroup/cap_point2d.h"
 #include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/fvec2d.h"
-#include "pilegroup/point_files.h"
-#include "pilegroup/status_file.h"
 #include "reports/envewr.h"
 #include "reports/pile_top_scratch.h"
+#include "reports/point_files.h"
 #include "reports/pushover_report.h"
+#include "reports/status_file.h"
 
 namespace quorl {
 

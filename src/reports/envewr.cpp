@@ -17,11 +17,11 @@
 #include "frame/numeric.h"
 #include "lateral/envelopes.h"
 #include "pilegroup/cap_iteration_common.h"
-#include "pilegroup/status_file.h"
 #include "reports/hinge_tables.h"
 #include "reports/pile_top_scratch.h"
 #include "reports/pile_top_tables.h"
 #include "reports/result_columns.h"
+#include "reports/status_file.h"
 
 namespace quorl {
 
