@@ -12,6 +12,7 @@
 #include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/capitr.h"
 #include "pilegroup/progress_files.h"
+#include "reports/runtime_lines.h"
 
 namespace quorl {
 

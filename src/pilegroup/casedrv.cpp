@@ -27,6 +27,7 @@
 #include "pilegroup/target_control.h"
 #include "reports/envewr.h"
 #include "reports/pushover_report.h"
+#include "reports/runtime_lines.h"
 #include "reports/status_file.h"
 #include "reports/stiffness_reports.h"
 #include "soil/curve_file.h"

@@ -16,6 +16,8 @@
 #include "reports/pile_top_scratch.h"
 #include "reports/point_files.h"
 #include "reports/pushover_report.h"
+#include "reports/reduction_factor_table.h"
+#include "reports/runtime_lines.h"
 #include "reports/status_file.h"
 
 namespace quorl {

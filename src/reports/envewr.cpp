@@ -16,11 +16,11 @@
 #include "frame/writers.h"
 #include "frame/numeric.h"
 #include "lateral/envelopes.h"
-#include "pilegroup/cap_iteration_common.h"
 #include "reports/hinge_tables.h"
 #include "reports/pile_top_scratch.h"
 #include "reports/pile_top_tables.h"
 #include "reports/result_columns.h"
+#include "reports/runtime_lines.h"
 #include "reports/status_file.h"
 
 namespace quorl {
