@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "frame/channels.h"
+#include "lateral/group_kernels.h"
 #include "lateral/subgrade_fixture.h"
-#include "pilegroup/group_kernels.h"
 
 namespace quorl {
 namespace {

@@ -1,4 +1,4 @@
-#include "pilegroup/group_kernels.h"
+#include "lateral/group_kernels.h"
 
 #include <omp.h>
 
@@ -7,9 +7,9 @@
 #include <new>
 
 #include "frame/numeric.h"
+#include "lateral/cap_differences.h"
+#include "lateral/group_loop.h"
 #include "lateral/node.h"
-#include "pilegroup/cap_differences.h"
-#include "pilegroup/group_loop.h"
 
 namespace quorl {
 
