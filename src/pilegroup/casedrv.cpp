@@ -24,7 +24,7 @@
 #include "pilegroup/load_results2d.h"
 #include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/progress_files.h"
-#include "pilegroup/target_control.h"
+#include "pilegroup/target_search.h"
 #include "reports/envewr.h"
 #include "reports/pushover_report.h"
 #include "reports/runtime_lines.h"
