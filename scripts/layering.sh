@@ -36,22 +36,25 @@ for dir in "$top"/src/*/; do
   fi
 done
 
-while IFS= read -r file; do
+# One pass over every file: "path<TAB>included path" for each quoted include.
+while IFS=$'\t' read -r file inc; do
   rel="${file#"$top"/}"
   own="${rel#src/}"
   own="${own%%/*}"
   [[ -n "${rank[$own]+set}" ]] || continue  # reported above
-  while IFS= read -r inc; do
-    [[ "$inc" == */* ]] || continue
-    folder="${inc%%/*}"
-    # Only folders of src/ are layers; anything else (a system or third-party path) is not this check's business.
-    [[ -d "$top/src/$folder" ]] || continue
-    ((list)) && echo "$rel: $inc"
-    if [[ -n "${rank[$folder]+set}" ]] && ((rank[$folder] > rank[$own])); then
-      echo "$rel includes $inc ($folder is above $own)"
-      fail=1
-    fi
-  done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file")
-done < <(find "$top/src" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) | LC_ALL=C sort)
+  [[ "$inc" == */* ]] || continue
+  folder="${inc%%/*}"
+  # Only folders of src/ are layers; anything else (a system or third-party path) is not this check's business.
+  [[ -d "$top/src/$folder" ]] || continue
+  ((list)) && echo "$rel: $inc"
+  if [[ -n "${rank[$folder]+set}" ]] && ((rank[$folder] > rank[$own])); then
+    echo "$rel includes $inc ($folder is above $own)"
+    fail=1
+  fi
+done < <(find "$top/src" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) -print0 |
+           LC_ALL=C sort -z |
+           xargs -0 -r awk 'match($0, /^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"/) {
+                              s = substr($0, RSTART, RLENGTH); sub(/^[^"]*"/, "", s); sub(/"$/, "", s)
+                              print FILENAME "\t" s }')
 
 exit "$fail"
