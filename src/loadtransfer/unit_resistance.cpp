@@ -17,6 +17,10 @@ namespace {
 constexpr double f32(float x) { return static_cast<double>(x); }
 
 constexpr double kNearZeroFriction = f32(1e-6f);  // stress
+// At and above the ground a driven pile's friction rule takes the depth of 1 in below it (in the run's length
+// unit), so that the ratio of cohesion to overburden and the sand friction stay finite.
+constexpr double kShallowDepthInches = f32(1e-10f);
+constexpr double kSurfaceDepthInches = 1.0;
 
 bool cohesive(int32_t code) {
   return code == 1 || code == 2 || code == 3 || code == 10 || code == 11 || code == 13 || code == 14;
@@ -34,7 +38,9 @@ double estimated_side_friction(const SoilCurves& soil, const TransferSite& site,
     if (st != status::kOk) return 0.0;
     const double phi = PHIAT(soil, z, st, log);
     if (st != status::kOk) return 0.0;
-    const double dd = d < f32(1e-10f) ? 1.0 : d;
+    const double dd = d < inches_in_run_unit(site.unit_system, kShallowDepthInches)
+                          ? inches_in_run_unit(site.unit_system, kSurfaceDepthInches)
+                          : d;
     const double c = COHAT(soil, z, st, log);
     if (st != status::kOk) return 0.0;
     const double alpha = adhesion_factor(c, dd, gamma, site.unit_system);
