@@ -182,7 +182,8 @@ TEST_F(NodeLayout, HorizontalPileWithItsHeadInTheSoilEnds) {
   l.batter = std::acos(-1.0) / 2.0;
   set(l);
   ASSERT_EQ(node(), 0);
-  for (int i = 1; i <= 6; ++i) EXPECT_EQ(ctx_->arrays.nodes.depth(kRow, i), 4.0) << i;
+  // The depths stay at the head's within the roundings of cos(90 degrees).
+  for (int i = 1; i <= 6; ++i) EXPECT_DOUBLE_EQ(ctx_->arrays.nodes.depth(kRow, i), 4.0) << i;
   EXPECT_EQ(ctx_->arrays.nodes.coordinate(kRow, 6), 14.0);
 }
 
