@@ -122,9 +122,9 @@ WalkEnd transfer_walk(const AxialTransferWork& w, const WalkSetup& s, double tip
 }
 
 
-// Node depths (head to tip, by the vertical increment), codes and t-z curves of nodes 1..n+1 into the work
-// record; the first `small_nodes` nodes at or below the ground take a near-zero maximum side friction, and their
-// curves are built from it.
+// Node depths (head to tip, each from its number, on a layer boundary within a rounding of one), codes and t-z
+// curves of nodes 1..n+1 into the work record; the first `small_nodes` nodes at or below the ground take a
+// near-zero maximum side friction, and their curves are built from it.
 void build_node_curves(const SoilCurves& soil, const TransferSite& site, int small_nodes, AxialTransferWork& w,
                        Status& status, const LogSink& log);
 

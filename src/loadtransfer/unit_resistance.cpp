@@ -6,6 +6,7 @@
 #include "frame/channels.h"
 #include "frame/check.h"
 #include "frame/format.h"
+#include "soil/node_depth.h"
 #include "soil/soil_defaults.h"
 #include "soil/soil_lookup.h"
 #include "soil/tz_shapes.h"
@@ -92,8 +93,11 @@ void tip_warning(const LogSink& log, bool e50, bool torque) {
   log.record(kRuntimeFile, layout);
 }
 
-// Tip depth on the soil depth scale and the embedded length.
-double tip_depth(const TransferSite& site) { return site.head + site.length_vertical; }
+// Tip depth on the soil depth scale: the depth of the tip node.
+double tip_depth(const SoilCurves& soil, const TransferSite& site) {
+  const int n = std::clamp<int>(site.increments, 1, kMaxIncrements);
+  return node_depth(soil, site.head, site.length_vertical, n, n + 1);
+}
 
 }  // namespace
 
@@ -183,7 +187,7 @@ int32_t tip_code(const SoilCurves& soil, double zt) {
 
 void tip_curve(const SoilCurves& soil, const TransferSite& site, double area, double tip_phi_deg, TipRule rule,
                TipCurve& out, Status& status, const LogSink& log) {
-  const double zt = tip_depth(site);
+  const double zt = tip_depth(soil, site);
   const double Le = site.length_vertical - site.ground_offset;
   int32_t code = tip_code(soil, zt);
   Status st = status::kOk;
@@ -281,7 +285,7 @@ void tip_curve(const SoilCurves& soil, const TransferSite& site, double area, do
 
 void torque_tip_check(const SoilCurves& soil, const TransferSite& site, double area, Status& status,
                       const LogSink& log) {
-  const double zt = tip_depth(site);
+  const double zt = tip_depth(soil, site);
   const int32_t code = tip_code(soil, zt);
   Status st = status::kOk;
   double e50 = E50AT(soil, zt);
