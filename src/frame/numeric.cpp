@@ -159,6 +159,12 @@ double node_value(const Table2<double>& t, int row, int node) {
 double CRVXA(const PileNodeTable& nodes, int row, int node) { return node_value(nodes.depth, row, node); }
 double CRVXB(const PileNodeTable& nodes, int row, int node) { return node_value(nodes.coordinate, row, node); }
 
+double node_offset(double length, int increments, int node) {
+  QUORL_ASSERT(increments >= 1);
+  if (node == increments + 1) return length;
+  return static_cast<double>(node - 1) * length / static_cast<double>(increments);
+}
+
 int thread_count(int setting, int processors, int items, int report_flag) {
   QUORL_ASSERT(setting >= 0);  // the input check refuses a negative setting
   int n = 1;

@@ -31,6 +31,12 @@ bool ONLYM4(const double* v);
 double CRVXA(const PileNodeTable& nodes, int row, int node);
 double CRVXB(const PileNodeTable& nodes, int row, int node);
 
+// Distance of node k from the head of a pile of `length` in `increments` equal increments (node 1 the head,
+// node increments + 1 the tip; 0, -1, ... continue above the head). Each node is placed from its number,
+// ((k - 1) x length) / increments, never by adding increments one after another, which drifts by a rounding per
+// node; the tip lies exactly at `length`.
+double node_offset(double length, int increments, int node);
+
 // Thread count of a parallel region over `items` pile rows: the thread setting (0: automatic; never negative,
 // the input check refuses that) capped at the processors, else all processors but two (four or more) or but one
 // (two or three); at most the item count, at most 2 when the report flag is 1, and never below 1.

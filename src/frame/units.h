@@ -6,6 +6,8 @@
 // operation by the power (x*12*12 and x*144 can differ in the last bit, and printed values depend on it).
 #pragma once
 
+#include <cstdint>
+
 #include "frame/run_records.h"
 
 namespace quorl {
@@ -27,5 +29,17 @@ double CNVL06(const RunOptions& o, double x);  // not SI: /12 three times
 double CNVS04(const RunOptions& o, double x);  // SI: /1000
 double CNVS05(const RunOptions& o, double x);  // SI: /1000 twice
 double CNVS06(const RunOptions& o, double x);  // SI: /1000 four times
+
+// A length or an area that the engine fixes in inches (a tolerance, a floor, a token size), in the run's internal
+// unit: unchanged in inch-based runs, in metres in SI runs (unit system 2) through the single-precision 0.0254
+// the engine uses for its other fixed lengths, once per power. The inch value keeps its own rounding, so
+// inch-based runs see the very value they always had.
+constexpr double inches_in_run_unit(int32_t unit_system, double inches) {
+  return unit_system == 2 ? inches * static_cast<double>(0.0254f) : inches;
+}
+constexpr double square_inches_in_run_unit(int32_t unit_system, double square_inches) {
+  return unit_system == 2 ? square_inches * static_cast<double>(0.0254f) * static_cast<double>(0.0254f)
+                          : square_inches;
+}
 
 }  // namespace quorl

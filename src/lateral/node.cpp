@@ -6,6 +6,8 @@
 #include "frame/channels.h"
 #include "frame/check.h"
 #include "frame/format.h"
+#include "frame/numeric.h"
+#include "soil/node_depth.h"
 
 namespace quorl {
 
@@ -38,21 +40,23 @@ bool lay_out(const RunContext& ctx, NodeWrites& out, int32_t row, double head) {
   const PileRow& rows = ctx.arrays.row;
   const int32_t t = rows.pile_property(row);
   const PileTypeSections& type = ctx.sections.type(t);
-  const double h = ctx.py.increment(t);
-  const int32_t nn = type.increments + 1;
+  const int32_t n = type.increments;
+  const int32_t nn = n + 1;
   QUORL_ASSERT(nn >= 2 && nn <= kMaxIncrements + 1);
-  const double dz = ctx.options.batter_depth_switch == 1 ? h * std::cos(rows.batter_angle(row)) : h;
-  const double ds = h;
+  // Along the pile the nodes lie L / n apart; in the vertical the projection of that with the batter-depth
+  // option.
+  const double L = type.length;
+  const bool projected = ctx.options.batter_depth_switch == 1;
+  const double Lv = projected ? L * std::cos(rows.batter_angle(row)) : L;
 
   Table2<double>& D = out.nodes.depth;
   Table2<double>& S = out.nodes.coordinate;
-  D(row, 1) = S(row, 1) = head;
 
   // Input p-y curves need no soil layers: the nodes only.
   if (ctx.options.user_py_switch == 1 && rows.py_set(row) > 0) {
-    for (int32_t i = 2; i <= nn; ++i) {
-      S(row, i) = S(row, i - 1) + ds;
-      D(row, i) = D(row, i - 1) + dz;
+    for (int32_t i = 1; i <= nn; ++i) {
+      S(row, i) = head + node_offset(L, n, i);
+      D(row, i) = projected ? head + node_offset(Lv, n, i) : S(row, i);
     }
     return true;
   }
@@ -75,10 +79,13 @@ bool lay_out(const RunContext& ctx, NodeWrites& out, int32_t row, double head) {
   // first(j) holds the first node at or below boundary j once it is passed.
   const double bottom = T(NL + 1);
   int32_t j = 1;
+  // Each node's depth comes from its number, put on a layer boundary within a rounding of one, so that a node on
+  // a boundary is classified by the rule for a node on it whatever unit the input used. Without the batter-depth
+  // option the coordinate along the pile is the same number.
   for (int32_t i = 1; i <= nn; ++i) {
+    D(row, i) = node_depth(soil, head, Lv, n, i);
+    S(row, i) = projected ? head + node_offset(L, n, i) : D(row, i);
     if (i > 1) {
-      S(row, i) = S(row, i - 1) + ds;
-      D(row, i) = D(row, i - 1) + dz;
       if (D(row, i) > bottom + kBelowBottom) {
         keep_first();
         fatal_message(ctx, out, type.length);
@@ -100,8 +107,8 @@ bool lay_out(const RunContext& ctx, NodeWrites& out, int32_t row, double head) {
   if (T(1) < D1) {
     int32_t a = 0;
     for (int32_t k = 1; k <= NL && T(k) < D1; ++k) a = k;
-    double d = D1 - dz;
     int32_t M = 0;
+    double d = node_depth(soil, head, Lv, n, M);
     for (int pass = 0; pass < kMaxImaginaryPasses && a >= 1 && d >= T(1); ++pass) {
       if (d <= T(a)) {
         --a;
@@ -109,7 +116,7 @@ bool lay_out(const RunContext& ctx, NodeWrites& out, int32_t row, double head) {
         first[static_cast<std::size_t>(a)] = M;
       }
       --M;
-      const double next = d - dz;
+      const double next = node_depth(soil, head, Lv, n, M);
       if (!(next < d)) break;  // no vertical step left: nothing further above
       d = next;
     }

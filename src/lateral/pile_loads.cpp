@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/check.h"
+#include "frame/numeric.h"
 
 namespace quorl {
 
@@ -117,13 +118,12 @@ void lay_rows(RunContext& ctx, const Array1<LoadSetRow, kMaxCaseLoads>& in_rows,
       const double h = type.length / m;
       const RowAngles a(p, r);
       fam.count(r) = m + 1;
-      double z = 0.0;
       for (int k = 1; k <= m + 1; ++k) {
+        const double z = node_offset(type.length, m, k);
         fam.depth(r, k) = z;
         const double qY = in.factor_y * f * set_value(fam.set_points, fam.set_counts, in.set_y, z);
         const double qZ = three_d ? in.factor_z * f * set_value(fam.set_points, fam.set_counts, in.set_z, z) : 0.0;
         add(in, a, r, k, h, qY, qZ);
-        z += h;
       }
     });
   }

@@ -10,8 +10,6 @@ namespace quorl {
 
 namespace {
 
-constexpr double f32(float x) { return static_cast<double>(x); }
-
 // One walk from tip movement magnitude u; every value it reports carries the sign s. emit(slot, movement, force)
 // receives the node values: segment j's bottom is node n + 5 - j, the head node 4.
 template <class Emit>
@@ -47,7 +45,7 @@ TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, i
   setup.h = p.length / setup.n;
   setup.h_vertical = Lv / setup.n;
   setup.tip_depth = r.head_level(row) + Lv;
-  setup.tolerance = f32(1e-4f);
+  setup.tolerance = axial_walk_closure(ctx.options.unit_system);
   setup.settle = true;  // the cap iterations difference the head force over steps far below the tolerance
   setup.stop_at_bound = false;
 
@@ -79,7 +77,8 @@ TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, i
   // The node values of the pass's outer walks, J minus K, by slot.
   NodeValues dm, dq;
   bool converged = true;
-  const TipSearchEnd end = search_tip_movement(target, w, single, lo, hi, [&](double a, double d, double tip) {
+  const SearchLengths lengths = search_lengths(ctx.options.unit_system);
+  const TipSearchEnd end = search_tip_movement(target, w, single, lo, hi, lengths, [&](double a, double d, double tip) {
     const double s = tip > 0.0 ? 1.0 : -1.0;
     PassHeads heads;
     heads.K = walk(work, setup, a - d, s, converged, [&](int k, double m, double q) {

@@ -10,6 +10,7 @@
 #include "frame/capacities.h"
 #include "frame/run_context.h"
 #include "frame/table.h"
+#include "frame/units.h"
 
 namespace quorl {
 
@@ -37,12 +38,25 @@ struct TipSearchEnd {
 
 inline constexpr int kMaxSearchPasses = 26;
 // Relative head-movement error the search accepts: 1e-4, and after the first eleven passes ten times that (ten
-// times the single-precision 1e-4, not the single-precision 1e-3). Below a tiny head movement an absolute 1e-4.
+// times the single-precision 1e-4, not the single-precision 1e-3). Below a tiny head movement an absolute 1e-4 in.
 inline constexpr double kSearchClose = static_cast<double>(1e-4f);
 inline constexpr double kSearchLateClose = 0.0009999999747378752;
 inline constexpr int kSearchEarlyPasses = 11;
-inline constexpr double kSearchTinyHead = static_cast<double>(1e-14f);
-inline constexpr double kSearchStep = static_cast<double>(1e-6f);  // tip movement step of the central difference
+// The search's lengths, in inches (single-precision values, widened).
+inline constexpr double kSearchTinyHeadInches = static_cast<double>(1e-14f);
+inline constexpr double kSearchCloseInches = static_cast<double>(1e-4f);
+inline constexpr double kSearchStepInches = static_cast<double>(1e-6f);  // tip movement step of the difference
+
+// The search's lengths in the run's length unit.
+struct SearchLengths {
+  double tiny_head = kSearchTinyHeadInches;  // a head movement below it counts as none
+  double close = kSearchCloseInches;         // the miss accepted at such a head movement
+  double step = kSearchStepInches;           // tip movement step of the central difference
+};
+constexpr SearchLengths search_lengths(int32_t unit_system) {
+  return {inches_in_run_unit(unit_system, kSearchTinyHeadInches), inches_in_run_unit(unit_system, kSearchCloseInches),
+          inches_in_run_unit(unit_system, kSearchStepInches)};
+}
 
 // Passes until the walk's head movement closes on `target`, at most kMaxSearchPasses: from the bracket (lo, hi)
 // of the companion rows, whose regula falsi gives the first tip movement, or with `single` (a target beyond the
@@ -52,7 +66,7 @@ inline constexpr double kSearchStep = static_cast<double>(1e-6f);  // tip moveme
 // when that stays inside it.
 template <class RunPass>
 TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPoint lo, HeadTipPoint hi,
-                                 RunPass&& run_pass) {
+                                 const SearchLengths& lengths, RunPass&& run_pass) {
   TipSearchEnd end;
   const auto regula_falsi = [&] {
     return hi.head != lo.head ? lo.tip + (target - lo.head) * (hi.tip - lo.tip) / (hi.head - lo.head)
@@ -61,15 +75,15 @@ TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPo
   if (!single) w = regula_falsi();
   for (;;) {
     const double a = std::abs(w);
-    const double d = a >= kSearchStep ? kSearchStep : a / 2.0;
+    const double d = a >= lengths.step ? lengths.step : a / 2.0;
     const PassHeads heads = run_pass(a, d, w);
     ++end.passes;
     end.last = heads;
     const double diff = target - heads.Wc;
     if (single) return end;
 
-    if (std::abs(target) < kSearchTinyHead) {
-      end.closed = std::abs(diff) <= kSearchClose;
+    if (std::abs(target) < lengths.tiny_head) {
+      end.closed = std::abs(diff) <= lengths.close;
     } else {
       const double ratio = std::abs(diff / target);
       end.closed = ratio <= kSearchClose || (end.passes > kSearchEarlyPasses && ratio <= kSearchLateClose);

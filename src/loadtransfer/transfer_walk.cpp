@@ -4,6 +4,7 @@
 #include <array>
 
 #include "frame/check.h"
+#include "soil/node_depth.h"
 #include "soil/soil_lookup.h"
 
 namespace quorl {
@@ -122,10 +123,8 @@ void build_node_curves(const SoilCurves& soil, const TransferSite& site, int sma
                        Status& status, const LogSink& log) {
   QUORL_ASSERT(site.increments >= 1 && site.increments <= kMaxIncrements);
   const int n = std::clamp<int>(site.increments, 1, kMaxIncrements);
-  const double hv = site.length_vertical / n;
   w.nodes = n + 1;
-  w.depth(1) = site.head;
-  for (int k = 1; k <= n; ++k) w.depth(k + 1) = w.depth(k) + hv;
+  for (int k = 1; k <= n + 1; ++k) w.depth(k) = node_depth(soil, site.head, site.length_vertical, n, k);
   TzCurves curves{w.movement, w.resistance, w.side_friction, w.friction_angle};
   for (int k = 1; k <= n + 1; ++k) {
     int32_t code = CRVSEG(soil, w.depth(k));

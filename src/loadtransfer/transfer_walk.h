@@ -8,11 +8,20 @@
 
 #include "frame/axial_transfer_work.h"
 #include "frame/section_tables.h"
+#include "frame/units.h"
 #include "loadtransfer/unit_resistance.h"
 
 namespace quorl {
 
 inline constexpr int kMaxSegmentPasses = 1000;
+// A segment of the axial walks closes when a pass moves its mid by at most 1e-4 in (single precision, widened),
+// whatever the run's length unit: the first tip movements are a few ten-thousandths of an inch.
+inline constexpr double kAxialClosureInches = static_cast<double>(1e-4f);
+constexpr double axial_walk_closure(int32_t unit_system) {
+  return inches_in_run_unit(unit_system, kAxialClosureInches);
+}
+// The torque walk closes on the rotation, in radians, whatever the length unit.
+inline constexpr double kTorqueClosure = static_cast<double>(1e-4f);
 // A segment whose pass moves its mid movement by this share of a change of it or more (closing very slowly, or
 // not at all) is not carried to its fixed point.
 inline constexpr double kMaxSettleSlope = 0.9;
@@ -113,9 +122,9 @@ WalkEnd transfer_walk(const AxialTransferWork& w, const WalkSetup& s, double tip
 }
 
 
-// Node depths (head to tip, by the vertical increment), codes and t-z curves of nodes 1..n+1 into the work
-// record; the first `small_nodes` nodes at or below the ground take a near-zero maximum side friction, and their
-// curves are built from it.
+// Node depths (head to tip, each from its number, on a layer boundary within a rounding of one), codes and t-z
+// curves of nodes 1..n+1 into the work record; the first `small_nodes` nodes at or below the ground take a
+// near-zero maximum side friction, and their curves are built from it.
 void build_node_curves(const SoilCurves& soil, const TransferSite& site, int small_nodes, AxialTransferWork& w,
                        Status& status, const LogSink& log);
 

@@ -50,7 +50,7 @@ void TZANAL(RunContext& ctx, int32_t type, int32_t branch, int32_t curve, int32_
   const bool uplift = branch == 1;
   const double sign = uplift ? -1.0 : 1.0;
   WalkSetup setup = walk_setup(site);
-  setup.tolerance = f32(1e-4f);
+  setup.tolerance = axial_walk_closure(site.unit_system);
   const int n = setup.n;
 
   if (uplift) write_distribution_head(ctx, curve, n, setup.h);
@@ -98,7 +98,7 @@ void TZANAL(RunContext& ctx, int32_t type, int32_t branch, int32_t curve, int32_
   }
 
   TipCurve tip;
-  const double area = uplift ? f32(1e-4f) : site.tip_area;
+  const double area = uplift ? uplift_tip_area(site.unit_system) : site.tip_area;
   tip_curve(soil, site, area, work.friction_angle(n + 1), TipRule::kCurve, tip, st, log);
   if (st != status::kOk) {
     status = st;
@@ -151,7 +151,7 @@ void TRANAL(RunContext& ctx, int32_t type, int32_t branch, int32_t curve, int32_
   const double sign = first ? -1.0 : 1.0;
   const double r = site.width / 2.0;  // pile radius
   WalkSetup setup = walk_setup(site);
-  setup.tolerance = f32(1e-4f);  // radians
+  setup.tolerance = kTorqueClosure;
   setup.radius = r;
   setup.stiffness_floor = 1e-6;  // a zero GJ twists a great deal rather than without bound
 
@@ -186,7 +186,7 @@ void TRANAL(RunContext& ctx, int32_t type, int32_t branch, int32_t curve, int32_
       log.record(kRuntimeFile, kZeroGJ);
     }
   }
-  torque_tip_check(soil, site, first ? f32(1e-4f) : site.tip_area, st, log);
+  torque_tip_check(soil, site, first ? uplift_tip_area(site.unit_system) : site.tip_area, st, log);
   if (st != status::kOk) {
     status = st;
     return;

@@ -5,10 +5,6 @@
 
 namespace quorl {
 
-namespace {
-constexpr double f32(float x) { return static_cast<double>(x); }
-}  // namespace
-
 void TZPREP(const RunContext& ctx, int32_t row, int32_t type, double /*head_movement*/, Status& status,
             AxialTransferWork& work, const LogSink& log) {
   if (status != status::kOk) return;
@@ -25,7 +21,7 @@ void QWPREP(const RunContext& ctx, int32_t row, int32_t type, double head_moveme
   // The solution reads the first two curves as lying at the ground surface.
   work.depth(1) = site.ground;
   work.depth(2) = site.ground;
-  const double area = head_movement >= 0.0 ? site.tip_area : f32(1e-4f);
+  const double area = head_movement >= 0.0 ? site.tip_area : uplift_tip_area(site.unit_system);
   TipCurve tip;
   tip_curve(ctx.soil_curves, site, area, work.friction_angle(site.increments + 1), TipRule::kNodes, tip, status, log);
   for (int j = 1; j <= 10; ++j) {

@@ -6,6 +6,7 @@
 #include "frame/channels.h"
 #include "frame/check.h"
 #include "frame/format.h"
+#include "soil/node_depth.h"
 #include "soil/soil_defaults.h"
 #include "soil/soil_lookup.h"
 #include "soil/tz_shapes.h"
@@ -17,6 +18,10 @@ namespace {
 constexpr double f32(float x) { return static_cast<double>(x); }
 
 constexpr double kNearZeroFriction = f32(1e-6f);  // stress
+// At and above the ground a driven pile's friction rule takes the depth of 1 in below it (in the run's length
+// unit), so that the ratio of cohesion to overburden and the sand friction stay finite.
+constexpr double kShallowDepthInches = f32(1e-10f);
+constexpr double kSurfaceDepthInches = 1.0;
 
 bool cohesive(int32_t code) {
   return code == 1 || code == 2 || code == 3 || code == 10 || code == 11 || code == 13 || code == 14;
@@ -34,7 +39,9 @@ double estimated_side_friction(const SoilCurves& soil, const TransferSite& site,
     if (st != status::kOk) return 0.0;
     const double phi = PHIAT(soil, z, st, log);
     if (st != status::kOk) return 0.0;
-    const double dd = d < f32(1e-10f) ? 1.0 : d;
+    const double dd = d < inches_in_run_unit(site.unit_system, kShallowDepthInches)
+                          ? inches_in_run_unit(site.unit_system, kSurfaceDepthInches)
+                          : d;
     const double c = COHAT(soil, z, st, log);
     if (st != status::kOk) return 0.0;
     const double alpha = adhesion_factor(c, dd, gamma, site.unit_system);
@@ -86,8 +93,11 @@ void tip_warning(const LogSink& log, bool e50, bool torque) {
   log.record(kRuntimeFile, layout);
 }
 
-// Tip depth on the soil depth scale and the embedded length.
-double tip_depth(const TransferSite& site) { return site.head + site.length_vertical; }
+// Tip depth on the soil depth scale: the depth of the tip node.
+double tip_depth(const SoilCurves& soil, const TransferSite& site) {
+  const int n = std::clamp<int>(site.increments, 1, kMaxIncrements);
+  return node_depth(soil, site.head, site.length_vertical, n, n + 1);
+}
 
 }  // namespace
 
@@ -177,7 +187,7 @@ int32_t tip_code(const SoilCurves& soil, double zt) {
 
 void tip_curve(const SoilCurves& soil, const TransferSite& site, double area, double tip_phi_deg, TipRule rule,
                TipCurve& out, Status& status, const LogSink& log) {
-  const double zt = tip_depth(site);
+  const double zt = tip_depth(soil, site);
   const double Le = site.length_vertical - site.ground_offset;
   int32_t code = tip_code(soil, zt);
   Status st = status::kOk;
@@ -275,7 +285,7 @@ void tip_curve(const SoilCurves& soil, const TransferSite& site, double area, do
 
 void torque_tip_check(const SoilCurves& soil, const TransferSite& site, double area, Status& status,
                       const LogSink& log) {
-  const double zt = tip_depth(site);
+  const double zt = tip_depth(soil, site);
   const int32_t code = tip_code(soil, zt);
   Status st = status::kOk;
   double e50 = E50AT(soil, zt);

@@ -12,6 +12,7 @@
 #include "frame/run_context.h"
 #include "frame/status.h"
 #include "frame/table.h"
+#include "frame/units.h"
 
 namespace quorl {
 
@@ -79,6 +80,13 @@ inline constexpr double kUserW[10] = {0.0, w(0.002f), w(0.013f), w(0.042f), w(0.
                                       w(0.1f), w(0.12f), w(0.15f), w(0.18f), w(0.2f)};
 inline constexpr double kUserQ[10] = {0.0, 0.25, 0.5, 0.75, w(0.9f), 1.0, 1.0, 1.0, 1.0, 1.0};
 }  // namespace tip_shapes
+
+// The tip area of the uplift branches: a token 1e-4 in^2 (single precision, widened) in the run's area unit, so
+// that the tip bears next to nothing.
+inline constexpr double kUpliftTipSquareInches = static_cast<double>(1e-4f);
+constexpr double uplift_tip_area(int32_t unit_system) {
+  return square_inches_in_run_unit(unit_system, kUpliftTipSquareInches);
+}
 
 struct TipCurve {
   int32_t code = 0;

@@ -70,10 +70,10 @@ void record_cap_force(const RunContext& ctx, const CapVector& Fc, CapIterationOu
   }
 }
 
-bool part_converged(int iteration, const CaseControl& cc, double err, double inc, double tot, double max,
-                    double alt) {
-  return err <= cc.tol_cap || inc <= kConvergedFloor || tot <= kConvergedFloor ||
-         (iteration >= kLateIteration && (inc <= kLateConvergedFloor || tot <= kLateConvergedFloor)) ||
+bool part_converged(int iteration, const CaseControl& cc, const ConvergenceFloors& floor, double err, double inc,
+                    double tot, double max, double alt) {
+  return err <= cc.tol_cap || inc <= floor.early || tot <= floor.early ||
+         (iteration >= kLateIteration && (inc <= floor.late || tot <= floor.late)) ||
          (cc.max_test != 0 && max <= alt);
 }
 
@@ -663,8 +663,10 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         iteration_lines(ctx, iteration, n);
 
         if (iteration >= 2 &&
-            part_converged(iteration, cc, n.err_d, n.inc_d, n.tot_d, n.max_d, cc.alt_tol_deflection) &&
-            part_converged(iteration, cc, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation)) {
+            part_converged(iteration, cc, displacement_floors(ctx.options.unit_system), n.err_d, n.inc_d, n.tot_d,
+                           n.max_d, cc.alt_tol_deflection) &&
+            part_converged(iteration, cc, ConvergenceFloors{}, n.err_r, n.inc_r, n.tot_r, n.max_r,
+                           cc.alt_tol_rotation)) {
           end_flag = 1;
           add(Dstart, U);
           D = Dstart;

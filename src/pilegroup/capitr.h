@@ -5,8 +5,11 @@
 // the options ask for them. The cap system is K dU = -(P + F) (reactions on the cap, P + F = 0 at equilibrium).
 #pragma once
 
+#include <cstdint>
+
 #include "frame/run_context.h"
 #include "frame/status.h"
+#include "frame/units.h"
 #include "lateral/group_kernels.h"
 #include "pilegroup/cap_point.h"
 #include "pilegroup/cap_springs.h"
@@ -15,10 +18,19 @@ namespace quorl {
 
 // Largest fraction the loop may reach; a load abandoned below the minimum step sets the fraction to 1.1.
 inline constexpr double kAbandonedFraction = static_cast<double>(1.1f);
-// Floors of the convergence test (single-precision values, widened).
+// Floors of the convergence test on the increment's and the step sum's norms (single-precision values, widened),
+// the second from iteration kLateIteration on: inches for the displacement norms, radians for the rotation norms.
 inline constexpr double kConvergedFloor = static_cast<double>(1e-12f);
 inline constexpr double kLateConvergedFloor = static_cast<double>(1e-8f);
 inline constexpr int kLateIteration = 41;
+struct ConvergenceFloors {
+  double early = kConvergedFloor;
+  double late = kLateConvergedFloor;
+};
+// The displacement floors in the run's length unit; the rotation floors are ConvergenceFloors{}.
+constexpr ConvergenceFloors displacement_floors(int32_t unit_system) {
+  return {inches_in_run_unit(unit_system, kConvergedFloor), inches_in_run_unit(unit_system, kLateConvergedFloor)};
+}
 
 // What one load's iteration leaves for its outcome and reports.
 struct CapIterationOutcome {

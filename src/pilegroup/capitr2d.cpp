@@ -47,9 +47,9 @@ void trace_vectors(RunContext& ctx, std::initializer_list<std::pair<const char*,
   for (const auto& [name, v] : rows) trace_row(ctx, kRow, name, *v);
 }
 
-bool part_converged(const CaseControl& cc, double err, double inc, double tot, double max, double limit) {
-  return err <= cc.tol_cap || inc <= kCapConvergedFloor2D || tot <= kCapConvergedFloor2D ||
-         (cc.max_test != 0 && max <= limit);
+bool part_converged(const CaseControl& cc, double floor, double err, double inc, double tot, double max,
+                    double limit) {
+  return err <= cc.tol_cap || inc <= floor || tot <= floor || (cc.max_test != 0 && max <= limit);
 }
 
 }  // namespace
@@ -243,8 +243,10 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         n.err_r = n.tot_r != 0.0 ? n.inc_r / n.tot_r : n.inc_r;
         iteration_lines(ctx, iteration, n);
 
-        if (iteration >= 2 && part_converged(cc, n.err_d, n.inc_d, n.tot_d, n.max_d, cc.alt_tol_deflection) &&
-            part_converged(cc, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation)) {
+        if (iteration >= 2 &&
+            part_converged(cc, cap_displacement_floor_2d(ctx.options.unit_system), n.err_d, n.inc_d, n.tot_d,
+                           n.max_d, cc.alt_tol_deflection) &&
+            part_converged(cc, kCapConvergedFloor2D, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation)) {
           end_flag = 1;
           converged = tcur;
           carried_cap = out.cap;

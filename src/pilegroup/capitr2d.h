@@ -12,6 +12,7 @@
 
 #include "frame/run_context.h"
 #include "frame/status.h"
+#include "frame/units.h"
 #include "pilegroup/cap_passive2d.h"
 #include "pilegroup/cap_point2d.h"
 #include "pilegroup/cap_springs.h"
@@ -23,8 +24,12 @@ namespace quorl {
 inline constexpr double kCapStep2DEnglish = static_cast<double>(1e-5f);  // in
 inline constexpr double kCapStep2DSI = static_cast<double>(2.54e-7f);    // m
 inline constexpr double kCapRotationStep2D = static_cast<double>(1e-8f);  // rad
-// Floor of the convergence test on the increment and on the step's sum.
+// Floor of the convergence test on the increment's and the step sum's norms: inches for the displacement norm
+// (in the run's length unit), radians for the rotation.
 inline constexpr double kCapConvergedFloor2D = static_cast<double>(1e-10f);
+constexpr double cap_displacement_floor_2d(int32_t unit_system) {
+  return inches_in_run_unit(unit_system, kCapConvergedFloor2D);
+}
 // Below this the cap stiffness has no inverse.
 inline constexpr double kSingularDeterminant2D = 1e-14;
 

@@ -182,8 +182,37 @@ TEST_F(NodeLayout, HorizontalPileWithItsHeadInTheSoilEnds) {
   l.batter = std::acos(-1.0) / 2.0;
   set(l);
   ASSERT_EQ(node(), 0);
-  for (int i = 1; i <= 6; ++i) EXPECT_EQ(ctx_->arrays.nodes.depth(kRow, i), 4.0) << i;
+  // The depths stay at the head's within the roundings of cos(90 degrees).
+  for (int i = 1; i <= 6; ++i) EXPECT_DOUBLE_EQ(ctx_->arrays.nodes.depth(kRow, i), 4.0) << i;
   EXPECT_EQ(ctx_->arrays.nodes.coordinate(kRow, 6), 14.0);
+}
+
+// A node meant to lie on a layer top lies on it exactly and starts the lower layer, for piles whose increment
+// added up node by node misses the boundary (in metres mostly: 12.192 m over 30 increments reaches 6.096 m a
+// rounding short); and the tip lies exactly at head + L. In the last two the product itself misses by a rounding.
+TEST_F(NodeLayout, ANodeMeantOnALayerTopLiesOnItAndStartsTheLowerLayer) {
+  struct Case {
+    double head, length;
+    int increments;
+    double boundary;
+    int node;
+  };
+  const Case cases[] = {
+      {0.0, 480.0, 30, 240.0, 16},  // 40 ft in inches
+      {0.0, 12.192, 30, 6.096, 16},  // the same pile in metres
+      {0.0, 9.144, 30, 3.048, 11},    {0.0, 12.0, 30, 4.0, 11},     {0.0, 7.0, 70, 3.0, 31},
+      {0.0, 18.288, 60, 6.096, 21},   {0.0, 0.7, 7, 0.3, 4},        {0.3, 0.7, 7, 0.6, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.length << " in " << c.increments << ", boundary " << c.boundary);
+    set({"", c.head, c.length, c.increments, {c.head, c.boundary}, 2.0 * c.length, 0.0, 0, {}});
+    ASSERT_EQ(node(), 0);
+    EXPECT_EQ(ctx_->arrays.nodes.depth(kRow, c.node), c.boundary);
+    EXPECT_EQ(ctx_->arrays.nodes.coordinate(kRow, c.node), c.boundary);
+    EXPECT_EQ(ctx_->arrays.nodes.depth(kRow, c.increments + 1), c.head + c.length);
+    EXPECT_EQ(range(1), std::make_pair(1, c.node - 1));
+    EXPECT_EQ(range(2), std::make_pair(c.node, c.increments + 1));
+  }
 }
 
 // The group loops lay out many piles at once: each writes its own row, the shared increment is only read, and the

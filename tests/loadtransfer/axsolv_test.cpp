@@ -149,7 +149,7 @@ TEST(AxialSearch, ClosesWithinTheToleranceOfItsPassOrGivesUpAfterTwentySixPasses
   for (const Case& c : cases) {
     int walks = 0;
     const HeadTipPoint lo{c.target - 1.0, c.target - 1.0}, hi{c.target + 1.0, c.target + 1.0};
-    const TipSearchEnd end = search_tip_movement(c.target, 0.0, false, lo, hi, [&](double, double, double) {
+    const TipSearchEnd end = search_tip_movement(c.target, 0.0, false, lo, hi, {}, [&](double, double, double) {
       ++walks;
       PassHeads h;
       // Away from 0 the share is relative; at a target of 0 the miss is r itself.
@@ -163,7 +163,7 @@ TEST(AxialSearch, ClosesWithinTheToleranceOfItsPassOrGivesUpAfterTwentySixPasses
   }
   // A start beyond the curve makes one pass at the given tip movement, whatever it reaches.
   double tip = 0.0;
-  const TipSearchEnd single = search_tip_movement(5.0, -3.0, true, {}, {}, [&](double a, double d, double w) {
+  const TipSearchEnd single = search_tip_movement(5.0, -3.0, true, {}, {}, {}, [&](double a, double d, double w) {
     tip = w;
     EXPECT_EQ(a, 3.0);
     EXPECT_EQ(d, static_cast<double>(1e-6f));
@@ -185,7 +185,7 @@ TEST(AxialSearch, FirstPassStartsFromTheBracket) {
                         {{0.0, 1.0}, {4.0, 3.0}, 1.0, 1.5, static_cast<double>(1e-6f)},
                         {{1.0, 1.0}, {1.0, 3.0}, 1.0, 2.0, static_cast<double>(1e-6f)}};
   for (const Case& c : cases) {
-    (void)search_tip_movement(c.target, 0.0, false, c.lo, c.hi, [&](double a, double d, double w) {
+    (void)search_tip_movement(c.target, 0.0, false, c.lo, c.hi, {}, [&](double a, double d, double w) {
       EXPECT_DOUBLE_EQ(w, c.w);
       EXPECT_DOUBLE_EQ(a, c.w);
       EXPECT_DOUBLE_EQ(d, c.d);

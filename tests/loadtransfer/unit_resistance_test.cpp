@@ -87,6 +87,30 @@ TEST_F(Rules, PointAboveTheGroundHasNoResistanceAndNoAngle) {
   EXPECT_EQ(side(36.0, code), 5.0);  // a given side friction is used as it is
 }
 
+// At the ground (depth 0) a driven pile in clay takes the depth of 1 in below it: 0.0254 m in SI. The two soils
+// are one soil in the two unit systems (c / (d' gamma) = 250 in both), so the adhesion factor is the same.
+TEST_F(Rules, DrivenPileAtTheGroundTakesTheDepthOfOneInchInEitherUnitSystem) {
+  struct Case {
+    int units;
+    double weight, cohesion;
+  };
+  const double inch_si = f32(0.0254f);
+  const Case cases[] = {{1, 0.04, 10.0}, {2, 10.0, 250.0 * inch_si * 10.0}};
+  for (const Case& k : cases) {
+    units(k.units);
+    LayerValues soil;
+    soil.weight = k.weight;
+    soil.cohesion = k.cohesion;
+    layer(soil);
+    TypeValues t;
+    t.kind = 1;
+    type(t);
+    row(1);
+    int32_t code = 1;
+    EXPECT_NEAR(side(0.0, code), 0.5 / std::pow(250.0, 0.25) * k.cohesion, 1e-12 * k.cohesion) << k.units;
+  }
+}
+
 TEST_F(Rules, TipCapacityAndCurve) {
   struct Case {
     int kind, code;

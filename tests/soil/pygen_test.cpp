@@ -495,5 +495,72 @@ TEST_F(PyGenLayout, LowerLayerMatchesTheResistanceAboveTheHead) {
   expect_close(3.0 * kC * kB * he + a * he * he, X);
 }
 
+// One pile in soft clay over a stronger soft clay, given in inches and psi and again in metres and kPa converted
+// exactly: 24 ft in 10 increments with the layer boundary at 12 ft, on node 6. Added node by node, 7.3152 m / 10
+// falls a rounding short of 3.6576 m, which put the node in the upper layer in metres only. The node starts the
+// lower layer in both, and the lower layer's equivalent top depth and the springs are the same.
+TEST_F(PyGenLayout, ABoundaryNodeCountsInTheSameLayerInFeetAndInMetres) {
+  constexpr double kInch = 0.0254;             // m
+  constexpr double kPsi = 6.894757293168361;   // kPa
+  constexpr double kPci = kPsi / kInch;        // kN/m3
+  struct System {
+    int32_t unit_system;
+    double length, boundary, deepest, b, deflection, stress, weight;
+  };
+  const System systems[] = {{1, 288.0, 144.0, 576.0, 24.0, 0.1, 1.0, 1.0},
+                            {2, 7.3152, 3.6576, 14.6304, 0.6096, 0.1 * kInch, kPsi, kPci}};
+  constexpr int kIncrements = 10, kBoundaryNode = 6;
+  struct Result {
+    double he = 0.0;
+    std::vector<double> modulus;
+  };
+  std::vector<Result> results;
+  for (const System& u : systems) {
+    SCOPED_TRACE(u.unit_system);
+    RunContext& c = *ctx_;
+    c.options.unit_system = u.unit_system;
+    c.options.layered_soil_option = 1;
+    PileTypeSections& t = c.sections.type(kType);
+    t.length = t.bottom(1) = u.length;
+    t.increments = kIncrements;
+    t.diameter.top(1) = t.diameter.bottom(1) = u.b;
+    c.arrays.row.head_x(kRow) = c.arrays.row.head_level(kRow) = 0.0;
+    c.arrays.row.ground(kRow) = 0.0;
+    soil({Layer{1, 0.0, u.boundary, 5.0 * u.stress, 0.0, 0.0, 0.04 * u.weight, 0.01},
+          Layer{1, u.boundary, u.deepest, 10.0 * u.stress, 0.0, 0.0, 0.04 * u.weight, 0.01}});
+    for (int L = 1; L <= 2; ++L) {
+      layer_resistance(c.arrays.layer_nodes, kRow, L) = 0.0;
+      equivalent_top(c.arrays.layer_nodes, kRow, L) = 0.0;
+    }
+    set_node_constants(c);
+    NodeWrites nw = node_writes(c, LogSink(c.files));
+    Status status = 0;
+    NODE(c, nw, kRow, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(c.arrays.nodes.depth(kRow, kBoundaryNode), u.boundary);
+    EXPECT_EQ(c.arrays.layer_nodes.first_node(kRow, 2), kBoundaryNode);
+    EXPECT_EQ(c.arrays.layer_nodes.last_node(kRow, 1), kBoundaryNode - 1);
+    deflection_.fill(u.deflection);
+    modulus_.fill(-1.0);
+    LogSink sink(c.files);
+    PyWrites out = py_writes(c, sink);
+    PYGEN(c, out, kType, status, kRow, kRow, nodes());
+    ASSERT_EQ(status, 0);
+    Result r;
+    r.he = equivalent_top(c.arrays.layer_nodes, kRow, 2) / (u.unit_system == 1 ? 1.0 : kInch);
+    for (int k = 1; k <= kIncrements + 1; ++k) {
+      const double m = modulus_[static_cast<std::size_t>(k - 1)];
+      r.modulus.push_back(m < 0.0 ? m : m / u.stress);  // -1: a node the criterion does not reach
+    }
+    results.push_back(r);
+  }
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_GT(results[0].he, 0.0);
+  EXPECT_NEAR(results[1].he, results[0].he, 1e-6 * results[0].he);
+  for (std::size_t k = 0; k < results[0].modulus.size(); ++k) {
+    EXPECT_NEAR(results[1].modulus[k], results[0].modulus[k], 1e-6 * std::fabs(results[0].modulus[k])) << k + 1;
+  }
+}
+
 }  // namespace
 }  // namespace quorl::test
