@@ -18,8 +18,8 @@
 #include "frame/channels.h"
 #include "frame/workarrays.h"
 #include "input/labels.h"
+#include "lateral/group_kernels.h"
 #include "pilegroup/fvec2d.h"
-#include "pilegroup/group_kernels.h"
 
 namespace {
 

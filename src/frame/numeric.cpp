@@ -188,6 +188,10 @@ int NTHRD2D(int setting, int processors_available, int& case_max, int& run_max, 
   return n;
 }
 
+int NTHRD(int setting, int processors_available, int& case_max, int& run_max, int items, int report_flag) {
+  return NTHRD2D(setting, processors_available, case_max, run_max, items, report_flag);
+}
+
 void BEAMK(double ei, double ea, double l, double p, int flag, Array2<double, 6, 6>& k) {
   k.fill(0.0);
   const double a = ea / l;

@@ -1,7 +1,7 @@
 // Small numeric routines shared by the cap iteration, the pile transformations, the result envelopes and the
 // p-y criteria. Matrices passed as pointers are stored column by column with 1-based element (i, j) at
 // [(i-1) + (j-1)*ld], ld being the leading dimension. All routines are reentrant and may run inside parallel
-// regions, except NTHRD2D, which updates the run's thread maxima and belongs before the region.
+// regions, except NTHRD2D and NTHRD, which update the run's thread maxima and belong before the region.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,10 @@ int thread_count(int setting, int processors, int items, int report_flag);
 // count the progress and timing lines print). Raises the case and run thread maxima to it. The caller passes the
 // count to its region (num_threads); the process-wide default of the host is left alone.
 int NTHRD2D(int setting, int processors_available, int& case_max, int& run_max, int items, int report_flag);
+
+// The same for a three-dimensional region: the thread count of the next parallel region over `items` pile rows
+// (report_flag 1: a report region, at most two threads), raising the case and run thread maxima to it.
+int NTHRD(int setting, int processors_available, int& case_max, int& run_max, int items, int report_flag);
 
 // Stiffness matrix of a plane beam-column element: degrees of freedom axial displacement, transverse
 // displacement, rotation at end 1, then at end 2. With flag 1 the geometric terms of the axial load p

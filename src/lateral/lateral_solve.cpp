@@ -10,7 +10,7 @@
 #include "lateral/eipile.h"
 #include "lateral/llp_iteration.h"
 #include "lateral/node_loads.h"
-#include "pilegroup/pile_loads.h"
+#include "lateral/pile_loads.h"
 #include "soil/py_multipliers.h"
 #include "soil/py_prepared.h"
 

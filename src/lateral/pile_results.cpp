@@ -5,9 +5,9 @@
 #include "frame/check.h"
 #include "frame/numeric.h"
 #include "input/section_lookup.h"
+#include "lateral/envelopes.h"
 #include "lateral/node_loads.h"
-#include "pilegroup/piletrn.h"
-#include "reports/envelopes.h"
+#include "lateral/piletrn.h"
 #include "soil/soil_lookup.h"
 
 namespace quorl {

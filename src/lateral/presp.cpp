@@ -1,7 +1,7 @@
 #include "lateral/presp.h"
 
 #include "frame/numeric.h"
-#include "pilegroup/piletrn.h"
+#include "lateral/piletrn.h"
 
 namespace quorl {
 

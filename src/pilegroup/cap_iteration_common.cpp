@@ -7,15 +7,11 @@
 #include "frame/channels.h"
 #include "frame/row_log.h"
 #include "frame/writers.h"
-#include "pilegroup/point_files.h"
-#include "pilegroup/status_file.h"
+#include "reports/point_files.h"
+#include "reports/runtime_lines.h"
+#include "reports/status_file.h"
 
 namespace quorl {
-
-void runtime_line(RunContext& ctx, const Layout& layout, std::initializer_list<FmtArg> args) {
-  LogSink(ctx.files).record(kRuntimeFile, layout, args);
-  ctx.files.flush(kRuntimeFile);
-}
 
 void not_achieved_lines(RunContext& ctx, bool always) {
   static const Layout kStep("(/,4X,'   N:',I5,'  FACTOR :',F10.4)");
@@ -186,52 +182,6 @@ void iteration_lines(RunContext& ctx, int iteration, const IterationNorms& n) {
   runtime_line(ctx, kErrDsp, {n.err_d, n.inc_d, n.tot_d});
   runtime_line(ctx, kErrRot, {n.err_r, n.inc_r, n.tot_r});
   if (ctx.case_control.max_test != 0) runtime_line(ctx, kMax, {n.max_d, n.max_r});
-}
-
-void trace_head(RunContext& ctx, int iteration) {
-  if (!ctx.files.is_open(kTraceFile)) return;
-  const LogSink log(ctx.files);
-  log.list(kTraceFile, {});
-  log.list(kTraceFile, {iteration});
-}
-
-void reduction_factor_table(RunContext& ctx, bool two_dimensional) {
-  static const Layout kHead(
-      "(/,7X,'REDUCTION FACTORS FOR CLOSELY-SPACED PILE',1X,'GROUPS, COMBINED Y AND Z DIRECTIONS')");
-  static const Layout kHead2D("(/,7X,'REDUCTION FACTORS FOR CLOSELY-SPACED PILE',1X,'GROUPS')");
-  static const Layout kDefined("(7X,'USING A PREDEFINED MOVEMENT',7X,33X)");
-  static const Layout kCapMovement(
-      "(7X,'ESTIMATED USING MOVEMENT IN',1X,'THE DIRECTION OF PILE CAP DISPLACEMENTS',/,7X,33X)");
-  static const Layout kColumns("(7X,'     GROUP NO     P-FACTOR     Y-FACTOR        ',/)");
-  static const Layout kDetailed("(7X,'*REDUCTION FACTORS FOR CLOSELY-SPACED PILE*')");
-  const int32_t option = ctx.options.reduction_factor_option;
-  if (option <= 0) return;
-  const LogSink log(ctx.files);
-  FileLayer& f = ctx.files;
-  const ReductionFactors& rf = ctx.arrays.reduction;
-  for (int channel : {kResultsFile, kSummaryFile}) {
-    log.record(channel, two_dimensional ? kHead2D : kHead);
-    log.record(channel, option == 3 || option == 4 ? kDefined : kCapMovement);
-    log.record(channel, kColumns);
-  }
-  log.record(kDetailedResultsFile, kDetailed);
-  for (int r = 1; r <= ctx.options.pile_rows; ++r) {
-    for (int channel : {kResultsFile, kSummaryFile}) {
-      WRBLNK(f, channel, 12);
-      WRINT(f, channel, 5, r);
-      WRBLNK(f, channel, 5);
-      WRREAL(f, channel, 12, 4, rf.p_y(r));
-      WRBLNK(f, channel, 1);
-      WRREAL(f, channel, 12, 4, rf.y_y(r));
-      WREOL(f, channel);
-    }
-    WRINT(f, kDetailedResultsFile, 10, r);
-    WRBLNK(f, kDetailedResultsFile, 4);
-    WRREAL(f, kDetailedResultsFile, 18, 8, rf.p_y(r));
-    WRBLNK(f, kDetailedResultsFile, 4);
-    WRREAL(f, kDetailedResultsFile, 18, 8, rf.y_y(r));
-    WREOL(f, kDetailedResultsFile);
-  }
 }
 
 }  // namespace quorl

@@ -1,24 +1,18 @@
-// What the cap iterations of both models write and do alike between their force evaluations: the runtime lines
-// they flush as they go, the warning of a load abandoned below the minimum step, the warning of a singular cap
-// stiffness, and the working soil movement of a load step.
+// What the cap iterations of both models write and do alike between their force evaluations: the warning of a
+// load abandoned below the minimum step, the warning of a singular cap stiffness, the outcome lines of a load,
+// the runtime lines of the iterations, and the working soil movement of a load step. The single runtime and
+// trace records they are made of, and the reduction-factor table, are the reports'.
 #pragma once
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <span>
-#include <utility>
 
-#include "frame/format.h"
-#include "frame/channels.h"
 #include "frame/run_context.h"
 
 namespace quorl {
-
-// One record to the runtime file, flushed so that the log on disk follows the run.
-void runtime_line(RunContext& ctx, const Layout& layout, std::initializer_list<FmtArg> args = {});
 
 // The warning of a load abandoned below the minimum step, chosen by the pile warning code (1 no closure, 5 p-y
 // curves too short, 2 none, any other the iteration limit): to the runtime file, and to the results file for a
@@ -61,10 +55,6 @@ void carried_outcome(RunContext& ctx, double converged);
 // an infinite error otherwise.
 double target_error(double computed, double target);
 
-// The combined p- and y-multipliers of every pile row after a load, when a reduction-factor option asks for
-// them: on the results, summary and detailed files.
-void reduction_factor_table(RunContext& ctx, bool two_dimensional);
-
 // The working soil movement of a load step: the case's movement table times the load fraction.
 void scale_soil_movement(RunContext& ctx, double tcur);
 
@@ -90,30 +80,6 @@ void limit_coupling(std::array<double, N * N>& K) {
       const double cap = 0.5 * std::abs(K[i + N * i]);
       if (std::abs(K[i + N * j]) > cap) K[i + N * j] = K[j + N * i] = std::copysign(cap, K[i + N * j]);
     }
-  }
-}
-
-// The trace file of the iterations, written only while it is connected. The head of an iteration: an empty
-// list-directed record, then one with the iteration number.
-void trace_head(RunContext& ctx, int iteration);
-
-// One record of the trace: a head item (a name or a row number) and the N values of v, in the given layout.
-template <std::size_t N>
-void trace_row(RunContext& ctx, const Layout& layout, FmtArg head, const std::array<double, N>& v) {
-  const auto args = [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<FmtArg, N + 1>{head, FmtArg(v[I])...};
-  }(std::make_index_sequence<N>{});
-  write_record(ctx.files, kTraceFile, layout, std::span<const FmtArg>(args));
-}
-
-// The rows of an N x N matrix stored by columns, each headed by its number.
-template <std::size_t N>
-void trace_rows(RunContext& ctx, const Layout& layout, const std::array<double, N * N>& M) {
-  if (!ctx.files.is_open(kTraceFile)) return;
-  for (std::size_t r = 0; r < N; ++r) {
-    std::array<double, N> row{};
-    for (std::size_t c = 0; c < N; ++c) row[c] = M[r + N * c];
-    trace_row(ctx, layout, static_cast<int32_t>(r + 1), row);
   }
 }
 

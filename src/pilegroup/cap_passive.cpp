@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pilegroup/cap_differences.h"
+#include "lateral/cap_differences.h"
 
 namespace quorl {
 

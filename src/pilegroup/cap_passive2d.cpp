@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "frame/check.h"
-#include "pilegroup/cap_differences.h"
+#include "lateral/cap_differences.h"
 #include "pilegroup/cap_passive.h"
 
 namespace quorl {

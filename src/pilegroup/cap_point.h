@@ -16,7 +16,7 @@
 #include <string>
 
 #include "frame/unit_labels.h"
-#include "pilegroup/group_kernels.h"
+#include "lateral/group_kernels.h"
 
 namespace quorl {
 

@@ -5,7 +5,7 @@
 #include "frame/channels.h"
 #include "frame/format.h"
 #include "frame/row_log.h"
-#include "pilegroup/cap_differences.h"
+#include "lateral/cap_differences.h"
 #include "pilegroup/fvec2d.h"
 #include "soil/py_multipliers.h"
 #include "soil/pygen.h"

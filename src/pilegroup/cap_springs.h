@@ -16,7 +16,7 @@
 #include "frame/capacities.h"
 #include "frame/run_context.h"
 #include "frame/status.h"
-#include "pilegroup/group_kernels.h"
+#include "lateral/group_kernels.h"
 
 namespace quorl {
 

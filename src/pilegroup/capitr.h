@@ -10,9 +10,9 @@
 #include "frame/run_context.h"
 #include "frame/status.h"
 #include "frame/units.h"
+#include "lateral/group_kernels.h"
 #include "pilegroup/cap_point.h"
 #include "pilegroup/cap_springs.h"
-#include "pilegroup/group_kernels.h"
 
 namespace quorl {
 

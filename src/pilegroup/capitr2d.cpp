@@ -8,10 +8,11 @@
 #include "frame/format.h"
 #include "frame/numeric.h"
 #include "frame/row_log.h"
-#include "pilegroup/cap_differences.h"
+#include "lateral/cap_differences.h"
 #include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/capitr.h"
 #include "pilegroup/progress_files.h"
+#include "reports/runtime_lines.h"
 
 namespace quorl {
 

@@ -5,7 +5,7 @@
 #include "frame/run_context.h"
 #include "frame/files.h"
 #include "frame/unit_labels.h"
-#include "pilegroup/piletrn.h"
+#include "lateral/piletrn.h"
 
 namespace quorl {
 

@@ -1,6 +1,6 @@
 #include "pilegroup/case_points.h"
 
-#include "pilegroup/target_control.h"
+#include "pilegroup/target_search.h"
 
 namespace quorl {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "frame/run_context.h"
-#include "pilegroup/group_kernels.h"
+#include "lateral/group_kernels.h"
 
 namespace quorl {
 

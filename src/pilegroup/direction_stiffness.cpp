@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "frame/numeric.h"
-#include "pilegroup/cap_differences.h"
+#include "lateral/cap_differences.h"
 #include "soil/reduction_factors.h"
 
 namespace quorl {

@@ -10,7 +10,7 @@
 
 #include "frame/run_context.h"
 #include "frame/status.h"
-#include "pilegroup/group_kernels.h"
+#include "lateral/group_kernels.h"
 
 namespace quorl {
 

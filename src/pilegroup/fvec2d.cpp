@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "lateral/axresp.h"
+#include "lateral/group_loop.h"
 #include "lateral/llp2d.h"
 #include "lateral/node.h"
-#include "pilegroup/group_loop.h"
 
 namespace quorl {
 

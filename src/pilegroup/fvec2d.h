@@ -16,8 +16,8 @@
 
 #include "frame/run_context.h"
 #include "frame/status.h"
-#include "pilegroup/group_kernels.h"
-#include "pilegroup/piletrn.h"
+#include "lateral/group_kernels.h"
+#include "lateral/piletrn.h"
 
 namespace quorl {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "frame/run_context.h"
-#include "pilegroup/piletrn.h"
+#include "lateral/piletrn.h"
 
 namespace quorl {
 

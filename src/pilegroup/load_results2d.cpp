@@ -7,16 +7,18 @@
 #include "frame/row_log.h"
 #include "frame/units.h"
 #include "frame/writers.h"
+#include "lateral/envelopes.h"
 #include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/cap_point2d.h"
 #include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/fvec2d.h"
-#include "pilegroup/point_files.h"
-#include "pilegroup/status_file.h"
-#include "reports/envelopes.h"
 #include "reports/envewr.h"
 #include "reports/pile_top_scratch.h"
+#include "reports/point_files.h"
 #include "reports/pushover_report.h"
+#include "reports/reduction_factor_table.h"
+#include "reports/runtime_lines.h"
+#include "reports/status_file.h"
 
 namespace quorl {
 

@@ -1,13 +1,13 @@
 #include "plate/capslab.h"
 
 #include "frame/format.h"
-#include "pilegroup/status_file.h"
 #include "plate/element_loop.h"
 #include "plate/plate_analysis.h"
 #include "plate/plate_names.h"
 #include "plate/slabfil.h"
 #include "plate/slabrun.h"
 #include "reports/envewr.h"
+#include "reports/status_file.h"
 
 namespace quorl {
 

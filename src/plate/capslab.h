@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/run_context.h"
-#include "pilegroup/group_kernels.h"
+#include "lateral/group_kernels.h"
 
 namespace quorl {
 

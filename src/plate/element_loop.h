@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame/run_context.h"
-#include "pilegroup/group_kernels.h"
+#include "lateral/group_kernels.h"
 #include "plate/plate_analysis.h"
 
 namespace quorl {

@@ -15,14 +15,13 @@
 #include "frame/units.h"
 #include "frame/writers.h"
 #include "frame/numeric.h"
-#include "pilegroup/cap_iteration_common.h"
-#include "pilegroup/group_kernels.h"
-#include "pilegroup/status_file.h"
-#include "reports/envelopes.h"
+#include "lateral/envelopes.h"
 #include "reports/hinge_tables.h"
 #include "reports/pile_top_scratch.h"
 #include "reports/pile_top_tables.h"
 #include "reports/result_columns.h"
+#include "reports/runtime_lines.h"
+#include "reports/status_file.h"
 
 namespace quorl {
 

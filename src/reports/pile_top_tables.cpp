@@ -9,8 +9,8 @@
 #include "frame/check.h"
 #include "frame/format.h"
 #include "frame/writers.h"
-#include "pilegroup/cap_iteration_common.h"
 #include "reports/pile_top_scratch.h"
+#include "reports/runtime_lines.h"
 
 namespace quorl {
 

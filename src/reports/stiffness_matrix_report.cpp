@@ -12,8 +12,8 @@
 #include "frame/numeric.h"
 #include "frame/units.h"
 #include "frame/writers.h"
-#include "pilegroup/point_files.h"
 #include "reports/dof_units.h"
+#include "reports/point_files.h"
 #include "reports/stiffness_reports.h"
 
 namespace quorl {

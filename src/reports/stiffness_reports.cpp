@@ -13,9 +13,9 @@
 #include "frame/format.h"
 #include "frame/units.h"
 #include "frame/writers.h"
-#include "pilegroup/point_files.h"
-#include "pilegroup/status_file.h"
 #include "reports/dof_units.h"
+#include "reports/point_files.h"
+#include "reports/status_file.h"
 
 namespace quorl {
 

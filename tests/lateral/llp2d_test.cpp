@@ -22,10 +22,10 @@
 #include "frame/channels.h"
 #include "frame/pile_call.h"
 #include "frame/row_log.h"
+#include "lateral/envelopes.h"
 #include "lateral/llp2d.h"
 #include "lateral/llp3d.h"
 #include "lateral/subgrade_fixture.h"
-#include "reports/envelopes.h"
 
 namespace quorl {
 namespace {

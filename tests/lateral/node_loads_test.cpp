@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "frame/workarrays.h"
-#include "pilegroup/pile_loads.h"
-#include "pilegroup/piletrn.h"
+#include "lateral/pile_loads.h"
+#include "lateral/piletrn.h"
 
 namespace quorl {
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "frame/workarrays.h"
-#include "reports/envelopes.h"
+#include "lateral/envelopes.h"
 
 namespace quorl {
 namespace {

@@ -18,8 +18,8 @@
 #include "frame/channels.h"
 #include "frame/pile_call.h"
 #include "frame/row_log.h"
+#include "lateral/envelopes.h"
 #include "lateral/presp.h"
-#include "reports/envelopes.h"
 #include "lateral/subgrade_fixture.h"
 
 namespace quorl {

@@ -11,7 +11,7 @@
 
 #include "frame/workarrays.h"
 #include "input/case_loads.h"
-#include "pilegroup/piletrn.h"
+#include "lateral/piletrn.h"
 
 namespace quorl {
 namespace {

@@ -13,7 +13,7 @@
 #include "frame/channels.h"
 #include "frame/workarrays.h"
 #include "input/labels.h"
-#include "reports/envelopes.h"
+#include "lateral/envelopes.h"
 #include "reports/envewr.h"
 #include "support/test_support.h"
 

@@ -14,7 +14,7 @@
 #include "frame/channels.h"
 #include "frame/workarrays.h"
 #include "input/labels.h"
-#include "reports/envelopes.h"
+#include "lateral/envelopes.h"
 #include "support/test_support.h"
 
 namespace quorl {

@@ -15,7 +15,7 @@
 
 #include "frame/channels.h"
 #include "input/labels.h"
-#include "pilegroup/point_files.h"
+#include "reports/point_files.h"
 #include "support/test_support.h"
 
 namespace quorl {

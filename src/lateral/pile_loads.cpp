@@ -1,4 +1,4 @@
-#include "pilegroup/pile_loads.h"
+#include "lateral/pile_loads.h"
 
 #include <algorithm>
 #include <cmath>

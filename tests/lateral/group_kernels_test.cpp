@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "frame/channels.h"
+#include "lateral/group_kernels.h"
 #include "lateral/subgrade_fixture.h"
-#include "pilegroup/group_kernels.h"
 
 namespace quorl {
 namespace {
@@ -399,25 +399,6 @@ TEST(FDSTEP, StepsForTheFlagTheIterationAndThePreviousIncrement) {
     FDSTEP(c.dU, h_t, h_r, c.fixed_step, c.iteration);
     EXPECT_EQ(h_t, c.h_t) << c.what;
     EXPECT_EQ(h_r, c.h_r) << c.what;
-  }
-}
-
-TEST(NTHRD, RuleAndMaximaOverASequenceOfLoops) {
-  struct Case {
-    int processors, setting, items, report, threads, case_max, run_max;
-  };
-  // The maxima carry from one call to the next and never come down.
-  const Case cases[] = {
-      {1, 0, 100, 0, 1, 1, 1},  {2, 0, 100, 0, 1, 1, 1}, {3, 0, 100, 0, 2, 2, 2},  {4, 0, 100, 0, 2, 2, 2},
-      {8, 0, 3, 0, 3, 3, 3},    {8, 0, 100, 0, 6, 6, 6}, {8, 12, 5, 0, 5, 6, 6},   {8, 12, 100, 0, 8, 8, 8},
-      {8, 0, 100, 1, 2, 8, 8},  {8, 1, 100, 0, 1, 8, 8},
-  };
-  int case_max = 1, run_max = 1;
-  for (const Case& c : cases) {
-    const int n = NTHRD(c.setting, c.processors, case_max, run_max, c.items, c.report);
-    EXPECT_EQ(n, c.threads) << c.processors << " " << c.setting << " " << c.items << " " << c.report;
-    EXPECT_EQ(case_max, c.case_max);
-    EXPECT_EQ(run_max, c.run_max);
   }
 }
 

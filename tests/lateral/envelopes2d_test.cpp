@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "reports/envelopes.h"
+#include "lateral/envelopes.h"
 
 namespace quorl {
 namespace {

@@ -1,7 +1,7 @@
 // The group kernels of the three-dimensional cap iteration: the force vector F that the pile rows exert on the cap
 // at its origin (FVEC), the group tangent stiffness K = dF/dU (STIFF) from each row's stiffness by central
-// differences (PSTIFF), the step rule of every numerical stiffness of the group (FDSTEP), and the thread rule of
-// the group's parallel loops (NTHRD).
+// differences (PSTIFF), and the step rule of every numerical stiffness of the group (FDSTEP). The thread rule of
+// the group's parallel loops (NTHRD) is the frame's, beside the two-dimensional one.
 //
 // Sign: F holds the reactions of the piles on the cap, so P + F = 0 at equilibrium and K carries the same sign
 // (a stiff pile gives negative diagonal terms); the cap iteration solves K dU = -(P + F).
@@ -21,17 +21,12 @@
 #include "frame/row_log.h"
 #include "frame/run_context.h"
 #include "frame/status.h"
+#include "lateral/piletrn.h"
 #include "lateral/presp.h"
-#include "pilegroup/piletrn.h"
 
 namespace quorl {
 
 using CapVector = std::array<double, 6>;  // along X (vertical), Y, Z; about X, Y, Z
-
-// Thread count of the next parallel region over `items` pile rows (report_flag 1: a report region, at most two
-// threads), for the processor count the run read at its start; raises the case and run thread maxima to it.
-// The same rule as the two-dimensional regions.
-int NTHRD(int setting, int processors_available, int& case_max, int& run_max, int items, int report_flag);
 
 // Base difference steps: a translation of 1e-7 in (in inches, or its length in metres) and a rotation of 1e-11
 // rad, at the single-precision values they have always had.

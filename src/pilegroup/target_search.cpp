@@ -1,4 +1,4 @@
-#include "pilegroup/target_control.h"
+#include "pilegroup/target_search.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "pilegroup/group_kernels.h"
+#include "lateral/group_kernels.h"
 
 namespace quorl {
 

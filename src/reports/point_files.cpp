@@ -1,4 +1,4 @@
-#include "pilegroup/point_files.h"
+#include "reports/point_files.h"
 
 #include <algorithm>
 #include <array>

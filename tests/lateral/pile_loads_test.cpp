@@ -1,6 +1,6 @@
 // Distributed loads and soil movement of a case laid on the pile rows, the axial resultants, the combinations,
 // the clears, and the input soil-movement profile scaled per case and resolved per row.
-#include "pilegroup/pile_loads.h"
+#include "lateral/pile_loads.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frame/workarrays.h"
-#include "pilegroup/piletrn.h"
+#include "lateral/piletrn.h"
 
 namespace quorl {
 namespace {

@@ -1,4 +1,4 @@
-#include "pilegroup/status_file.h"
+#include "reports/status_file.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The status file: every line of the log of the analysed loads, in the order a run with cases, points,
 // combinations and envelopes writes them.
-#include "pilegroup/status_file.h"
+#include "reports/status_file.h"
 
 #include <gtest/gtest.h>
 

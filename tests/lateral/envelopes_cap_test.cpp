@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "reports/envelopes.h"
+#include "lateral/envelopes.h"
 
 namespace quorl {
 namespace {

@@ -1,6 +1,6 @@
 // The records of the point files of a stiffness estimation: their layout, the records of a level carried, not
 // converged or skipped, and the round trip through the reader the table and matrix writers use.
-#include "pilegroup/point_files.h"
+#include "reports/point_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The target-deflection search: the factor rule over the trials so far, the target data of a case, and the
 // sequence of factors of the points of a case.
-#include "pilegroup/target_control.h"
+#include "pilegroup/target_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pilegroup/group_kernels.h"
+#include "lateral/group_kernels.h"
 
 #include <omp.h>
 
@@ -7,15 +7,11 @@
 #include <new>
 
 #include "frame/numeric.h"
+#include "lateral/cap_differences.h"
+#include "lateral/group_loop.h"
 #include "lateral/node.h"
-#include "pilegroup/cap_differences.h"
-#include "pilegroup/group_loop.h"
 
 namespace quorl {
-
-int NTHRD(int setting, int processors_available, int& case_max, int& run_max, int items, int report_flag) {
-  return NTHRD2D(setting, processors_available, case_max, run_max, items, report_flag);
-}
 
 double base_translation_step(int unit_system) {
   return unit_system == 2 ? kTranslationStepSI : kTranslationStepEnglish;

@@ -8,7 +8,7 @@
 
 #include "frame/run_context.h"
 #include "frame/workarrays.h"
-#include "pilegroup/piletrn.h"
+#include "lateral/piletrn.h"
 
 namespace quorl {
 namespace {

@@ -1,6 +1,6 @@
 // The envelope rule of the pile-top and node recorders: the first load of a series sets both bounds, later loads
 // widen them, the current values are always the last load's, and nothing outside the row's nodes 4..last moves.
-#include "reports/envelopes.h"
+#include "lateral/envelopes.h"
 
 #include <gtest/gtest.h>
 

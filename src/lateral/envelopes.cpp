@@ -1,4 +1,4 @@
-#include "reports/envelopes.h"
+#include "lateral/envelopes.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "pilegroup/piletrn.h"
+#include "lateral/piletrn.h"
 
 #include <cmath>
 

@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "frame/numeric.h"
 #include "frame/run_context.h"
 #include "frame/status.h"
-#include "pilegroup/group_kernels.h"
+#include "lateral/group_kernels.h"
 
 namespace quorl {
 

@@ -1,0 +1,4 @@
+#pragma once
+#include <vector>
+#include "frame/table.h"
+#  include "lateral/solver.h"

@@ -1,0 +1,4 @@
+#pragma once
+#include "frame/records.h"
+#include "gtest/gtest.h"
+#include "quorl.h"
