@@ -147,6 +147,26 @@ void abandon_warning(RunContext& ctx, int32_t code) {
   ctx.files.flush(kRuntimeFile);
 }
 
+void retry_or_abandon(RunContext& ctx, LoadStepping s, double min_increment, double abandoned_fraction,
+                      int32_t pile_warning) {
+  s.dtcur *= 0.5;
+  if (s.pinned) {
+    while (s.dtcur >= min_increment && s.converged + s.dtcur >= s.tcur) s.dtcur *= 0.5;
+  }
+  if (!(s.dtcur >= min_increment)) {
+    abandon_warning(ctx, pile_warning);
+    s.tcur = abandoned_fraction;
+    return;
+  }
+  if (s.pinned) {
+    s.tcur = s.converged + s.dtcur;
+    s.pinned = false;
+  } else {
+    s.tcur -= s.dtcur;
+  }
+  --s.step;
+}
+
 void singular_warning(RunContext& ctx) {
   static const Layout kResults("(5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
   static const Layout kRuntime("(/,/,5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");

@@ -19,6 +19,23 @@ namespace quorl {
 // plain load (not a stiffness estimation, not a pushover step).
 void abandon_warning(RunContext& ctx, int32_t code);
 
+// The load steps of a cap iteration: the fraction of the load tried, the step that led to it, the last converged
+// fraction, and whether the step was cut short to end at the full load.
+struct LoadStepping {
+  double& tcur;
+  double& dtcur;
+  double converged;
+  bool& pinned;
+  int& step;
+};
+
+// After a failed attempt the step is halved and retried from the last converged fraction; after a step cut short
+// to end at the full load, the halved step goes on halving until the retry lies below the fraction that failed.
+// Below the minimum step the load is abandoned: its warning (by the pile warning code) and the fraction beyond
+// the load that ends the steps.
+void retry_or_abandon(RunContext& ctx, LoadStepping s, double min_increment, double abandoned_fraction,
+                      int32_t pile_warning);
+
 // "DETERMINANT OF STIFFNESS MATRIX IS ZERO" to the results and the runtime file.
 void singular_warning(RunContext& ctx);
 

@@ -512,30 +512,14 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   bool pinned = false;  // the step was cut short to end at the full load
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   std::array<double, 3> carried_cap{};
-  // The load is abandoned, or the step halved, after a failed attempt. The retry starts from the last converged
-  // fraction; after a step cut short to end at the full load, the halved step goes on halving until the retry
-  // lies below the fraction that failed.
+  // The load is abandoned, or the step halved, after a failed attempt.
   auto halve = [&]() {
-    dtcur *= 0.5;
-    if (pinned) {
-      while (dtcur >= cc.min_increment && converged + dtcur >= tcur) dtcur *= 0.5;
-    }
     D = Dstart;
     cur12 = start12;
     iteration = limit;
     end_flag = -1;
-    if (dtcur >= cc.min_increment) {
-      if (pinned) {
-        tcur = converged + dtcur;
-        pinned = false;
-      } else {
-        tcur -= dtcur;
-      }
-      --step;
-    } else {
-      abandon_warning(ctx, rs.lateral_warning.load());
-      tcur = kAbandonedFraction;
-    }
+    retry_or_abandon(ctx, {tcur, dtcur, converged, pinned, step}, cc.min_increment, kAbandonedFraction,
+                     rs.lateral_warning.load());
     write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
   };
 

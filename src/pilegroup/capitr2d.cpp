@@ -109,27 +109,12 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   CapResistance2D carried_cap{};
   // A failed attempt: the step is retried at half its length from the last converged fraction, or the load is
-  // abandoned. After a step cut short to end at the full load, the halved step goes on halving until the retry
-  // lies below the fraction that failed.
+  // abandoned.
   const auto halve = [&]() {
-    dtcur *= 0.5;
-    if (pinned) {
-      while (dtcur >= cc.min_increment && converged + dtcur >= tcur) dtcur *= 0.5;
-    }
     D = Dstart;
     end_flag = -1;
-    if (dtcur >= cc.min_increment) {
-      if (pinned) {
-        tcur = converged + dtcur;
-        pinned = false;
-      } else {
-        tcur -= dtcur;
-      }
-      --step;
-    } else {
-      abandon_warning(ctx, rs.lateral_warning.load());
-      tcur = kAbandonedFraction;
-    }
+    retry_or_abandon(ctx, {tcur, dtcur, converged, pinned, step}, cc.min_increment, kAbandonedFraction,
+                     rs.lateral_warning.load());
   };
   const auto rows_failed = [&rs]() {
     const int32_t code = rs.lateral_warning.load();
