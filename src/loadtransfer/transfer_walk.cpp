@@ -33,7 +33,9 @@ void fill_section_pairs(const PileTypeSections& p, SectionStiffness stiffness, A
 
 namespace {
 
-// Value and slope of node curve k at movement v: the straight stretch that holds v, flat beyond the last point.
+// Value of node curve k at movement v, and with kSlope its slope: the straight stretch that holds v, flat beyond
+// the last point.
+template <bool kSlope>
 CurvePoint curve_point(const AxialTransferWork& w, int k, double v) {
   const int n = std::min<int>(w.points(k), kTransferCurvePoints);
   for (int p = 2; p <= n; ++p) {
@@ -42,22 +44,25 @@ CurvePoint curve_point(const AxialTransferWork& w, int k, double v) {
       const double w0 = w.movement(k, p - 1);
       const double t0 = w.resistance(k, p - 1);
       const double t1 = w.resistance(k, p);
-      return {t0 + (t1 - t0) * (v - w0) / (w1 - w0), (t1 - t0) / (w1 - w0)};
+      if constexpr (kSlope) {
+        return {t0 + (t1 - t0) * (v - w0) / (w1 - w0), (t1 - t0) / (w1 - w0)};
+      } else {
+        return {t0 + (t1 - t0) * (v - w0) / (w1 - w0), 0.0};
+      }
     }
   }
   return {w.resistance(k, n), 0.0};
 }
 
-}  // namespace
-
-CurvePoint side_point(const AxialTransferWork& w, double zm, double v) {
+template <bool kSlope>
+CurvePoint side_lookup(const AxialTransferWork& w, double zm, double v) {
   const int last = w.nodes;
   // The first depth entry at or below zm. Beyond entry 1 the entries do not fall where it matters: entry 2 is
   // either the next node or, like entry 1, the ground depth, and the nodes after it descend, so whether an
   // entry reaches zm changes once along 2..last and a bisection finds it.
   int k = 1;
   if (w.depth(1) < zm) {
-    if (w.depth(last) < zm) return curve_point(w, last, v);
+    if (w.depth(last) < zm) return curve_point<kSlope>(w, last, v);
     int lo = 2, hi = last;
     while (lo < hi) {
       const int mid = (lo + hi) / 2;
@@ -70,18 +75,26 @@ CurvePoint side_point(const AxialTransferWork& w, double zm, double v) {
     k = lo;
   }
   const double zk = w.depth(k);
-  if (zk == zm) return curve_point(w, k, v);
+  if (zk == zm) return curve_point<kSlope>(w, k, v);
   if (k == 1) return {0.0, 0.0};
   const double z0 = w.depth(k - 1);
-  const CurvePoint c0 = curve_point(w, k - 1, v);
-  const CurvePoint c1 = curve_point(w, k, v);
+  const CurvePoint c0 = curve_point<kSlope>(w, k - 1, v);
+  const CurvePoint c1 = curve_point<kSlope>(w, k, v);
   const double f = (zm - z0) / (zk - z0);
-  return {c0.value + (c1.value - c0.value) * f, c0.slope + (c1.slope - c0.slope) * f};
+  if constexpr (kSlope) {
+    return {c0.value + (c1.value - c0.value) * f, c0.slope + (c1.slope - c0.slope) * f};
+  } else {
+    return {c0.value + (c1.value - c0.value) * f, 0.0};
+  }
 }
 
-double curve_value(const AxialTransferWork& w, int k, double v) { return curve_point(w, k, v).value; }
+}  // namespace
 
-double side_resistance(const AxialTransferWork& w, double zm, double v) { return side_point(w, zm, v).value; }
+CurvePoint side_point(const AxialTransferWork& w, double zm, double v) { return side_lookup<true>(w, zm, v); }
+
+double curve_value(const AxialTransferWork& w, int k, double v) { return curve_point<false>(w, k, v).value; }
+
+double side_resistance(const AxialTransferWork& w, double zm, double v) { return side_lookup<false>(w, zm, v).value; }
 
 void section_values(const AxialTransferWork& w, double x, double& perimeter, double& stiffness) {
   const int last = 2 * w.sections;

@@ -35,7 +35,8 @@ double curve_value(const AxialTransferWork& w, int k, double v);
 // Unit side resistance at soil depth zm for movement v, linear in depth between the node curves around it; 0
 // above the first depth entry.
 double side_resistance(const AxialTransferWork& w, double zm, double v);
-// The same with its slope in v on the straight stretches of the curves that hold v (0 beyond the curves' last points).
+// The same with its slope in v on the straight stretches of the curves that hold v (0 beyond the curves' last
+// points).
 struct CurvePoint {
   double value, slope;
 };
@@ -85,7 +86,9 @@ WalkEnd transfer_walk(const AxialTransferWork& w, const WalkSetup& s, double tip
     double v = wbot;
     bool closed = false;
     for (int pass = 1; pass <= kMaxSegmentPasses; ++pass) {
-      const CurvePoint t = side_point(w, zm, s.radius * v);
+      // Only a settling walk needs the curves' slope.
+      const double u = s.radius * v;
+      const CurvePoint t = s.settle ? side_point(w, zm, u) : CurvePoint{side_resistance(w, zm, u), 0.0};
       const double S = t.value * P * s.h * s.radius;
       Qtop = Qbot + S;
       wtop = wbot + (Qbot + S / 2.0) * s.h / K;
@@ -94,8 +97,8 @@ WalkEnd transfer_walk(const AxialTransferWork& w, const WalkSetup& s, double tip
       if (!(std::abs(f) > s.tolerance)) {
         closed = true;
         if (s.settle) {
-          // Everything a pass computes is affine in v on the straight stretches of the curves that hold v: one Newton step along
-          // them reaches the segment's fixed point.
+          // Everything a pass computes is affine in v on the straight stretches of the curves that hold v: one
+          // Newton step along them reaches the segment's fixed point.
           const double dS = t.slope * s.radius * P * s.h * s.radius;
           const double dwmid = dS / 2.0 * (s.h / 4.0) / K;
           if (dwmid < kMaxSettleSlope) {
