@@ -16,6 +16,7 @@
 
 #include "support/run_fixture.h"
 #include "support/test_support.h"
+#include "tools/cli_run.h"
 
 namespace quorl {
 namespace {
@@ -25,24 +26,8 @@ using test::read_file;
 using test::TempDir;
 using test::write_file;
 
-struct Outcome {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-  std::string output() const { return out + err; }
-};
-
-Outcome run_cli(const std::string& args, const fs::path& cwd) {
-  TempDir capture;
-  const std::string cmd = "cd '" + cwd.string() + "' && '" + QUORL_CLI_PATH + "' " + args + " >'" +
-                          (capture / "out").string() + "' 2>'" + (capture / "err").string() + "'";
-  Outcome o;
-  const int st = std::system(cmd.c_str());
-  o.exit_code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  o.out = read_file(capture / "out");
-  o.err = read_file(capture / "err");
-  return o;
-}
+using Outcome = test::CliOutcome;
+using test::run_cli;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -11,6 +11,7 @@
 
 #include "support/run_fixture.h"
 #include "support/test_support.h"
+#include "tools/cli_run.h"
 
 namespace quorl {
 namespace {
@@ -19,24 +20,7 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::TempDir;
 
-struct Outcome {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the front end in `cwd` with `env` (assignments and `-u NAME` for the env program) before it.
-Outcome run_cli(const std::string& env, const std::string& args, const fs::path& cwd) {
-  TempDir capture;
-  const std::string cmd = "cd '" + cwd.string() + "' && env " + env + " '" + QUORL_CLI_PATH + "' " + args + " >'" +
-                          (capture / "out").string() + "' 2>'" + (capture / "err").string() + "'";
-  Outcome o;
-  const int st = std::system(cmd.c_str());
-  o.exit_code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  o.out = read_file(capture / "out");
-  o.err = read_file(capture / "err");
-  return o;
-}
+using Outcome = test::CliOutcome;
 
 std::vector<std::string> lines_with(const std::string& text, const std::string& part) {
   std::vector<std::string> found;
@@ -77,7 +61,7 @@ TEST(FrontEndRunTime, OmpNumThreadsSetsTheProcessorsAndChangesNothingElse) {
   std::vector<std::pair<std::string, std::string>> files[2];
   std::string console[2];
   for (int run = 0; run < 2; ++run) {
-    const Outcome o = run_cli(run == 0 ? "OMP_NUM_THREADS=1" : "OMP_NUM_THREADS=4", "group.in -o out", dir.path());
+    const Outcome o = test::run_cli("group.in -o out", dir.path(), run == 0 ? "OMP_NUM_THREADS=1" : "OMP_NUM_THREADS=4");
     ASSERT_EQ(o.exit_code, 0) << o.out << o.err;
     console[run] = o.out;
     for (const auto& e : fs::directory_iterator(dir / "out")) {
@@ -122,7 +106,7 @@ TEST(FrontEndRunTime, WaitingIsPassiveUnlessTheUserChoseAPolicy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.env);
-    const Outcome o = run_cli(std::string(c.env) + " OMP_DISPLAY_ENV=verbose", "a.in -o out", dir.path());
+    const Outcome o = test::run_cli("a.in -o out", dir.path(), std::string(c.env) + " OMP_DISPLAY_ENV=verbose");
     EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
     // The program that ran the engine shows its environment last.
     const std::vector<std::string> spins = lines_with(o.err, "GOMP_SPINCOUNT");

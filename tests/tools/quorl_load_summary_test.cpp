@@ -10,24 +10,17 @@
 #include <sys/wait.h>
 
 #include "support/test_support.h"
+#include "tools/cli_run.h"
 
 namespace quorl {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exit_code = -1;
-  std::string out;
-};
+using Outcome = test::CliOutcome;
 
-Outcome run_cli(const std::string& input, const fs::path& cwd) {
-  test::TempDir capture;
-  const std::string cmd = "cd '" + cwd.string() + "' && '" + QUORL_CLI_PATH + "' " + input + " -o out >'" +
-                          (capture / "out").string() + "' 2>/dev/null";
-  const int st = std::system(cmd.c_str());
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, test::read_file(capture / "out")};
-}
+// The run writes into `out` beside the input.
+Outcome run_cli(const std::string& input, const fs::path& cwd) { return test::run_cli(input + " -o out", cwd); }
 
 std::string example() {
   return test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pipe-group-sand.in");
