@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pilegroup/report_group_fixture.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -39,29 +40,7 @@ std::string group_input(const Group& g) {
      << "0\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n1\n"
      << g.load << " " << g.load << " 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n0\n0\n0\n"
      << "LOAD COMBINATIONS\n0 0 1 5 0\nDISTRIBUTED LOAD SETS\n0\nSOIL MOVEMENT SETS\n0\nPILE ROWS\n";
-  if (plane) {
-    in << "2\n";
-    for (const char* y : {"-3.0", "3.0"}) {
-      in << "2 2 1 0 0 0 1\n0.0 6.0 1.0 1.0 1.0\n0.0 " << y << " 0.0 " << ground << "\n";
-    }
-  } else {
-    in << "4\n";
-    for (const char* yz : {"-3.0 -3.0", "-3.0 3.0", "3.0 -3.0", "3.0 3.0"}) {
-      in << "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 " << yz << " 0.0 90.0 0.0 " << ground << "\n";
-    }
-  }
-  in << "PILE TYPES\n1\n1 1\n20 40.0 1\n0.0 40.0 1\n"
-        "CROSS SECTIONS\n1\n1 1 1 0\n'PIPE 18 X 0.5'\n18.0 17.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
-        "11200000.0 27.49 1053.2 1053.2 0.0 2.359E10 2000000.0 400000.0 29000000.0 0.0 56.55 1 2000000.0 "
-        "400000.0 0\n"
-        "0 0 0.5 1 0 0\n'PIPE 18 X 0.5'\n"
-        "SOIL LAYERS\n1\n1 4\n0.0 80.0\n2 9\n"
-        "115.0 0.0 32.0 90.0 0.0 0.0 0.0 0.0 0.0\n115.0 0.0 32.0 90.0 0.0 0.0 0.0 0.0 0.0\n"
-        "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES\n1\n1\n";
-  if (!plane) in << "ROWS WITH GENERATED TORQUE-ROTATION CURVES\n1\n1\n";
-  in << "USER MOMENT-CURVATURE SETS\n0\n"
-        "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS\n0\n"
-        "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n0\n";
+  in << test::four_pipes(plane, 2, "0.0", ground, "2000000.0", 1);
   return in.str();
 }
 

@@ -41,6 +41,40 @@ struct Group {
   int head_code = 2;        // head connection code
 };
 
+// The four pipes from the pile rows on: rows, pile type, cross section, soil and the curve lists. Heads of code
+// `head_code` at `head_x` ft below the cap's top, the ground at `ground` ft; the section's plastic moment (lb-in,
+// as written) used when `plastic_flag` is 1.
+inline std::string four_pipes(bool plane, int head_code, const std::string& head_x, const std::string& ground,
+                              const std::string& plastic_moment, int plastic_flag) {
+  std::ostringstream in;
+  if (plane) {
+    in << "2\n";
+    for (const char* y : {"-3.0", "3.0"}) {
+      in << head_code << " 2 1 0 0 0 1\n0.0 6.0 1.0 1.0 1.0\n" << head_x << " " << y << " 0.0 " << ground << "\n";
+    }
+  } else {
+    in << "4\n";
+    for (const char* yz : {"-3.0 -3.0", "-3.0 3.0", "3.0 -3.0", "3.0 3.0"}) {
+      in << head_code << " " << head_code << " 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n" << head_x << " "
+         << yz << " 0.0 90.0 0.0 " << ground << "\n";
+    }
+  }
+  in << "PILE TYPES\n1\n1 1\n20 40.0 1\n0.0 40.0 1\n"
+        "CROSS SECTIONS\n1\n1 1 1 0\n'PIPE 18 X 0.5'\n18.0 17.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+        "11200000.0 27.49 1053.2 1053.2 0.0 2.359E10 "
+     << plastic_moment << " 400000.0 29000000.0 0.0 56.55 " << plastic_flag << " " << plastic_moment
+     << " 400000.0 0\n"
+        "0 0 0.5 1 0 0\n'PIPE 18 X 0.5'\n"
+        "SOIL LAYERS\n1\n1 4\n0.0 80.0\n2 9\n"
+        "115.0 0.0 32.0 90.0 0.0 0.0 0.0 0.0 0.0\n115.0 0.0 32.0 90.0 0.0 0.0 0.0 0.0 0.0\n"
+        "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES\n1\n1\n";
+  if (!plane) in << "ROWS WITH GENERATED TORQUE-ROTATION CURVES\n1\n1\n";
+  in << "USER MOMENT-CURVATURE SETS\n0\n"
+        "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS\n0\n"
+        "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n0\n";
+  return in.str();
+}
+
 inline std::string group_input(const Group& g) {
   const bool plane = g.dimension == 2;
   const bool embedded = g.cap_option >= 1;
@@ -78,30 +112,7 @@ inline std::string group_input(const Group& g) {
   }
   in << "DISTRIBUTED LOAD SETS\n0\nSOIL MOVEMENT SETS\n" << (movement ? "1\n" + g.movement_set : "0\n")
      << "PILE ROWS\n";
-  if (plane) {
-    in << "2\n";
-    for (const char* y : {"-3.0", "3.0"}) {
-      in << g.head_code << " 2 1 0 0 0 1\n0.0 6.0 1.0 1.0 1.0\n" << hx << " " << y << " 0.0 " << ground << "\n";
-    }
-  } else {
-    in << "4\n";
-    for (const char* yz : {"-3.0 -3.0", "-3.0 3.0", "3.0 -3.0", "3.0 3.0"}) {
-      in << g.head_code << " " << g.head_code << " 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n" << hx << " "
-         << yz << " 0.0 90.0 0.0 " << ground << "\n";
-    }
-  }
-  in << "PILE TYPES\n1\n1 1\n20 40.0 1\n0.0 40.0 1\n"
-        "CROSS SECTIONS\n1\n1 1 1 0\n'PIPE 18 X 0.5'\n18.0 17.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
-        "11200000.0 27.49 1053.2 1053.2 0.0 2.359E10 7658000.0 400000.0 29000000.0 0.0 56.55 0 7658000.0 "
-        "400000.0 0\n"
-        "0 0 0.5 1 0 0\n'PIPE 18 X 0.5'\n"
-        "SOIL LAYERS\n1\n1 4\n0.0 80.0\n2 9\n"
-        "115.0 0.0 32.0 90.0 0.0 0.0 0.0 0.0 0.0\n115.0 0.0 32.0 90.0 0.0 0.0 0.0 0.0 0.0\n"
-        "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES\n1\n1\n";
-  if (!plane) in << "ROWS WITH GENERATED TORQUE-ROTATION CURVES\n1\n1\n";
-  in << "USER MOMENT-CURVATURE SETS\n0\n"
-        "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS\n0\n"
-        "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n0\n";
+  in << four_pipes(plane, g.head_code, hx, ground, "7658000.0", 0);
   return in.str();
 }
 
