@@ -42,4 +42,17 @@ constexpr double square_inches_in_run_unit(int32_t unit_system, double square_in
                           : square_inches;
 }
 
+// A force or a stress that the engine fixes in pounds or psi (a limit of a rule, a resistance, a token force), in
+// kN or kPa: the exact conversion (1 lb = 4.4482216152605 N, 1 in = 0.0254 m) of the value the inch-pound runs
+// use, so that both unit systems meet the same physical value. The pound value keeps its own rounding.
+inline constexpr double kKilonewtonsPerPound = 4.4482216152605e-3;
+inline constexpr double kKilopascalsPerPsi = kKilonewtonsPerPound / 0.0254 / 0.0254;  // 6.894757...
+// In the run's internal unit: unchanged in inch-pound runs, converted in SI runs (unit system 2).
+constexpr double pounds_in_run_unit(int32_t unit_system, double pounds) {
+  return unit_system == 2 ? pounds * kKilonewtonsPerPound : pounds;
+}
+constexpr double psi_in_run_unit(int32_t unit_system, double psi) {
+  return unit_system == 2 ? psi * kKilopascalsPerPsi : psi;
+}
+
 }  // namespace quorl

@@ -11,6 +11,7 @@
 #include "soil/curve_file.h"
 #include "soil/soil_defaults.h"
 #include "soil/soil_lookup.h"
+#include "soil/tz_shapes.h"
 
 namespace quorl {
 
@@ -82,11 +83,9 @@ bool block_tip_curve(const SoilCurves& soil, const TransferSite& site, double ti
       if (site.kind == 1) {
         Q = gamma * Le * A * Nq;
       } else if (phi_t < f32(0.5236f)) {
-        Q = f32(0.1f);
-      } else if (phi_t < f32(0.628f)) {
-        Q = (english ? f32(222.2f) : 1530.0) * A;
+        Q = pounds_in_run_unit(site.unit_system, kDrilledLooseSandTip);  // whatever the area
       } else {
-        Q = (english ? f32(555.56f) : 3830.0) * A;
+        Q = drilled_sand_tip_stress(phi_t, !english) * A;
       }
     }
   } else if (code >= 1 && code <= 14 && Q0 < f32(1e-10f)) {

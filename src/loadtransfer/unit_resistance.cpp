@@ -45,12 +45,12 @@ double estimated_side_friction(const SoilCurves& soil, const TransferSite& site,
     const double c = COHAT(soil, z, st, log);
     if (st != status::kOk) return 0.0;
     const double alpha = adhesion_factor(c, dd, gamma, site.unit_system);
-    const double sand = f32(0.8f) * gamma * dd * std::tan(phi - f32(0.087f));
+    const double sand = driven_sand_friction(f32(0.8f) * gamma, dd, phi);
     if (cohesive(code)) return alpha * c;
     if (code == 6 || code == 9) return f32(0.1f) * c;
     if (code == 4 || code == 8) {
       if (!site.batter_depth) return sand;
-      return sand * std::cos(site.batter) + gamma * dd * std::tan(phi - f32(0.087f)) * std::sin(site.batter);
+      return sand * std::cos(site.batter) + driven_sand_friction(gamma, dd, phi) * std::sin(site.batter);
     }
     if (code == 7) return alpha * c + sand;
     return f;  // 5, 12: only the input value
@@ -128,8 +128,7 @@ double adhesion_factor(double c, double depth, double gamma, int32_t unit_system
   if (!(gamma > 0.0)) return 0.0;
   const double psi = std::max(f32(1e-10f), c / depth / gamma);
   double alpha = psi > 1.0 ? 0.5 / std::pow(psi, 0.25) : 0.5 / std::sqrt(psi);
-  if (unit_system == 1 && alpha < 0.5 && c < f32(3.47f)) alpha = 1.0;
-  if (unit_system == 2 && alpha < 0.5 && c < 24.0) alpha = 1.0;
+  if (full_adhesion(alpha, c, unit_system)) alpha = 1.0;
   return alpha;
 }
 
@@ -223,11 +222,9 @@ void tip_curve(const SoilCurves& soil, const TransferSite& site, double area, do
       if (site.kind == 1) {
         Q = gamma * Le * area * Nq;
       } else if (phi_t < f32(0.5236f)) {
-        Q = f32(0.1f);
-      } else if (phi_t < f32(0.628f)) {
-        Q = (site.unit_system == 1 ? f32(222.2f) : 1530.0) * area;
+        Q = pounds_in_run_unit(site.unit_system, kDrilledLooseSandTip);  // whatever the area
       } else {
-        Q = (site.unit_system == 1 ? f32(555.56f) : 3830.0) * area;
+        Q = drilled_sand_tip_stress(phi_t, site.unit_system != 1) * area;
       }
       if (code == 7 && !nodes) Q += 9.0 * c * area;
     }

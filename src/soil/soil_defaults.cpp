@@ -1,5 +1,7 @@
 #include "soil/soil_defaults.h"
 
+#include "frame/units.h"
+
 namespace quorl {
 
 namespace {
@@ -17,8 +19,12 @@ double degrees(double phi) { return phi * 180.0 / kPi; }
 double step1(int32_t u) { return english(u) ? f32(6.94444465637207f) : si(u) ? f32(47.8802604675293f) : 0.0; }
 double step2(int32_t u) { return english(u) ? f32(3.472222328186035f) : si(u) ? f32(23.94013023376465f) : 0.0; }
 
-// A unit weight above this is soil above the water table.
-double water_table_weight(int32_t u) { return si(u) ? f32(12.225000381469727f) : f32(0.04500000178813934f); }
+// A unit weight above this is soil above the water table: 0.045 pci, in SI its exact conversion in kN/m3
+// (12.2151), so that one soil lies on the same side in both unit systems.
+double water_table_weight(int32_t u) {
+  const double pci = f32(0.04500000178813934f);
+  return si(u) ? pci * kKilonewtonsPerPound / 0.0254 / 0.0254 / 0.0254 : pci;
+}
 
 // 1 below c1, 2 up to 2 c1, 3 up to 4 c1, 4 above.
 int clay_class(double c, int32_t u) {

@@ -106,10 +106,10 @@ void TZCRV5(int I, Table2<double>& transfer, Table2<double>& movement, Table1<do
       movement(I, p) = z;
       transfer(I, p) = z / (z / t_max + 144.0 / K);
     } else {
-      // The hyperbola works in pounds per square foot and inches.
-      const double a = f32(20.88f) * t_max;
+      // The hyperbola works in inches and psi: the maximum and the transfer in kPa through the exact factor.
+      const double t_max_psi = t_max / kKilopascalsPerPsi;
       movement(I, p) = z * f32(0.0254f);
-      transfer(I, p) = (z / (z / a + 1.0 / K)) / f32(20.88f);
+      transfer(I, p) = z / (z / t_max_psi + 144.0 / K) * kKilopascalsPerPsi;
     }
   }
 }
@@ -139,6 +139,20 @@ void apply_tz_shape(TzShape shape, int I, double D, Table2<double>& transfer, Ta
     case TzShape::kTZCRV4: TZCRV4(I, transfer, movement, tmax, unit_system); break;
     case TzShape::kTZCRV5: TZCRV5(I, transfer, movement, tmax, phi_deg, unit_system); break;
   }
+}
+
+bool full_adhesion(double alpha, double c, int32_t unit_system) {
+  if (!(alpha < 0.5) || (unit_system != 1 && unit_system != 2)) return false;
+  return c < psi_in_run_unit(unit_system, f32(3.47f));
+}
+
+double driven_sand_friction(double k_gamma, double depth, double phi) {
+  return std::max(0.0, k_gamma * depth * std::tan(phi - f32(0.087f)));
+}
+
+double drilled_sand_tip_stress(double phi_t, bool si) {
+  const double psi = phi_t < f32(0.628f) ? f32(222.2f) : f32(555.56f);
+  return si ? psi * kKilopascalsPerPsi : psi;
 }
 
 namespace {
@@ -205,11 +219,10 @@ void UNITSF(const SoilCurves& soil, int32_t unit_system, int32_t code, double de
     if (g > 0.0) {
       const double psi = std::max(f32(1e-10f), c / (zs * g));
       alpha = psi > 1.0 ? 0.5 / std::pow(psi, 0.25) : 0.5 / std::sqrt(psi);
-      if (unit_system == 1 && alpha < 0.5 && c < f32(3.47f)) alpha = 1.0;
-      if (unit_system == 2 && alpha < 0.5 && c < 24.0) alpha = 1.0;
+      if (full_adhesion(alpha, c, unit_system)) alpha = 1.0;
     }
 
-    const double sand = f32(0.8f) * g * zs * std::tan(phi - f32(0.087f));
+    const double sand = driven_sand_friction(f32(0.8f) * g, zs, phi);
     const double zf = unit_system == 1 ? zs / 12.0 : unit_system == 2 ? zs / f32(0.3048f) : 0.0;  // feet
     const double beta =
         std::clamp(1.5 - f32(0.135f) * std::sqrt(std::max(f32(1e-7f), zf)), 0.25, f32(1.2f));
@@ -262,11 +275,11 @@ void UNITSF(const SoilCurves& soil, int32_t unit_system, int32_t code, double de
     }
     driven = g * zs * bearing_factor(phi * f32(57.296f));
     if (phi < f32(0.5236f)) {
-      drilled = f32(0.1f);
-    } else if (phi < f32(0.628f)) {
-      drilled = unit_system == 1 ? f32(222.2f) : unit_system == 2 ? 1530.0 : driven;
+      drilled = psi_in_run_unit(unit_system, kDrilledLooseSandTip);
+    } else if (unit_system == 1 || unit_system == 2) {
+      drilled = drilled_sand_tip_stress(phi, unit_system == 2);
     } else {
-      drilled = unit_system == 1 ? f32(555.56f) : unit_system == 2 ? 3830.0 : driven;
+      drilled = driven;
     }
     if (code == 7) {
       driven += 9.0 * c;

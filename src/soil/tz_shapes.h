@@ -12,6 +12,7 @@
 #include "frame/soil_curves.h"
 #include "frame/status.h"
 #include "frame/table.h"
+#include "frame/units.h"
 
 namespace quorl {
 
@@ -37,6 +38,24 @@ TzShape tz_shape(int32_t kind, int32_t code, double phi_deg);
 // Fills curve I with the shape.
 void apply_tz_shape(TzShape shape, int I, double D, Table2<double>& transfer, Table2<double>& movement,
                     Table1<double>& tmax, const Table1<double>& phi_deg, int32_t unit_system);
+
+// Pieces of the unit side friction and tip resistance rules that the estimate below and the load-transfer
+// analyses share. Stresses in psi in unit system 1 and in kPa in SI; a limit or a stress fixed in psi takes its
+// exact conversion in kPa, so that one soil meets the same rule in both unit systems.
+//
+// Whether the adhesion factor alpha of a driven pile becomes 1: where the formula gives less than 0.5 in clay of
+// a cohesion c below 3.47 psi (unit systems 1 and 2 only).
+bool full_adhesion(double alpha, double c, int32_t unit_system);
+// The frictional part of a driven pile's unit side friction, k_gamma d tan(phi - 0.087) with k_gamma the unit
+// weight times its factor (0.8, or 1 in the batter term) and phi in radians. Never below 0: a friction angle
+// under 0.087 rad (5 degrees) adds no friction, rather than taking some away.
+double driven_sand_friction(double k_gamma, double depth, double phi);
+// Unit tip resistance of a drilled shaft in sand at a friction angle phi_t of 0.5236 rad (30 degrees) or more:
+// 222.2 psi, and 555.56 psi from 0.628 rad (36 degrees); in kPa when si.
+double drilled_sand_tip_stress(double phi_t, bool si);
+// Below 30 degrees a drilled shaft in sand bears a token: a capacity of 0.1 lb, estimated as a unit tip
+// resistance of 0.1 psi.
+inline constexpr double kDrilledLooseSandTip = static_cast<double>(0.1f);
 
 // Unit side friction and unit tip resistance at one depth, for driven piles and for drilled shafts. A flag is 1
 // when the values beside it were estimated (the input gives none there), else 0 with the values 0.

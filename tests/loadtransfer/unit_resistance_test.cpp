@@ -51,6 +51,17 @@ class Rules : public TransferFixture {
     return fmax_(1);
   }
 
+  // The maximum side friction of a driven pile at depth z in one uniform layer, the head at the ground.
+  double driven_side(const LayerValues& soil, double z) {
+    layer(soil);
+    TypeValues t;
+    t.kind = 1;
+    type(t);
+    row(1);
+    int32_t code = soil.code;
+    return side(z, code);
+  }
+
   Table2<double> mov_, res_;
   Table1<double> fmax_, phi_;
 };
@@ -101,13 +112,43 @@ TEST_F(Rules, DrivenPileAtTheGroundTakesTheDepthOfOneInchInEitherUnitSystem) {
     LayerValues soil;
     soil.weight = k.weight;
     soil.cohesion = k.cohesion;
+    EXPECT_NEAR(driven_side(soil, 0.0), 0.5 / std::pow(250.0, 0.25) * k.cohesion, 1e-12 * k.cohesion) << k.units;
+  }
+}
+
+// Below 5 degrees (0.087 rad) tan(phi - 0.087) is negative: the frictional term of a driven pile adds nothing,
+// and silt keeps its whole adhesion.
+TEST_F(Rules, DrivenPileSiltBelowFiveDegreesKeepsItsAdhesion) {
+  LayerValues soil;
+  soil.code = 7;
+  soil.cohesion = 2.0;
+  soil.friction = 3.0 * 3.141592653589793 / 180.0;
+  EXPECT_DOUBLE_EQ(driven_side(soil, 240.0), adhesion_factor(2.0, 240.0, 0.04, 1) * 2.0);
+}
+
+// The drilled shaft's sand tip in SI: 0.1 lb, 222.2 psi and 555.56 psi through the exact factors.
+TEST_F(Rules, DrilledShaftSandTipInSiIsTheInchPoundRule) {
+  units(2);
+  const double kn_per_lb = 4.4482216152605e-3, kpa_per_psi = kn_per_lb / 0.0254 / 0.0254, A = 0.05;
+  const std::pair<double, double> cases[] = {
+      {0.5, f32(0.1f) * kn_per_lb}, {0.6, f32(222.2f) * kpa_per_psi * A}, {0.7, f32(555.56f) * kpa_per_psi * A}};
+  for (const auto& [phi, Q] : cases) {
+    LayerValues soil;
+    soil.code = 4;
+    soil.weight = 10.0;
+    soil.friction = phi;
+    soil.bottom = 60.0;
     layer(soil);
     TypeValues t;
-    t.kind = 1;
+    t.length = 30.0;
+    t.area = A;
     type(t);
     row(1);
-    int32_t code = 1;
-    EXPECT_NEAR(side(0.0, code), 0.5 / std::pow(250.0, 0.25) * k.cohesion, 1e-12 * k.cohesion) << k.units;
+    TipCurve tip;
+    Status s = 0;
+    tip_curve(ctx_->soil_curves, site(), A, 30.0, TipRule::kCurve, tip, s, LogSink(ctx_->files));
+    ASSERT_EQ(s, 0);
+    EXPECT_NEAR(tip.capacity, Q, 1e-12 * Q) << phi;
   }
 }
 

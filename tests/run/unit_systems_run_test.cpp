@@ -1,12 +1,11 @@
 // One physical problem, given once in English units and once in SI units (every value converted with the exact
 // factors), must give the same results: the engine's fixed tolerances, floors and token sizes are lengths in
-// inches, and an SI run must use them at their length in metres. A two-dimensional group of driven pipe piles
-// with a generated load-settlement curve and the axial-load variation on, in soft clay over stiff clay, with a
-// pile node on the layer boundary, the pile heads at the ground, under a vertical and a lateral load.
+// inches, and its fixed stresses and forces are in psi and pounds; an SI run must use them at their value in
+// metres, kPa and kN. A two-dimensional group of pipe piles with a generated load-settlement curve and the
+// axial-load variation on, in soft clay over stiff clay or sand, with a pile node on the layer boundary, the pile
+// heads at the ground, under a vertical and a lateral load.
 //
-// The soils are clays: in sand the t-z curve of a driven pile is built in SI through a rounded factor of its own
-// (20.88 psf per kPa, not 20.885), which puts the SI curves 2.6e-4 apart from the English ones. The single-
-// precision constants (0.0254 as 0.02539999969, the tip movements) stay well within 1e-5.
+// The single-precision constants (0.0254 as 0.02539999969, the tip movements) stay well within 1e-5.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +60,19 @@ class TwinInput {
   std::string text_;
 };
 
-std::string twin_input(bool si) {
+// The soil and the piles of one problem.
+struct TwinSoil {
+  double soft_top, soft_bottom;  // cohesion of the soft clay, psf
+  int kind;                      // 1 driven piles, 2 drilled shafts
+  int deep_code;                 // 3 stiff clay, 4 sand
+  double deep_phi;               // friction angle of the sand, degrees
+};
+
+// Driven piles; the soft clay's cohesion keeps clear of the adhesion rule's limit of 3.47 psi (500 psf) at every
+// node and report point.
+constexpr TwinSoil kClearOfLimits = {350.0, 750.0, 1, 3, 0.0};
+
+std::string twin_input(bool si, const TwinSoil& soil = kClearOfLimits) {
   TwinInput in(si);
   const double one = 1.0;
   in.line("DRIVEN PIPE PILES IN SOFT CLAY OVER STIFF CLAY - 2 ROWS OF 3, 24 IN, 60 FT");
@@ -102,7 +113,7 @@ std::string twin_input(bool si) {
   in.line("PILE TYPES");
   in.line("1");
   in.line("1 1");
-  in.record({{60.0, one}, {60.0, kFoot}, {1.0, one}});
+  in.record({{60.0, one}, {60.0, kFoot}, {static_cast<double>(soil.kind), one}});
   in.record({{0.0, kFoot}, {60.0, kFoot}, {1.0, one}});
   in.line("CROSS SECTIONS");
   in.line("1");
@@ -129,21 +140,25 @@ std::string twin_input(bool si) {
   in.line("'PIPE'");
   in.line("SOIL LAYERS");
   in.line("2");
-  // Soft clay to 20 ft (node 21 of the pile on its bottom), then stiff clay. The cohesion keeps clear of the two
-  // systems' thresholds of the adhesion rule (3.47 psi, 24 kPa) at every node and report point.
+  // Soft clay to 20 ft (node 21 of the pile on its bottom), then stiff clay or sand.
   in.line("1 1");
   in.record({{0.0, kFoot}, {20.0, kFoot}});
   in.line("2 9");
-  for (const double c : {350.0, 750.0}) {
+  for (const double c : {soil.soft_top, soil.soft_bottom}) {
     in.record({{50.0, kPcf}, {c, kPsf}, {0.0, one}, {100.0, kPci}, {0.0, one}, {0.02, one}, {0.0, one},
                {0.0, one}, {0.0, one}});
   }
-  in.line("1 3");
+  in.line("1 " + std::to_string(soil.deep_code));
   in.record({{20.0, kFoot}, {80.0, kFoot}});
   in.line("2 9");
   for (const double c : {1500.0, 2500.0}) {
-    in.record({{55.0, kPcf}, {c, kPsf}, {0.0, one}, {500.0, kPci}, {0.0, one}, {0.007, one}, {0.0, one},
-               {0.0, one}, {0.0, one}});
+    if (soil.deep_code == 4) {
+      in.record({{55.0, kPcf}, {0.0, one}, {soil.deep_phi, one}, {90.0, kPci}, {0.0, one}, {0.0, one}, {0.0, one},
+                 {0.0, one}, {0.0, one}});
+    } else {
+      in.record({{55.0, kPcf}, {c, kPsf}, {0.0, one}, {500.0, kPci}, {0.0, one}, {0.007, one}, {0.0, one},
+                 {0.0, one}, {0.0, one}});
+    }
   }
   in.line("ROWS WITH GENERATED LOAD-SETTLEMENT CURVES");
   in.line("1");
@@ -196,9 +211,9 @@ struct TwinRun {
   std::string runtime;
 };
 
-TwinRun run_twin(bool si) {
+TwinRun run_twin(bool si, const TwinSoil& soil = kClearOfLimits) {
   RunFolder run;
-  run.write(RunFolder::kInput, twin_input(si));
+  run.write(RunFolder::kInput, twin_input(si, soil));
   TwinRun r;
   EXPECT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
   r.runtime = run.read(RunFolder::kRuntime);
@@ -214,9 +229,9 @@ double relative(double si, double english_in_si) {
   return std::abs(si - english_in_si) / std::max(std::abs(english_in_si), 1e-300);
 }
 
-TEST(UnitSystemsRun, OneProblemGivesTheSameCurveAndCapDisplacementInSiAndEnglishUnits) {
-  const TwinRun english = run_twin(false);
-  const TwinRun si = run_twin(true);
+// The generated curve (head load and head movement, point by point) and the cap displacement of the two runs
+// agree within 1e-5.
+void expect_same_results(const TwinRun& english, const TwinRun& si) {
   // The generated load-settlement curve, point by point: head load and head movement.
   ASSERT_EQ(english.curve.size(), 18u);
   ASSERT_EQ(si.curve.size(), 18u);
@@ -230,6 +245,29 @@ TEST(UnitSystemsRun, OneProblemGivesTheSameCurveAndCapDisplacementInSiAndEnglish
   EXPECT_LE(relative(si.cap[0], english.cap[0] * kInch), 1e-5) << si.cap[0] << " " << english.cap[0] * kInch;
   EXPECT_LE(relative(si.cap[1], english.cap[1] * kInch), 1e-5) << si.cap[1] << " " << english.cap[1] * kInch;
   EXPECT_LE(relative(si.cap[2], english.cap[2]), 1e-5) << si.cap[2] << " " << english.cap[2];
+}
+
+TEST(UnitSystemsRun, OneProblemGivesTheSameCurveAndCapDisplacementInSiAndEnglishUnits) {
+  expect_same_results(run_twin(false), run_twin(true));
+}
+
+// The stresses and forces the load-transfer rules fix in psi and pounds, met by the same soil in both systems:
+// soft clay of 500 psf (3.472 psi, 23.94 kPa) just above the adhesion rule's limit of 3.47 psi near the
+// surface, where the rule gives alpha below 0.5; drilled shafts with their tips in sand below 30 degrees (a
+// token tip of 0.1 lb) and between 30 and 36 degrees (222.2 psi); driven piles in sand (the t-z hyperbola in
+// psf per kPa).
+TEST(UnitSystemsRun, FixedStressesAndForcesOfTheLoadTransferRulesAreTheSameInSiAndEnglishUnits) {
+  const TwinSoil cases[] = {
+      {500.0, 500.0, 1, 3, 0.0},
+      {350.0, 750.0, 2, 4, 28.0},
+      {350.0, 750.0, 2, 4, 33.0},
+      {350.0, 750.0, 1, 4, 33.0},
+  };
+  for (const TwinSoil& soil : cases) {
+    SCOPED_TRACE("soft clay " + std::to_string(soil.soft_top) + " psf, kind " + std::to_string(soil.kind) +
+                 ", deep code " + std::to_string(soil.deep_code) + " at " + std::to_string(soil.deep_phi));
+    expect_same_results(run_twin(false, soil), run_twin(true, soil));
+  }
 }
 
 // The fixed lengths and areas in inches: in inch-based runs (1 English, and any other than 2) the very

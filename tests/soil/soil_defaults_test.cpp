@@ -59,6 +59,11 @@ TEST(SandModulus, PolynomialsAndEnds) {
   EXPECT_NEAR(k, 10.206787109375 * 20.0 / 27.64229965209961 * 271.4471435546875, 1e-6);
   KSAND(rad(46.0), 12.0, k, 2);
   EXPECT_EQ(k, 62097.7578125);
+  // The water table in SI is 0.045 pci in kN/m3, 12.2151: 12.22 kN/m3 (0.04502 pci) lies above it in both systems.
+  KSAND(rad(46.0), 12.22, k, 2);
+  EXPECT_EQ(k, 107143.7109375);
+  KSAND(rad(46.0), 12.22 / 271.4471375263134, k, 1);
+  EXPECT_EQ(k, 394.7129821777344);
   k = -5.0;
   KSAND(rad(35.0), 0.07, k, 3);
   EXPECT_EQ(k, -5.0);

@@ -114,14 +114,20 @@ TEST_F(Shapes, HyperbolaFloorAndStiffness) {
     }
   }
   EXPECT_EQ(movement_(2, 10), 2.5);
-  // Metres and kPa: the hyperbola in psf and inches, the movements converted.
-  tmax_(2) = 50.0;
+  // Metres and kPa: the same curve as in inches and psi, through the exact factors (20.8854 psf per kPa; a
+  // rounded 20.88 would put it 2.6e-4 apart).
+  const double kpa_per_psi = 4.4482216152605 / 0.0254 / 0.0254 / 1000.0;
+  tmax_(2) = 50.0 / kpa_per_psi;
   phi_(2) = 30.0;
+  TZCRV5(2, transfer_, movement_, tmax_, phi_, 1);
+  double english[11] = {};
+  for (int p = 2; p <= 10; ++p) english[p] = transfer_(2, p);
+  tmax_(2) = 50.0;
   TZCRV5(2, transfer_, movement_, tmax_, phi_, 2);
   EXPECT_NEAR(movement_(2, 10), 0.0635, 1e-9);
+  for (int p = 2; p <= 10; ++p) EXPECT_NEAR(transfer_(2, p), english[p] * kpa_per_psi, 1e-12 * 50.0) << p;
   const double K = 6000.0 + 2.0 * f32(1333.3f);
-  const double a = f32(20.88f) * 50.0;
-  EXPECT_DOUBLE_EQ(transfer_(2, 10), (2.5 / (2.5 / a + 1.0 / K)) / f32(20.88f));
+  EXPECT_NEAR(transfer_(2, 10), 2.5 / (2.5 / (20.88543423315012 * 50.0) + 1.0 / K) / 20.88543423315012, 1e-12);
   EXPECT_EQ(tmax_(2), 50.0);
 }
 
@@ -198,9 +204,11 @@ TEST_F(UnitResistanceTest, ClayAdhesion) {
   EXPECT_EQ(u.side_driven, 3.0);
   u = run(layer(1, 0.06, 4.0, 0.0), 1, 0.0);
   EXPECT_DOUBLE_EQ(u.side_driven, 0.5 / std::pow(4.0 / 0.06, 0.25) * 4.0);
-  // SI: the limit is 24 kPa.
-  u = run(layer(1, 18.0, 20.0, 0.0), 1, 0.1, 2);
-  EXPECT_EQ(u.side_driven, 20.0);
+  // SI: the limit is 3.47 psi in kPa, 23.9248 (clay of 500 psf, 23.94 kPa, is above it as in psi).
+  u = run(layer(1, 18.0, 23.92, 0.0), 1, 0.1, 2);
+  EXPECT_EQ(u.side_driven, 23.92);
+  u = run(layer(1, 18.0, 23.93, 0.0), 1, 0.1, 2);
+  EXPECT_DOUBLE_EQ(u.side_driven, 0.5 / std::pow(23.93 / (0.1 * 18.0), 0.25) * 23.93);
   // Deep: psi below 1 gives alpha = 0.5 / sqrt(psi), above 1 when c is small against g zs.
   u = run(layer(1, 0.06, 10.0, 0.0), 1, 480.0);
   EXPECT_DOUBLE_EQ(u.side_driven, 0.5 / std::sqrt(10.0 / (480.0 * 0.06)) * 10.0);
@@ -227,7 +235,11 @@ TEST_F(UnitResistanceTest, Sand) {
   EXPECT_EQ(run(layer(4, g, 0.0, 36.0), 4, 12.0).tip_drilled, f32(555.56f));
   EXPECT_EQ(run(layer(4, g, 0.0, 29.0), 4, zs).tip_drilled, f32(0.1f));
   EXPECT_EQ(run(layer(4, g, 0.0, 33.0), 4, zs).tip_drilled, f32(222.2f));
-  EXPECT_EQ(run(layer(8, 12.0, 0.0, 33.0), 8, 3.0, 2).tip_drilled, 1530.0);
+  // SI: 222.2 and 555.56 psi and the token 0.1 psi in kPa, by the exact factor.
+  const double kpa_per_psi = 4.4482216152605 / 0.0254 / 0.0254 / 1000.0;
+  EXPECT_NEAR(run(layer(8, 12.0, 0.0, 33.0), 8, 3.0, 2).tip_drilled, f32(222.2f) * kpa_per_psi, 1e-9);
+  EXPECT_NEAR(run(layer(8, 12.0, 0.0, 36.5), 8, 3.0, 2).tip_drilled, f32(555.56f) * kpa_per_psi, 1e-9);
+  EXPECT_NEAR(run(layer(8, 12.0, 0.0, 29.0), 8, 3.0, 2).tip_drilled, f32(0.1f) * kpa_per_psi, 1e-12);
   // Beta is bounded: 1.2 near the surface, 0.25 very deep.
   EXPECT_DOUBLE_EQ(run(layer(4, g, 0.0, 30.0), 4, 6.0).side_drilled, f32(1.2f) * g * 6.0);
   SoilCurves deep = layer(4, g, 0.0, 30.0);
@@ -239,6 +251,15 @@ TEST_F(UnitResistanceTest, Sand) {
   EXPECT_DOUBLE_EQ(u.side_drilled, f32(0.55f) * 2.0 + beta * g * zs);
   // A cohesive layer with no friction angle is taken as stiff clay for the tip.
   EXPECT_EQ(run(layer(4, g, 2.0, 0.0), 4, zs).tip_driven, 18.0);
+}
+
+TEST_F(UnitResistanceTest, FrictionAngleBelowFiveDegreesAddsNoDrivenSideFriction) {
+  // tan(phi - 0.087) is negative below 0.087 rad: the frictional term is 0, and silt keeps its adhesion whole.
+  EXPECT_EQ(run(layer(4, 0.04, 0.0, 3.0), 4, 240.0).side_driven, 0.0);
+  EXPECT_EQ(run(layer(8, 0.04, 0.0, 0.0), 8, 240.0).side_driven, 0.0);
+  const double alpha = 0.5 / std::sqrt(2.0 / (240.0 * 0.04));
+  EXPECT_DOUBLE_EQ(run(layer(7, 0.04, 2.0, 3.0), 7, 240.0).side_driven, alpha * 2.0);
+  EXPECT_GT(run(layer(4, 0.04, 0.0, 5.5), 4, 240.0).side_driven, 0.0);
 }
 
 TEST_F(UnitResistanceTest, GivenValuesAndOtherCodes) {
