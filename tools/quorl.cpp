@@ -812,7 +812,7 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
   if (!out.has_filename()) out = out.parent_path();
   const fs::path work = out / kWorkFolder;
   // A work folder is emptied and removed by the runs into the folder that holds it: it is no OUTDIR.
-  if (fs::weakly_canonical(out, ec).filename() == kWorkFolder) {
+  if (out.filename() == kWorkFolder || fs::weakly_canonical(out, ec).filename() == kWorkFolder) {
     std::fprintf(stderr,
                  "quorl: %s has the name of quorl's work folder, which the runs into %s empty and remove; choose "
                  "another OUTDIR with -o\n",
