@@ -269,6 +269,24 @@ TEST(FrontEndRerun, AMoveOntoTheUsersFileIsRefused) {
   EXPECT_TRUE(contains(read_file(out / "unfinished-run" / "runtime.txt"), "ANALYSIS COMPLETED"));
 }
 
+// A `quorl --names` run in a folder the front end filled: the files it writes there are the front end's too, so
+// that the next run replaces them (here the trace, as if the earlier run had not written it).
+TEST(FrontEndRerun, ARunOfTheFileListAddsItsFilesToTheMovedOnes) {
+  TempDir dir;
+  const fs::path out = dir / "out";
+  write_file(dir / "a.in", test::kMinimalInput);
+  ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
+  std::string list = read_file(out / "moved-files.txt");
+  list.erase(list.find("trace.txt\n"), std::string("trace.txt\n").size());
+  write_file(out / "moved-files.txt", list);
+  fs::remove(out / "trace.txt");
+  ASSERT_EQ(run_cli("--names", out).exit_code, 0);
+  ASSERT_TRUE(fs::exists(out / "trace.txt"));
+  EXPECT_TRUE(contains(read_file(out / "moved-files.txt"), "\ntrace.txt\n"));
+  Outcome o = run_cli("a.in -o out", dir.path());
+  EXPECT_EQ(o.exit_code, 0) << o.output();
+}
+
 // A kill while the files of a completed run are moved into place leaves a mix of two runs in OUTDIR and the journal
 // of the move in the work folder, with the files not yet moved. The next run into OUTDIR (one that fails here, so
 // that it changes nothing itself) or `quorl --names` in OUTDIR finishes the move first.
