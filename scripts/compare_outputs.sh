@@ -136,6 +136,8 @@ for input in "$work"/inputs/*.in; do
   files=$( (cd "$work/base/$name" && ls; cd "$work/new/$name" && ls) | sort -u)
   same=1
   for f in $files; do
+    # The front end's list of the files it moved into the folder, not an output of the engine.
+    [[ $f == moved-files.txt ]] && continue
     a=$work/base/$name/$f b=$work/new/$name/$f
     if [[ ! -f $a || ! -f $b ]]; then
       echo "$name: $f only in one run"

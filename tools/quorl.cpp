@@ -18,6 +18,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -29,6 +30,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -98,6 +100,14 @@ constexpr char kPlateList[] = "qslab.dat";
 // The folder inside OUTDIR that a run writes into; its reports are moved into OUTDIR when the engine completes the
 // analysis, and a run that does not complete leaves them there.
 constexpr char kWorkFolder[] = "unfinished-run";
+// In OUTDIR, the list of the files the front end moved there: only these are replaced or removed by a later run.
+constexpr char kMovedList[] = "moved-files.txt";
+constexpr char kMovedMarker[] = "quorl front end: files moved into this folder";
+// In the work folder while its files are moved into OUTDIR: what the move does, written whole before it begins.
+constexpr char kJournal[] = "moving.txt";
+constexpr char kJournalMarker[] = "quorl front end: files being moved into the output folder";
+constexpr char kJournalEnd[] = "end";
+constexpr std::size_t kPlateNameWidth = 75;  // columns of a name in the list of the plate files
 
 // The engine's entry point, found in the engine library once it is loaded.
 using EntryPoint = decltype(&IQUORL);
@@ -233,8 +243,9 @@ void show_progress(const fs::path& progress, std::string& last, bool tty) {
 }
 
 // Calls the engine in `dir` while showing progress and passing Ctrl-C on as a stop request. The engine reads the
-// stop flag once, at the start of the run: a request that comes later cannot stop it, and the flag is written back
-// to 0 afterwards so that it does not stop the next run in the folder.
+// stop flag when it opens the run files, at the start and end of every load case and combination and at every
+// iteration on the cap: a request that comes after its last read (while the last reports are written) cannot stop
+// it, and the flag is written back to 0 afterwards so that it does not stop the next run in the folder.
 int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path& stop_flag) {
   std::error_code ec;
   fs::path old = fs::current_path(ec);
@@ -407,19 +418,22 @@ void help() {
       "quorl INPUT [-o OUTDIR]\n"
       "  Analyses the pile group of the input data file INPUT. The reports go to OUTDIR, by default a folder\n"
       "  beside INPUT named after its stem (\"INPUT.out\" for a name without an extension). The run writes into\n"
-      "  OUTDIR/unfinished-run; when the analysis completes (status 0) its files replace the reports of the\n"
-      "  earlier quorl run in OUTDIR, with the file list Names.dat. Any other status leaves the earlier reports as\n"
-      "  they were and this run's files in OUTDIR/unfinished-run. A folder holding other files under the names\n"
-      "  below (or an INPUT that is one of them) is refused: nothing is deleted or overwritten. So is a folder\n"
-      "  another quorl run is writing into.\n"
+      "  OUTDIR/unfinished-run; when the analysis completes (status 0) its files replace the reports that earlier\n"
+      "  quorl runs moved into OUTDIR (listed in moved-files.txt), with the file list Names.dat. Any other status\n"
+      "  leaves the earlier reports as they were and this run's files in OUTDIR/unfinished-run. No file that quorl\n"
+      "  did not move into OUTDIR is deleted or overwritten: a folder quorl did not fill that holds files under\n"
+      "  the names below (or an INPUT that is one of them) is refused, and so is a folder another quorl run is\n"
+      "  writing into, and an OUTDIR named unfinished-run.\n"
       "  The moment-curvature file is INPUT's stem with the extension .mcv, read beside INPUT when it is there.\n"
       "  Ctrl-C asks the engine to stop in order; a second Ctrl-C ends the program.\n"
       "\n"
       "quorl --names\n"
-      "  Runs with the Names.dat of the current folder, written by another program; no file is changed first.\n"
+      "  Runs with the Names.dat of the current folder, written by another program; no file is changed first\n"
+      "  (but for the end of a move into the folder that a kill cut short).\n"
       "\n"
       "Files of a run in OUTDIR:\n"
-      "  Names.dat                 the file list\n");
+      "  Names.dat                 the file list\n"
+      "  moved-files.txt           the files quorl moved into OUTDIR\n");
   for (const RunFile& f : kRunFiles) std::printf("  %-25s %s\n", f.name, f.what);
   std::printf(
       "  STEM.prp .pst .plg .pdk .pkw, qslab.dat   files of the plate model of a flexible cap\n"
@@ -515,44 +529,261 @@ bool hold_folder(const fs::path& dir) {
   return true;
 }
 
-// Empties the work folder of an earlier run, or creates it. Only the files a run writes are removed: the caller
-// has checked that the folder's file list is the front end's.
-bool prepare_work_folder(const fs::path& work, const std::string& stem) {
+bool exists_entry(const fs::path& p) {
   std::error_code ec;
-  if (fs::exists(work, ec)) {
-    for (const fs::path& f : files_of_run(work, stem)) fs::remove(f, ec);
-    return true;
-  }
-  fs::create_directory(work, ec);
-  if (ec) std::fprintf(stderr, "quorl: cannot create %s: %s\n", work.c_str(), ec.message().c_str());
-  return !ec;
+  return fs::exists(fs::symlink_status(p, ec));
 }
 
-// Moves the files of a completed run from `work` into `out`: each file of the run replaces the earlier run's in one
-// rename, an earlier run's file this run did not write again goes (the folder holds no such file but the front
-// end's), and the file list comes last. The emptied work folder goes too.
-bool move_into_place(const fs::path& work, const fs::path& out, const std::string& stem, const std::string& list) {
-  std::error_code ec;
-  const std::vector<fs::path> files = files_of_run(out, stem);
-  for (std::size_t i = 1; i < files.size(); ++i) {
-    const fs::path from = work / files[i].filename();
-    if (fs::exists(fs::symlink_status(from, ec))) {
-      fs::rename(from, files[i], ec);
-      if (ec) {
-        std::fprintf(stderr, "quorl: cannot move %s into %s: %s\n", from.c_str(), out.c_str(), ec.message().c_str());
-        return false;
-      }
-    } else {
-      fs::remove(files[i], ec);
+// A name the front end may move into OUTDIR: a run file's, a plate file's (of any stem) or the list of the plate
+// files. A line of one of its lists that names anything else (a path, "Names.dat") is not taken from it.
+bool is_run_file_name(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return false;
+  if (name == kPlateList) return true;
+  for (const RunFile& f : kRunFiles) {
+    if (name == f.name) return true;
+  }
+  for (const PlateFile& p : kPlateFiles) {
+    const std::string_view ending = p.ending;
+    if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
+      return true;
     }
   }
-  if (!write_text(files[0], list)) {
-    std::fprintf(stderr, "quorl: cannot write the file list %s\n", files[0].c_str());
+  return false;
+}
+
+// The lines after line 1 of `file` when line 1 is `marker`; nothing when it is not, or the file is missing.
+std::optional<std::vector<std::string>> marked_lines(const fs::path& file, const char* marker) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(file, ec))) return std::nullopt;
+  std::vector<std::string> lines = lines_of(read_text(file));
+  if (lines.empty() || lines[0] != marker) return std::nullopt;
+  lines.erase(lines.begin());
+  return lines;
+}
+
+// The files of `out` that earlier runs of the front end moved there, by name: those of its list kMovedList; in a
+// folder filled before the front end kept that list, the run files its "Names.dat" names (its plate files are not
+// taken for the front end's). Nothing when the folder's "Names.dat" is not the front end's.
+std::optional<std::set<std::string>> moved_here(const fs::path& out) {
+  if (!written_by_us(out / "Names.dat", run_names_in({}, out, {}))) return std::nullopt;
+  std::set<std::string> moved;
+  if (const auto list = marked_lines(out / kMovedList, kMovedMarker)) {
+    for (const std::string& name : *list) {
+      if (is_run_file_name(name)) moved.insert(name);
+    }
+  } else if (!exists_entry(out / kMovedList)) {
+    for (const RunFile& f : kRunFiles) moved.insert(f.name);
+  }
+  return moved;
+}
+
+// What the work folder holds: the files of the run whose "Names.dat" is there when the front end wrote it (the run
+// files, the plate files named after that run's input, the journal of a move, and the file list itself, last), and
+// anything else.
+struct WorkFolder {
+  std::vector<fs::path> own;
+  std::vector<fs::path> other;
+};
+
+WorkFolder look_into(const fs::path& work) {
+  WorkFolder w;
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(work, ec);
+  if (!fs::exists(st)) return w;
+  if (!fs::is_directory(st)) {
+    w.other.push_back(work);
+    return w;
+  }
+  const fs::path list = work / "Names.dat";
+  std::set<std::string> own;
+  const bool ours = written_by_us(list, run_names_in({}, work, {}));
+  if (ours) {
+    for (const fs::path& f : files_of_run(work, fs::path(read_names(list)[5]).stem().string())) {
+      own.insert(f.filename().string());
+    }
+    own.insert(kJournal);
+  }
+  for (const auto& e : fs::directory_iterator(work, ec)) {
+    const fs::file_status s = e.symlink_status(ec);
+    const bool file = fs::is_regular_file(s) || fs::is_symlink(s);
+    if (e.path() == list && ours) continue;
+    (file && own.count(e.path().filename().string()) > 0 ? w.own : w.other).push_back(e.path());
+  }
+  if (ec) w.other.push_back(work);  // what cannot be read is not taken for the front end's
+  if (ours) w.own.push_back(list);
+  return w;
+}
+
+// The move of a completed run's files from the work folder into OUTDIR, by file name.
+struct Move {
+  std::vector<std::string> moved;    // the files of the run
+  std::vector<std::string> removed;  // files of earlier runs that this run did not write again
+};
+
+std::string journal_text(const Move& move) {
+  std::string text = std::string(kJournalMarker) + "\n";
+  for (const std::string& name : move.moved) text += "move " + name + "\n";
+  for (const std::string& name : move.removed) text += "remove " + name + "\n";
+  return text + kJournalEnd + "\n";
+}
+
+// The journal of a move in `work`, when it was written whole (the move had begun).
+std::optional<Move> read_journal(const fs::path& work) {
+  const auto lines = marked_lines(work / kJournal, kJournalMarker);
+  if (!lines || lines->empty() || lines->back() != kJournalEnd) return std::nullopt;
+  Move move;
+  for (std::size_t i = 0; i + 1 < lines->size(); ++i) {
+    const std::string& line = (*lines)[i];
+    const std::size_t blank = line.find(' ');
+    const std::string verb = line.substr(0, blank);
+    const std::string name = blank == std::string::npos ? "" : line.substr(blank + 1);
+    if (!is_run_file_name(name) || (verb != "move" && verb != "remove")) return std::nullopt;
+    (verb == "move" ? move.moved : move.removed).push_back(name);
+  }
+  return move;
+}
+
+// Carries out `move`: each file of the run replaces the one of its name in `out` in one rename (one already moved
+// is passed over), the earlier runs' files go, then the list of the moved files and OUTDIR's "Names.dat" are
+// written, and the journal, the work folder's "Names.dat" and the emptied work folder go last. Run again after a
+// kill at any point, it finishes the same move.
+bool carry_out(const fs::path& work, const fs::path& out, const Move& move) {
+  std::error_code ec;
+  for (const std::string& name : move.moved) {
+    const fs::path from = work / name;
+    if (!exists_entry(from)) continue;
+    fs::rename(from, out / name, ec);
+    if (ec) {
+      std::fprintf(stderr, "quorl: cannot move %s into %s: %s\n", from.c_str(), out.c_str(), ec.message().c_str());
+      return false;
+    }
+  }
+  for (const std::string& name : move.removed) fs::remove(out / name, ec);
+  std::string list = std::string(kMovedMarker) + "\n";
+  for (const std::string& name : move.moved) list += name + "\n";
+  const std::vector<std::string> run = read_names(work / "Names.dat");
+  const fs::path input = run[5];
+  const fs::path mcv = run[27];
+  if (!write_text(out / kMovedList, list) ||
+      !write_text(out / "Names.dat", names_text(input, out, run_names_in(input, out, mcv)))) {
+    std::fprintf(stderr, "quorl: cannot write the file lists %s and %s\n", (out / kMovedList).c_str(),
+                 (out / "Names.dat").c_str());
     return false;
   }
+  fs::remove(work / kJournal, ec);
   fs::remove(work / "Names.dat", ec);
   fs::remove(work, ec);  // left when someone put other files there
   return true;
+}
+
+// A run killed while the files of its completed analysis were moved into `out` leaves the journal of the move in
+// the work folder, with every file not yet moved: the move is finished before anything else is done in `out`.
+// False, with the message printed, when it cannot be.
+bool finish_interrupted_move(const fs::path& work, const fs::path& out) {
+  if (!written_by_us(work / "Names.dat", run_names_in({}, work, {}))) return true;
+  const std::optional<Move> move = read_journal(work);
+  if (!move) return true;
+  const std::string input = read_names(work / "Names.dat")[5];
+  if (!carry_out(work, out, *move)) {
+    std::fprintf(stderr,
+                 "quorl: the run of %s completed but was stopped while its files were moved into %s, and the move "
+                 "cannot be finished; nothing was run\n",
+                 input.c_str(), out.c_str());
+    return false;
+  }
+  std::fprintf(stderr,
+               "quorl: the run of %s completed but was stopped while its files were moved into %s; that move is "
+               "finished now\n",
+               input.c_str(), out.c_str());
+  return true;
+}
+
+// Empties the work folder of the files an earlier run left there (the caller has seen that it holds no other), or
+// creates it; the folder is held like OUTDIR, so that no `quorl --names` runs in it meanwhile.
+bool prepare_work_folder(const fs::path& work, const WorkFolder& left) {
+  std::error_code ec;
+  if (exists_entry(work)) {
+    for (const fs::path& f : left.own) fs::remove(f, ec);  // the file list last: what a kill leaves is still known
+    return true;
+  }
+  fs::create_directory(work, ec);
+  if (ec) {
+    std::fprintf(stderr, "quorl: cannot create %s: %s\n", work.c_str(), ec.message().c_str());
+    return false;
+  }
+  return hold_folder(work);
+}
+
+// "qslab.dat" names the plot file and the plate files as seen from the folder that holds it. The engine wrote it in
+// the work folder: the names of files that do not move with it (the plot file, now the one in OUTDIR, and a plate
+// model beside the input) are written again as seen from `out`.
+void relist_plate_files(const fs::path& work, const fs::path& out, const std::string& plot) {
+  const fs::path list = work / kPlateList;
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(list, ec))) return;
+  std::vector<std::string> lines = lines_of(read_text(list));
+  if (lines.empty()) return;
+  auto field = [](std::string name) {
+    name.resize(kPlateNameWidth, ' ');
+    return name;
+  };
+  lines[0] = field(plot.substr(0, kPlateNameWidth));
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string name = lines[i].substr(0, lines[i].find_last_not_of(' ') + 1);
+    const fs::path file = (work / name).lexically_normal();
+    if (name.empty() || fs::path(name).is_absolute() || file.parent_path() == work) continue;
+    const std::string from_out = file.lexically_relative(out).string();
+    if (!from_out.empty() && from_out.size() <= kPlateNameWidth) lines[i] = field(from_out);
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  write_text(list, text);
+}
+
+// Moves the files of a completed run from `work` into `out`. A file of `out` under the name of one of them that no
+// run of the front end moved there stops the move before it begins (nothing is changed; the run's files stay in
+// the work folder). The move is written to a journal first, so that a kill during it is finished by the next run.
+// Returns 0, or the exit code.
+int move_into_place(const fs::path& work, const fs::path& out, const std::string& stem,
+                    const std::vector<std::string>& names) {
+  Move move;
+  const std::vector<fs::path> files = files_of_run(work, stem);
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    if (exists_entry(files[i])) move.moved.push_back(files[i].filename().string());
+  }
+  const std::set<std::string> earlier = moved_here(out).value_or(std::set<std::string>{});
+  std::vector<fs::path> taken;
+  for (const std::string& name : move.moved) {
+    if (exists_entry(out / name) && earlier.count(name) == 0) taken.push_back(out / name);
+  }
+  if (exists_entry(out / "Names.dat") && !written_by_us(out / "Names.dat", names)) taken.push_back(out / "Names.dat");
+  if (exists_entry(out / kMovedList) && !marked_lines(out / kMovedList, kMovedMarker)) {
+    taken.push_back(out / kMovedList);
+  }
+  if (!taken.empty()) {
+    std::fprintf(stderr, "quorl: the run completed, but %s holds files that no quorl run moved there, under the "
+                 "names of this run's files:\n", out.c_str());
+    for (const fs::path& f : taken) std::fprintf(stderr, "  %s\n", f.c_str());
+    std::fprintf(stderr,
+                 "nothing in %s was changed and this run's files are in %s; move these files and run again, or "
+                 "choose another OUTDIR with -o\n",
+                 out.c_str(), work.c_str());
+    return kExitNotRun;
+  }
+  for (const std::string& name : earlier) {
+    if (std::find(move.moved.begin(), move.moved.end(), name) == move.moved.end()) move.removed.push_back(name);
+  }
+  relist_plate_files(work, out, names[9]);
+  if (!write_text(work / kJournal, journal_text(move))) {
+    std::fprintf(stderr, "quorl: cannot write %s; nothing in %s was changed and this run's files are in %s\n",
+                 (work / kJournal).c_str(), out.c_str(), work.c_str());
+    return kExitNotRun;
+  }
+  if (!carry_out(work, out, move)) {
+    std::fprintf(stderr, "quorl: the run completed; its files not moved are in %s\n", work.c_str());
+    return kExitNotRun;
+  }
+  return 0;
 }
 
 int run_input(const fs::path& given_input, const std::optional<fs::path>& given_out) {
@@ -580,6 +811,14 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
   }
   if (!out.has_filename()) out = out.parent_path();
   const fs::path work = out / kWorkFolder;
+  // A work folder is emptied and removed by the runs into the folder that holds it: it is no OUTDIR.
+  if (out.filename() == kWorkFolder || fs::weakly_canonical(out, ec).filename() == kWorkFolder) {
+    std::fprintf(stderr,
+                 "quorl: %s has the name of quorl's work folder, which the runs into %s empty and remove; choose "
+                 "another OUTDIR with -o\n",
+                 out.c_str(), out.parent_path().c_str());
+    return kExitNotRun;
+  }
 
   const fs::path beside = input.parent_path() / (stem + ".mcv");
   // Read from beside the input when it is there; elsewhere the engine creates it empty, which it must not do in
@@ -602,6 +841,8 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
   const std::vector<fs::path> written = files_of_run(out, stem);
   std::vector<fs::path> all = written;
   for (const fs::path& w : files_of_run(work, stem)) all.push_back(w);
+  all.push_back(out / kMovedList);
+  all.push_back(work / kJournal);
   for (const fs::path& w : all) {
     for (const fs::path& read : {input, mcv}) {
       if (same_file(read, w)) {
@@ -627,20 +868,23 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
     return kExitNotRun;
   }
   // Held from here to the end of the program: the checks below and the move into place see no other run's files.
+  // The work folder is held too, against a `quorl --names` in it.
   if (!hold_folder(out)) return kExitNotRun;
+  if (fs::is_directory(fs::symlink_status(work, ec)) && !hold_folder(work)) return kExitNotRun;
+  if (!finish_interrupted_move(work, out)) return kExitNotRun;
 
+  // In a folder the front end did not fill, any file under the name of a file of the run is the user's. In one it
+  // filled, only the files it moved there are its own: a file of the user's under the name of a file this run
+  // writes stops the move into place.
   std::vector<fs::path> foreign;
-  if (!written_by_us(out / "Names.dat", names)) {
+  const std::optional<std::set<std::string>> earlier = moved_here(out);
+  if (!earlier) {
     for (const fs::path& w : written) {
-      if (fs::exists(fs::symlink_status(w, ec))) foreign.push_back(w);
+      if (exists_entry(w)) foreign.push_back(w);
     }
   }
-  // The work folder of an earlier run that did not complete is the front end's when its file list is (or when it
-  // is empty: a run ended before it wrote the list).
-  if (fs::exists(fs::symlink_status(work, ec)) &&
-      !(fs::is_directory(fs::symlink_status(work, ec)) &&
-        (fs::is_empty(work, ec) || written_by_us(work / "Names.dat", work_names)))) {
-    foreign.push_back(work);
+  if (exists_entry(out / kMovedList) && !(earlier && marked_lines(out / kMovedList, kMovedMarker))) {
+    foreign.push_back(out / kMovedList);
   }
   if (!foreign.empty()) {
     std::fprintf(stderr,
@@ -651,8 +895,21 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
     std::fprintf(stderr, "nothing was changed; move these files or choose another OUTDIR with -o\n");
     return kExitNotRun;
   }
+  // The work folder is the front end's when its file list is, or when it is empty (a run ended before it wrote the
+  // list); the files of that list's run are removed, anything else is the user's.
+  const WorkFolder left = look_into(work);
+  if (!left.other.empty()) {
+    std::fprintf(stderr, "quorl: %s, the work folder of the runs into %s, holds files that no earlier quorl run "
+                 "wrote there:\n", work.c_str(), out.c_str());
+    for (const fs::path& f : left.other) std::fprintf(stderr, "  %s\n", f.c_str());
+    std::fprintf(stderr,
+                 "nothing was changed; move these files out of %s (or remove the folder, if they are files of an "
+                 "earlier run that you no longer need) and run again, or choose another OUTDIR with -o\n",
+                 work.c_str());
+    return kExitNotRun;
+  }
 
-  if (!prepare_work_folder(work, stem)) return kExitNotRun;
+  if (!prepare_work_folder(work, left)) return kExitNotRun;
   if (!write_text(work / "Names.dat", names_text(input, work, work_names)) || !write_text(work_names[18], "0\n")) {
     std::fprintf(stderr, "quorl: cannot write the file list and the stop flag in %s\n", work.c_str());
     return kExitNotRun;
@@ -668,19 +925,20 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
   // refused, an analysis stopped by a failure or by the user) leaves them, and this run's files stay in the work
   // folder.
   if (status != quorl::status::kOk) return report(status, work, work_names, log_before, status_before, wrote, out);
-  if (!move_into_place(work, out, stem, names_text(input, out, names))) {
-    std::fprintf(stderr, "quorl: the run completed; its files not moved are in %s\n", work.c_str());
-    return kExitNotRun;
-  }
+  if (const int moved = move_into_place(work, out, stem, names); moved != 0) return moved;
   for (Listed& f : wrote) f.path = out / f.path.filename();
   return report(status, out, names, log_before, status_before, wrote, fs::path());
 }
 
 int run_names() {
-  // The caller that wrote "Names.dat" owns the folder: nothing is changed before the call.
+  // The caller that wrote "Names.dat" owns the folder: nothing is changed before the call, but for the end of a
+  // move into place that a kill cut short (the folder's files are then a mix of two runs).
   std::error_code ec;
   fs::path dir = fs::current_path(ec);
   if (!hold_folder(dir)) return kExitNotRun;
+  const fs::path work = dir / kWorkFolder;
+  if (fs::is_directory(fs::symlink_status(work, ec)) && !hold_folder(work)) return kExitNotRun;
+  if (!finish_interrupted_move(work, dir)) return kExitNotRun;
   auto names = read_names(dir / "Names.dat");
   auto resolved = [&](int line) {
     fs::path p = names[static_cast<std::size_t>(line)];
@@ -691,6 +949,21 @@ int run_names() {
   const FileStamp log_before = stamp(resolved(10));
   const FileStamp status_before = stamp(resolved(11));
   int32_t status = run_engine(dir, resolved(13), resolved(18));
+  // In a folder the front end filled, the files this run wrote there are the front end's too (a plate file the
+  // earlier run did not write, say): the next run replaces or removes them like the others.
+  if (const auto moved = moved_here(dir); moved && marked_lines(dir / kMovedList, kMovedMarker)) {
+    std::string list = std::string(kMovedMarker) + "\n";
+    for (const std::string& name : *moved) list += name + "\n";
+    bool added = false;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      const std::string name = outputs[i].path.filename().string();
+      if (outputs[i].path.parent_path() != dir || moved->count(name) > 0 || !is_run_file_name(name)) continue;
+      if (stamp(outputs[i].path) == before[i]) continue;
+      list += name + "\n";
+      added = true;
+    }
+    if (added) write_text(dir / kMovedList, list);
+  }
   return report(status, dir, names, log_before, status_before, written_since(outputs, before), fs::path());
 }
 

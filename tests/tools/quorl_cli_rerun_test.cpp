@@ -13,10 +13,12 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 #include "tools/cli_run.h"
+#include "tools/flexible_cap_inputs.h"
 
 namespace quorl {
 namespace {
@@ -101,16 +103,19 @@ TEST(FrontEndRerun, AWorkFolderOfSomeoneElseIsRefused) {
   write_file(dir / "out" / "unfinished-run" / "notes.txt", "mine\n");
   Outcome o = run_cli("a.in -o out", dir.path());
   EXPECT_EQ(o.exit_code, 100) << o.output();
-  EXPECT_TRUE(contains(o.err, (dir / "out" / "unfinished-run").string())) << o.output();
+  EXPECT_TRUE(contains(o.err, (dir / "out" / "unfinished-run" / "notes.txt").string())) << o.output();
+  EXPECT_TRUE(contains(o.err, "move these files out of " + (dir / "out" / "unfinished-run").string())) << o.output();
   EXPECT_EQ(contents(dir / "out"), (std::map<std::string, std::string>{{"unfinished-run", "(folder)"}}));
   EXPECT_EQ(read_file(dir / "out" / "unfinished-run" / "notes.txt"), "mine\n");
 }
 
-// A run of the three-dimensional example held still (SIGSTOP) once it has started writing: it holds its folder as a
-// running one would.
+// A run of the front end held still (SIGSTOP) once it has started writing: it holds its folder as a running one
+// would.
 class HeldRun {
  public:
-  HeldRun(const fs::path& dir, const std::string& args) {
+  // Held once `until` (relative to `dir`) exists: by default once the engine has begun.
+  HeldRun(const fs::path& dir, const std::string& args,
+          const fs::path& until = fs::path("out") / "unfinished-run" / "progress.txt") {
     const std::string log = (dir / "held.txt").string();
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -122,8 +127,8 @@ class HeldRun {
               static_cast<char*>(nullptr));
       _exit(127);
     }
-    const fs::path progress = dir / "out" / "unfinished-run" / "progress.txt";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const fs::path progress = dir / until;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!fs::exists(progress) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -153,13 +158,27 @@ TEST(FrontEndRerun, ASecondRunIntoABusyFolderIsRefused) {
   write_file(dir / "b.in", test::kMinimalInput);
   HeldRun first(dir.path(), "a.in -o out");
   ASSERT_TRUE(first.held()) << read_file(dir / "held.txt");
-  const auto before = contents(dir / "out" / "unfinished-run");
-  for (const char* args : {"a.in -o out", "b.in -o out"}) {
-    Outcome o = run_cli(args, dir.path());
-    EXPECT_EQ(o.exit_code, 100) << args << "\n" << o.output();
-    EXPECT_TRUE(contains(o.err, "another quorl run is writing into " + (dir / "out").string())) << o.output();
+  const fs::path work = dir / "out" / "unfinished-run";
+  const auto before = contents(work);
+  struct Case {
+    std::string args;
+    fs::path cwd;
+    std::string message;
+  };
+  const std::string busy = "another quorl run is writing into ";
+  const Case cases[] = {
+      {"a.in -o out", dir.path(), busy + (dir / "out").string()},
+      {"b.in -o out", dir.path(), busy + (dir / "out").string()},
+      // The work folder is no output folder, and no folder for a run of its own file list.
+      {"b.in -o out/unfinished-run", dir.path(), work.string() + " has the name of quorl's work folder"},
+      {"--names", work, busy + work.string()},
+  };
+  for (const Case& c : cases) {
+    Outcome o = run_cli(c.args, c.cwd);
+    EXPECT_EQ(o.exit_code, 100) << c.args << "\n" << o.output();
+    EXPECT_TRUE(contains(o.err, c.message)) << c.args << "\n" << o.output();
   }
-  EXPECT_EQ(contents(dir / "out" / "unfinished-run"), before);
+  EXPECT_EQ(contents(work), before);
   // Another folder is free.
   EXPECT_EQ(run_cli("b.in -o other", dir.path()).exit_code, 0);
 }
@@ -175,6 +194,156 @@ TEST(FrontEndRerun, AKilledRunLeavesNoLockBehind) {
   EXPECT_EQ(o.exit_code, 0) << o.output();
   EXPECT_FALSE(fs::exists(dir / "out" / "unfinished-run"));
   EXPECT_TRUE(contains(read_file(dir / "out" / "runtime.txt"), "ANALYSIS COMPLETED"));
+}
+
+// A plate run killed once it has written its plate files leaves them in the work folder. The next completed run,
+// of another input, clears every file of that run there, so that neither it nor the run after it is refused.
+TEST(FrontEndRerun, RunsAfterAKilledPlateRunClearItsWorkFolder) {
+  TempDir dir;
+  const fs::path work = dir / "out" / "unfinished-run";
+  write_file(dir / "a.in", test::example_with_plate());
+  write_file(dir / "a.pin", test::overloaded_plate());
+  write_file(dir / "b.in", test::kMinimalInput);
+  {
+    HeldRun plate(dir.path(), "a.in -o out", fs::path("out") / "unfinished-run" / "a.prp");
+    ASSERT_TRUE(plate.held()) << read_file(dir / "held.txt");
+  }
+  ASSERT_TRUE(fs::exists(work / "a.prp"));
+  for (int run = 1; run <= 2; ++run) {
+    Outcome o = run_cli("b.in -o out", dir.path());
+    EXPECT_EQ(o.exit_code, 0) << "run " << run << "\n" << o.output();
+    EXPECT_FALSE(fs::exists(work)) << "run " << run;
+  }
+}
+
+// Only the files the front end moved into a folder are its own. The user's files under the names of plate files,
+// in a folder the front end filled, survive a completed run of another input that does not write them; so they do
+// in a folder of an earlier front end, which kept no list of the files it moved. A file the earlier run moved there
+// and this run does not write again goes.
+TEST(FrontEndRerun, OnlyTheFilesTheFrontEndMovedAreReplaced) {
+  for (const bool listed : {true, false}) {
+    SCOPED_TRACE(listed ? "a folder with the list of the moved files" : "a folder of an earlier front end");
+    TempDir dir;
+    const fs::path out = dir / "out";
+    write_file(dir / "a.in", test::kMinimalInput);
+    write_file(dir / "b.in", test::kMinimalInput);
+    ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
+    if (listed) {
+      // The earlier run had a flexible cap: its plate log was moved here with the reports.
+      write_file(out / "a.plg", "the plate log of the run of a.in\n");
+      write_file(out / "moved-files.txt", read_file(out / "moved-files.txt") + "a.plg\n");
+    } else {
+      fs::remove(out / "moved-files.txt");
+    }
+    const std::vector<std::string> mine{"b.prp", "b.pst", "b.plg", "b.pdk", "b.pkw", "qslab.dat"};
+    for (const std::string& f : mine) write_file(out / f, "the user's own " + f + "\n");
+    Outcome o = run_cli("b.in -o out", dir.path());
+    EXPECT_EQ(o.exit_code, 0) << o.output();
+    for (const std::string& f : mine) EXPECT_EQ(read_file(out / f), "the user's own " + f + "\n") << f;
+    EXPECT_FALSE(fs::exists(out / "a.plg"));
+    EXPECT_TRUE(contains(read_file(out / "Names.dat"), (dir / "b.in").string() + "\n"));
+    EXPECT_FALSE(fs::exists(out / "unfinished-run"));
+  }
+}
+
+// A file of the user's under the name of a file the run writes, in a folder the front end filled (here the
+// results, as if the earlier run had not written them): the run completes, but nothing in the folder is replaced,
+// and the run's files wait in the work folder.
+TEST(FrontEndRerun, AMoveOntoTheUsersFileIsRefused) {
+  TempDir dir;
+  const fs::path out = dir / "out";
+  write_file(dir / "a.in", test::kMinimalInput);
+  ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
+  std::string list = read_file(out / "moved-files.txt");
+  list.erase(list.find("results.txt\n"), std::string("results.txt\n").size());
+  write_file(out / "moved-files.txt", list);
+  write_file(out / "results.txt", "the user's own results\n");
+  const auto before = contents(out);
+  Outcome o = run_cli("a.in -o out", dir.path());
+  EXPECT_EQ(o.exit_code, 100) << o.output();
+  EXPECT_TRUE(contains(o.err, "  " + (out / "results.txt").string() + "\n")) << o.output();
+  EXPECT_TRUE(contains(o.err, "this run's files are in " + (out / "unfinished-run").string())) << o.output();
+  auto after = contents(out);
+  EXPECT_EQ(after.erase("unfinished-run"), 1u);
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(contains(read_file(out / "unfinished-run" / "runtime.txt"), "ANALYSIS COMPLETED"));
+}
+
+// A `quorl --names` run in a folder the front end filled: the files it writes there are the front end's too, so
+// that the next run replaces them (here the trace, as if the earlier run had not written it).
+TEST(FrontEndRerun, ARunOfTheFileListAddsItsFilesToTheMovedOnes) {
+  TempDir dir;
+  const fs::path out = dir / "out";
+  write_file(dir / "a.in", test::kMinimalInput);
+  ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
+  std::string list = read_file(out / "moved-files.txt");
+  list.erase(list.find("trace.txt\n"), std::string("trace.txt\n").size());
+  write_file(out / "moved-files.txt", list);
+  fs::remove(out / "trace.txt");
+  ASSERT_EQ(run_cli("--names", out).exit_code, 0);
+  ASSERT_TRUE(fs::exists(out / "trace.txt"));
+  EXPECT_TRUE(contains(read_file(out / "moved-files.txt"), "\ntrace.txt\n"));
+  Outcome o = run_cli("a.in -o out", dir.path());
+  EXPECT_EQ(o.exit_code, 0) << o.output();
+}
+
+// A kill while the files of a completed run are moved into place leaves a mix of two runs in OUTDIR and the journal
+// of the move in the work folder, with the files not yet moved. The next run into OUTDIR (one that fails here, so
+// that it changes nothing itself) or `quorl --names` in OUTDIR finishes the move first.
+TEST(FrontEndRerun, AMoveCutShortIsFinishedByTheNextRun) {
+  for (const bool names_mode : {false, true}) {
+    SCOPED_TRACE(names_mode ? "quorl --names" : "the next run");
+    TempDir dir;
+    const fs::path out = dir / "out";
+    const fs::path work = out / "unfinished-run";
+    const fs::path stage = dir / "stage";
+    write_file(dir / "a.in", test::kMinimalInput);
+    write_file(dir / "b.in", test::kMinimalInput);
+    ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
+    write_file(out / "a.plg", "the plate log of the run of a.in\n");
+    write_file(out / "moved-files.txt", read_file(out / "moved-files.txt") + "a.plg\n");
+
+    // The completed run of b.in, made in another folder and put into the work folder as the kill left it: half of
+    // its files moved, the earlier run's plate log still there.
+    ASSERT_EQ(run_cli("b.in -o stage", dir.path()).exit_code, 0);
+    std::string names = read_file(stage / "Names.dat");
+    for (std::size_t at; (at = names.find(stage.string())) != std::string::npos;) {
+      names.replace(at, stage.string().size(), work.string());
+    }
+    names.replace(names.find((work / "b.mcv").string()), (work / "b.mcv").string().size(), (out / "b.mcv").string());
+    std::string journal = "quorl front end: files being moved into the output folder\n";
+    std::map<std::string, std::string> moved;
+    for (const auto& [name, text] : contents(stage)) {
+      if (name == "Names.dat" || name == "moved-files.txt" || name == "b.mcv") continue;
+      moved[name] = text;
+      journal += "move " + name + "\n";
+    }
+    journal += "remove a.plg\nend\n";
+    fs::create_directories(work);
+    write_file(work / "Names.dat", names);
+    write_file(work / "moving.txt", journal);
+    bool early = true;
+    for (const auto& [name, text] : moved) {
+      fs::rename(stage / name, (early ? out : work) / name);
+      early = !early;
+    }
+
+    write_file(dir / "c.in", cut_input());
+    Outcome o = names_mode ? run_cli("--names", out) : run_cli("c.in -o out", dir.path());
+    EXPECT_EQ(o.exit_code, names_mode ? 0 : 50) << o.output();
+    EXPECT_TRUE(contains(o.err, "the run of " + (dir / "b.in").string() + " completed but was stopped while its "
+                                "files were moved into " + out.string() + "; that move is finished now"))
+        << o.output();
+    EXPECT_FALSE(fs::exists(out / "a.plg"));
+    EXPECT_TRUE(contains(read_file(out / "Names.dat"), "\n" + (dir / "b.in").string() + "\n"));
+    if (names_mode) {
+      EXPECT_FALSE(fs::exists(work));
+    } else {
+      // The failed run left the reports as the move made them: those of b.in.
+      for (const auto& [name, text] : moved) EXPECT_EQ(read_file(out / name), text) << name;
+      EXPECT_FALSE(fs::exists(work / "moving.txt"));
+    }
+  }
 }
 
 }  // namespace

@@ -104,7 +104,9 @@ TEST(FrontEnd, ARunAfterAStoppedOneStartsClean) {
   ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
   write_file(dir / "out" / "stop-flag.txt", "1\n");
   write_file(dir / "out" / "results.txt", "an earlier run's results, much longer than anything a stopped run writes\n");
+  // A plate report that the earlier run moved into the folder: this run writes none, so it goes.
   write_file(dir / "out" / "a.prp", "an earlier run's plate report\n");
+  write_file(dir / "out" / "moved-files.txt", read_file(dir / "out" / "moved-files.txt") + "a.prp\n");
   Outcome o = run_cli("a.in -o out", dir.path());
   EXPECT_EQ(o.exit_code, 0) << o.output();
   // The run header opens the new results; nothing of the earlier run's is left.
@@ -157,7 +159,7 @@ TEST(FrontEnd, NamesModeChangesNothingBeforeTheCall) {
   EXPECT_TRUE(contains(o.out, "*** ANALYSIS STOPPED BY USER ***")) << o.output();
 }
 
-// A Ctrl-C after the engine's only read of the stop flag cannot stop the run; the front end must not leave its 1
+// A Ctrl-C after the engine's last read of the stop flag cannot stop the run; the front end must not leave its 1
 // in the flag, or the next run in the folder would stop at once. The echo file is a pipe of one page: the engine
 // blocks writing the echo, long after it read the flag, until the test reads the pipe.
 TEST(FrontEnd, ALateStopRequestIsWithdrawn) {

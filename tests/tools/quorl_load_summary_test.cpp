@@ -11,6 +11,7 @@
 
 #include "support/test_support.h"
 #include "tools/cli_run.h"
+#include "tools/flexible_cap_inputs.h"
 
 namespace quorl {
 namespace {
@@ -18,42 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using Outcome = test::CliOutcome;
+using test::example;
+using test::example_with_plate;
+using test::overloaded_plate;
 
 // The run writes into `out` beside the input.
 Outcome run_cli(const std::string& input, const fs::path& cwd) { return test::run_cli(input + " -o out", cwd); }
-
-std::string example() {
-  return test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pipe-group-sand.in");
-}
-
-// The example with plate mode 1 and a cap plate of 2 by 2 elements.
-std::string example_with_plate() {
-  std::string input = example();
-  const std::size_t at = input.find("1 3 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 1 0 1 0 0 0 0");
-  EXPECT_NE(at, std::string::npos);
-  input[at + 6] = '1';
-  const std::string cap = "13.0 13.0 4.0 0.0 0.0 0\n";
-  input.insert(input.find(cap) + cap.size(), "0.0 0.0 2 2 3600000.0 0.2\n");
-  return input;
-}
-
-// A 4 x 4 plate under 1e7 lb at its centre on the nine piles, which carry about 3.5e6 lb: the march from 0 to 2
-// in steps of 0.5 (DTMIN 0.5) carries the first step, a quarter of the load, and stops at the second.
-std::string overloaded_plate() {
-  std::ostringstream s;
-  s << "OVERLOADED CAP\n25 16 1 4 2 0 1 0 0 0 0 0 0 0 9 1\n0.5 0.0 2.0 0.5 20 0.0001\n";
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i) {
-      const int e = j * 4 + i + 1, n1 = j * 5 + i + 1;
-      s << e << ' ' << e << " 1 " << n1 << ' ' << n1 + 1 << ' ' << n1 + 6 << ' ' << n1 + 5 << "\n";
-    }
-  for (int j = 0; j <= 4; ++j)
-    for (int i = 0; i <= 4; ++i) s << j * 5 + i + 1 << ' ' << j * 5 + i + 1 << ' ' << -78 + 39 * i << ' ' << -78 + 39 * j << "\n";
-  s << "1 3600000.0 0.2 48.0\n13 0.0 0.0 -1.0E7 0.0 0.0 0.0\n";
-  for (const double y : {-54.0, 0.0, 54.0})
-    for (const double z : {-54.0, 0.0, 54.0}) s << z << ' ' << y << "\n";
-  return s.str();
-}
 
 TEST(FrontEndLoadSummary, CountsTheLoadsAfterTheStatusMessage) {
   char percent[16];
@@ -93,7 +64,7 @@ TEST(FrontEndLoadSummary, CountsTheLoadsAfterTheStatusMessage) {
     for (const auto& e : fs::directory_iterator(dir / "out")) {
       const std::string name = e.path().filename().string();
       const bool listed = o.out.find(" " + e.path().string() + "\n") != std::string::npos;
-      if (name == "Names.dat" || name == "stop-flag.txt" || fs::file_size(e.path()) == 0) {
+      if (name == "Names.dat" || name == "moved-files.txt" || name == "stop-flag.txt" || fs::file_size(e.path()) == 0) {
         EXPECT_FALSE(listed) << name << "\n" << o.out;
       } else {
         EXPECT_TRUE(listed) << name << "\n" << o.out;
@@ -103,6 +74,17 @@ TEST(FrontEndLoadSummary, CountsTheLoadsAfterTheStatusMessage) {
     // The plate report and the list of the plate files; without a plate input only the list is written.
     const std::size_t expected = c.input == example() ? 0u : c.pin.empty() ? 1u : 2u;
     EXPECT_EQ(plate_files, expected) << o.out;
+    // The list of the plate files, moved out of the work folder, names them as seen from the output folder: the
+    // plot file there and the plate model beside the input, one folder up.
+    if (expected > 0) {
+      auto field = [](std::string name) {
+        name.resize(75, ' ');
+        return name + "\n";
+      };
+      EXPECT_EQ(test::read_file(dir / "out" / "qslab.dat"), field((dir / "out" / "plot.txt").string()) +
+                                                                 field("../run.pin") + field("run.prp") +
+                                                                 field("run.pst") + field("run.plg"));
+    }
   }
 }
 
