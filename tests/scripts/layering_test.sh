@@ -1,18 +1,55 @@
 #!/usr/bin/env bash
-# The layering check on a small tree: an upward include behind a spaced directive and a folder outside the order
-# are reported, one line each, while sideways, downward, system, third-party and plain includes pass.
+# The layering check on a small tree. Reported, one line each: an upward include written with a folder (behind a
+# spaced directive), in angle brackets, relative to the including file's folder ("../"), in a file whose name no
+# compiler would take for a source (.inc), and by absolute path; a folder outside the order; a file in src/ itself.
+# Passing: sideways, downward (also relative and in angle brackets), plain, system and third-party includes.
 set -uo pipefail
 top="$1"
-out=$("$top/scripts/layering.sh" "$top/tests/data/layering")
-rc=$?
-expected="src/extra is not in the layer order (frame input soil loadtransfer lateral reports plate pilegroup run)
-src/frame/records.h includes lateral/solver.h (lateral is above frame)"
-if [[ $rc -ne 1 || "$out" != "$expected" ]]; then
-  printf 'exit %d, output:\n%s\nexpected exit 1, output:\n%s\n' "$rc" "$out" "$expected"
+order="(frame input soil loadtransfer lateral reports plate pilegroup run)"
+
+# Runs the check with ARGS; fails the test unless it exits EXPECTED_RC and prints EXPECTED.
+check() {
+  local expected_rc="$1" expected="$2"
+  shift 2
+  local out rc
+  out=$("$top/scripts/layering.sh" "$@")
+  rc=$?
+  if [[ $rc -ne $expected_rc || "$out" != "$expected" ]]; then
+    printf 'layering.sh %s: exit %d, output:\n%s\nexpected exit %d, output:\n%s\n' "$*" "$rc" "$out" \
+      "$expected_rc" "$expected"
+    exit 1
+  fi
+}
+
+check 1 "src/extra is not in the layer order $order
+src/loose.h stands outside the folders of the layer order $order
+src/frame/angle.h includes lateral/solver.h (lateral is above frame)
+src/frame/records.h includes lateral/solver.h (lateral is above frame)
+src/frame/relative.cpp includes ../lateral/solver.h (lateral is above frame)
+src/frame/rows.inc includes lateral/solver.h (lateral is above frame)" "$top/tests/data/layering"
+
+# -l lists each include that lands in a folder of src/ as the path it resolves to.
+listed=$("$top/scripts/layering.sh" -l "$top/tests/data/layering" | grep -v -e ' includes ' -e 'layer order')
+expected="src/frame/angle.h: lateral/solver.h
+src/frame/records.h: frame/table.h
+src/frame/records.h: lateral/solver.h
+src/frame/relative.cpp: lateral/solver.h
+src/frame/rows.inc: lateral/solver.h
+src/lateral/kernel.cpp: frame/table.h
+src/lateral/kernel.cpp: frame/records.h
+src/lateral/kernel.cpp: lateral/solver.h
+src/lateral/solver.h: frame/records.h"
+if [[ "$listed" != "$expected" ]]; then
+  printf -- '-l listed:\n%s\nexpected:\n%s\n' "$listed" "$expected"
   exit 1
 fi
-listed=$("$top/scripts/layering.sh" -l "$top/tests/data/layering" | grep -c ': ')
-if [[ "$listed" -ne 3 ]]; then
-  echo "-l listed $listed folder includes, expected 3"
-  exit 1
-fi
+
+# An absolute path names the checkout's own folder, so this tree is made where the test runs.
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+mkdir -p "$tree/src/frame" "$tree/src/plate"
+tree=$(cd "$tree" && pwd -P)
+printf '#include "%s/src/frame/abs.h"\n' "$tree" >"$tree/src/plate/mesh.h"
+check 0 "" "$tree"
+printf '#include "%s/src/plate/mesh.h"\n' "$tree" >"$tree/src/frame/abs.h"
+check 1 "src/frame/abs.h includes $tree/src/plate/mesh.h (plate is above frame)" "$tree"

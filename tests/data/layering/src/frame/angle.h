@@ -1,0 +1,2 @@
+#pragma once
+#include <lateral/solver.h>

@@ -1,0 +1,1 @@
+#include "../lateral/solver.h"
