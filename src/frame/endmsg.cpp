@@ -1,8 +1,10 @@
 #include "frame/endmsg.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "frame/console.h"
 #include "frame/format.h"
 #include "frame/writers.h"
 
@@ -79,8 +81,51 @@ void ELTIME(RunContext& ctx, int selector) {
   write_record(ctx.files, kRuntimeFile, kPrint, {tm.print_time});
 }
 
-void ENDMSG(RunContext& ctx, Status status) {
+Status ENDMSG(RunContext& ctx, Status status) {
   FileLayer& files = ctx.files;
+
+  // Every file but the runtime file is written and closed first: the status message must tell whether all of
+  // them reached their disk, so a failed write never ends under "ANALYSIS COMPLETED". Each file gets its lines in
+  // the same order as ever.
+  if (status == status::kStoppedByUser) {
+    for (int channel : {kResultsFile, kSummaryFile}) {
+      files.list_text(channel, "     ");
+      files.list_text(channel, "     *** ANALYSIS STOPPED BY USER ***");
+    }
+  }
+
+  files.close(kCaseSummaryFile);
+  static const Layout kSummaryHead("(/,/,/,/,17X,'*****',5X,'SUMMARY FOR LOAD CASES AND COMBINATIONS ',5X,'*****')");
+  write_record(files, kSummaryFile, kSummaryHead);
+  if (!ctx.names.CaseSummaryFile().empty() &&
+      files.open(kCaseSummaryFile, ctx.names.CaseSummaryFile(), {.read_only = true}) == 0) {
+    std::string line;
+    while (files.read_line(kCaseSummaryFile, line)) {
+      if (line.size() > kSummaryLineLength) line.resize(kSummaryLineLength);
+      std::size_t end = line.find_last_not_of(' ');
+      std::size_t length = end == std::string::npos ? 1 : end + 1;
+      if (line.size() < length) line.resize(length, ' ');
+      files.put(kSummaryFile, std::string_view(line).substr(0, length));
+      WREOL(files, kSummaryFile);
+    }
+  }
+
+  for (int channel : {kInputDataFile, kResultsFile, kEchoFile, kSummaryFile, kPlotFile, kStatusFile,
+                      kDetailedResultsFile, kStiffnessPointFile, kTransferCurveFile, kTraceFile,
+                      kAxialDistributionFile, kCurveFile, kDiagnosticFile, kCaseSummaryFile, kMomentCurvatureFile})
+    files.close(channel);
+  // Channels that their own users should have closed are closed too: nothing stays open past the run.
+  for (int channel = 0; channel <= kMaxChannel; ++channel) {
+    if (channel != kRuntimeFile) files.close(channel);
+  }
+
+  if (status == status::kOk) {
+    if (const auto failure = files.write_failure()) {
+      status = status::kRunFileWrite;
+      ctx.status_detail = failure->name + ": " + std::strerror(failure->error);
+    }
+  }
+
   files.list_text(kRuntimeFile, "    ");
   if (status != status::kOk && status != status::kStoppedByUser) {
     files.list_text(kRuntimeFile, "    * ERROR IN ANALYSIS *");
@@ -95,34 +140,15 @@ void ENDMSG(RunContext& ctx, Status status) {
   files.flush(kRuntimeFile);
   EXTIME(ctx);
 
-  if (status == status::kStoppedByUser) {
-    for (int channel : {kResultsFile, kSummaryFile}) {
-      files.list_text(channel, "     ");
-      files.list_text(channel, "     *** ANALYSIS STOPPED BY USER ***");
-    }
+  const std::string runtime = files.name(kRuntimeFile);
+  if (const int err = files.close(kRuntimeFile); err != 0) {
+    // The run log cannot carry its own failure: the console does, with the name of the file.
+    if (status == status::kOk) status = status::kRunFileWrite;
+    const std::string_view message = status_lines(status::kRunFileWrite).front();
+    console_write(nullptr, std::string(message.substr(message.find_first_not_of(' '))) + ": " + runtime + ": " +
+                               std::strerror(err) + "\n");
   }
-
-  files.close(kCaseSummaryFile);
-  static const Layout kSummaryHead("(/,/,/,/,17X,'*****',5X,'SUMMARY FOR LOAD CASES AND COMBINATIONS ',5X,'*****')");
-  write_record(files, kSummaryFile, kSummaryHead);
-  if (!ctx.names.CaseSummaryFile().empty() && files.open(kCaseSummaryFile, ctx.names.CaseSummaryFile()) == 0) {
-    std::string line;
-    while (files.read_line(kCaseSummaryFile, line)) {
-      if (line.size() > kSummaryLineLength) line.resize(kSummaryLineLength);
-      std::size_t end = line.find_last_not_of(' ');
-      std::size_t length = end == std::string::npos ? 1 : end + 1;
-      if (line.size() < length) line.resize(length, ' ');
-      files.put(kSummaryFile, std::string_view(line).substr(0, length));
-      WREOL(files, kSummaryFile);
-    }
-  }
-
-  for (int channel : {kInputDataFile, kResultsFile, kEchoFile, kSummaryFile, kPlotFile, kRuntimeFile, kStatusFile,
-                      kDetailedResultsFile, kStiffnessPointFile, kTransferCurveFile, kTraceFile,
-                      kAxialDistributionFile, kCurveFile, kDiagnosticFile, kCaseSummaryFile, kMomentCurvatureFile})
-    files.close(channel);
-  // Channels that their own users should have closed are closed too: nothing stays open past the run.
-  files.close_all();
+  return status;
 }
 
 }  // namespace quorl

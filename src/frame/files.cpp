@@ -14,17 +14,18 @@ namespace {
 constexpr std::size_t kDefaultBuffer = 64 * 1024;
 constexpr std::size_t kLargeBuffer = 16 * 64 * 1024;
 
-bool write_all(int fd, const char* data, std::size_t size) {
+// 0, or the system error number of the failure.
+int write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
     data += n;
     size -= static_cast<std::size_t>(n);
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -34,16 +35,24 @@ struct FileLayer::Channel {
   std::string name;
   std::size_t buffer_limit = kDefaultBuffer;
   bool written = false;  // truncated by a first write since the open or the last rewind
+  bool read_only = false;
+  bool best_effort = false;
   bool error = false;
+  int error_number = 0;  // of the first failure
   std::string out;
   std::string in;
   bool loaded = false;
   std::size_t in_pos = 0;
   int line_no = 0;
 
+  void fail(int err) {
+    if (!error) error_number = err != 0 ? err : EIO;
+    error = true;
+  }
+
   bool flush_out() {
     if (out.empty()) return !error;
-    if (!write_all(fd, out.data(), out.size())) error = true;
+    if (const int err = write_all(fd, out.data(), out.size()); err != 0) fail(err);
     out.clear();
     return !error;
   }
@@ -51,11 +60,16 @@ struct FileLayer::Channel {
   void start_writing() {
     if (written) return;
     written = true;
-    if (::ftruncate(fd, 0) != 0 && errno != EINVAL) error = true;
-    if (::lseek(fd, 0, SEEK_SET) < 0) error = true;
+    // A device (a terminal, a pipe, /dev/null) cannot be truncated: EINVAL is no failure.
+    if (::ftruncate(fd, 0) != 0 && errno != EINVAL) fail(errno);
+    if (::lseek(fd, 0, SEEK_SET) < 0 && errno != ESPIPE) fail(errno);
   }
 
   void append(const char* data, std::size_t size) {
+    if (read_only) {
+      fail(EBADF);
+      return;
+    }
     start_writing();
     out.append(data, size);
     if (out.size() >= buffer_limit) flush_out();
@@ -105,10 +119,7 @@ int FileLayer::open(int channel, const std::string& name, OpenOptions options) {
     case OpenStatus::kOld: break;
     case OpenStatus::kReplace: flags |= O_CREAT | O_TRUNC; break;
   }
-  int fd = ::open(name.c_str(), flags | O_RDWR, 0666);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR) && options.status == OpenStatus::kOld) {
-    fd = ::open(name.c_str(), flags | O_RDONLY, 0666);  // a read-only input file is still readable
-  }
+  const int fd = ::open(name.c_str(), flags | (options.read_only ? O_RDONLY : O_RDWR), 0666);
   if (fd < 0) return errno;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -120,6 +131,8 @@ int FileLayer::open(int channel, const std::string& name, OpenOptions options) {
   ch->name = name;
   ch->buffer_limit = options.large_buffer ? kLargeBuffer : kDefaultBuffer;
   ch->written = options.status == OpenStatus::kReplace;
+  ch->read_only = options.read_only;
+  ch->best_effort = options.best_effort;
   channels_[static_cast<std::size_t>(channel)] = std::move(ch);
   return 0;
 }
@@ -132,12 +145,17 @@ const std::string& FileLayer::name(int channel) const {
   return ch ? ch->name : kNone;
 }
 
-void FileLayer::close(int channel) {
+int FileLayer::close(int channel) {
   Channel* ch = find(channel);
-  if (!ch) return;
+  if (!ch) return 0;
   ch->flush_out();
-  ::close(ch->fd);
+  // A file system may report a failed write only at the close (a full disk behind a network mount). EINTR leaves
+  // the descriptor closed and says nothing of the data.
+  if (::close(ch->fd) != 0 && errno != EINTR) ch->fail(errno);
+  const int err = ch->error ? ch->error_number : 0;
+  if (err != 0 && !ch->best_effort && !closed_failure_) closed_failure_ = WriteFailure{ch->name, err};
   channels_[static_cast<std::size_t>(channel)].reset();
+  return err;
 }
 
 void FileLayer::close_all() {
@@ -177,6 +195,14 @@ bool FileLayer::flush(int channel) {
 bool FileLayer::failed(int channel) const {
   const Channel* ch = find(channel);
   return ch ? ch->error : false;
+}
+
+std::optional<WriteFailure> FileLayer::write_failure() const {
+  if (closed_failure_) return closed_failure_;
+  for (const auto& ch : channels_) {
+    if (ch && ch->error && !ch->best_effort) return WriteFailure{ch->name, ch->error_number};
+  }
+  return std::nullopt;
 }
 
 bool FileLayer::read_line(int channel, std::string& line) {

@@ -6,12 +6,16 @@
 // of a channel; a line ends only with end_line() (or a '\n' in the text put), so a record can be built item by
 // item across several writes.
 //
+// Every write, flush and close is checked: the first file that could not be written whole is remembered, so that
+// the run can end with a failure rather than report a completed analysis over a truncated file.
+//
 // Channels are opened and closed by one thread; writes to different channels may come from different threads.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +32,17 @@ enum class OpenStatus {
 struct OpenOptions {
   OpenStatus status = OpenStatus::kUnknown;
   bool large_buffer = false;  // reports written in bulk
+  bool read_only = false;     // a file the run only reads: no write can reach it (a write is a failure)
+  bool best_effort = false;   // a failure to write it is no failure of the run (the front end's progress file)
+};
+
+// A file the run only reads and that must exist: never created, and opened so that no write can reach it.
+inline constexpr OpenOptions kReadExisting{.status = OpenStatus::kOld, .read_only = true};
+
+// A file that could not be written whole: its name and the system error number.
+struct WriteFailure {
+  std::string name;
+  int error = 0;
 };
 
 class FileLayer {
@@ -42,8 +57,9 @@ class FileLayer {
   int open(int channel, const std::string& name, OpenOptions options = {});
   bool is_open(int channel) const;
   const std::string& name(int channel) const;  // empty when closed
-  // Flushes and closes; nothing when the channel is not open.
-  void close(int channel);
+  // Flushes and closes; nothing when the channel is not open. Returns 0, or the system error number of the
+  // first write, flush or close of the file that failed since the channel opened.
+  int close(int channel);
   void close_all();
 
   // Appends text to the open line (a '\n' inside ends a line). Writing to a closed channel does nothing.
@@ -57,6 +73,10 @@ class FileLayer {
   // Writes the buffered output to the file. False when a write to the file failed since the channel opened.
   bool flush(int channel);
   bool failed(int channel) const;
+  // The first file, in the order of detection, whose write, flush or close failed: among the closed channels
+  // first, then among the open ones by channel number. Null when every file was written whole; files opened
+  // best_effort are left out.
+  std::optional<WriteFailure> write_failure() const;
 
   // Reads the next line without its line end (LF or CR LF). False at the end of the file or when closed.
   bool read_line(int channel, std::string& line);
@@ -70,6 +90,7 @@ class FileLayer {
   Channel* find(int channel);
   const Channel* find(int channel) const;
   std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channels_;
+  std::optional<WriteFailure> closed_failure_;  // the first failure of a channel since closed
 };
 
 }  // namespace quorl

@@ -20,7 +20,7 @@ std::string file_identity(const std::string& name) {
 
 bool read_names(RunContext& ctx, Status& status) {
   FileLayer& files = ctx.files;
-  if (int err = files.open(kNamesFile, ctx.names.list, {OpenStatus::kOld}); err != 0) {
+  if (int err = files.open(kNamesFile, ctx.names.list, kReadExisting); err != 0) {
     status = status::kNamesList;
     ctx.status_detail = ctx.names.list + ": " + std::strerror(err);
     return false;
@@ -80,7 +80,7 @@ void open_run_file(RunContext& ctx, int channel, const std::string& name, OpenOp
 
 bool write_progress(RunContext& ctx, std::string_view text) {
   FileLayer& files = ctx.files;
-  if (files.open(kProgressFile, ctx.names.ProgressFile()) != 0) return false;
+  if (files.open(kProgressFile, ctx.names.ProgressFile(), {.best_effort = true}) != 0) return false;
   files.put(kProgressFile, text);
   bool ok = files.flush(kProgressFile);
   files.close(kProgressFile);
@@ -90,7 +90,7 @@ bool write_progress(RunContext& ctx, std::string_view text) {
 int read_stop_flag(RunContext& ctx) {
   FileLayer& files = ctx.files;
   int32_t flag = 0;
-  if (files.open(kStopFlagFile, ctx.names.StopFlagFile()) != 0) return 0;
+  if (files.open(kStopFlagFile, ctx.names.StopFlagFile(), {.read_only = true}) != 0) return 0;
   ListReader reader(files, kStopFlagFile);
   if (!reader.read({flag})) flag = 0;
   files.close(kStopFlagFile);
@@ -112,7 +112,7 @@ void OPENFL(RunContext& ctx, Status& status) {
 
   Status open_status = status::kOk;
   const OpenOptions bulk{OpenStatus::kUnknown, true};
-  open_run_file(ctx, kInputDataFile, n.InputDataFile(), {OpenStatus::kOld}, open_status);
+  open_run_file(ctx, kInputDataFile, n.InputDataFile(), kReadExisting, open_status);
   open_run_file(ctx, kEchoFile, n.EchoFile(), {}, open_status);
   open_run_file(ctx, kResultsFile, n.ResultsFile(), bulk, open_status);
   open_run_file(ctx, kSummaryFile, n.SummaryFile(), {}, open_status);
@@ -121,10 +121,10 @@ void OPENFL(RunContext& ctx, Status& status) {
   open_run_file(ctx, kStatusFile, n.StatusFile(), {}, open_status);
   open_run_file(ctx, kDetailedResultsFile, n.DetailedResultsFile(), bulk, open_status);
   open_run_file(ctx, kTransferCurveFile, n.TransferCurveFile(), {}, open_status);
-  open_run_file(ctx, kMomentCurvatureFile, n.MomentCurvatureFile(), {}, open_status);
+  open_run_file(ctx, kMomentCurvatureFile, n.MomentCurvatureFile(), {.read_only = true}, open_status);
 
   // The progress file is the front end's to watch: failing to write it is no error.
-  if (ctx.files.open(kProgressFile, n.ProgressFile()) == 0) {
+  if (ctx.files.open(kProgressFile, n.ProgressFile(), {.best_effort = true}) == 0) {
     ctx.files.list_text(kProgressFile, "- ANALYSIS STARTED");
     if (ctx.files.flush(kProgressFile)) ctx.files.end_line(kProgressFile);
     ctx.files.close(kProgressFile);

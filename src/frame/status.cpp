@@ -37,6 +37,7 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kRunFileOpen: return {"    A RUN FILE CANNOT BE OPENED"};
     case status::kInputMissing: return {"    THE INPUT DATA FILE DOES NOT EXIST"};
     case status::kReleaseFailed: return {"    THE WORK ARRAYS COULD NOT BE RELEASED"};
+    case status::kRunFileWrite: return {"    A RUN FILE COULD NOT BE WRITTEN"};
     case status::kInternal: return {"    UNEXPECTED FAILURE INSIDE THE ENGINE"};
     case status::kInputEnd: return {"    THE INPUT DATA FILE ENDS BEFORE", "    ITS LAST SECTION IS COMPLETE"};
     case status::kInputValue: return {"    A VALUE IN THE INPUT DATA FILE CANNOT BE READ"};

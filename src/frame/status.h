@@ -43,6 +43,7 @@ inline constexpr Status kNamesDuplicate = 43;    // two lines name one file
 inline constexpr Status kRunFileOpen = 44;       // a run file cannot be opened
 inline constexpr Status kInputMissing = 45;      // the input data file does not exist
 inline constexpr Status kReleaseFailed = 46;     // the work arrays could not be released
+inline constexpr Status kRunFileWrite = 47;      // a run file could not be written whole (a full disk)
 inline constexpr Status kInternal = 49;          // an unexpected failure inside the engine
 
 // The engine's own: reading the input data file (50 to 69). The detail line names the section, the line and

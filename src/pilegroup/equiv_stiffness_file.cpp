@@ -80,7 +80,7 @@ void write_equiv_rows(RunContext& ctx) {
 bool RDEQST(RunContext& ctx) {
   FileLayer& files = ctx.files;
   constexpr int ch = kEquivStiffnessFile;
-  if (files.open(ch, ctx.names.EquivStiffnessFile(), {OpenStatus::kOld}) != 0) return false;
+  if (files.open(ch, ctx.names.EquivStiffnessFile(), kReadExisting) != 0) return false;
   EquivStiffness& e = ctx.arrays.equiv;
   const bool three_d = ctx.options.dimension != 2;
   const int ndof = three_d ? 6 : 3;

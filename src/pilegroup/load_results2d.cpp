@@ -230,7 +230,7 @@ bool axial_warnings_2d(RunContext& ctx) {
   }
   if (records == 0) return false;
   constexpr std::size_t kWidth = 256;
-  if (ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile(), {OpenStatus::kOld}) == 0) {
+  if (ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile(), kReadExisting) == 0) {
     std::string line;
     for (int32_t i = 0; i < 3 * records && ctx.files.read_line(kAxialWarningFile, line); ++i) {
       line.resize(kWidth, ' ');

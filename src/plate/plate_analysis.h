@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/console.h"
 #include "frame/files.h"
 #include "plate/element.h"
 #include "plate/locate.h"
@@ -33,8 +34,6 @@ struct PlateAnalysis {
   std::string* console_capture = nullptr;
 };
 
-// Text on the console (the standard error stream of the host process), or appended to `capture` when it is set.
-void console_write(std::string* capture, std::string_view text);
 inline void plate_console(PlateAnalysis& a, std::string_view text) { console_write(a.console_capture, text); }
 
 }  // namespace quorl

@@ -83,7 +83,7 @@ bool plate_file_names(const FileNames& run, PlateFileNames& out, std::string& wh
 int32_t SLABNAM(RunContext& ctx, const PlateFileNames& names, std::string& why) {
   static const Layout kName("(A75)");
   FileLayer& files = ctx.files;
-  if (const int err = files.open(kPlateNamesList, ctx.names.list, {OpenStatus::kOld}); err != 0) {
+  if (const int err = files.open(kPlateNamesList, ctx.names.list, kReadExisting); err != 0) {
     why = ctx.names.list + " cannot be opened again: " + std::error_code(err, std::generic_category()).message();
     return plate_status::kFile;
   }

@@ -26,7 +26,7 @@ std::string system_message(int err) { return std::error_code(err, std::generic_c
 // The five names of "qslab.dat": each record up to 128 characters, trailing blanks dropped; a relative name of
 // a plate file is taken from the folder of the list.
 bool read_list(FileLayer& files, const std::string& list, std::array<std::string, 5>& names, std::string& why) {
-  if (const int err = files.open(kPlateNamesFile, list, {OpenStatus::kOld}); err != 0) {
+  if (const int err = files.open(kPlateNamesFile, list, kReadExisting); err != 0) {
     why = "\"" + list + "\" cannot be opened: " + system_message(err);
     return false;
   }
@@ -273,8 +273,8 @@ int32_t SLABRUN(FileLayer& files, const PlateRunSetup& setup, std::string& why, 
   if (!read_list(files, setup.list, names, why)) return plate_status::kFile;
   for (std::size_t k = 0; k < kPlateChannels.size(); ++k) {
     const std::string& name = names[k + 1];
-    const OpenStatus how = k == 0 ? OpenStatus::kOld : OpenStatus::kReplace;
-    if (const int err = name.empty() ? ENOENT : files.open(kPlateChannels[k], name, {how}); err != 0) {
+    const OpenOptions how = k == 0 ? kReadExisting : OpenOptions{.status = OpenStatus::kReplace};
+    if (const int err = name.empty() ? ENOENT : files.open(kPlateChannels[k], name, how); err != 0) {
       why = "the plate file \"" + name + "\" cannot be opened: " + system_message(err);
       close_plate_files(files);
       return plate_status::kFile;

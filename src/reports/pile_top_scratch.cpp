@@ -125,7 +125,7 @@ int open_pile_top_scratch_for_writing(FileLayer& files, const FileNames& names) 
 }
 
 int open_pile_top_scratch_for_reading(FileLayer& files, const FileNames& names) {
-  return files.open(kChannel, names.PileTopScratchFile(), {OpenStatus::kOld, false});
+  return files.open(kChannel, names.PileTopScratchFile(), kReadExisting);
 }
 
 void write_pile_top_records(FileLayer& files, const RunOptions& options, int32_t row,

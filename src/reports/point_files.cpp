@@ -47,7 +47,7 @@ bool read_point_file(FileLayer& files, int channel, const std::string& name, int
                      std::vector<PointRecord>& records, std::string& error) {
   QUORL_ASSERT(!widths.empty());
   records.clear();
-  if (const int err = files.open(channel, name, {OpenStatus::kOld}); err != 0) {
+  if (const int err = files.open(channel, name, kReadExisting); err != 0) {
     error = "cannot open " + name + " (" + std::strerror(err) + ")";
     return false;
   }

@@ -47,7 +47,7 @@ Status RUNANL(RunContext& ctx) {
   }
 
   tm.run_clock = omp_get_wtime() - tm.run_clock;
-  ENDMSG(ctx, status);
+  status = ENDMSG(ctx, status);
 
   Status release = status::kOk;
   FREEAL(ctx, release);

@@ -1,6 +1,12 @@
 #include "frame/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 
 #include "support/test_support.h"
 
@@ -74,6 +80,91 @@ TEST(FileLayer, ReadsBackWhatItWroteAfterARewind) {
   files.write_line(30, "three");
   files.close(30);
   EXPECT_EQ(read_file(dir / "scratch.txt"), "three\n");
+}
+
+// The access mode (O_RDONLY, O_WRONLY, O_RDWR) of this process's open descriptor of `path`, -1 when none is
+// open: what the system itself says of the open, whoever runs the test (root writes a file of mode 0444 too).
+int open_access_mode(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  const fs::path wanted = fs::canonical(path);
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
+    if (fs::read_symlink(fd.path(), ec) != wanted) continue;
+    std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+    std::string key, flags;
+    while (info >> key >> flags) {
+      if (key == "flags:") return static_cast<int>(std::stol(flags, nullptr, 8)) & O_ACCMODE;
+    }
+  }
+  return -1;
+}
+
+TEST(FileLayer, FilesOnlyReadAreOpenedReadOnly) {
+  TempDir dir;
+  write_file(dir / "input.in", "the user's input\n");
+  std::filesystem::permissions(dir / "input.in", std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::others_read);
+  const struct {
+    const char* name;
+    OpenOptions options;
+    int mode;
+  } cases[] = {
+      {"input.in", kReadExisting, O_RDONLY},  // mode 0444: a read-write open would be refused to a user
+      {"missing.mcv", {.read_only = true}, O_RDONLY},  // created empty, as any file of unknown status
+      {"report.txt", {}, O_RDWR},
+      {"scratch.txt", {.status = OpenStatus::kReplace}, O_RDWR},
+  };
+  FileLayer files;
+  int channel = 40;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(files.open(channel, (dir / c.name).string(), c.options), 0);
+    EXPECT_EQ(open_access_mode(dir / c.name), c.mode);
+    ++channel;
+  }
+  // A write to a file opened for reading never reaches it, and counts as a failed write.
+  files.write_line(40, "overwritten");
+  EXPECT_TRUE(files.failed(40));
+  EXPECT_EQ(files.close(40), EBADF);
+  files.close_all();
+  EXPECT_EQ(read_file(dir / "input.in"), "the user's input\n");
+  EXPECT_EQ(read_file(dir / "missing.mcv"), "");
+}
+
+// /dev/full takes every open and refuses every write with ENOSPC, as a full disk does.
+TEST(FileLayer, AFailedWriteFlushOrCloseIsRemembered) {
+  TempDir dir;
+  FileLayer files;
+  ASSERT_EQ(files.open(40, (dir / "good.txt").string()), 0);
+  files.write_line(40, "fine");
+  EXPECT_EQ(files.close(40), 0);
+
+  // The progress file's failures are no failure of the run.
+  ASSERT_EQ(files.open(21, "/dev/full", {.best_effort = true}), 0);
+  files.write_line(21, "progress");
+  EXPECT_EQ(files.close(21), ENOSPC);
+  EXPECT_FALSE(files.write_failure());
+
+  // Buffered text fails at the flush of an open channel...
+  ASSERT_EQ(files.open(16, "/dev/full"), 0);
+  files.write_line(16, "a report line");
+  EXPECT_FALSE(files.write_failure());  // still in the buffer
+  EXPECT_FALSE(files.flush(16));
+  ASSERT_TRUE(files.write_failure());
+  EXPECT_EQ(files.write_failure()->name, "/dev/full");
+  EXPECT_EQ(files.write_failure()->error, ENOSPC);
+  EXPECT_EQ(files.close(16), ENOSPC);
+  EXPECT_TRUE(files.write_failure());  // kept after the channel is gone
+
+  // ...and at the close, which flushes what a write left in the buffer.
+  FileLayer fresh;
+  ASSERT_EQ(fresh.open(18, "/dev/full", {.large_buffer = true}), 0);
+  fresh.write_line(18, "summary");
+  EXPECT_EQ(fresh.close(18), ENOSPC);
+  ASSERT_TRUE(fresh.write_failure());
+  EXPECT_EQ(fresh.write_failure()->name, "/dev/full");
+  EXPECT_EQ(fresh.write_failure()->error, ENOSPC);
 }
 
 }  // namespace

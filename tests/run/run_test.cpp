@@ -177,6 +177,55 @@ TEST(EntryPoint, RunFileThatCannotBeOpenedIsReported) {
                       "     no-such-folder/trace.txt: No such file or directory\n");
 }
 
+// A run file that cannot be written whole ends the run with a code of its own, never with "ANALYSIS COMPLETED":
+// /dev/full takes the open and refuses every write, as a full disk does. The run log names the file, or, when
+// the run log itself cannot be written, the console does.
+TEST(EntryPoint, AFileThatCannotBeWrittenEndsTheRunWithItsOwnCode) {
+  for (int line : {RunFolder::kEcho, RunFolder::kSummary}) {
+    SCOPED_TRACE(line);
+    RunFolder run;
+    run.name(line) = "/dev/full";
+    run.write_names();
+    ASSERT_EQ(run.call(), 47);
+    expect_runtime_tail(run.read(RunFolder::kRuntime),
+                        "     * ERROR IN ANALYSIS *\n     A RUN FILE COULD NOT BE WRITTEN\n"
+                        "     /dev/full: No space left on device\n");
+  }
+  {
+    RunFolder run;
+    run.name(RunFolder::kRuntime) = "/dev/full";
+    run.write_names();
+    testing::internal::CaptureStderr();
+    const int status = run.call();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "A RUN FILE COULD NOT BE WRITTEN: /dev/full: No space left on device\n");
+    EXPECT_EQ(status, 47);
+  }
+  {
+    RunFolder run;  // a run that ends for another reason keeps its code
+    run.name(RunFolder::kSummary) = "/dev/full";
+    run.write_names();
+    run.write(RunFolder::kStopFlag, "1\n");
+    EXPECT_EQ(run.call(), 4);
+  }
+}
+
+// Files the engine only reads run with no write permission and keep their bytes.
+TEST(EntryPoint, ReadOnlyInputsRun) {
+  RunFolder run;
+  run.write(RunFolder::kMomentCurvature, "");
+  const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (const fs::path& f : {run.file(RunFolder::kInput), run.file(RunFolder::kMomentCurvature),
+                            run.path() / "Names.dat"}) {
+    fs::permissions(f, read_only);
+  }
+  const std::string names = test::read_file(run.path() / "Names.dat");
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  EXPECT_EQ(run.read(RunFolder::kInput), test::kMinimalInput);
+  EXPECT_EQ(run.read(RunFolder::kMomentCurvature), "");
+  EXPECT_EQ(test::read_file(run.path() / "Names.dat"), names);
+}
+
 TEST(EntryPoint, TwoCallsInOneProcessWriteTheSameFiles) {
   RunFolder run;
   ASSERT_EQ(run.call(), 0);

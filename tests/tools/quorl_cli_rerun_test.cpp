@@ -95,6 +95,30 @@ TEST(FrontEndRerun, ARunThatDoesNotCompleteKeepsTheEarlierReports) {
   EXPECT_EQ(contents(out).size(), reports.size());
 }
 
+// A run whose files cannot be written whole (a full disk) ends with the engine's code for it, and the reports of
+// the earlier run stay as they were, byte for byte. The disk fills here by a limit on the size of the files the
+// program writes, with the limit's signal ignored so that the writes fail as on a full disk: 64 blocks of the
+// shell's ulimit (32 or 64 KB), above the file list and the run log of the group below, under its largest reports.
+TEST(FrontEndRerun, ARunThatCannotWriteItsFilesKeepsTheEarlierReports) {
+  TempDir dir;
+  const fs::path out = dir / "out";
+  write_file(dir / "a.in", test::kMinimalInput);
+  ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
+  const auto reports = contents(out);
+
+  fs::copy_file(fs::path(QUORL_SOURCE_DIR) / "tests" / "data" / "close-group-sand-pinned-moment.in", dir / "a.in",
+                fs::copy_options::overwrite_existing);
+  // env starts the shell, which runs the front end (its $0) with the arguments after it.
+  const Outcome full = run_cli("a.in -o out", dir.path(), "sh -c 'ulimit -f 64; trap \"\" XFSZ; exec \"$0\" \"$@\"'");
+  EXPECT_EQ(full.exit_code, 47) << full.output();
+  EXPECT_TRUE(contains(full.out, "A RUN FILE COULD NOT BE WRITTEN\n")) << full.output();
+  EXPECT_TRUE(contains(full.out, ": File too large\n")) << full.output();
+  EXPECT_TRUE(contains(full.out, "the reports in " + out.string() + " are left as they were")) << full.output();
+  auto after = contents(out);
+  EXPECT_EQ(after.erase("unfinished-run"), 1u);
+  EXPECT_EQ(after, reports);
+}
+
 // A work folder that the front end did not make is someone's own: the run is refused and changes nothing.
 TEST(FrontEndRerun, AWorkFolderOfSomeoneElseIsRefused) {
   TempDir dir;

@@ -91,27 +91,38 @@ TEST(FrontEndRunTime, OmpNumThreadsSetsTheProcessorsAndChangesNothingElse) {
 }
 
 // The engine's threads wait without spinning unless the user chose a policy. The run-time shows the waiting it
-// took when asked to (OMP_DISPLAY_ENV): its spin count is 0 for passive waiting, 300000 for its default and
-// 30000000000 for active waiting.
+// took when asked to (OMP_DISPLAY_ENV), each in its own words: GCC's run-time its spin count (0 for passive
+// waiting, 300000 for its default, 30000000000 for active waiting), clang's its block time in milliseconds (0
+// for passive waiting, 200 for its default, 2147483647 for active waiting). Both print the policy line
+// "OMP_WAIT_POLICY" as passive for their default too, so that line alone cannot tell the default from passive.
 TEST(FrontEndRunTime, WaitingIsPassiveUnlessTheUserChoseAPolicy) {
   TempDir dir;
   test::write_file(dir / "a.in", test::kMinimalInput);
   const struct {
     const char* env;
-    const char* spin;
+    const char* gcc_spin;
+    const char* clang_block;
   } cases[] = {
-      {"-u OMP_WAIT_POLICY", "  GOMP_SPINCOUNT = '0'"},
-      {"OMP_WAIT_POLICY=active", "  GOMP_SPINCOUNT = '30000000000'"},
-      {"OMP_WAIT_POLICY=passive", "  GOMP_SPINCOUNT = '0'"},
+      {"-u OMP_WAIT_POLICY", "  GOMP_SPINCOUNT = '0'", "KMP_BLOCKTIME='0'"},
+      {"OMP_WAIT_POLICY=active", "  GOMP_SPINCOUNT = '30000000000'", "KMP_BLOCKTIME='2147483647'"},
+      {"OMP_WAIT_POLICY=passive", "  GOMP_SPINCOUNT = '0'", "KMP_BLOCKTIME='0'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.env);
     const Outcome o = test::run_cli("a.in -o out", dir.path(), std::string(c.env) + " OMP_DISPLAY_ENV=verbose");
     EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
-    // The program that ran the engine shows its environment last.
+    // The program that ran the engine shows its environment last; the one run-time it was built with shows it.
     const std::vector<std::string> spins = lines_with(o.err, "GOMP_SPINCOUNT");
-    ASSERT_FALSE(spins.empty()) << o.err;
-    EXPECT_EQ(spins.back(), c.spin);
+    const std::vector<std::string> blocks = lines_with(o.err, "KMP_BLOCKTIME");
+    ASSERT_NE(spins.empty(), blocks.empty()) << o.err;
+    if (!spins.empty()) {
+      EXPECT_EQ(spins.back(), c.gcc_spin);
+    }
+    if (!blocks.empty()) {
+      // "  [host] KMP_BLOCKTIME='0'": the device prefix aside.
+      const std::string& line = blocks.back();
+      EXPECT_EQ(line.substr(line.find("KMP_BLOCKTIME")), c.clang_block) << line;
+    }
     EXPECT_NE(o.out.find("ANALYSIS COMPLETED"), std::string::npos) << o.out;
   }
 }

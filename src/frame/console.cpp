@@ -1,4 +1,4 @@
-#include "plate/plate_analysis.h"
+#include "frame/console.h"
 
 #include <unistd.h>
 
