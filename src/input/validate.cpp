@@ -699,7 +699,8 @@ class Checker {
       const SoilLayerInput& layer = ctx_.soil.input(m);
       const int32_t code = layer.code;
       const bool rock = code == 6 || code == 9;
-      // Codes 4, 5, 8 and 11 keep no strength; any code outside 1 to 14 is taken as soft clay.
+      // Codes 4, 5, 8 and 11 keep no strength, 12 reads one of 0 or below as no limit; a code outside 1 to 14 is
+      // taken as soft clay.
       const bool strength = code != 4 && code != 5 && code != 8 && code != 11 && code != 12;
       const Value checked[] = {
           {1, "unit weight"},
