@@ -140,7 +140,7 @@ bool py_soil_movement(const RunContext& ctx, int32_t row);
 // two planes: the movement is the resultant of the two as well.
 inline double py_node_movement(const RunContext& ctx, const PyNodes& nodes, int32_t k) {
   const double m1 = nodes.movement1(k);
-  if (ctx.options.dimension != 3) return m1;
+  if (ctx.options.dimension == 2) return m1;
   const double m2 = nodes.movement2(k);
   return std::sqrt(m1 * m1 + m2 * m2);
 }
