@@ -57,7 +57,7 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputSoilCode: return {"    SOIL-TYPE CODE OUTSIDE 1 TO 14", "    WHERE A T-Z CURVE IS NEEDED"};
     case status::kInputUserPyLayer: return {"    USER P-Y CURVE LAYER ON A PILE ROW", "    WITHOUT AN INPUT P-Y SET"};
     case status::kInputUserPySet: return {"    INPUT P-Y SET OF A PILE ROW WITHOUT CURVES", "    OR A CURVE WITHOUT POINTS"};
-    case status::kInputYFactor: return {"    Y-FACTOR OR Y-MULTIPLIER IS ZERO", "    OR CHANGES SIGN ALONG A DEPTH-FACTOR SET"};
+    case status::kInputYFactor: return {"    Y-FACTOR OR Y-MULTIPLIER IS ZERO OR TOO SMALL", "    OR CHANGES SIGN ALONG A DEPTH-FACTOR SET"};
     case status::kInputClayStrain: return {"    CLAY STRAIN E50 IS NOT ABOVE ZERO", "    AND THE UNIT SYSTEM HAS NO DEFAULT"};
     case status::kInputLoadStep: return {"    FIRST OR MINIMUM LOAD STEP", "    IS NOT ABOVE ZERO"};
     case status::kInputPushoverKind: return {"    STIFFNESS ESTIMATION OR TARGET SEARCH", "    COMBINED WITH PUSHOVER"};
@@ -70,9 +70,10 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputPointSwitch: return {"    POINT-OF-DEFINITION SWITCH OF A LOAD CASE", "    OTHER THAN 0 OR 1"};
     case status::kInputPileCount: return {"    NUMBER OF PILES IN A PILE ROW", "    IS BELOW 1"};
     case status::kInputConnection: return {"    HEAD CONNECTION CODE OF A PILE ROW", "    OTHER THAN 1, 2 OR 3"};
-    case status::kInputLoadStepFloor: return {"    MINIMUM LOAD STEP BELOW 1.0E-6", "    IN A LOAD CASE OR LOAD COMBINATION"};
+    case status::kInputLoadStepFloor: return {"    LOAD STEP TOO SMALL IN A LOAD CASE OR COMBINATION:", "    MINIMUM BELOW 1.0E-6 OR FIRST BELOW THE MINIMUM"};
     case status::kInputPlasticMoment: return {"    PLASTIC MOMENT NOT ABOVE ZERO", "    WITH THE MOMENT-CAPACITY FLAG ON"};
     case status::kInputOutputOption: return {"    NEGATIVE OUTPUT OPTION OF A LOAD CASE,", "    LOAD COMBINATION OR ENVELOPE"};
+    case status::kInputSoilValue: return {"    NEGATIVE SOIL STRENGTH OR STIFFNESS", "    IN A SOIL LAYER"};
     default: return {};
   }
 }

@@ -69,7 +69,7 @@ inline constexpr Status kInputStiffness = 79;    // a foundation-stiffness data 
 inline constexpr Status kInputSoilCode = 80;     // a soil-type code without a t-z shape where one is needed
 inline constexpr Status kInputUserPyLayer = 81;  // a user p-y layer on a row without a p-y set
 inline constexpr Status kInputUserPySet = 82;    // a p-y set in use without curves, or a curve without points
-inline constexpr Status kInputYFactor = 83;      // a y-factor or y-multiplier of 0 (it divides the soil modulus)
+inline constexpr Status kInputYFactor = 83;      // a y-factor or y-multiplier of 0, or a y-multiplier too small
 inline constexpr Status kInputClayStrain = 84;   // a clay strain e50 not above 0 where no default replaces it
 inline constexpr Status kInputLoadStep = 85;     // a first or minimum load-step factor not above 0
 inline constexpr Status kInputPushoverKind = 86; // a stiffness estimation or target search with pushover
@@ -82,9 +82,10 @@ inline constexpr Status kInputListedDeflection = 92;  // a negative deflection l
 inline constexpr Status kInputPointSwitch = 93;  // a point-of-definition switch other than 0 or 1
 inline constexpr Status kInputPileCount = 94;    // a two-dimensional pile row of fewer than 1 pile
 inline constexpr Status kInputConnection = 95;   // a head connection code other than 1, 2 or 3
-inline constexpr Status kInputLoadStepFloor = 96;  // a minimum load-step factor above 0 but below 1e-6
+inline constexpr Status kInputLoadStepFloor = 96;  // a minimum step below 1e-6, or a first step below the minimum
 inline constexpr Status kInputPlasticMoment = 97;  // a plastic moment not above 0 where the section yields by it
 inline constexpr Status kInputOutputOption = 98;  // a negative output option of a case, combination or envelope
+inline constexpr Status kInputSoilValue = 99;  // a negative soil value the layer's criterion computes with
 }  // namespace status
 
 // The lines the final status report writes for a code (each a list-directed text record), without the error

@@ -196,7 +196,7 @@ void echo_elastic(BlockWriter& w, const CrossSection& x) {
   }
   w.value(" YOUNG MODULUS       : ", w.force(R(17)), w.force(R(35)), w.S, tapered);
   if (three_d && code != 0) w.value(" SHEAR MODULUS       : ", w.force(R(9)), w.force(R(27)), w.S, tapered);
-  if (x.CSI(10) == 1) {
+  if (x.CSI(10) != 0) {
     w.value(three_d ? " PLASTIC MOMENT ZZ   : " : " PLASTIC MOMENT      : ", w.force(R(15)), w.force(R(33)), w.M,
             tapered);
     if (three_d) w.value(" PLASTIC MOMENT YY   : ", w.force(R(40)), w.force(R(41)), w.M, tapered);

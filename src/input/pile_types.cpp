@@ -82,7 +82,7 @@ void fill_section(const RunOptions& o, const CrossSection& x, PileTypeSections& 
     const double E = at(p.E);
     at(p.EIz) = Iz * E;
     at(p.EIy) = Iy * E;
-    if (p.capacity_flag(k) >= 1) {
+    if (p.capacity_flag(k) != 0) {
       // Without a bending stiffness (no modulus given) there is no yield curvature: the column stays 0.
       if (at(p.EIz) != 0.0) at(p.curvature_z) = Mpz / at(p.EIz);
       if (three_d && at(p.EIy) != 0.0) at(p.curvature_y) = at(p.Mpy) / at(p.EIy);

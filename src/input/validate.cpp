@@ -28,8 +28,9 @@
 //       than type 10 (one per section, two in 3-D) when there is a pile type: at most 150;
 //     - the deflections of a p-y report request and of the curve file: at most 25 (the reader's tables already
 //       hold no more; listed here so that this list is complete).
-// 72  pile types: length above 0; increments 1 to 200; sections from the head (the first at depth 0), each below
-//     the one before it and starting where it ends, each longer than 0.
+// 72  pile types: length above 0; increments 1 to 200; an increment (length / increments) the beam-column formulas
+//     can compute with, at least 2^-255 in or m (its fourth power must stay a normal double); sections from the
+//     head (the first at depth 0), each below the one before it and starting where it ends, each longer than 0.
 //     With the cap option 2 or more, the increments of the cap member: 1 to 200.
 // 73  cross sections in use: diameter above 0 at the top and the bottom; an elastic section's E above 0 at the
 //     top and the bottom. This covers the reference diameter of the reduction factors (options 1 and 3: the top
@@ -58,9 +59,10 @@
 // 82  the p-y set of a row (user p-y switch 1) holds at least one curve, and each of its curves at least one
 //     point (the reader refuses more than 20 curves and 50 points).
 // 83  divisors of the secant soil modulus: the y-multiplier of every row where the rows give the multipliers
-//     (every reduction-factor option but 1 and 3, which compute them); with the depth-factor switch 1, the
-//     y-factors of every set a row names, each non-zero and all of one sign (between points of opposite signs
-//     the interpolated factor passes 0).
+//     (every reduction-factor option but 1 and 3, which compute them), non-zero and at least DBL_MIN / 1e-14 in
+//     magnitude (the smallest deflection the curves read times it must stay a normal double); with the
+//     depth-factor switch 1, the y-factors of every set a row names, each non-zero and all of one sign (between
+//     points of opposite signs the interpolated factor passes 0).
 // 84  with a unit system other than 1 and 2, a layer of code 2, 3 or 10 reached by a row has e50 above 0 at its
 //     top and its bottom: the strain defaults by strength class exist only for English and SI units, and the
 //     stiff-clay curves (and the clay tip curve of a driven pile, which takes the square root of e50) would use
@@ -95,7 +97,8 @@
 //     or 3 (rotational spring), the only head conditions the pile solutions and the stiffness release know.
 // 96  the minimum load-step factor of a case or a combination the driver runs: at least 1e-6 (above 0 by 85).
 //     A step never grows, so a load that cannot be carried is abandoned after at most 20 halvings of a first
-//     step of 1 or less; a smaller minimum lets it halve for as long as the floor allows.
+//     step of 1 or less; a smaller minimum lets it halve for as long as the floor allows. The first step is at
+//     least the minimum: a load whose steps converge goes on in steps of the first, 1e12 of them for 1e-12.
 // 97  with the nonlinear-section switch on, an elastic cross section in use whose moment-capacity flag is not 0
 //     has its plastic moment above 0 at the top and the bottom, about z and in 3-D about y: the pile solutions
 //     then take the bending stiffness from that moment (elastic-perfectly plastic), which is 0 or reversed
@@ -103,6 +106,11 @@
 // 98  the 25 output options of a case or a combination the driver runs, and of the envelopes of either series
 //     when they are printed (envelope switch above 0), not negative: an option above 0 prints its column, 0
 //     does not, and a negative value has no meaning.
+// 99  the soil values of every layer that its code computes with and that have no meaning below 0, not negative:
+//     the unit weight; the strength (undrained, or a rock's uniaxial compressive strength) of every code but 4,
+//     5, 8, 11 (which keep none) and 12 (whose strength, the maximum stress transfer, means no limit at 0 or
+//     below); the friction angle of codes 4, 7 and 8; the subgrade modulus of an elastic subgrade (12; the
+//     other codes estimate a k of 0 or less); the rock modulus and RQD of weak rock (9).
 //
 // A row reaches a layer when the pile, from its head level down by the pile length, meets the layer (ends
 // included). Left alone, because they have a meaning: zero soil values (the echo estimates them), values the
@@ -117,6 +125,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -132,6 +141,15 @@ constexpr double kHalfPi = kPi / 2.0;
 // The smallest minimum load-step factor: a load that cannot be carried halves its step at most 20 times from a
 // first step of 1 or less (2^-20 is below 1e-6) before it is abandoned.
 constexpr double kMinLoadStep = 1e-6;
+// The shortest pile increment (in or m) the beam-column formulas compute with: they take the increment to the
+// fourth power (the soil springs and loads of a node times h^4) and divide by its powers, which stay normal doubles
+// only while h^4 does: from DBL_MIN^(1/4) = 1.2e-77 up; 2^-255 = 1.7e-77 is the nearest power of 2 above it. A
+// shorter increment underflows to 0 and the pile solutions to NaN.
+constexpr double kMinIncrement = 0x1p-255;
+// The smallest y-multiplier in magnitude: the secant modulus divides by the deflection times the y-multiplier,
+// and the p-y curves read deflections down to 1e-14 (in or m, below which they take their initial modulus), so
+// the product stays a normal double only from DBL_MIN / 1e-14 = 2.2e-294 up.
+constexpr double kMinYMultiplier = std::numeric_limits<double>::min() / 1e-14;
 // A single-precision constant of the analysis, widened.
 constexpr double f32(float x) { return static_cast<double>(x); }
 
@@ -194,9 +212,9 @@ class Checker {
   // section, a list's row).
   bool run() {
     return cap() && plate_decks() && cases() && combinations() && load_sets() && pile_types() && cross_sections() &&
-           rows() && generated_lists() && layers() && layer_codes() && requests() && py_curves() && py_sets_in_use() &&
-           user_curves() && moment_sets() && characteristic_points() && depth_factors() && movement_profile() &&
-           curve_file() && load_transfer() && tip_strains();
+           rows() && generated_lists() && layers() && soil_values() && layer_codes() && requests() && py_curves() &&
+           py_sets_in_use() && user_curves() && moment_sets() && characteristic_points() && depth_factors() &&
+           movement_profile() && curve_file() && load_transfer() && tip_strains();
   }
 
  private:
@@ -401,6 +419,11 @@ class Checker {
       return fail(status::kInputLoadStepFloor, section,
                   where + ": minimum load step " + real_text(c.min_increment) + ", must be at least " +
                       real_text(kMinLoadStep));
+    // A converged step never grows: a first step below the minimum would carry the load in that many steps.
+    if (c.first_increment < c.min_increment)
+      return fail(status::kInputLoadStepFloor, section,
+                  where + ": first load step " + real_text(c.first_increment) +
+                      ", must be at least the minimum load step " + real_text(c.min_increment));
     if (c.threads < 0)
       return fail(status::kInputThreads, section,
                   where + ": thread setting " + int_text(c.threads) + ", must be 0 (automatic) or more");
@@ -486,6 +509,11 @@ class Checker {
       if (p.increments < 1 || p.increments > kMaxIncrements)
         return fail(status::kInputPileType, kTypeSection,
                     where + ": " + int_text(p.increments) + " increments, must be 1 to " + int_text(kMaxIncrements));
+      if (p.length / p.increments < kMinIncrement)
+        return fail(status::kInputPileType, kTypeSection,
+                    where + ": length " + length(p.length) + " in " + int_text(p.increments) + " increments of " +
+                        length(p.length / p.increments) + ", too short to compute with (increments of at least " +
+                        length(kMinIncrement) + ")");
       if (p.sections < 1)
         return fail(status::kInputPileType, kTypeSection,
                     where + ": " + int_text(p.sections) + " sections, must be at least 1");
@@ -596,6 +624,10 @@ class Checker {
             where + ": " + int_text(r.pile_count) + " piles at spacing " + length(r.spacing) + ", must be above 0");
       if (rows_give_factors() && r.y_multiplier == 0.0)
         return fail(status::kInputYFactor, kRowSection, where + ": y-multiplier 0, must not be 0");
+      if (rows_give_factors() && std::fabs(r.y_multiplier) < kMinYMultiplier)
+        return fail(status::kInputYFactor, kRowSection,
+                    where + ": y-multiplier " + real_text(r.y_multiplier) + ", too small to compute with (at least " +
+                        real_text(kMinYMultiplier) + " in magnitude)");
     }
     return true;
   }
@@ -652,6 +684,52 @@ class Checker {
       }
     }
     return true;
+  }
+
+  // The soil values a layer's code computes with and that have no meaning below 0 (the values of a code that
+  // does not keep them are set to 0 with the profile). Below 0 a k of the codes that estimate it (2, 4, 7, 8, 10,
+  // 14), e50 (krm of weak rock), side friction and tip resistance are estimated or left to the tip curve, and the
+  // maximum stress transfer of an elastic subgrade (its strength) means no limit: these are not checked here.
+  bool soil_values() {
+    struct Value {
+      int item;
+      const char* name;
+    };
+    for (int m = 1; m <= layer_count(); ++m) {
+      const SoilLayerInput& layer = ctx_.soil.input(m);
+      const int32_t code = layer.code;
+      const bool rock = code == 6 || code == 9;
+      // Codes 4, 5, 8 and 11 keep no strength, 12 reads one of 0 or below as no limit; a code outside 1 to 14 is
+      // taken as soft clay.
+      const bool strength = code != 4 && code != 5 && code != 8 && code != 11 && code != 12;
+      const Value checked[] = {
+          {1, "unit weight"},
+          {strength ? 2 : 0, rock ? "uniaxial compressive strength" : "undrained strength"},
+          {code == 4 || code == 7 || code == 8 ? 3 : 0, "friction angle"},
+          {code == 12 ? 4 : 0, "elastic subgrade modulus"},
+          {code == 9 ? 5 : 0, "rock modulus Er"},
+          {code == 9 ? 7 : 0, "RQD"},
+      };
+      for (int r = 1; r <= kLayerValueRows; ++r) {
+        for (const Value& v : checked) {
+          if (v.item == 0 || !(layer.value(r, v.item) < 0.0)) continue;
+          return fail(status::kInputSoilValue, kLayerSection,
+                      "LAYER " + int_text(m) + " (soil-type code " + int_text(code) + "), value row " + int_text(r) +
+                          (r == 1 ? " (the top)" : " (the bottom)") + ": " + v.name + " " +
+                          real_text(soil_value_as_read(v.item, rock, layer.value(r, v.item))) +
+                          ", must not be negative");
+        }
+      }
+    }
+    return true;
+  }
+
+  // A soil value back in the input's units: unit weights per cubic and soil strengths per square foot (English);
+  // a rock's strength, angles and moduli as they stand.
+  double soil_value_as_read(int item, bool rock, double x) const {
+    if (item == 1) return CNVL03(o_, x);
+    if (item == 2 && !rock) return CNVL02(o_, x);
+    return x;
   }
 
   bool layer_codes() {

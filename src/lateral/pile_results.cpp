@@ -296,10 +296,10 @@ void llp2d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork
   }
   if (soil_movement) {
     for (int k = 1; k <= n + 1; ++k) {
-      // The soil moving past the pile: the reaction X2 of the p-y curves acts against the movement, so a row
-      // that moves with the soil feels none (Es y alone would be the reaction to the whole deflection).
-      const double sm = work.SM[0](k);
-      if (sm != 0.0) work.reaction[0](k + 3) = -work.X2(k) * sm / std::abs(sm);
+      // The soil moving past the pile: the reaction is that of the p-y curves at the deflection relative to the
+      // soil, so a row that moves with the soil feels none (Es y alone would be the reaction to the whole
+      // deflection). The curves give it against the relative deflection, y - movement, both signed.
+      if (work.SM[0](k) != 0.0) work.reaction[0](k + 3) = -work.X2(k);
       // The soil-movement force is part of the load vector only while solving: the record shows the applied load.
       work.q[0](k + 3) = work.DL[0](k);
     }

@@ -124,6 +124,25 @@ void store_branch(GeneratedView g, int j, int branch, int32_t n, const CurvePoin
   }
 }
 
+// A generated load-settlement curve that carries no load at any point (no side friction and no tip resistance
+// anywhere along the pile, as an elastic subgrade given its modulus alone) gives the rows that use it no axial
+// stiffness: the echo and the run log name each such row.
+void warn_rows_without_resistance(RunContext& ctx, int32_t count, const GeneratedView& g) {
+  static const Layout kWarning(
+      "(/,29X,'**** WARNING ****',/,5X,'PILE ROW',I5,': ITS GENERATED LOAD-SETTLEMENT CURVE',I4,"
+      "' HAS NO RESISTANCE',/,5X,'AT ANY POINT (NO SIDE FRICTION AND NO TIP RESISTANCE): THE ROW CARRIES NO',/,5X,"
+      "'AXIAL LOAD, AND A CAP ON SUCH ROWS ALONE HAS NO AXIAL SUPPORT')");
+  for (int j = 1; j <= count; ++j) {
+    bool none = true;
+    for (int i = 1; i <= g.points(j) && none; ++i) none = g.force(j, i) == 0.0;
+    if (!none) continue;
+    for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {
+      if (ctx.arrays.row.axial_curve(r) != -j) continue;
+      for (int channel : {kEchoFile, kRuntimeFile}) write_record(ctx.files, channel, kWarning, {r, int32_t{j}});
+    }
+  }
+}
+
 // Rows that ask for a generated curve (curve number 0) take the negated number of theirs. True when any did.
 bool switch_rows(RunContext& ctx, Table1<int32_t>& curve, const Table1<int32_t>& generated) {
   bool any = false;
@@ -178,6 +197,7 @@ void echo_axial_curves(RunContext& ctx, Status& status) {
   }
   ctx.files.close(kTzCurveFile);
   echo_generated(ctx, Kind::kAxial, k, g);
+  warn_rows_without_resistance(ctx, k, g);
 }
 
 void echo_torque_curves(RunContext& ctx, Status& status) {

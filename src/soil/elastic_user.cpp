@@ -236,9 +236,7 @@ void PYUSER(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       fr.ym = ymr;
       fr.f = f;
       fr.moving = movement;
-      fr.movement = movement ? std::sqrt(nodes.movement1(k) * nodes.movement1(k) +
-                                         nodes.movement2(k) * nodes.movement2(k))
-                             : 0.0;
+      fr.movement = movement ? py_node_movement(ctx, nodes, k) : 0.0;
       fr.keep_cap = cap_pass;
       py_emit(out, ev, fr, UserCurvePoint{s, lo, hi, t});
       R += end * dx;

@@ -85,10 +85,7 @@ PyNodeFrame py_node_frame(const RunContext& ctx, const PyPass& pass, int32_t row
   fr.ym = ctx.arrays.reduction.y_y(m);
   fr.f = f;
   fr.moving = py_soil_movement(ctx, row);
-  if (fr.moving) {
-    const double m1 = nodes.movement1(node), m2 = nodes.movement2(node);
-    fr.movement = std::sqrt(m1 * m1 + m2 * m2);
-  }
+  if (fr.moving) fr.movement = py_node_movement(ctx, nodes, node);
   fr.analysis = py_analysis(ctx);
   fr.report = !fr.analysis && ctx.py.curve_file == 0;
   fr.keep_cap = pass.keep_cap;

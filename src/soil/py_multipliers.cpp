@@ -155,9 +155,7 @@ void PYMOD(const RunContext& ctx, PyWrites& out, int32_t row, const PyNodes& nod
       }
 
       const double u = nodes.deflection(j);
-      const double w = movement ? std::sqrt(nodes.movement1(j) * nodes.movement1(j) +
-                                            nodes.movement2(j) * nodes.movement2(j))
-                                : 0.0;
+      const double w = movement ? py_node_movement(ctx, nodes, j) : 0.0;
       double E = std::fabs(u - w);
       if (E < kTinyDeflection) E = kTinyDeflection;
       if (cap_pass) E = ctx.py.cap_deflection;

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "frame/py_records.h"
@@ -132,6 +133,17 @@ inline PyFactors py_depth_factors(const RunContext& ctx, int32_t row, double dep
 
 // Soil movement is taken into account for the row in the current case.
 bool py_soil_movement(const RunContext& ctx, int32_t row);
+
+// The soil movement at node k that the node's deflection is read against. The two-dimensional row bends in one
+// plane with a signed deflection: its movement along that plane keeps its sign, so that a problem and its mirror
+// image (loads and movement negated) read the same curves. The three-dimensional pile hands the resultant of its
+// two planes: the movement is the resultant of the two as well.
+inline double py_node_movement(const RunContext& ctx, const PyNodes& nodes, int32_t k) {
+  const double m1 = nodes.movement1(k);
+  if (ctx.options.dimension == 2) return m1;
+  const double m2 = nodes.movement2(k);
+  return std::sqrt(m1 * m1 + m2 * m2);
+}
 
 // Points a criterion evaluates at a node: 1 in the analysis; in the curve modes the requested count, the
 // criterion's own 17 when that is 0, none when it is negative.

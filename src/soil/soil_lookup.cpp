@@ -336,9 +336,17 @@ double CFTABU(const RunContext& ctx, int32_t row, int32_t type, double x, std::s
 
 void describe_beyond_curve(RunContext& ctx, Status status, int32_t row) {
   if (status < status::kBeyondUnitWeightCurve || status > status::kBeyondAxialFrictionCurve) return;
-  const int32_t type = ctx.arrays.row.pile_property(row);
-  describe_beyond_curve(ctx, status, row, ctx.arrays.row.head_level(row) + ctx.sections.type(type).length,
-                        "the pile tip");
+  const PileRow& rows = ctx.arrays.row;
+  const double head = rows.head_level(row);
+  const double tip = head + ctx.sections.type(rows.pile_property(row)).length;
+  // The deepest point a row's steps look the soil up at: its tip, or its ground surface where that lies deeper
+  // (the load-transfer curves start at the ground whatever the pile's length).
+  const double ground = head + rows.ground(row);
+  if (ground > tip) {
+    describe_beyond_curve(ctx, status, row, ground, "the ground");
+  } else {
+    describe_beyond_curve(ctx, status, row, tip, "the pile tip");
+  }
 }
 
 void describe_beyond_curve(RunContext& ctx, Status status, int32_t row, double depth, std::string_view what) {

@@ -73,9 +73,10 @@ double CFTABU(const RunContext& ctx, int32_t row, int32_t type, double x, std::s
               std::span<const double, 10> depths);
 
 // The detail line of a lookup that fell below its curve (status 22 to 27) in a step of pile row `row`: the row,
-// the depth that step reached (by default the row's pile tip) and the deepest point of the curve, both in the
-// input's lengths (feet or metres), for the run log. The lookups themselves know neither the row nor the units, so
-// the step of a row sets it when its status turns from 0 to one of these; other statuses leave the detail alone.
+// the depth that step reached (by default the row's pile tip, or its ground surface where that lies deeper) and
+// the deepest point of the curve, both in the input's lengths (feet or metres), for the run log. The lookups
+// themselves know neither the row nor the units, so the step of a row sets it when its status turns from 0 to one
+// of these; other statuses leave the detail alone.
 void describe_beyond_curve(RunContext& ctx, Status status, int32_t row);
 void describe_beyond_curve(RunContext& ctx, Status status, int32_t row, double depth, std::string_view what);
 

@@ -2,12 +2,14 @@
 // pseudo-type and the phantom section) and the "* TABLE E *" echo of the pile types and cross sections.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "frame/channels.h"
 #include "input/labels.h"
 #include "input/pile_types.h"
+#include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace quorl {
@@ -163,6 +165,48 @@ TEST(SectionTables, NoYieldCurvatureWithoutAGivenPlasticMomentOrWithoutStiffness
     EXPECT_EQ(t.type(1).curvature_y.bottom(k), 0.0) << k;
   }
   EXPECT_EQ(t.type(1).Mpz.top(1), 3.0);
+}
+
+// The moment-capacity flag is on whenever it is not 0: a flag of -1 gives the run of a flag of 1 (the yield
+// curvature of the section, its echo with the plastic moment, the same results) under the example's loads.
+TEST(SectionTables, AnyMomentCapacityFlagOtherThanZeroIsOn) {
+  std::string base = test::read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"RUN OPTIONS\n2 2 0 0 0 0 0 0 0 0", "RUN OPTIONS\n2 2 0 0 0 0 0 0 1 0"},
+        {"3.3E7 0.0 1885.0 0 0.0 0.0 0\n", "3.3E7 0.0 1885.0 FLAG 0.0 0.0 0\n"},
+        {"6.3617E9 0.0 1.78E5 0.0 0.0 3.3E7", "6.3617E9 0.0 1.78E5 MP 0.0 3.3E7"},
+        {"\n1 10 0 0.0 0.0 0 0 0\n", "\n1 10 0 0.0 0.0 0 1 0\n"}}) {  // the combination not analysed
+    const std::size_t at = base.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    base.replace(at, from.size(), to);
+  }
+  struct Run {
+    std::string echo, results, status;
+  };
+  const auto run_with = [&](const char* flag) {
+    std::string input = base;
+    input.replace(input.find("FLAG"), 4, flag);
+    input.replace(input.find("MP"), 2, "60.0");  // kN-m
+    test::RunFolder run;
+    run.write(test::RunFolder::kInput, input);
+    EXPECT_EQ(run.call(), 0) << flag;
+    // The run header names the run's folder.
+    const auto report = [&](int line) {
+      std::string text = test::without_timing(run.read(line));
+      const std::string folder = run.path().string();
+      for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+        text.erase(at, folder.size());
+      return text;
+    };
+    return Run{report(test::RunFolder::kEcho), report(test::RunFolder::kResults), run.read(test::RunFolder::kStatus)};
+  };
+  const Run on = run_with("1");
+  const Run negative = run_with("-1");
+  EXPECT_NE(on.echo.find(" PLASTIC MOMENT      : "), std::string::npos);
+  EXPECT_EQ(negative.echo, on.echo);
+  EXPECT_EQ(negative.results, on.results);
+  EXPECT_EQ(negative.status, on.status);
+  EXPECT_NE(on.status.find("    1 ANALYSIS COMPLETED"), std::string::npos);
 }
 
 TEST(SectionTables, WidthsAreTheOuterDimensionsOrTheDiameterOfARoundShape) {

@@ -100,6 +100,14 @@ void expect_refused(const Fault& f) {
   EXPECT_NE(log.find(tail), std::string::npos) << log;
 }
 
+// An input the check lets through to the analysis.
+void expect_accepted(const std::string& input) {
+  SCOPED_TRACE(input);
+  test::RunFolder run;
+  run.write(test::RunFolder::kInput, input);
+  EXPECT_TRUE(test::input_accepted(run.call())) << run.read(test::RunFolder::kRuntime);
+}
+
 TEST(ValidateInput, TheExamplesPass) {
   for (const char* name : {"pile-row-clay.in", "pipe-group-sand.in"}) {
     test::RunFolder run;
@@ -134,12 +142,7 @@ TEST(ValidateInput, ValuesWithAMeaningPass) {
       // A negative count, like 0, reads nothing.
       edited(base, {{"USER MOMENT-CURVATURE SETS\n0\n", "USER MOMENT-CURVATURE SETS\n-1\n"}}),
   };
-  for (const std::string& input : inputs) {
-    SCOPED_TRACE(input);
-    test::RunFolder run;
-    run.write(test::RunFolder::kInput, input);
-    EXPECT_TRUE(test::input_accepted(run.call())) << run.read(test::RunFolder::kRuntime);
-  }
+  for (const std::string& input : inputs) expect_accepted(input);
 }
 
 // Each fault is a run of its own over a valid base file; the faults are grouped by their status.
@@ -206,6 +209,10 @@ TEST(ValidateInput, PileTypeFaultsStopTheRun) {
        "SECTION 8 (PILE TYPES), PILE TYPE 1: length 0, must be above 0"},
       {"increments", edited(b2, {{kPileType, "1 1\n201 24.0 2\n0.0 24.0 1\n"}}), 72,
        "SECTION 8 (PILE TYPES), PILE TYPE 1: 201 increments, must be 1 to 200"},
+      // Increments whose fourth power underflows: the pile solutions would give NaN.
+      {"pile too short to compute with", edited(b2, {{kPileType, "1 1\n120 1.0E-100 2\n0.0 1.0E-100 1\n"}}), 72,
+       "SECTION 8 (PILE TYPES), PILE TYPE 1: length 1e-100 in 120 increments of 8.333333e-103, too short to compute "
+       "with (increments of at least 1.727234e-77)"},
       {"first section below the head", edited(b2, {{kPileType, "1 1\n120 24.0 2\n1.5 24.0 1\n"}}), 72,
        "SECTION 8 (PILE TYPES), PILE TYPE 1, section 1: top 1.5, expected 0 (the pile head)"},
       {"sections not contiguous", edited(b2, {{kPileType, "1 2\n120 24.0 2\n0.0 12.0 1\n12.5 24.0 1\n"}}), 72,
@@ -396,6 +403,11 @@ TEST(ValidateInput, DivisorAndStrainFaultsStopTheRun) {
       // 83: divisors of the secant soil modulus.
       {"y-multiplier of a 2-D row", edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 1.0 0.0 1.0\n0.0 -2.25"}}), 83,
        "SECTION 7 (PILE ROWS), ROW 1: y-multiplier 0, must not be 0"},
+      // The smallest deflection the curves read times the multiplier is no longer a normal number.
+      {"y-multiplier too small to compute with",
+       edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 1.0 -1.0E-300 1.0\n0.0 -2.25"}}), 83,
+       "SECTION 7 (PILE ROWS), ROW 1: y-multiplier -1e-300, too small to compute with (at least 2.225074e-294 in "
+       "magnitude)"},
       {"y-multiplier along Y of a 3-D row (option 2)",
        edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0 1", "RUN OPTIONS\n1 3 0 0 0 0 0 2"},
                    {kRow3, "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 0.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}),
@@ -518,6 +530,50 @@ std::string weak_rock_tip(const std::string& krm_top, const std::string& krm_bot
                  {"9.5 160.0 0.0 136000.0 0.0 0.004", "9.5 160.0 0.0 136000.0 0.0 " + krm_bottom}});
 }
 
+// The soil values a layer's criterion computes with and that have no meaning below 0, in the input's units (a
+// unit weight in pcf, a clay's strength in kPa); and the negative values that have one: a k the criteria
+// estimate, the maximum stress transfer of an elastic subgrade (no limit), side friction and tip resistance
+// (estimated), a friction angle a clay does not keep.
+TEST(ValidateInput, NegativeSoilValues) {
+  const std::string b2 = example("pile-row-clay.in");
+  const std::string b3 = example("pipe-group-sand.in");
+  const std::string rock = weak_rock_tip("0.0005", "0.0005");
+  const Fault faults[] = {
+      {"undrained strength of a stiff clay",
+       edited(b2, {{"9.0 90.0 0.0 136000.0 0.0 0.005", "9.0 -25.0 0.0 136000.0 0.0 0.005"}}), 99,
+       "SECTION 10 (SOIL LAYERS), LAYER 2 (soil-type code 2), value row 1 (the top): undrained strength -25, must "
+       "not be negative"},
+      {"unit weight (in pcf)", edited(b3, {{"62.6 0.0 38.0 125.0", "-62.6 0.0 38.0 125.0"}}), 99,
+       "SECTION 10 (SOIL LAYERS), LAYER 2 (soil-type code 4), value row 2 (the bottom): unit weight -62.6, must not "
+       "be negative"},
+      {"friction angle of a sand", edited(b3, {{"62.6 0.0 36.0 125.0", "62.6 0.0 -36.0 125.0"}}), 99,
+       "SECTION 10 (SOIL LAYERS), LAYER 2 (soil-type code 4), value row 1 (the top): friction angle -36, must not be "
+       "negative"},
+      {"modulus of an elastic subgrade",
+       edited(b3, {{"2 4\n10.0 80.0", "2 12\n10.0 80.0"}, {"62.6 0.0 36.0 125.0", "62.6 0.0 36.0 -125.0"}}), 99,
+       "SECTION 10 (SOIL LAYERS), LAYER 2 (soil-type code 12), value row 1 (the top): elastic subgrade modulus -125, "
+       "must not be negative"},
+      {"rock modulus of a weak rock",
+       edited(rock, {{"9.0 90.0 0.0 136000.0 0.0 0.0005", "9.0 90.0 0.0 136000.0 -5.0E5 0.0005"}}), 99,
+       "SECTION 10 (SOIL LAYERS), LAYER 2 (soil-type code 9), value row 1 (the top): rock modulus Er -500000, must "
+       "not be negative"},
+      {"RQD of a weak rock",
+       edited(rock, {{"9.5 160.0 0.0 136000.0 0.0 0.0005 0.0", "9.5 160.0 0.0 136000.0 0.0 0.0005 -10.0"}}), 99,
+       "SECTION 10 (SOIL LAYERS), LAYER 2 (soil-type code 9), value row 2 (the bottom): RQD -10, must not be "
+       "negative"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+
+  const std::string q2 = test::clay_example_not_analysed();
+  const std::string q3 = replaced_all(b3, "1 5 1.0 0 0.0 0.0 0 0 0 0 0", "1 5 1.0 0 0.0 0.0 0 1 0 0 0");
+  const std::string inputs[] = {
+      edited(q3, {{"62.6 0.0 36.0 125.0 0.0 0.0 0.0 0.0 0.0", "62.6 0.0 36.0 -125.0 0.0 0.0 0.0 -1.0 -2.0"}}),
+      edited(q3, {{"2 4\n10.0 80.0", "2 12\n10.0 80.0"}, {"62.6 0.0 36.0 125.0", "62.6 -500.0 36.0 125.0"}}),
+      edited(q2, {{"6.0 18.0 0.0 0.0 0.0 0.02", "6.0 18.0 -30.0 -1.0 -1.0 0.02"}}),
+  };
+  for (const std::string& input : inputs) expect_accepted(input);
+}
+
 TEST(ValidateInput, TipStrainAndPlateDeckFaultsStopTheRun) {
   const std::string b3 = example("pipe-group-sand.in");
   const std::string plate =
@@ -549,8 +605,8 @@ TEST(ValidateInput, TipStrainAndPlateDeckFaultsStopTheRun) {
   for (const Fault& f : faults) expect_refused(f);
 }
 
-// What the analysis can run stays legal: the smallest step factors (a first step above 0, a minimum step of 1e-6)
-// and a first step above 1, counts of 0,
+// What the analysis can run stays legal: the smallest step factors (a first step equal to the minimum, a minimum
+// step of 1e-6) and a first step above 1, counts of 0,
 // a case marked not to be analysed whatever its controls, a target search with its 12 values of target data, a
 // negative krm at a tip that stays sand-like, plate decks of one element and plate values the two-dimensional
 // model does not use.
@@ -559,7 +615,7 @@ TEST(ValidateInput, AnalysisControlsWithAMeaningPass) {
   const std::string b3 = example("pipe-group-sand.in");
   const std::string inputs[] = {
       edited(b2, {{kCase1Steps, "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 1.5 1.0E-6\nPERMANENT"},
-                  {kCombinationSteps, "1 1 64 1 0 100 100\n1.0E-6 1.0E-6 4.9E-324 1.0E-6\nULS"}}),
+                  {kCombinationSteps, "1 1 64 1 0 100 100\n1.0E-6 1.0E-6 1.0E-6 1.0E-6\nULS"}}),
       edited(b2, {{"1\n" + kCase1Tail, "0\n0\n0\n0\n0\n"}, {"2\n1 1.35\n2 1.5\n", "0\n"}}),
       edited(b2, {{kCase1Kind, case1("0 1 0 0 0 0 0 0", "0 0 0 0")}, case1_tail("0\n0\n0\n0\n")}),
       edited(b2, {{kCase1Kind, case1("0 0 0 0 0 0 0 0", "0 0 1 0")}, case1_tail("0\n0\n0\n0\n")}),
@@ -632,6 +688,10 @@ TEST(ValidateInput, RowHeadStepFloorAndPlasticMomentFaultsStopTheRun) {
       {"minimum load step of a combination just below the floor",
        edited(b2, {{kCombinationSteps, "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 0.5 9.999999E-7\nULS"}}), 96,
        "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: minimum load step 9.999999e-07, must be at least 1e-06"},
+      // A first step below the minimum: a load whose steps converge would take 1e12 of them.
+      {"first load step of a case below its minimum",
+       edited(b2, {{kCase1Steps, "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 1.0E-12 0.05\nPERMANENT"}}), 96,
+       "SECTION 3 (LOAD CASES), CASE 1: first load step 1e-12, must be at least the minimum load step 0.05"},
       // 97: an elastic section that yields at a plastic moment of 0 or below (given as it stands in the file).
       {"plastic moment of 0 (2-D)",
        edited(b2, {option(9, 1), {kPileCapacity, "0.0 0.0 3.3E7 0.0 1885.0 1 0.0 0.0 0\n"}}), 97,
@@ -672,12 +732,7 @@ TEST(ValidateInput, RowHeadStepAndPlasticMomentEdgesPass) {
       edited(q3, {kSections3, {"2.359E10 7658000.0", "2.359E10 1.0E-9"}, {kPipeCapacity, "56.55 1 1.0E-9 400000.0 0\n"}}),
       edited(q2, {{kPileCapacity, "0.0 0.0 3.3E7 0.0 1885.0 1 0.0 0.0 0\n"}}),
   };
-  for (const std::string& input : inputs) {
-    SCOPED_TRACE(input);
-    test::RunFolder run;
-    run.write(test::RunFolder::kInput, input);
-    EXPECT_TRUE(test::input_accepted(run.call())) << run.read(test::RunFolder::kRuntime);
-  }
+  for (const std::string& input : inputs) expect_accepted(input);
 }
 
 // The moment-curvature data: the sets generated for the nonlinear sections count against the working table,

@@ -254,6 +254,84 @@ TEST_F(Llp2d, UniformLoadAndSoilMovementEnterTheLoadVector) {
   }
 }
 
+// The same problem mirrored (head deflection, head slope and soil movement negated) on a subgrade that yields, the
+// movement fading with depth so that the pile and the soil part ways: the row's head forces, deflections and soil
+// reactions are the mirror image, as those of the three-dimensional pile moved in its first plane are. A pile
+// held where the soil moves, either way, feels no soil reaction.
+TEST_F(Llp2d, MirroredSoilMovementGivesMirroredResults) {
+  subgrade_soil(0.02);
+  RunContext& c = *ctx_;
+  RowLoadProfile& rl = c.arrays.row_load;
+  c.state.KFLAG = 1;
+  rl.movement_points(1) = 2;
+  rl.movement_depth(1, 1) = 0.0;
+  rl.movement_depth(1, 2) = 600.0;
+  const double scale_V = kSubgrade * 0.5 / kBeta;
+  struct Side {
+    double V, M;
+    std::vector<double> y, p;  // recorded deflection and soil reaction at the nodes
+  };
+  const auto solve_side = [&](int dimension, double sign, double u0, double v, double s) {
+    c.options.dimension = dimension;
+    rl.movement_y(1, 1) = sign * u0;
+    rl.movement_y(1, 2) = 0.0;
+    Side out{};
+    if (dimension == 2) {
+      const Result r = solve({sign * v, sign * s, 0.0});
+      EXPECT_EQ(r.status, 0);
+      out.V = r.V;
+      out.M = r.M;
+    } else {
+      LateralPileWrites w{PyWrites{c.arrays.layer_nodes, slots_(1).warning, LogSink(log_, 1)}, c.arrays.soil_movement,
+                          pile_result_writes(c)};
+      double V2 = 0, M2 = 0;
+      Status status = 0;
+      NodeValues nw{}, nq{};
+      std::array<double, 36> C{};
+      for (int i = 0; i < 6; ++i) C[static_cast<std::size_t>(7 * i)] = 1.0;
+      LLP3D(c, w, *work_, 1, sign * v, -sign * s, 0.0, 0.0, 0.0, 0.0, out.V, V2, out.M, M2, status, {}, C, nw, nq);
+      EXPECT_EQ(status, 0);
+    }
+    for (int i = 4; i <= kTip; i += 8) {
+      out.y.push_back(rec(i, 2));
+      out.p.push_back(rec(i, 15));
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    int dimension;
+    double u0, v, s;
+  };
+  const Case cases[] = {{"2-D, free head", 2, 0.6, 0.2, 0.0},
+                        {"2-D, fixed head turned", 2, 0.6, -0.1, 0.002},
+                        {"3-D, first plane", 3, 0.6, 0.2, 0.0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    c.arrays.row.connection_z(1) = c.arrays.row.connection_y(1) = k.s != 0.0 ? 2 : 1;
+    const Side plus = solve_side(k.dimension, 1.0, k.u0, k.v, k.s);
+    const Side minus = solve_side(k.dimension, -1.0, k.u0, k.v, k.s);
+    EXPECT_GT(std::abs(plus.V), 1e-3 * scale_V);
+    EXPECT_NEAR(minus.V, -plus.V, 1e-9 * scale_V);
+    EXPECT_NEAR(minus.M, -plus.M, 1e-9 * scale_V / kBeta);
+    for (std::size_t j = 0; j < plus.y.size(); ++j) {
+      EXPECT_NEAR(minus.y[j], -plus.y[j], 1e-12) << j;
+      EXPECT_NEAR(minus.p[j], -plus.p[j], 1e-9 * kSubgrade) << j;
+    }
+  }
+  // Held at the soil's own movement by a fixed head, with the movement the same at every node.
+  c.options.dimension = 2;
+  c.arrays.row.connection_z(1) = 2;
+  rl.movement_depth(1, 2) = 1.0e4;
+  for (double u : {0.3, -0.3}) {
+    SCOPED_TRACE(u);
+    rl.movement_y(1, 1) = rl.movement_y(1, 2) = u;
+    const Result r = solve({u, 0.0, 0.0, {0.0, u, 0.0}});
+    EXPECT_NEAR(r.V, 0.0, 1e-9 * scale_V);
+    for (int i : {4, 50, kTip}) EXPECT_NEAR(rec(i, 15), 0.0, 1e-9 * kSubgrade) << i;
+  }
+}
+
 // A section with a plastic moment Mp below the elastic head moment of a fixed head: the head yields and holds Mp,
 // whether the bending stiffness follows the deflections before every pass or after it.
 TEST_F(Llp2d, FixedHeadOfAPlasticSectionHoldsItsPlasticMoment) {

@@ -73,6 +73,12 @@ TEST_F(CurveEcho, UserTorqueCurves) {
 
 // A pile without side friction or tip capacity: the generated curve's loads are all zero.
 TEST_F(CurveEcho, GeneratedCurvesOnEchoAndPlotFiles) {
+  test::LayerValues soil;
+  soil.side = 0.5;  // psi along a pile of some perimeter: the curve carries load
+  layer(soil);
+  test::TypeValues pile;
+  pile.perimeter = 3.0;
+  type(pile);
   row(1);
   ctx_->options.generated_axial_rows = 1;
   ctx_->arrays.row_input.gen_axial_rows(1) = 1;
@@ -97,6 +103,43 @@ TEST_F(CurveEcho, GeneratedCurvesOnEchoAndPlotFiles) {
   const std::string plot_origin = sp(10) + "   10" + sp(11) + "     0.00000000" + sp(9) + "     0.00000000" + " \n";
   EXPECT_EQ(plot.find(plot_origin), plot_head.size() + 9 * plot_origin.size());
   EXPECT_EQ(plot.size(), plot_head.size() + 19 * plot_origin.size());
+}
+
+// A curve without resistance at any point (an elastic subgrade given its modulus alone: no side friction, no tip
+// resistance) leaves the rows that use it without axial stiffness: the echo and the run log name each of them,
+// and no other row.
+TEST_F(CurveEcho, RowsWhoseGeneratedCurveHasNoResistanceAreNamed) {
+  test::LayerValues soil;
+  soil.code = 12;
+  layer(soil);
+  row(1, 1, 0.0, 0.0, 1);
+  row(2, 1, 0.0, 0.0, 2);
+  row(3, 1, 0.0, 0.0, 1);
+  row(4, 1, 0.0, 0.0, 2);
+  ctx_->arrays.row.axial_curve(4) = 1;  // a user curve: not generated
+  ctx_->options.generated_axial_rows = 2;
+  ctx_->arrays.row_input.gen_axial_rows(1) = 1;
+  ctx_->arrays.row_input.gen_axial_rows(2) = 2;
+  ctx_->options.user_axial_switch = 1;
+  ctx_->axial_input.count = 1;
+  ctx_->axial_input.points(1) = 2;
+  ctx_->axial_input.point(1)(2, 1) = 1.0;
+  ctx_->axial_input.point(1)(2, 2) = 0.5;
+  Status s = 0;
+  echo_axial_curves(*ctx_, s);
+  ASSERT_EQ(s, 0);
+  const auto warning = [](int row, int curve) {
+    return "\n" + sp(29) + "**** WARNING ****\n" + sp(5) + "PILE ROW    " + std::to_string(row) +
+           ": ITS GENERATED LOAD-SETTLEMENT CURVE   " + std::to_string(curve) +
+           " HAS NO RESISTANCE\n" + sp(5) +
+           "AT ANY POINT (NO SIDE FRICTION AND NO TIP RESISTANCE): THE ROW CARRIES NO\n" +
+           sp(5) + "AXIAL LOAD, AND A CAP ON SUCH ROWS ALONE HAS NO AXIAL SUPPORT\n";
+  };
+  const std::string warnings = warning(1, 1) + warning(3, 1) + warning(2, 2);
+  const std::string echo = file(kEchoFile, "echo.txt");
+  ASSERT_GE(echo.size(), warnings.size());
+  EXPECT_EQ(echo.substr(echo.size() - warnings.size()), warnings);
+  EXPECT_EQ(file(kRuntimeFile, "runtime.txt"), warnings);
 }
 
 }  // namespace

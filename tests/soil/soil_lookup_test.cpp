@@ -269,8 +269,8 @@ TEST(Hypot, SmallComponentsAreZero) {
   EXPECT_EQ(HYPOT2(1e-25, -1e-25), 0.0);
 }
 
-// A pile longer than the soil profile: the run log names the row and the depths, in the input's units (feet in
-// the first example, metres in the second).
+// A pile longer than the soil profile, or a ground below it: the run log names the row and the depths, in the
+// input's units (feet in the first example, metres in the others).
 TEST(SoilLookupRun, ALookupBelowTheProfileNamesThePileRowAndTheDepth) {
   struct Case {
     const char* example;
@@ -283,6 +283,9 @@ TEST(SoilLookupRun, ALookupBelowTheProfileNamesThePileRowAndTheDepth) {
        "     PILE ROW 1, DEPTH 60 (the pile tip): below the deepest point of the soil profile, 50\n"},
       {"pile-row-clay.in", "\n6.0 30.0\n", "\n6.0 20.0\n",
        "     PILE ROW 1, DEPTH 24 (the pile tip): below the deepest point of the soil profile, 20\n"},
+      // The ground of row 1 below the profile, its tip above it: the ground is the depth that left the profile.
+      {"pile-row-clay.in", "\n0.0 -2.25 0.0 0.0\n", "\n0.0 -2.25 0.0 31.0\n",
+       "     PILE ROW 1, DEPTH 31 (the ground): below the deepest point of the soil profile, 30\n"},
   };
   for (const Case& c : cases) {
     std::string input = read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "examples" / c.example);
