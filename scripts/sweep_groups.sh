@@ -26,8 +26,8 @@
 # and moments, now and then cyclic), the first load step (1.0 down to 0.1) and the minimum step, and in 2-D a
 # uniform or shallow soil movement or none.
 # The vertical load is a fraction (0.12 to 0.4) of the group's axial capacity as estimated here from the soil
-# (alpha method in clay, beta method in sand); the lateral load a fraction of a rough lateral capacity
-# (halved for pinned heads).
+# (alpha method in clay, beta method in sand), at the origin of a symmetric group and near the piles' centroid in
+# a non-symmetric one; the lateral load a fraction of a rough lateral capacity (halved for pinned heads).
 #
 # OUTDIR holds inputs/ (every input), loads.tsv (one line per load: its families and outcome), failed/ (the inputs
 # with a load not carried whole, each with its run folder, for re-runs) and summary.txt, which is also printed:
@@ -297,20 +297,26 @@ for number in range(1, count + 1):
     q_pile = axial_capacity(soil, d, tip_area, perimeter, depth)
     v = rng.uniform(0.12, 0.4) * npiles * q_pile
     hy = hz = 0.0
+    ys = [y for y, _, _ in heads]
+    zs = [z for _, z, _ in heads]
+    half_y, half_z = max(max(ys) - min(ys), d) / 2, max(max(zs) - min(zs), d) / 2
     ex, ey, ez = 0.0, 0.0, 0.0
+    if not symmetric:
+        # Near the piles' centroid, not at the origin: no row takes far more than its share of the load.
+        weights = counts if counts else [1] * len(heads)
+        ey = sum(w * y for w, y in zip(weights, ys)) / sum(weights) + rng.uniform(-0.1, 0.1) * half_y
+        if model == 3:
+            ez = sum(zs) / len(zs) + rng.uniform(-0.1, 0.1) * half_z
     if load_kind == "lateral":
         h = rng.uniform(0.1, 0.4) * npiles * lateral_capacity(soil, d) * (1.0 if fixed else 0.5)
         angle = 0.0 if model == 2 else rng.uniform(0.0, math.pi / 2)
         hy, hz = h * math.cos(angle), h * math.sin(angle)
         ex = -rng.choice([0.0, 0.0, rng.uniform(0.5, 3.0)])
-        if not symmetric or rng.random() < 0.5:
-            span = max(abs(y) for y, _, _ in heads) or 1.0
-            ey = rng.uniform(-0.3, 0.3) * span
+        if symmetric and rng.random() < 0.5:
+            ey = rng.uniform(-0.3, 0.3) * half_y
     move = rng.uniform(0.005, 0.03) if movement else 0.0
     move_depth = rng.choice([depth + 2.0, rng.uniform(0.3, 0.6) * depth])
 
-    ys = [y for y, _, _ in heads]
-    zs = [z for _, z, _ in heads]
     cap_length = (max(ys) - min(ys)) + d + 1.0
     if model == 2:
         cap_width = (max(counts) - 1) * spacing_out + d + 1.0
