@@ -610,10 +610,25 @@ for name, case, variation, _, families in loads:
 
 print(f"seed {seed}, {count} inputs, {len(loads)} loads; front end {binary}; {elapsed} s")
 print()
-print(f"{'family':36s} {'loads':>6s} {'not whole':>9s}   {'variation off':>14s}   {'variation on':>13s}")
+print(f"{'family':48s} {'loads':>6s} {'not whole':>9s}   {'variation off':>14s}   {'variation on':>13s}")
 for family in sorted(order, key=lambda f: (f != "all loads", f)):
     off, bad_off, on, bad_on = total[family]
-    print(f"{family:36s} {off + on:6d} {bad_off + bad_on:9d}   {bad_off:5d} of {off:5d}   {bad_on:5d} of {on:5d}")
+    print(f"{family:48s} {off + on:6d} {bad_off + bad_on:9d}   {bad_off:5d} of {off:5d}   {bad_on:5d} of {on:5d}")
+print()
+print("combinations:")
+combinations = [("symmetric group, vertical load", f"first step {step}") for step in ("1", "0.5", "0.25", "0.1")]
+combinations += [(f"3x3 battered {sense}", f"option 8 = {option}") for sense in ("inward", "outward") for option in (0, 1)]
+combinations += [("soil movement", f"{load} load") for load in ("vertical", "lateral")]
+combinations += [("close 2-D", f"{load} load") for load in ("vertical", "lateral")]
+for first, second in combinations:
+    t = [0, 0, 0, 0]
+    for name, case, variation, _, families in loads:
+        if first in families and second in families:
+            k = 0 if variation == "off" else 2
+            t[k] += 1
+            t[k + 1] += outcomes[(name, case)] != "1 ANALYSIS COMPLETED"
+    label = f"{first}, {second}"
+    print(f"{label:48s} {t[0] + t[2]:6d} {t[1] + t[3]:9d}   {t[1]:5d} of {t[0]:5d}   {t[3]:5d} of {t[2]:5d}")
 print()
 by_outcome = defaultdict(int)
 for key, outcome in outcomes.items():
