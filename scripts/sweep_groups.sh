@@ -442,7 +442,7 @@ run_one() {
 }
 export -f run_one
 started=$(date +%s)
-ls "$out/inputs" | sed 's/\.in$//' | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$bin" "$out" "$limit" {}
+(cd "$out/inputs" && printf '%s\n' *.in) | sed 's/\.in$//' | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$bin" "$out" "$limit" {}
 elapsed=$(($(date +%s) - started))
 
 # ---- Outcomes and counts ----
