@@ -3,7 +3,7 @@
 # end, and counts the loads that were not carried whole ("2 SOLUTION AT nn.nn %", "3 NO CONVERGENCE ON PILE CAP",
 # any other status line, a run that did not end with status 0, a run killed at the time limit), by family.
 #
-#   scripts/sweep_groups.sh [-b QUORL-BINARY] [-s SEED] [-n COUNT] [-j JOBS] [-l LIMIT] [-o OUTDIR]
+#   scripts/sweep_groups.sh [-b QUORL-BINARY] [-s SEED] [-n COUNT] [-j JOBS] [-l LIMIT] [-o OUTDIR] [-c LOADS]
 #
 #   -b  the front end to run (default build/release/quorl of this tree; build it first)
 #   -s  seed of the random inputs (default 1); a seed gives the same inputs whatever the build, and a larger
@@ -14,6 +14,9 @@
 #   -l  time limit of one run in seconds (default 300)
 #   -o  output folder (default build/sweep of this tree); emptied first when it holds an earlier sweep, refused
 #       when it holds anything else
+#   -c  the loads.tsv of an earlier sweep with the same seed (another build): the loads carried whole there and
+#       not here, and the other way round, are counted and listed; the script then exits with 1 when a load
+#       carried whole there is not carried whole here
 #
 # Families: 2-D groups (rows in the plane, several piles out of plane) and 3-D groups, symmetric about the cap
 # origin or not; close 2-D groups (3 rows of 3 piles at 2.5 to 4.5 ft); 3 x 3 groups whose outer rows are
@@ -23,14 +26,16 @@
 # and moments, now and then cyclic), the first load step (1.0 down to 0.1) and the minimum step, and in 2-D a
 # uniform or shallow soil movement or none.
 # The vertical load is a fraction (0.12 to 0.4) of the group's axial capacity as estimated here from the soil
-# (alpha method in clay, beta method in sand); the lateral load a fraction of a rough lateral capacity
-# (halved for pinned heads).
+# (alpha method in clay, beta method in sand), at the origin of a symmetric group and near the piles' centroid in
+# a non-symmetric one; the lateral load a fraction of a rough lateral capacity (halved for pinned heads).
 #
 # OUTDIR holds inputs/ (every input), loads.tsv (one line per load: its families and outcome), failed/ (the inputs
 # with a load not carried whole, each with its run folder, for re-runs) and summary.txt, which is also printed:
 # the counts per family with the variation off and on, the counts per outcome, and one line per load not carried
 # whole with its outcome, the load over the capacity of the generated load-settlement curves (the largest load of
-# plot.txt's compression branch times the number of piles) and the last convergence measures of the run log.
+# plot.txt's compression branch times the number of piles), the last convergence measures of the run log and how
+# the cap iterations ended (a cycle of the rotation at round-off, ErrRot 2; another period-2 cycle; a divergence).
+# A failed input is re-run as it stands: build/release/quorl OUTDIR/failed/g0012.in -o /tmp/g0012
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")/.."
@@ -42,7 +47,8 @@ count=200
 jobs=3
 limit=300
 out=$root/build/sweep
-while getopts "b:s:n:j:l:o:" opt; do
+earlier=
+while getopts "b:s:n:j:l:o:c:" opt; do
   case $opt in
     b) bin=$OPTARG ;;
     s) seed=$OPTARG ;;
@@ -50,6 +56,7 @@ while getopts "b:s:n:j:l:o:" opt; do
     j) jobs=$OPTARG ;;
     l) limit=$OPTARG ;;
     o) out=$OPTARG ;;
+    c) earlier=$OPTARG ;;
     *)
       sed -n '6p' "$0" | sed 's/^#   //' >&2
       exit 64
@@ -60,6 +67,14 @@ shift $((OPTIND - 1))
 [[ $# -eq 0 ]] || { sed -n '6p' "$0" | sed 's/^#   //' >&2; exit 64; }
 [[ $bin == /* ]] || bin=$caller/$bin
 [[ $out == /* ]] || out=$caller/$out
+if [[ -n $earlier ]]; then
+  [[ $earlier == /* ]] || earlier=$caller/$earlier
+  [[ -f $earlier ]] || { echo "$0: no earlier loads.tsv at $earlier" >&2; exit 64; }
+  earlier_copy=$(mktemp)
+  trap 'rm -f "$earlier_copy"' EXIT
+  cp "$earlier" "$earlier_copy"
+  earlier=$earlier_copy
+fi
 [[ -x $bin ]] || { echo "$0: no front end at $bin (build it: cmake --build build/release --target quorl)" >&2; exit 69; }
 command -v python3 >/dev/null || { echo "$0: needs python3" >&2; exit 69; }
 
@@ -282,20 +297,26 @@ for number in range(1, count + 1):
     q_pile = axial_capacity(soil, d, tip_area, perimeter, depth)
     v = rng.uniform(0.12, 0.4) * npiles * q_pile
     hy = hz = 0.0
+    ys = [y for y, _, _ in heads]
+    zs = [z for _, z, _ in heads]
+    half_y, half_z = max(max(ys) - min(ys), d) / 2, max(max(zs) - min(zs), d) / 2
     ex, ey, ez = 0.0, 0.0, 0.0
+    if not symmetric:
+        # Near the piles' centroid, not at the origin: no row takes far more than its share of the load.
+        weights = counts if counts else [1] * len(heads)
+        ey = sum(w * y for w, y in zip(weights, ys)) / sum(weights) + rng.uniform(-0.1, 0.1) * half_y
+        if model == 3:
+            ez = sum(zs) / len(zs) + rng.uniform(-0.1, 0.1) * half_z
     if load_kind == "lateral":
         h = rng.uniform(0.1, 0.4) * npiles * lateral_capacity(soil, d) * (1.0 if fixed else 0.5)
         angle = 0.0 if model == 2 else rng.uniform(0.0, math.pi / 2)
         hy, hz = h * math.cos(angle), h * math.sin(angle)
         ex = -rng.choice([0.0, 0.0, rng.uniform(0.5, 3.0)])
-        if not symmetric or rng.random() < 0.5:
-            span = max(abs(y) for y, _, _ in heads) or 1.0
-            ey = rng.uniform(-0.3, 0.3) * span
+        if symmetric and rng.random() < 0.5:
+            ey = rng.uniform(-0.3, 0.3) * half_y
     move = rng.uniform(0.005, 0.03) if movement else 0.0
     move_depth = rng.choice([depth + 2.0, rng.uniform(0.3, 0.6) * depth])
 
-    ys = [y for y, _, _ in heads]
-    zs = [z for _, z, _ in heads]
     cap_length = (max(ys) - min(ys)) + d + 1.0
     if model == 2:
         cap_width = (max(counts) - 1) * spacing_out + d + 1.0
@@ -402,7 +423,7 @@ for number in range(1, count + 1):
         f"minimum step {min_step:g}",
         ("soil movement" if movement else "no soil movement") if model == 2 else "",
         "cyclic" if cyclic else "static",
-        "symmetric group, vertical load" if symmetric and load_kind == "vertical" else "",
+        "symmetric group, vertical load" if symmetric and load_kind == "vertical" and not movement else "",
     ]
     for case, variation in ((1, "off"), (2, "on")):
         rows_tsv.append("\t".join([name, str(case), variation, real(npiles), "|".join(f for f in families if f)]))
@@ -421,15 +442,15 @@ run_one() {
 }
 export -f run_one
 started=$(date +%s)
-ls "$out/inputs" | sed 's/\.in$//' | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$bin" "$out" "$limit" {}
+(cd "$out/inputs" && printf '%s\n' *.in) | sed 's/\.in$//' | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$bin" "$out" "$limit" {}
 elapsed=$(($(date +%s) - started))
 
 # ---- Outcomes and counts ----
-python3 - "$out" "$seed" "$count" "$bin" "$elapsed" <<'PYTHON' | tee "$out/summary.txt"
+python3 - "$out" "$seed" "$count" "$bin" "$elapsed" "$earlier" <<'PYTHON' | tee "$out/summary.txt"
 import os, re, shutil, sys
 from collections import defaultdict
 
-out, seed, count, binary, elapsed = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
+out, seed, count, binary, elapsed, earlier = sys.argv[1:3] + [int(sys.argv[3])] + sys.argv[4:7]
 
 
 def run_folder(name):
@@ -478,24 +499,39 @@ def curve_capacity(plot_text):
 
 
 def last_measures(runtime_text, case):
-    """The last ErrDsp and ErrRot lines of a case's cap iterations in the run log, and its last step."""
+    """The last step and the last ErrDsp and ErrRot lines of a case's cap iterations in the run log, and the
+    kind of their ending: a cycle of the rotation at round-off (ErrRot 2 at the last two iterations), a period-2
+    cycle (the last two ErrDsp or ErrRot the same, above 1e-6), a divergence (the last attempt's TotDsp grown
+    a hundredfold) or other."""
     m = re.search(rf"LOAD CASE :\s+{case}\n(.*?)(?=LOAD CASE :|\Z)", runtime_text, re.S)
     if not m:
-        return ""
+        return "", "no iterations"
     block = m.group(1)
-    dsp = re.findall(r"- ErrDsp\s+(\S+), IncDsp\s+(\S+), TotDsp\s+(\S+)", block)
-    rot = re.findall(r"- ErrRot\s+(\S+), IncRot\s+(\S+), TotRot\s+(\S+)", block)
     steps = re.findall(r"STEP\s+\d+, TCUR\s+(\S+), DTCUR\s+(\S+)", block)
+    last = block[block.rfind("STEP"):] if steps else block
+    dsp = [tuple(map(float, v)) for v in re.findall(r"- ErrDsp\s+(\S+), IncDsp\s+(\S+), TotDsp\s+(\S+)", last)]
+    rot = [tuple(map(float, v)) for v in re.findall(r"- ErrRot\s+(\S+), IncRot\s+(\S+), TotRot\s+(\S+)", last)]
     parts = []
     if steps:
-        parts.append(f"last step TCUR {float(steps[-1][0]):g} DTCUR {float(steps[-1][1]):g}")
+        parts.append(f"last step TCUR {float(steps[-1][0]):g} DTCUR {float(steps[-1][1]):g}, {len(dsp)} iterations")
     if dsp:
-        parts.append("ErrDsp " + "/".join(f"{float(e):.3g}" for e, _, _ in dsp[-2:]) +
-                     f" (TotDsp {float(dsp[-1][2]):.5g})")
+        parts.append("ErrDsp " + "/".join(f"{e:.3g}" for e, _, _ in dsp[-2:]) + f" (TotDsp {dsp[-1][2]:.5g})")
     if rot:
-        parts.append("ErrRot " + "/".join(f"{float(e):.3g}" for e, _, _ in rot[-2:]) +
-                     f" (IncRot {float(rot[-1][1]):.3g}, TotRot {float(rot[-1][2]):.3g})")
-    return "; ".join(parts)
+        parts.append("ErrRot " + "/".join(f"{e:.3g}" for e, _, _ in rot[-2:]) +
+                     f" (IncRot {rot[-1][1]:.3g}, TotRot {rot[-1][2]:.3g})")
+
+    def repeats(values):
+        return len(values) >= 2 and values[-1][0] > 1e-6 and abs(values[-1][0] - values[-2][0]) <= 1e-3 * values[-1][0]
+
+    if len(rot) >= 2 and all(abs(e - 2.0) < 0.01 for e, _, _ in rot[-2:]):
+        kind = "rotation cycle at round-off (ErrRot 2)"
+    elif repeats(dsp) or repeats(rot):
+        kind = "period-2 cycle (ErrDsp or ErrRot repeats)"
+    elif len(dsp) >= 2 and dsp[-1][2] > 100 * max(dsp[0][2], 1e-30):
+        kind = "divergence (TotDsp grows a hundredfold)"
+    else:
+        kind = "other"
+    return "; ".join(parts), kind
 
 
 def load_of(input_text, case):
@@ -514,7 +550,7 @@ for row in read(f"{out}/inputs.tsv").splitlines():
     name, case, variation, npiles, families = row.split("\t")
     loads.append((name, int(case), variation, float(npiles), families.split("|")))
 
-outcomes, details, ratios = {}, {}, {}
+outcomes, details, ratios, endings = {}, {}, {}, {}
 failed_inputs = set()
 for name in sorted({l[0] for l in loads}):
     rc = read(f"{out}/runs/{name}.rc").strip()
@@ -539,6 +575,7 @@ for name in sorted({l[0] for l in loads}):
         if outcome != "1 ANALYSIS COMPLETED":
             failed_inputs.add(name)
             details[(name, case)] = last_measures(runtime, case)
+            endings[(name, case)] = details[(name, case)][1]
 
 # The failed inputs with their runs are kept; the runs of the others go.
 for name in sorted({l[0] for l in loads}):
@@ -573,10 +610,25 @@ for name, case, variation, _, families in loads:
 
 print(f"seed {seed}, {count} inputs, {len(loads)} loads; front end {binary}; {elapsed} s")
 print()
-print(f"{'family':36s} {'loads':>6s} {'not whole':>9s}   {'variation off':>14s}   {'variation on':>13s}")
+print(f"{'family':48s} {'loads':>6s} {'not whole':>9s}   {'variation off':>14s}   {'variation on':>13s}")
 for family in sorted(order, key=lambda f: (f != "all loads", f)):
     off, bad_off, on, bad_on = total[family]
-    print(f"{family:36s} {off + on:6d} {bad_off + bad_on:9d}   {bad_off:5d} of {off:5d}   {bad_on:5d} of {on:5d}")
+    print(f"{family:48s} {off + on:6d} {bad_off + bad_on:9d}   {bad_off:5d} of {off:5d}   {bad_on:5d} of {on:5d}")
+print()
+print("combinations:")
+combinations = [("symmetric group, vertical load", f"first step {step}") for step in ("1", "0.5", "0.25", "0.1")]
+combinations += [(f"3x3 battered {sense}", f"option 8 = {option}") for sense in ("inward", "outward") for option in (0, 1)]
+combinations += [("soil movement", f"{load} load") for load in ("vertical", "lateral")]
+combinations += [("close 2-D", f"{load} load") for load in ("vertical", "lateral")]
+for first, second in combinations:
+    t = [0, 0, 0, 0]
+    for name, case, variation, _, families in loads:
+        if first in families and second in families:
+            k = 0 if variation == "off" else 2
+            t[k] += 1
+            t[k + 1] += outcomes[(name, case)] != "1 ANALYSIS COMPLETED"
+    label = f"{first}, {second}"
+    print(f"{label:48s} {t[0] + t[2]:6d} {t[1] + t[3]:9d}   {t[1]:5d} of {t[0]:5d}   {t[3]:5d} of {t[2]:5d}")
 print()
 by_outcome = defaultdict(int)
 for key, outcome in outcomes.items():
@@ -585,13 +637,48 @@ print("outcomes:")
 for outcome, n in sorted(by_outcome.items(), key=lambda p: -p[1]):
     print(f"  {n:6d}  {outcome}")
 print()
+print("how the cap iterations of the loads not carried whole ended (last attempt, from the run log):")
+by_ending = defaultdict(lambda: [0, 0])
+for (name, case), kind in endings.items():
+    by_ending[kind][case - 1] += 1
+for kind, (off, on) in sorted(by_ending.items(), key=lambda p: -sum(p[1])):
+    print(f"  {off + on:6d}  {kind} (variation off {off}, on {on})")
+print()
 print(f"loads not carried whole ({len(details)}; inputs and runs in {out}/failed):")
 print("  the ratio is the load over the capacity of the generated load-settlement curve times the piles")
-for (name, case), measures in sorted(details.items()):
+for (name, case), (measures, kind) in sorted(details.items()):
     families = next(l[4] for l in loads if l[0] == name and l[1] == case)
     variation = "on" if case == 2 else "off"
     print(f"  {name} case {case} (variation {variation}): {outcomes[(name, case)]}; ratio {ratios[(name, case)]}")
     print(f"      {', '.join(families)}")
     if measures:
         print(f"      {measures}")
+    print(f"      {kind}")
+
+if earlier:
+    before = {}
+    with open(earlier) as f:
+        for row in f.read().splitlines()[1:]:
+            name, case, _, families, _, outcome = row.split("\t")
+            before[(name, int(case))] = (families, outcome)
+    whole = "1 ANALYSIS COMPLETED"
+    pairs = {"whole in both": [], "lost (whole before, not now)": [], "gained (not whole before, now whole)": [],
+             "not whole in either": [], "not in the earlier sweep, or other inputs": []}
+    for name, case, variation, _, families in loads:
+        key = (name, case)
+        if key not in before or before[key][0] != "|".join(families):
+            pairs["not in the earlier sweep, or other inputs"].append(key)
+            continue
+        now, then = outcomes[key] == whole, before[key][1] == whole
+        label = ("whole in both" if now else "lost (whole before, not now)") if then else \
+            ("gained (not whole before, now whole)" if now else "not whole in either")
+        pairs[label].append(key)
+    print()
+    print(f"compared with the earlier sweep ({len(before)} loads):")
+    for label, keys in pairs.items():
+        print(f"  {len(keys):6d}  {label}")
+    for label in ("lost (whole before, not now)", "gained (not whole before, now whole)"):
+        for name, case in pairs[label]:
+            print(f"  {label.split()[0]}: {name} case {case}: before {before[(name, case)][1]}; now {outcomes[(name, case)]}")
+    sys.exit(1 if pairs["lost (whole before, not now)"] else 0)
 PYTHON
