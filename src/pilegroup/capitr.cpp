@@ -533,6 +533,11 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
       acc12.fill(0.0);
       iteration = 0;
       guard.restart();
+      if (dtcur < tiny) {
+        // A step within the round-off of the fractions would never reach the full load: as below the minimum.
+        halve();
+        continue;
+      }
       for (;;) {
         ++iteration;
         rs.lateral_warning = 0;

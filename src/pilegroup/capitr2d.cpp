@@ -132,6 +132,11 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
       acc6.fill(0.0);
       iteration = 0;
       guard.restart();
+      if (dtcur < tiny) {
+        // A step within the round-off of the fractions would never reach the full load: as below the minimum.
+        halve();
+        continue;
+      }
       for (;;) {
         ++iteration;
         rs.bearing_count = rs.pull_out_count = 0;
