@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "frame/channels.h"
+#include "frame/check.h"
 #include "frame/row_log.h"
 #include "frame/writers.h"
 #include "reports/point_files.h"
@@ -149,11 +150,15 @@ void abandon_warning(RunContext& ctx, int32_t code) {
 
 void retry_or_abandon(RunContext& ctx, LoadStepping s, double min_increment, double abandoned_fraction,
                       int32_t pile_warning) {
-  s.dtcur *= 0.5;
+  // The fractions are sums of steps: half the way from 0.9 to 1 may come out a few bits short of 0.05.
+  double least = min_increment;
   if (s.pinned) {
-    while (s.dtcur >= min_increment && s.converged + s.dtcur >= s.tcur) s.dtcur *= 0.5;
+    s.dtcur = 0.5 * (s.tcur - s.converged);
+    least -= ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
+  } else {
+    s.dtcur *= 0.5;
   }
-  if (!(s.dtcur >= min_increment)) {
+  if (!(s.dtcur >= least)) {
     abandon_warning(ctx, pile_warning);
     s.tcur = abandoned_fraction;
     return;
@@ -165,6 +170,54 @@ void retry_or_abandon(RunContext& ctx, LoadStepping s, double min_increment, dou
     s.tcur -= s.dtcur;
   }
   --s.step;
+}
+
+void CycleGuard::restart() {
+  last_.fill(0.0);
+  turns_ = 0;
+  share_ = 1.0;
+}
+
+double CycleGuard::share(std::span<const double> delta) {
+  QUORL_ASSERT(delta.size() <= last_.size() && translations_ <= delta.size());
+  // Rotations count by the movement they make at the farthest head (a reach of 0 counts them as lengths).
+  const double weight = reach_ > 0.0 ? reach_ : 1.0;
+  std::array<double, 6> v{};
+  double now = 0.0, before = 0.0, dot = 0.0;
+  for (std::size_t i = 0; i < delta.size(); ++i) {
+    v[i] = i < translations_ ? delta[i] : weight * delta[i];
+    now += v[i] * v[i];
+    before += last_[i] * last_[i];
+    dot += v[i] * last_[i];
+  }
+  // Turned back, and not even halved: a converging iteration shrinks its increments faster.
+  const bool reversed = dot < 0.0 && now >= 0.25 * before;
+  last_ = v;
+  turns_ = reversed ? turns_ + 1 : 0;
+  if (turns_ == kTurns) {
+    share_ *= 0.5;
+    turns_ = 0;  // the next halving waits for a fresh swing
+  }
+  return share_;
+}
+
+bool CycleGuard::displacement_settled(const IterationNorms& n, double moved, double tol) const {
+  return engaged() && n.inc_d <= tol * moved;
+}
+
+bool CycleGuard::rotation_settled(const IterationNorms& n, double moved, double tol) const {
+  return engaged() && reach_ > 0.0 && n.inc_r * reach_ <= tol * moved;
+}
+
+double head_reach(const RunContext& ctx) {
+  const PileRow& pr = ctx.arrays.row;
+  const bool plane = ctx.options.dimension != 3;
+  double reach = 0.0;
+  for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {
+    const double z = plane ? 0.0 : pr.head_z(r);
+    reach = std::max(reach, std::sqrt(pr.head_x(r) * pr.head_x(r) + pr.head_y(r) * pr.head_y(r) + z * z));
+  }
+  return reach;
 }
 
 void singular_warning(RunContext& ctx) {

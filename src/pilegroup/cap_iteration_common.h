@@ -30,11 +30,55 @@ struct LoadStepping {
 };
 
 // After a failed attempt the step is halved and retried from the last converged fraction; after a step cut short
-// to end at the full load, the halved step goes on halving until the retry lies below the fraction that failed.
-// Below the minimum step the load is abandoned: its warning (by the pile warning code) and the fraction beyond
-// the load that ends the steps.
+// to end at the full load, the retry goes half the way from the last converged fraction to the full load, and that
+// half is the step tested against the minimum (within the round-off of the fractions' sums). Below the minimum
+// step the load is abandoned: its warning (by the pile warning code) and the fraction beyond the load that ends
+// the steps.
 void retry_or_abandon(RunContext& ctx, LoadStepping s, double min_increment, double abandoned_fraction,
                       int32_t pile_warning);
+
+// The convergence measures of one global iteration: the relative, increment and step-sum lengths of the
+// translations and of the rotations, and the largest components.
+struct IterationNorms {
+  double err_d = 0.0, inc_d = 0.0, tot_d = 0.0;
+  double err_r = 0.0, inc_r = 0.0, tot_r = 0.0;
+  double max_d = 0.0, max_r = 0.0;
+};
+
+// Newton's increments of one attempt at a load step, watched for a swing: an increment that turns back against the
+// one before it without having shrunk to half of it, three times running, means the iteration swings about a
+// solution it cannot reach (a pile response whose slope near the state differs from its difference quotient: a
+// curve's steep start about a zero rotation, or a kink). The share of each increment applied then halves, and the
+// first halved increment lands on the mean of the two states. Once it has, a part of the test may also pass by the
+// movement it makes at the piles: the translation increment against the cap's displacement since the load's start,
+// and the rotation increment times the reach of the pile heads (their largest distance from the cap origin) against
+// that same displacement, so that neither a shorter step nor a rotation of zero tightens the test against a swing
+// that does not shrink. Until the first swing every increment is applied whole and the test is the plain one.
+class CycleGuard {
+ public:
+  // `translations` of the increment's entries are translations, the rest rotations; `reach` in the run's length.
+  CycleGuard(std::size_t translations, double reach) : translations_(translations), reach_(reach) {}
+  // A new attempt: whole increments again.
+  void restart();
+  // The share of the increment `delta` (Newton's, before any share) to apply.
+  double share(std::span<const double> delta);
+  bool engaged() const { return share_ < 1.0; }
+  // The added test of an engaged guard: n holds the norms of Newton's increment, `moved` the norm of the cap's
+  // translations since the load's start, `tol` the relative tolerance.
+  bool displacement_settled(const IterationNorms& n, double moved, double tol) const;
+  bool rotation_settled(const IterationNorms& n, double moved, double tol) const;
+
+ private:
+  static constexpr int kTurns = 3;  // turns running that make a swing
+  std::size_t translations_;
+  double reach_;
+  std::array<double, 6> last_{};  // the previous increment, rotations weighed by the reach
+  int turns_ = 0;                 // increments running that turned back against the one before them
+  double share_ = 1.0;
+};
+
+// The largest distance of a pile head from the cap origin, in the run's length unit.
+double head_reach(const RunContext& ctx);
 
 // "DETERMINANT OF STIFFNESS MATRIX IS ZERO" to the results and the runtime file.
 void singular_warning(RunContext& ctx);
@@ -76,13 +120,7 @@ double target_error(double computed, double target);
 void scale_soil_movement(RunContext& ctx, double tcur);
 
 // The runtime lines of the iteration: its heading, the start of a load step, and each global iteration with its
-// convergence measures (relative, increment and step-sum lengths of the translations and of the rotations; the
-// largest components when the maximum test is on).
-struct IterationNorms {
-  double err_d = 0.0, inc_d = 0.0, tot_d = 0.0;
-  double err_r = 0.0, inc_r = 0.0, tot_r = 0.0;
-  double max_d = 0.0, max_r = 0.0;
-};
+// convergence measures (the largest components only when the maximum test is on).
 void global_iterations_line(RunContext& ctx);
 void step_start_line(RunContext& ctx, int step, double tcur, double dtcur);
 void iteration_lines(RunContext& ctx, int iteration, const IterationNorms& n);

@@ -50,8 +50,9 @@ void set_multipliers(RunContext& ctx, const CapVector& D, const CapVector& P, in
   const int32_t option = ctx.options.reduction_factor_option;
   if (option <= 0) return;
   if (iteration > 20 && torsion_only && (option == 1 || option == 2)) {
+    // Movement and load both along (1, 1): the factors of positive movement, both axes alike.
     const CapVector both{0.0, 1.0, 1.0, 0.0, 0.0, 0.0};
-    PDIREC(ctx, both, P);
+    PDIREC(ctx, both, both);
     return;
   }
   PDIREC(ctx, D, P);
@@ -510,6 +511,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   int end_flag = 0;
   double converged = 0.0;
   bool pinned = false;  // the step was cut short to end at the full load
+  CycleGuard guard(3, head_reach(ctx));
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   std::array<double, 3> carried_cap{};
   // The load is abandoned, or the step halved, after a failed attempt.
@@ -530,6 +532,12 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
       U.fill(0.0);
       acc12.fill(0.0);
       iteration = 0;
+      guard.restart();
+      if (dtcur < tiny) {
+        // A step within the round-off of the fractions would never reach the full load: as below the minimum.
+        halve();
+        continue;
+      }
       for (;;) {
         ++iteration;
         rs.lateral_warning = 0;
@@ -621,6 +629,13 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         } else {
           MATVEC6(delta.data(), K.data(), R.data(), 1);
         }
+        // The test weighs Newton's increment; a swinging iteration applies a share of it.
+        const CapVector newton = delta;
+        const double share = guard.share(delta);
+        if (share < 1.0) {
+          for (double& x : delta) x *= share;
+          for (double& x : d12) x *= share;
+        }
         add(D, delta);
         add(U, delta);
         if (at_point) {
@@ -639,18 +654,22 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         }
 
         IterationNorms n;
-        DSPNRM(delta, n.inc_d, n.inc_r);
+        DSPNRM(newton, n.inc_d, n.inc_r);
         DSPNRM(U, n.tot_d, n.tot_r);
-        DSPMAX(delta, n.max_d, n.max_r);
+        DSPMAX(newton, n.max_d, n.max_r);
         n.err_d = n.tot_d != 0.0 ? n.inc_d / n.tot_d : n.inc_d;
         n.err_r = n.tot_r != 0.0 ? n.inc_r / n.tot_r : n.inc_r;
         iteration_lines(ctx, iteration, n);
 
+        double moved = 0.0, turned = 0.0;  // the cap's movement since the load's start
+        DSPNRM(D, moved, turned);
         if (iteration >= 2 &&
-            part_converged(iteration, cc, displacement_floors(ctx.options.unit_system), n.err_d, n.inc_d, n.tot_d,
-                           n.max_d, cc.alt_tol_deflection) &&
-            part_converged(iteration, cc, ConvergenceFloors{}, n.err_r, n.inc_r, n.tot_r, n.max_r,
-                           cc.alt_tol_rotation)) {
+            (part_converged(iteration, cc, displacement_floors(ctx.options.unit_system), n.err_d, n.inc_d, n.tot_d,
+                            n.max_d, cc.alt_tol_deflection) ||
+             guard.displacement_settled(n, moved, cc.tol_cap)) &&
+            (part_converged(iteration, cc, ConvergenceFloors{}, n.err_r, n.inc_r, n.tot_r, n.max_r,
+                            cc.alt_tol_rotation) ||
+             guard.rotation_settled(n, moved, cc.tol_cap))) {
           end_flag = 1;
           add(Dstart, U);
           D = Dstart;

@@ -106,6 +106,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   int end_flag = 0;
   double converged = 0.0;
   bool pinned = false;  // the step was cut short to end at the full load
+  CycleGuard guard(2, head_reach(ctx));
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   CapResistance2D carried_cap{};
   // A failed attempt: the step is retried at half its length from the last converged fraction, or the load is
@@ -130,6 +131,12 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
       d6.fill(0.0);
       acc6.fill(0.0);
       iteration = 0;
+      guard.restart();
+      if (dtcur < tiny) {
+        // A step within the round-off of the fractions would never reach the full load: as below the minimum.
+        halve();
+        continue;
+      }
       for (;;) {
         ++iteration;
         rs.bearing_count = rs.pull_out_count = 0;
@@ -203,6 +210,13 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
           halve();
           break;
         }
+        // The test weighs Newton's increment; a swinging iteration applies a share of it.
+        const CapVector3 newton = delta;
+        const double share = guard.share(delta);
+        if (share < 1.0) {
+          for (double& x : delta) x *= share;
+          for (double& x : d6) x *= share;
+        }
 
         for (std::size_t i = 0; i < 3; ++i) {
           D[i] += delta[i];
@@ -221,17 +235,21 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         }
 
         IterationNorms n;
-        DNORM2(delta, n.inc_d, n.inc_r);
+        DNORM2(newton, n.inc_d, n.inc_r);
         DNORM2(U, n.tot_d, n.tot_r);
-        DMAXAB(delta, n.max_d, n.max_r);
+        DMAXAB(newton, n.max_d, n.max_r);
         n.err_d = n.tot_d != 0.0 ? n.inc_d / n.tot_d : n.inc_d;
         n.err_r = n.tot_r != 0.0 ? n.inc_r / n.tot_r : n.inc_r;
         iteration_lines(ctx, iteration, n);
 
+        double moved = 0.0, turned = 0.0;  // the cap's movement since the load's start
+        DNORM2(D, moved, turned);
         if (iteration >= 2 &&
-            part_converged(cc, cap_displacement_floor_2d(ctx.options.unit_system), n.err_d, n.inc_d, n.tot_d,
-                           n.max_d, cc.alt_tol_deflection) &&
-            part_converged(cc, kCapConvergedFloor2D, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation)) {
+            (part_converged(cc, cap_displacement_floor_2d(ctx.options.unit_system), n.err_d, n.inc_d, n.tot_d,
+                            n.max_d, cc.alt_tol_deflection) ||
+             guard.displacement_settled(n, moved, cc.tol_cap)) &&
+            (part_converged(cc, kCapConvergedFloor2D, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation) ||
+             guard.rotation_settled(n, moved, cc.tol_cap))) {
           end_flag = 1;
           converged = tcur;
           carried_cap = out.cap;

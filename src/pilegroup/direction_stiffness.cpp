@@ -25,10 +25,22 @@ void PDIREC(RunContext& ctx, const CapVector& U, const CapVector& X) {
   const int32_t option = o.reduction_factor_option;
   if (option <= 0) return;
   const bool defined = option == 3 || option == 4;  // a defined direction of movement
+  // Under a load with no lateral component the cap's lateral movement is round-off, or a swing of the iteration
+  // over battered piles: the factors follow no movement then, but the axis along Y both ways alike.
+  const bool unloaded = X[1] == 0.0 && X[2] == 0.0;
   if (option == 1 || option == 3) {
-    REDFACY(ctx, direction_sign(option == 1 ? U[1] : o.movement_direction1));
-    REDFACZ(ctx, direction_sign(option == 1 ? U[2] : o.movement_direction2));
     ReductionFactors& rf = ctx.arrays.reduction;
+    if (option == 1 && unloaded) {
+      // The mean of the factors for movement along -Y and along +Y (the y-multipliers are 1 both ways).
+      REDFACY(ctx, -1.0);
+      for (int32_t r = 1; r <= o.pile_rows; ++r) rf.p_use(r) = rf.p_y(r);
+      REDFACY(ctx, 1.0);
+      for (int32_t r = 1; r <= o.pile_rows; ++r) rf.p_y(r) = 0.5 * (rf.p_use(r) + rf.p_y(r));
+      REDFACZ(ctx, 1.0);
+    } else {
+      REDFACY(ctx, direction_sign(option == 1 ? U[1] : o.movement_direction1));
+      REDFACZ(ctx, direction_sign(option == 1 ? U[2] : o.movement_direction2));
+    }
     for (int32_t r = 1; r <= o.pile_rows; ++r) {
       rf.p_use(r) = rf.p_y(r);
       rf.y_use(r) = rf.y_y(r);
@@ -39,13 +51,14 @@ void PDIREC(RunContext& ctx, const CapVector& U, const CapVector& X) {
     c = std::fabs(o.movement_direction1);
     b = std::fabs(o.movement_direction2);
     if (c == 0.0 && b == 0.0) c = b = 1.0;
+  } else if (unloaded) {
+    c = 1.0;
   } else {
     c = std::fabs(U[1]);
     b = std::fabs(U[2]);
     if (c == 0.0 && b == 0.0) {
       c = std::fabs(X[1]);
       b = std::fabs(X[2]);
-      if (c == 0.0 && b == 0.0) c = 1.0;
     }
   }
   combine_reduction_factors(ctx, c, b);

@@ -22,9 +22,11 @@ bool direction_stiffness_due(int32_t reduction_option, int iteration, const CapV
 // the applied load X. Option 1 recomputes the factors along Y and Z for the signs of U2 and U3 (a zero counts
 // as positive), option 3 for the signs of the defined direction of movement, and both keep those along Y as
 // the pair along Y; options 2, 4 and above use the stored pairs. The pair in use is then the pairs along Y and
-// Z weighted by the direction cosines of (|U2|, |U3|), or of (|X2|, |X3|) when the cap does not move laterally,
-// or purely along Y when neither does; options 3 and 4 weigh by the defined direction instead (both axes alike
-// when it is zero). Without an option (0 or below) nothing is changed.
+// Z weighted by the direction cosines of (|U2|, |U3|), or of (|X2|, |X3|) when the cap does not move laterally;
+// options 3 and 4 weigh by the defined direction instead (both axes alike when it is zero). A load with no
+// lateral component (X2 = X3 = 0) follows no movement: options 1, 2 and above 4 weigh purely along Y, option 1
+// with each row's mean of its factors for movement along -Y and +Y. Without an option (0 or below) nothing is
+// changed.
 void PDIREC(RunContext& ctx, const CapVector& U, const CapVector& X);
 
 // Kd (6 x 6 by columns) = dF/dU at U by central differences, each displaced state's force vector evaluated with

@@ -282,10 +282,9 @@ TEST_F(CapIteration2D, LoadThatCannotBeCarriedIsAbandonedWithItsWarning) {
   const Case cases[] = {
       {"no closure past 0.3", 1.0, 6.0, 1.0, 0.2, {1.0, 0.5, 0.25, 0.5}, 0.25, 1, no_closure},
       {"nothing resists", 0.0, 0.0, 1.0, 0.5, {1.0, 0.5}, 0.0, 2, singular + singular},
-      // Past 0.95: the step from 0.9 cut short to end at 1.0 fails; the retry lies above 0.9 (the halved step
-      // 0.225, then 0.1125, still reach 1.0: 0.05625 is the first that stays below it, 0.95625 printed
-      // 0.9563), and fails too.
-      {"no closure past 0.95", 1.0, 19.0, 0.45, 0.05, {0.45, 0.9, 1.0, 0.9563}, 0.9, 1, no_closure},
+      // Past 0.95: the step from 0.9 cut short to end at 1.0 fails; the retry goes half the way from 0.9 to 1.0
+      // with the step 0.05 (a few bits short of it as the fractions add up), and fails too.
+      {"no closure past 0.95", 1.0, 19.0, 0.45, 0.05, {0.45, 0.9, 1.0, 0.95}, 0.9, 1, no_closure},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -289,11 +289,10 @@ TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
       {"a retried step that converges keeps the half step", 0.3, 0.1, 10, 50, false, {0.3, 0.6, 0.45, 0.6}, -1,
        3, 0.45, no_closure, no_piles},
       {"abandoned at the first failure", 0.3, 0.2, 8, 50, false, {0.3, 0.6}, -1, 2, 0.3, no_closure, no_piles},
-      // The step from 0.9 cut short to end at the full load fails; the retry lies above 0.9 (the halved steps
-      // 0.225 and 0.1125 still reach 1.0: 0.05625 is the first that stays below it, 0.95625 printed 0.9563),
-      // never below.
-      {"a step cut short to end at the full load retried above the fraction carried", 0.45, 0.05, 19, 50, false,
-       {0.45, 0.9, 1.0, 0.9563}, -1, 3, 0.9, no_closure, no_piles},
+      // The step from 0.9 cut short to end at the full load fails; the retry goes half the way from 0.9 to 1.0,
+      // and that half step of 0.05 (a few bits short of it as the fractions add up) is not below the minimum.
+      {"a step cut short to end at the full load retried half the way to it", 0.45, 0.05, 19, 50, false,
+       {0.45, 0.9, 1.0, 0.95}, -1, 3, 0.9, no_closure, no_piles},
       {"a bearing failure reports the part carried", 0.3, 0.1, 8, 50, true, {0.3, 0.6, 0.45}, -1, 2, 0.3,
        no_closure + bearing + partial("   30.00"), "    2 SOLUTION AT    30.00 % OF THE TOTAL LOAD\n"},
       {"no step within the iteration limit", 1.0, 0.5, 0, 0, false, {1.0, 0.5}, -1, 1, 0.0, no_convergence,

@@ -98,10 +98,13 @@ TEST_F(DirectionStiffness, StoredPairsWeightedByTheDirection) {
     double cy, cz;  // the direction cosines the pair in use must follow
   };
   const CapVector none{};
+  const CapVector lateral{0.0, 2.0, 1.0, 0.0, 0.0, 0.0};  // a load with a lateral component
   const Case cases[] = {
-      {"cap along +Y", 2, {0.0, 0.3, 0.0, 0.0, 0.0, 0.0}, none, 1.0, 1.0, 1.0, 0.0},
-      {"cap along -Z", 2, {0.1, 0.0, -0.3, 0.0, 0.0, 0.0}, none, 1.0, 1.0, 0.0, 1.0},
-      {"cap at 45 degrees", 2, {0.0, 0.2, -0.2, 0.0, 0.0, 0.0}, none, 1.0, 1.0, h, h},
+      {"cap along +Y", 2, {0.0, 0.3, 0.0, 0.0, 0.0, 0.0}, lateral, 1.0, 1.0, 1.0, 0.0},
+      {"cap along -Z", 2, {0.1, 0.0, -0.3, 0.0, 0.0, 0.0}, lateral, 1.0, 1.0, 0.0, 1.0},
+      {"cap at 45 degrees", 2, {0.0, 0.2, -0.2, 0.0, 0.0, 0.0}, lateral, 1.0, 1.0, h, h},
+      {"no lateral load: along Y whatever the move", 2, {0.0, 0.2, -0.2, 0.0, 0.0, 0.0},
+       {9.0, 0.0, 0.0, 4.0, 0.0, 0.0}, 1.0, 1.0, 1.0, 0.0},
       {"no lateral move, load along Z", 2, {0.1, 0.0, 0.0, 0.01, 0.0, 0.0}, {5.0, 0.0, -3.0, 0.0, 0.0, 0.0}, 1.0,
        1.0, 0.0, 1.0},
       {"a tiny move beats the load", 2, {0.0, 0.0, 1e-300, 0.0, 0.0, 0.0}, {0.0, 7.0, 0.0, 0.0, 0.0, 0.0}, 1.0, 1.0,
@@ -110,7 +113,7 @@ TEST_F(DirectionStiffness, StoredPairsWeightedByTheDirection) {
       {"defined direction along Z", 4, {0.0, 0.3, 0.0, 0.0, 0.0, 0.0}, none, 0.0, -2.0, 0.0, 1.0},
       {"defined direction 3 : 4", 4, {0.0, 0.3, 0.0, 0.0, 0.0, 0.0}, none, -3.0, 4.0, 0.6, 0.8},
       {"no defined direction", 4, {0.0, 0.3, 0.0, 0.0, 0.0, 0.0}, none, 0.0, 0.0, h, h},
-      {"option 5 as 2", 5, {0.0, 0.0, 0.4, 0.0, 0.0, 0.0}, none, 1.0, 1.0, 0.0, 1.0},
+      {"option 5 as 2", 5, {0.0, 0.0, 0.4, 0.0, 0.0, 0.0}, lateral, 1.0, 1.0, 0.0, 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,7 +173,7 @@ TEST_F(DirectionStiffness, ComputedFactorsFollowTheSenseOfTheMove) {
     ctx_->options.reduction_factor_option = c.option;
     ctx_->options.movement_direction1 = c.dir_y;
     ctx_->options.movement_direction2 = c.dir_z;
-    PDIREC(*ctx_, c.U, CapVector{});
+    PDIREC(*ctx_, c.U, CapVector{0.0, 0.0, 5.0, 0.0, 0.0, 0.0});  // a lateral load, along Z
     const ReductionFactors& rf = ctx_->arrays.reduction;
     EXPECT_NEAR(rf.p_y(1), c.p1, 1e-6);
     EXPECT_NEAR(rf.p_y(2), c.p2, 1e-6);
@@ -179,6 +182,28 @@ TEST_F(DirectionStiffness, ComputedFactorsFollowTheSenseOfTheMove) {
     EXPECT_NEAR(rf.p_z(1), abreast, 1e-6);
     EXPECT_NEAR(rf.y_y(1), 1.0, 1e-15);  // computed y-multipliers are 1
     EXPECT_NEAR(rf.y_use(2), 1.0, 1e-15);
+  }
+}
+
+// A load with no lateral component: the cap's lateral movement (round-off, or a swing of the iteration) is not
+// followed; each row takes the mean of its factors for movement along -Y and along +Y, whatever the sense of the
+// move, so that two mirror rows get the same factor.
+TEST_F(DirectionStiffness, UnloadedCapTakesTheMeanOfBothSensesAlongY) {
+  const double b = test::kSubgradeB;
+  group({{0.0, 0.0, 1.0}, {3.0 * b, 0.0, 1.0}});
+  const double mean = 0.5 * (0.70 * std::pow(3.0, 0.26) + 0.48 * std::pow(3.0, 0.38));
+  ctx_->options.reduction_factor_option = 1;
+  const CapVector vertical{5.0e4, 0.0, 0.0, 0.0, 0.0, 0.0};
+  for (const CapVector& U : {CapVector{1e-3, -1e-17, 4e-18, 0.0, 0.0, 0.0}, CapVector{1e-3, 0.02, -0.01, 0.0, 0.0, 0.0},
+                             CapVector{}}) {
+    PDIREC(*ctx_, U, vertical);
+    const ReductionFactors& rf = ctx_->arrays.reduction;
+    for (int r : {1, 2}) {
+      EXPECT_NEAR(rf.p_y(r), mean, 1e-6) << r;
+      EXPECT_NEAR(rf.p_use(r), mean, 1e-6) << r;
+      EXPECT_EQ(rf.y_y(r), 1.0) << r;
+    }
+    EXPECT_EQ(rf.p_y(1), rf.p_y(2));
   }
 }
 

@@ -694,13 +694,19 @@ TEST(PushoverRun, StepCarriedInPartReportsTheLastFractionCarriedWithItsDisplacem
 }
 
 // A real overload in both models: with three cap iterations at most, the step of factor 2.3 (steps of 0.3, none
-// below 0.05) is carried to 0.9 and no further. The step says so on the status file and after its load and
-// displacement, and its load is the load carried: 0.9 x (400 kip vertical, 2.3 x 100 kip lateral).
+// below 0.05) is carried to 0.9; the last step, cut short to end at the full load, fails, and its retry half the way
+// to it (0.95, a step of 0.05) is carried and no more. The step says so on the status file and after its load and
+// displacement, and its load is the load carried: 0.95 x (400 kip vertical, 2.3 x 100 kip lateral).
 TEST(PushoverRun, OverloadedStepOfEitherModelIsReportedAsCarriedInPart) {
-  for (int dimension : {3, 2}) {
-    SCOPED_TRACE(std::to_string(dimension) + "-D");
+  struct Model {
+    int dimension;
+    double carried;
+    const char* percent;
+  };
+  for (const Model& m : {Model{3, 0.95, "95.00"}, Model{2, 0.95, "95.00"}}) {
+    SCOPED_TRACE(std::to_string(m.dimension) + "-D");
     Group g;
-    g.dimension = dimension;
+    g.dimension = m.dimension;
     g.factors = {2.3};
     g.cap_iterations = 3;
     g.stepping = "0.3 0.05";
@@ -709,12 +715,13 @@ TEST(PushoverRun, OverloadedStepOfEitherModelIsReportedAsCarriedInPart) {
     ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
     EXPECT_TRUE(has(run.read(RunFolder::kStatus),
                     "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   1 FACTOR :      2.30000\n"
-                    "    2 SOLUTION AT    90.00 % OF THE TOTAL LOAD\n"
+                    "    2 SOLUTION AT    " + std::string(m.percent) + " % OF THE TOTAL LOAD\n"
                     "      ANALYSIS DUE TO TOTAL LOAD\n"
-                    "    1 ANALYSIS COMPLETED\n"));
+                    "    1 ANALYSIS COMPLETED\n"))
+        << run.read(RunFolder::kStatus);
     const std::string warning =
         "\n     ** WARNING **    QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD\n"
-        "                      RESULTS ARE FOR    90.00% OF THE TOTAL LOAD\n\n";
+        "                      RESULTS ARE FOR    " + std::string(m.percent) + "% OF THE TOTAL LOAD\n\n";
     for (int file : {RunFolder::kSummary, RunFolder::kResults}) {
       const std::string text = run.read(file);
       const std::size_t step = text.find("* INCREMENTAL/PUSHOVER ANALYSIS *");
@@ -727,8 +734,8 @@ TEST(PushoverRun, OverloadedStepOfEitherModelIsReportedAsCarriedInPart) {
     const auto steps = detailed_steps(run.read(RunFolder::kDetailed));
     ASSERT_EQ(steps.size(), 1u);
     ASSERT_GE(steps[0].load.size(), 2u);
-    EXPECT_NEAR(steps[0].load[0], 0.9 * 400000.0, 1e-3);
-    EXPECT_NEAR(steps[0].load[1], 0.9 * 230000.0, 1e-3);
+    EXPECT_NEAR(steps[0].load[0], m.carried * 400000.0, 1e-3);
+    EXPECT_NEAR(steps[0].load[1], m.carried * 230000.0, 1e-3);
   }
 }
 

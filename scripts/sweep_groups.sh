@@ -1,0 +1,684 @@
+#!/usr/bin/env bash
+# A sweep of the cap iterations over random pile groups: it writes random group inputs, runs each with the front
+# end, and counts the loads that were not carried whole ("2 SOLUTION AT nn.nn %", "3 NO CONVERGENCE ON PILE CAP",
+# any other status line, a run that did not end with status 0, a run killed at the time limit), by family.
+#
+#   scripts/sweep_groups.sh [-b QUORL-BINARY] [-s SEED] [-n COUNT] [-j JOBS] [-l LIMIT] [-o OUTDIR] [-c LOADS]
+#
+#   -b  the front end to run (default build/release/quorl of this tree; build it first)
+#   -s  seed of the random inputs (default 1); a seed gives the same inputs whatever the build, and a larger
+#       count only adds inputs after those of a smaller one
+#   -n  number of inputs (default 200); each holds two load cases, the same load with the axial-load variation
+#       off (case 1) and on (case 2), so the sweep runs twice as many loads
+#   -j  runs at a time (default 3); each run is on one thread (OMP_NUM_THREADS=1 unless set)
+#   -l  time limit of one run in seconds (default 300)
+#   -o  output folder (default build/sweep of this tree); emptied first when it holds an earlier sweep, refused
+#       when it holds anything else
+#   -c  the loads.tsv of an earlier sweep with the same seed (another build): the loads carried whole there and
+#       not here, and the other way round, are counted and listed; the script then exits with 1 when a load
+#       carried whole there is not carried whole here
+#
+# Families: 2-D groups (rows in the plane, several piles out of plane) and 3-D groups, symmetric about the cap
+# origin or not; close 2-D groups (3 rows of 3 piles at 2.5 to 4.5 ft); 3 x 3 groups whose outer rows are
+# battered inward or outward under a vertical load, mostly with the reduction factors by load direction on
+# (run option 8). Each input draws its unit system, pile (steel pipe or bored concrete), soil (soft clay, stiff
+# clay, sand), head fixity, embedded cap or not, run option 8, the load (vertical only, or with lateral components
+# and moments, now and then cyclic), the first load step (1.0 down to 0.1) and the minimum step, and in 2-D a
+# uniform or shallow soil movement or none.
+# The vertical load is a fraction (0.12 to 0.4) of the group's axial capacity as estimated here from the soil
+# (alpha method in clay, beta method in sand), at the origin of a symmetric group and near the piles' centroid in
+# a non-symmetric one; the lateral load a fraction of a rough lateral capacity (halved for pinned heads).
+#
+# OUTDIR holds inputs/ (every input), loads.tsv (one line per load: its families and outcome), failed/ (the inputs
+# with a load not carried whole, each with its run folder, for re-runs) and summary.txt, which is also printed:
+# the counts per family with the variation off and on, the counts per outcome, and one line per load not carried
+# whole with its outcome, the load over the capacity of the generated load-settlement curves (the largest load of
+# plot.txt's compression branch times the number of piles), the last convergence measures of the run log and how
+# the cap iterations ended (a cycle of the rotation at round-off, ErrRot 2; another period-2 cycle; a divergence).
+# A failed input is re-run as it stands: build/release/quorl OUTDIR/failed/g0012.in -o /tmp/g0012
+set -euo pipefail
+caller=$PWD
+cd "$(dirname "$0")/.."
+root=$PWD
+
+bin=$root/build/release/quorl
+seed=1
+count=200
+jobs=3
+limit=300
+out=$root/build/sweep
+earlier=
+while getopts "b:s:n:j:l:o:c:" opt; do
+  case $opt in
+    b) bin=$OPTARG ;;
+    s) seed=$OPTARG ;;
+    n) count=$OPTARG ;;
+    j) jobs=$OPTARG ;;
+    l) limit=$OPTARG ;;
+    o) out=$OPTARG ;;
+    c) earlier=$OPTARG ;;
+    *)
+      sed -n '6p' "$0" | sed 's/^#   //' >&2
+      exit 64
+      ;;
+  esac
+done
+shift $((OPTIND - 1))
+[[ $# -eq 0 ]] || { sed -n '6p' "$0" | sed 's/^#   //' >&2; exit 64; }
+[[ $bin == /* ]] || bin=$caller/$bin
+[[ $out == /* ]] || out=$caller/$out
+if [[ -n $earlier ]]; then
+  [[ $earlier == /* ]] || earlier=$caller/$earlier
+  [[ -f $earlier ]] || { echo "$0: no earlier loads.tsv at $earlier" >&2; exit 64; }
+  earlier_copy=$(mktemp)
+  trap 'rm -f "$earlier_copy"' EXIT
+  cp "$earlier" "$earlier_copy"
+  earlier=$earlier_copy
+fi
+[[ -x $bin ]] || { echo "$0: no front end at $bin (build it: cmake --build build/release --target quorl)" >&2; exit 69; }
+command -v python3 >/dev/null || { echo "$0: needs python3" >&2; exit 69; }
+
+if [[ -e $out && ! -f $out/inputs.tsv && -n $(ls -A "$out" 2>/dev/null) ]]; then
+  echo "$0: $out is not empty and holds no earlier sweep; give another folder" >&2
+  exit 64
+fi
+rm -rf "$out"
+mkdir -p "$out/inputs" "$out/runs" "$out/failed"
+out=$(cd "$out" && pwd)
+
+# ---- Inputs ----
+python3 - "$seed" "$count" "$out" <<'PYTHON'
+import math, random, sys
+
+seed, count, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+rng = random.Random(seed)
+
+# Everything is drawn in SI (m, kN, kPa, mm for sections) and written in the input's units.
+FT, IN = 0.3048, 0.0254
+KN_LB, KNM_LBIN, KPA_PSI = 224.80894, 8850.7458, 1.0 / 6.8947573
+KNM2_LBIN2 = 224.80894 / IN ** 2
+KNM3_PCF, KPA_PSF, KNM3_PCI = 6.3658796, 20.885434, 1.0 / 271.44712
+
+
+def real(x):
+    s = f"{x:.7g}"
+    return s if any(c in s for c in ".eEn") else s + ".0"
+
+
+def line(*values):
+    return " ".join(v if isinstance(v, str) else (str(v) if isinstance(v, int) else real(v)) for v in values)
+
+
+def pick(weights):
+    """A key of the dict weights, drawn by weight."""
+    keys = list(weights)
+    return rng.choices(keys, [weights[k] for k in keys])[0]
+
+
+def section(kind, english):
+    """Cross-section records and the pile's diameter (m), area of its tip (m2) and perimeter (m)."""
+    if kind == "pipe":
+        d = rng.choice([273.0, 324.0, 356.0, 406.0, 457.0, 508.0, 610.0])
+        t = rng.choice([9.5, 12.7])
+        di = d - 2 * t
+        area = math.pi / 4 * (d * d - di * di)
+        inertia = math.pi / 64 * (d ** 4 - di ** 4)
+        e, g, fy = 2.0e8, 7.7e7, 250000.0
+        gj = g * 2 * inertia * 1e-12
+        mp = fy * (d ** 3 - di ** 3) / 6 * 1e-9
+        shear = 0.4 * fy * area * 1e-6
+        name = f"PIPE {d:g} X {t:g} MM"
+        shape, kind_code, pile_kind = 1, 1, 1
+        steel = (0, 0, t, 1, 0, 0)
+    else:
+        d = rng.choice([450.0, 600.0, 750.0, 900.0])
+        di, t = 0.0, 0.0
+        area = math.pi / 4 * d * d
+        inertia = math.pi / 64 * d ** 4
+        e = 3.0e7
+        g = e / 2.4
+        gj = g * 2 * inertia * 1e-12
+        mp, shear = 0.0, 0.0
+        name = f"BORED PILE {d:g} MM"
+        shape, kind_code, pile_kind = 0, 0, 2
+        steel = (0, 0, 0.0, 0, 0, 0)
+    perimeter = math.pi * d
+    if english:
+        name = name.replace(" MM", " MM (IN)")
+        l, a, i4 = 1 / 25.4, 1 / 645.16, 1 / 25.4 ** 4
+        dims = (d * l, di * l)
+        props = (g * KPA_PSI, area * a, inertia * i4, inertia * i4, 0.0, gj * KNM2_LBIN2, mp * KNM_LBIN,
+                 shear * KN_LB, e * KPA_PSI, 0.0, perimeter * l, 0, mp * KNM_LBIN, shear * KN_LB, 0)
+        steel = (steel[0], steel[1], steel[2] * l, steel[3], steel[4], steel[5])
+    else:
+        dims = (d, di)
+        props = (g, area, inertia, inertia, 0.0, gj, mp, shear, e, 0.0, perimeter, 0, mp, shear, 0)
+    records = [
+        line(1, 1, shape, 0),
+        f"'{name}'",
+        line(dims[0], dims[1], 0.0, 0.0, 0.0, 0.0, 0.0, 0.0),
+        line(*props),
+        line(*steel),
+        f"'{name}'" if kind == "pipe" else "NONE",
+    ]
+    return records, d / 1000, math.pi / 4 * (d / 1000) ** 2, perimeter / 1000, pile_kind
+
+
+def soil_profile(kind):
+    """Soil parameters in SI: unit weight (submerged), strength at the top and its gradient per m, friction angle,
+    k, e50, and the soil-type code."""
+    if kind == "soft clay":
+        return dict(code=1, gamma=rng.uniform(6.0, 8.0), c0=rng.uniform(12.0, 30.0), cz=rng.uniform(0.8, 2.0),
+                    phi=0.0, k=0.0, e50=0.02)
+    if kind == "stiff clay":
+        code = rng.choice([2, 3])
+        return dict(code=code, gamma=rng.uniform(9.0, 10.0), c0=rng.uniform(70.0, 140.0), cz=rng.uniform(1.0, 4.0),
+                    phi=0.0, k=136000.0 if code == 2 else 0.0, e50=rng.choice([0.005, 0.007]))
+    return dict(code=4, gamma=rng.uniform(8.5, 10.5), c0=0.0, cz=0.0, phi=rng.uniform(30.0, 37.0),
+                k=rng.choice([16300.0, 24400.0, 33900.0]), e50=0.0)
+
+
+def axial_capacity(soil, d, tip_area, perimeter, depth):
+    """A rough ultimate compression capacity of one pile (kN): side friction by slices, then the tip."""
+    side, n = 0.0, max(10, int(depth / 0.25))
+    dz = depth / n
+    for i in range(n):
+        z = (i + 0.5) * dz
+        if soil["phi"] > 0:
+            f = min(0.8 * soil["gamma"] * z * math.tan(math.radians(soil["phi"] - 5)), 100.0)
+        else:
+            c = soil["c0"] + soil["cz"] * z
+            alpha = 1.0 if c <= 25 else (0.5 if c >= 70 else 1.0 - 0.5 * (c - 25) / 45)
+            f = alpha * c
+        side += f * perimeter * dz
+    if soil["phi"] > 0:
+        phi = math.radians(soil["phi"])
+        nq = math.exp(math.pi * math.tan(phi)) * math.tan(math.pi / 4 + phi / 2) ** 2
+        q = min(nq * soil["gamma"] * depth, 10000.0)
+    else:
+        q = 9 * (soil["c0"] + soil["cz"] * depth)
+    return side + q * tip_area
+
+
+def lateral_capacity(soil, d):
+    """A rough lateral capacity of one pile head (kN), from the soil of the top five diameters."""
+    if soil["phi"] > 0:
+        kp = math.tan(math.radians(45 + soil["phi"] / 2)) ** 2
+        return 1.5 * soil["gamma"] * kp * d * (5 * d) ** 2 / 2
+    c = soil["c0"] + soil["cz"] * 2.5 * d
+    return 9 * c * d * 3 * d
+
+
+def group(kind, d):
+    """Pile heads (Y, Z, batter sense along Y: 0 vertical, +1 tip toward +Y, -1 toward -Y) in m, a 2-D row's
+    piles out of plane and their spacing, and whether the group is symmetric about the origin."""
+    if kind == "close 2-D":
+        s = rng.uniform(2.5, 4.5) * FT
+        return [(-s, 0.0, 0), (0.0, 0.0, 0), (s, 0.0, 0)], [3, 3, 3], s, True
+    if kind in ("2-D symmetric", "2-D non-symmetric"):
+        rows = rng.choice([2, 3, 4, 5])
+        out_of_plane = rng.choice([1, 2, 3])
+        spacing_out = rng.uniform(2.5, 5.0) * d
+        if kind == "2-D symmetric":
+            s = rng.uniform(2.5, 5.0) * d
+            ys = [(i - (rows - 1) / 2) * s for i in range(rows)]
+            counts = [out_of_plane] * rows
+        else:
+            ys = [0.0]
+            for _ in range(rows - 1):
+                ys.append(ys[-1] + rng.uniform(2.5, 6.0) * d)
+            shift = rng.uniform(0.2, 0.8) * ys[-1]
+            ys = [y - shift for y in ys]
+            counts = [rng.choice([1, 2, 3]) for _ in range(rows)]
+            if len(set(counts)) == 1 and rows > 1:
+                counts[0] = counts[0] % 3 + 1
+        return [(y, 0.0, 0) for y in ys], counts, spacing_out, kind == "2-D symmetric"
+    if kind.startswith("3x3 battered"):
+        s = rng.uniform(3.0, 4.0) * d
+        sense = 1 if kind.endswith("inward") else -1
+        heads = []
+        for i in (-1, 0, 1):
+            for j in (-1, 0, 1):
+                heads.append((i * s, j * s, -i * sense))
+        return heads, None, 0.0, True
+    ny, nz = rng.choice([2, 3, 4]), rng.choice([2, 3])
+    sy, sz = rng.uniform(2.5, 5.0) * d, rng.uniform(2.5, 5.0) * d
+    heads = [((i - (ny - 1) / 2) * sy, (j - (nz - 1) / 2) * sz, 0) for i in range(ny) for j in range(nz)]
+    if kind == "3-D non-symmetric":
+        how = rng.choice(["missing", "shifted", "uneven"])
+        if how == "missing":
+            del heads[rng.randrange(len(heads))]
+        elif how == "shifted":
+            dy, dz = rng.uniform(0.3, 1.0) * sy, rng.uniform(0.0, 0.8) * sz
+            heads = [(y + dy, z + dz, b) for y, z, b in heads]
+        else:
+            extra = rng.uniform(1.0, 2.5) * d
+            heads = [(y + (extra if y > 0 else 0.0), z, b) for y, z, b in heads]
+    return heads, None, 0.0, kind == "3-D symmetric"
+
+
+KINDS = {"2-D symmetric": 4, "2-D non-symmetric": 3, "close 2-D": 2, "3-D symmetric": 3, "3-D non-symmetric": 2,
+         "3x3 battered inward": 1, "3x3 battered outward": 1}
+
+rows_tsv = []
+for number in range(1, count + 1):
+    name = f"g{number:04d}"
+    kind = pick(KINDS)
+    model = 2 if "2-D" in kind else 3
+    english = rng.random() < 0.5
+    battered = kind.startswith("3x3")
+    close = kind == "close 2-D"
+    pile = "pipe" if (close or battered or rng.random() < 0.6) else "concrete"
+    if close:
+        english = True if rng.random() < 0.7 else english
+    sec, d, tip_area, perimeter, pile_kind = section(pile, english)
+    if close:
+        # Small pipes only: three rows at 2.5 to 4.5 ft need piles well under the spacing.
+        while d > 0.36:
+            sec, d, tip_area, perimeter, pile_kind = section(pile, english)
+    soil_kind = pick({"soft clay": 1, "stiff clay": 1, "sand": 1})
+    soil = soil_profile(soil_kind)
+    length = round(rng.uniform(max(10.0, 25 * d), max(14.0, 45 * d)) * 2) / 2
+    heads, counts, spacing_out, symmetric = group(kind, d)
+    batter_deg = rng.uniform(7.0, 14.0) if battered else 0.0
+    cap_embedded = rng.random() < 0.3
+    option8 = (1 if rng.random() < 0.8 else 0) if battered else (1 if rng.random() < 0.4 else 0)
+    fixed = rng.random() < 0.75
+    load_kind = "vertical" if (battered or rng.random() < 0.5) else "lateral"
+    first_step = pick({1.0: 3, 0.5: 1, 0.25: 1, 0.1: 2})
+    min_step = rng.choice([0.05, 0.01])
+    if min_step > first_step:
+        min_step = first_step
+    movement = model == 2 and not close and rng.random() < 0.25
+    cyclic = load_kind == "lateral" and rng.random() < 0.25
+
+    npiles = sum(counts) if counts else len(heads)
+    depth = length * math.cos(math.radians(batter_deg))
+    q_pile = axial_capacity(soil, d, tip_area, perimeter, depth)
+    v = rng.uniform(0.12, 0.4) * npiles * q_pile
+    hy = hz = 0.0
+    ys = [y for y, _, _ in heads]
+    zs = [z for _, z, _ in heads]
+    half_y, half_z = max(max(ys) - min(ys), d) / 2, max(max(zs) - min(zs), d) / 2
+    ex, ey, ez = 0.0, 0.0, 0.0
+    if not symmetric:
+        # Near the piles' centroid, not at the origin: no row takes far more than its share of the load.
+        weights = counts if counts else [1] * len(heads)
+        ey = sum(w * y for w, y in zip(weights, ys)) / sum(weights) + rng.uniform(-0.1, 0.1) * half_y
+        if model == 3:
+            ez = sum(zs) / len(zs) + rng.uniform(-0.1, 0.1) * half_z
+    if load_kind == "lateral":
+        h = rng.uniform(0.1, 0.4) * npiles * lateral_capacity(soil, d) * (1.0 if fixed else 0.5)
+        angle = 0.0 if model == 2 else rng.uniform(0.0, math.pi / 2)
+        hy, hz = h * math.cos(angle), h * math.sin(angle)
+        ex = -rng.choice([0.0, 0.0, rng.uniform(0.5, 3.0)])
+        if symmetric and rng.random() < 0.5:
+            ey = rng.uniform(-0.3, 0.3) * half_y
+    move = rng.uniform(0.005, 0.03) if movement else 0.0
+    move_depth = rng.choice([depth + 2.0, rng.uniform(0.3, 0.6) * depth])
+
+    cap_length = (max(ys) - min(ys)) + d + 1.0
+    if model == 2:
+        cap_width = (max(counts) - 1) * spacing_out + d + 1.0
+    else:
+        cap_width = (max(zs) - min(zs)) + d + 1.0
+    cap_thickness = rng.choice([1.0, 1.2, 1.5])
+    soil_bottom = depth + rng.uniform(3.0, 8.0)
+
+    ln = (lambda x: x / FT) if english else (lambda x: x)
+    force = (lambda x: x * KN_LB) if english else (lambda x: x)
+    moved = (lambda x: x / IN) if english else (lambda x: x)
+    tol = 1.0e-5 if english else 1.0e-6
+
+    text = [
+        f"RANDOM GROUP {name} SEED {seed}: {kind.upper()}, {soil_kind.upper()}, {load_kind.upper()} LOAD",
+        f"{npiles} PILES, {'ENGLISH' if english else 'SI'} UNITS, FIRST STEP {first_step:g}",
+        "RUN OPTIONS",
+        line(1 if english else 2, model, 1 if cap_embedded else 0, 0, 0, 0, 0, option8, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1,
+             0, 0, 0, 0, 0, 0),
+        "PILE CAP",
+        line(ln(cap_length), ln(cap_width), ln(cap_thickness), 0.0, 0.0, 0),
+        "LOAD CASES",
+        line(2, 0, 0, 10, 0),
+    ]
+    for case, variation in ((1, 0), (2, 1)):
+        text += [
+            line(case, case, 0, 0 if cyclic else 1, 100 if cyclic else 0, 100, 100),
+            line(tol, tol, first_step, min_step),
+            f"CASE {case}: AXIAL-LOAD VARIATION {'ON' if variation else 'OFF'}",
+            line(0, 0, 0, 0, 0, 0, 0, 0),
+            line(0, 10, 1.0, 0, 0.0, 0.0, variation, 0, 0, 0, 0),
+            "0",
+            line(*([0] * 25)),
+            "1",
+            line(force(v), force(hy), 0.0, force(hz), 0.0, 0.0, ln(ex), ln(ey), ln(ez)),
+            "0",
+            "0",
+            "0",
+        ]
+        if movement:
+            text += ["1", line(0, 0, 1, len(heads), 1, 1, 1.0, 0, 0.0)]
+        else:
+            text += ["0"]
+    text += ["LOAD COMBINATIONS", line(0, 0, 0, 10, 0), "DISTRIBUTED LOAD SETS", "0", "SOIL MOVEMENT SETS"]
+    if movement:
+        if move_depth >= depth:
+            points = [(0.0, move), (soil_bottom, move)]
+        else:
+            points = [(0.0, move), (move_depth, move), (move_depth + 1.0, 0.0), (soil_bottom, 0.0)]
+        text += ["1", str(len(points))] + [line(ln(z), moved(m)) for z, m in points]
+    else:
+        text += ["0"]
+    text += ["PILE ROWS", str(len(heads))]
+    head = 2 if fixed else 1
+    for k, (y, z, sense) in enumerate(heads):
+        if model == 2:
+            text += [line(head, counts[k], 1, 0, 0, 0, 1), line(0.0, ln(spacing_out), 1.0, 1.0, 1.0),
+                     line(0.0, ln(y), 0.0, 0.0)]
+        else:
+            if sense == 0:
+                alpha, beta = 0.0, 90.0
+            else:
+                alpha, beta = (0.0 if sense > 0 else 180.0), 90.0 - batter_deg
+            text += [line(head, head, 1, 0, 0, 0, 0, 0, 1, 1), line(0.0, 0.0, 1.0, 1.0, 1.0, 1.0, 1.0),
+                     line(0.0, ln(y), ln(z), alpha, beta, 0.0, 0.0)]
+    increments = min(100, max(40, int(round(length * 3))))
+    text += ["PILE TYPES", "1", "1 1", line(increments, ln(length), pile_kind), line(0.0, ln(length), 1)]
+    text += ["CROSS SECTIONS", "1"] + sec
+    gamma = soil["gamma"] * (KNM3_PCF if english else 1.0)
+    strength = KPA_PSF if english else 1.0
+    k = soil["k"] * (KNM3_PCI if english else 1.0)
+    c_top, c_bottom = soil["c0"], soil["c0"] + soil["cz"] * soil_bottom
+    text += [
+        f"SOIL LAYERS: {soil_kind.upper()}",
+        "1",
+        line(1, soil["code"]),
+        line(0.0, ln(soil_bottom)),
+        "2 9",
+        line(gamma, c_top * strength, soil["phi"], k, 0.0, soil["e50"], 0.0, 0.0, 0.0),
+        line(gamma, c_bottom * strength, soil["phi"], k, 0.0, soil["e50"], 0.0, 0.0, 0.0),
+        "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES",
+        "1",
+        "1",
+    ]
+    if model == 3:
+        text += ["ROWS WITH GENERATED TORQUE-ROTATION CURVES", "1", "1"]
+    text += ["USER MOMENT-CURVATURE SETS", "0", "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS", "0",
+             "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES", "0"]
+    with open(f"{out}/inputs/{name}.in", "w") as f:
+        f.write("\n".join(text) + "\n")
+
+    families = [
+        kind,
+        f"{model}-D",
+        "symmetric" if symmetric else "non-symmetric",
+        "English" if english else "SI",
+        soil_kind,
+        pile,
+        "fixed heads" if fixed else "pinned heads",
+        "embedded cap" if cap_embedded else "no cap",
+        f"option 8 = {option8}",
+        f"{load_kind} load",
+        f"first step {first_step:g}",
+        f"minimum step {min_step:g}",
+        ("soil movement" if movement else "no soil movement") if model == 2 else "",
+        "cyclic" if cyclic else "static",
+        "symmetric group, vertical load" if symmetric and load_kind == "vertical" and not movement else "",
+    ]
+    for case, variation in ((1, "off"), (2, "on")):
+        rows_tsv.append("\t".join([name, str(case), variation, real(npiles), "|".join(f for f in families if f)]))
+
+with open(f"{out}/inputs.tsv", "w") as f:
+    f.write("\n".join(rows_tsv) + "\n")
+PYTHON
+
+# ---- Runs ----
+export OMP_NUM_THREADS=${OMP_NUM_THREADS:-1}
+export OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-passive}
+run_one() {
+  local bin=$1 out=$2 limit=$3 name=$4 rc=0
+  timeout "$limit" "$bin" "$out/inputs/$name.in" -o "$out/runs/$name" >"$out/runs/$name.console" 2>&1 || rc=$?
+  echo "$rc" >"$out/runs/$name.rc"
+}
+export -f run_one
+started=$(date +%s)
+(cd "$out/inputs" && printf '%s\n' *.in) | sed 's/\.in$//' | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$bin" "$out" "$limit" {}
+elapsed=$(($(date +%s) - started))
+
+# ---- Outcomes and counts ----
+python3 - "$out" "$seed" "$count" "$bin" "$elapsed" "$earlier" <<'PYTHON' | tee "$out/summary.txt"
+import os, re, shutil, sys
+from collections import defaultdict
+
+out, seed, count, binary, elapsed, earlier = sys.argv[1:3] + [int(sys.argv[3])] + sys.argv[4:7]
+
+
+def run_folder(name):
+    """The folder holding a run's files: OUTDIR, or its work folder when the run did not complete."""
+    base = f"{out}/runs/{name}"
+    unfinished = f"{base}/unfinished-run"
+    return unfinished if os.path.isdir(unfinished) else base
+
+
+def read(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def case_statuses(status_text):
+    """The status line of each load case, by case number."""
+    result, case = {}, None
+    for text in status_text.splitlines():
+        m = re.match(r"LOAD CASE :\s+(\d+)", text)
+        if m:
+            case = int(m.group(1))
+            continue
+        if text.startswith("LOAD COMB"):
+            case = None
+            continue
+        m = re.match(r"\s+(\d+) (\S.*)", text)
+        if m and case is not None:
+            result[case] = " ".join((m.group(1) + " " + m.group(2)).split())
+    return result
+
+
+def curve_capacity(plot_text):
+    """The largest load of the compression branch (points 11 to 19) of the first generated curve."""
+    lines = plot_text.splitlines()
+    if not lines or "AXIAL LOAD-DISPLACEMENT" not in lines[0]:
+        return None
+    best = None
+    for text in lines[3:22]:
+        parts = text.split()
+        if len(parts) == 3 and parts[0].isdigit() and 11 <= int(parts[0]) <= 19:
+            best = max(best or 0.0, float(parts[1]))
+    return best
+
+
+def last_measures(runtime_text, case):
+    """The last step and the last ErrDsp and ErrRot lines of a case's cap iterations in the run log, and the
+    kind of their ending: a cycle of the rotation at round-off (ErrRot 2 at the last two iterations), a period-2
+    cycle (the last two ErrDsp or ErrRot the same, above 1e-6), a divergence (the last attempt's TotDsp grown
+    a hundredfold) or other."""
+    m = re.search(rf"LOAD CASE :\s+{case}\n(.*?)(?=LOAD CASE :|\Z)", runtime_text, re.S)
+    if not m:
+        return "", "no iterations"
+    block = m.group(1)
+    steps = re.findall(r"STEP\s+\d+, TCUR\s+(\S+), DTCUR\s+(\S+)", block)
+    last = block[block.rfind("STEP"):] if steps else block
+    dsp = [tuple(map(float, v)) for v in re.findall(r"- ErrDsp\s+(\S+), IncDsp\s+(\S+), TotDsp\s+(\S+)", last)]
+    rot = [tuple(map(float, v)) for v in re.findall(r"- ErrRot\s+(\S+), IncRot\s+(\S+), TotRot\s+(\S+)", last)]
+    parts = []
+    if steps:
+        parts.append(f"last step TCUR {float(steps[-1][0]):g} DTCUR {float(steps[-1][1]):g}, {len(dsp)} iterations")
+    if dsp:
+        parts.append("ErrDsp " + "/".join(f"{e:.3g}" for e, _, _ in dsp[-2:]) + f" (TotDsp {dsp[-1][2]:.5g})")
+    if rot:
+        parts.append("ErrRot " + "/".join(f"{e:.3g}" for e, _, _ in rot[-2:]) +
+                     f" (IncRot {rot[-1][1]:.3g}, TotRot {rot[-1][2]:.3g})")
+
+    def repeats(values):
+        return len(values) >= 2 and values[-1][0] > 1e-6 and abs(values[-1][0] - values[-2][0]) <= 1e-3 * values[-1][0]
+
+    if len(rot) >= 2 and all(abs(e - 2.0) < 0.01 for e, _, _ in rot[-2:]):
+        kind = "rotation cycle at round-off (ErrRot 2)"
+    elif repeats(dsp) or repeats(rot):
+        kind = "period-2 cycle (ErrDsp or ErrRot repeats)"
+    elif len(dsp) >= 2 and dsp[-1][2] > 100 * max(dsp[0][2], 1e-30):
+        kind = "divergence (TotDsp grows a hundredfold)"
+    else:
+        kind = "other"
+    return "; ".join(parts), kind
+
+
+def load_of(input_text, case):
+    """V of a case's first concentrated load, as written in the input."""
+    lines = input_text.splitlines()
+    seen = 0
+    for i, text in enumerate(lines):
+        if text.startswith(f"CASE {case}:"):
+            seen = i
+            break
+    return float(lines[seen + 6].split()[0]) if seen else None
+
+
+loads = []
+for row in read(f"{out}/inputs.tsv").splitlines():
+    name, case, variation, npiles, families = row.split("\t")
+    loads.append((name, int(case), variation, float(npiles), families.split("|")))
+
+outcomes, details, ratios, endings = {}, {}, {}, {}
+failed_inputs = set()
+for name in sorted({l[0] for l in loads}):
+    rc = read(f"{out}/runs/{name}.rc").strip()
+    folder = run_folder(name)
+    statuses = case_statuses(read(f"{folder}/status.txt"))
+    runtime = read(f"{folder}/runtime.txt")
+    capacity = curve_capacity(read(f"{folder}/plot.txt"))
+    text = read(f"{out}/inputs/{name}.in")
+    for case in (1, 2):
+        if rc == "124":
+            outcome = "killed at the time limit"
+        elif case in statuses:
+            outcome = statuses[case]
+            if rc != "0":
+                outcome += f" (exit {rc})"
+        else:
+            outcome = f"no status line (exit {rc})"
+        outcomes[(name, case)] = outcome
+        v = load_of(text, case)
+        npiles = next(l[3] for l in loads if l[0] == name)
+        ratios[(name, case)] = f"{v / (npiles * capacity):.2f}" if v and capacity else "?"
+        if outcome != "1 ANALYSIS COMPLETED":
+            failed_inputs.add(name)
+            details[(name, case)] = last_measures(runtime, case)
+            endings[(name, case)] = details[(name, case)][1]
+
+# The failed inputs with their runs are kept; the runs of the others go.
+for name in sorted({l[0] for l in loads}):
+    if name in failed_inputs:
+        os.makedirs(f"{out}/failed/{name}", exist_ok=True)
+        shutil.copy(f"{out}/inputs/{name}.in", f"{out}/failed/{name}.in")
+        shutil.move(f"{out}/runs/{name}", f"{out}/failed/{name}/run")
+        shutil.move(f"{out}/runs/{name}.console", f"{out}/failed/{name}/console.txt")
+    else:
+        shutil.rmtree(f"{out}/runs/{name}", ignore_errors=True)
+        os.remove(f"{out}/runs/{name}.console")
+    os.remove(f"{out}/runs/{name}.rc")
+os.rmdir(f"{out}/runs")
+
+with open(f"{out}/loads.tsv", "w") as f:
+    f.write("input\tcase\tvariation\tfamilies\tload ratio\toutcome\n")
+    for name, case, variation, _, families in loads:
+        key = (name, case)
+        f.write(f"{name}\t{case}\t{variation}\t{'|'.join(families)}\t{ratios[key]}\t{outcomes[key]}\n")
+
+total = defaultdict(lambda: [0, 0, 0, 0])  # family -> loads off, not whole off, loads on, not whole on
+order = []
+for name, case, variation, _, families in loads:
+    bad = outcomes[(name, case)] != "1 ANALYSIS COMPLETED"
+    for family in ["all loads"] + families:
+        if family not in total:
+            order.append(family)
+        t = total[family]
+        k = 0 if variation == "off" else 2
+        t[k] += 1
+        t[k + 1] += bad
+
+print(f"seed {seed}, {count} inputs, {len(loads)} loads; front end {binary}; {elapsed} s")
+print()
+print(f"{'family':48s} {'loads':>6s} {'not whole':>9s}   {'variation off':>14s}   {'variation on':>13s}")
+for family in sorted(order, key=lambda f: (f != "all loads", f)):
+    off, bad_off, on, bad_on = total[family]
+    print(f"{family:48s} {off + on:6d} {bad_off + bad_on:9d}   {bad_off:5d} of {off:5d}   {bad_on:5d} of {on:5d}")
+print()
+print("combinations:")
+combinations = [("symmetric group, vertical load", f"first step {step}") for step in ("1", "0.5", "0.25", "0.1")]
+combinations += [(f"3x3 battered {sense}", f"option 8 = {option}") for sense in ("inward", "outward") for option in (0, 1)]
+combinations += [("soil movement", f"{load} load") for load in ("vertical", "lateral")]
+combinations += [("close 2-D", f"{load} load") for load in ("vertical", "lateral")]
+for first, second in combinations:
+    t = [0, 0, 0, 0]
+    for name, case, variation, _, families in loads:
+        if first in families and second in families:
+            k = 0 if variation == "off" else 2
+            t[k] += 1
+            t[k + 1] += outcomes[(name, case)] != "1 ANALYSIS COMPLETED"
+    label = f"{first}, {second}"
+    print(f"{label:48s} {t[0] + t[2]:6d} {t[1] + t[3]:9d}   {t[1]:5d} of {t[0]:5d}   {t[3]:5d} of {t[2]:5d}")
+print()
+by_outcome = defaultdict(int)
+for key, outcome in outcomes.items():
+    by_outcome[re.sub(r"SOLUTION AT\s+\S+ %", "SOLUTION AT nn.nn %", outcome)] += 1
+print("outcomes:")
+for outcome, n in sorted(by_outcome.items(), key=lambda p: -p[1]):
+    print(f"  {n:6d}  {outcome}")
+print()
+print("how the cap iterations of the loads not carried whole ended (last attempt, from the run log):")
+by_ending = defaultdict(lambda: [0, 0])
+for (name, case), kind in endings.items():
+    by_ending[kind][case - 1] += 1
+for kind, (off, on) in sorted(by_ending.items(), key=lambda p: -sum(p[1])):
+    print(f"  {off + on:6d}  {kind} (variation off {off}, on {on})")
+print()
+print(f"loads not carried whole ({len(details)}; inputs and runs in {out}/failed):")
+print("  the ratio is the load over the capacity of the generated load-settlement curve times the piles")
+for (name, case), (measures, kind) in sorted(details.items()):
+    families = next(l[4] for l in loads if l[0] == name and l[1] == case)
+    variation = "on" if case == 2 else "off"
+    print(f"  {name} case {case} (variation {variation}): {outcomes[(name, case)]}; ratio {ratios[(name, case)]}")
+    print(f"      {', '.join(families)}")
+    if measures:
+        print(f"      {measures}")
+    print(f"      {kind}")
+
+if earlier:
+    before = {}
+    with open(earlier) as f:
+        for row in f.read().splitlines()[1:]:
+            name, case, _, families, _, outcome = row.split("\t")
+            before[(name, int(case))] = (families, outcome)
+    whole = "1 ANALYSIS COMPLETED"
+    pairs = {"whole in both": [], "lost (whole before, not now)": [], "gained (not whole before, now whole)": [],
+             "not whole in either": [], "not in the earlier sweep, or other inputs": []}
+    for name, case, variation, _, families in loads:
+        key = (name, case)
+        if key not in before or before[key][0] != "|".join(families):
+            pairs["not in the earlier sweep, or other inputs"].append(key)
+            continue
+        now, then = outcomes[key] == whole, before[key][1] == whole
+        label = ("whole in both" if now else "lost (whole before, not now)") if then else \
+            ("gained (not whole before, now whole)" if now else "not whole in either")
+        pairs[label].append(key)
+    print()
+    print(f"compared with the earlier sweep ({len(before)} loads):")
+    for label, keys in pairs.items():
+        print(f"  {len(keys):6d}  {label}")
+    for label in ("lost (whole before, not now)", "gained (not whole before, now whole)"):
+        for name, case in pairs[label]:
+            print(f"  {label.split()[0]}: {name} case {case}: before {before[(name, case)][1]}; now {outcomes[(name, case)]}")
+    sys.exit(1 if pairs["lost (whole before, not now)"] else 0)
+PYTHON

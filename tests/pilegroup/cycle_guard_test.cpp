@@ -1,0 +1,79 @@
+// The guard of the cap iterations against a swing: whole increments while Newton's increments shrink, half of
+// them once three increments running turn back without having shrunk to half, and the added test by the movement
+// at the pile heads only after that.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "pilegroup/cap_iteration_common.h"
+
+namespace quorl {
+namespace {
+
+using Increments = std::vector<std::array<double, 3>>;
+
+// The shares a guard gives a run of increments (two translations, one rotation; heads 10 units away).
+std::vector<double> shares(const Increments& run) {
+  CycleGuard guard(2, 10.0);
+  std::vector<double> s;
+  for (const auto& d : run) s.push_back(guard.share(d));
+  return s;
+}
+
+TEST(CycleGuard, HalvesTheShareOnlyWhenTheIncrementsSwing) {
+  struct Case {
+    const char* what;
+    Increments run;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      {"converging with alternating signs", {{1.0, 0.5, 0.01}, {-0.3, -0.1, -0.003}, {0.05, 0.02, 0.0004},
+                                             {-0.001, 0.0, -1e-5}},
+       {1.0, 1.0, 1.0, 1.0}},
+      {"converging in one direction", {{1.0, 0.0, 0.0}, {0.9, 0.0, 0.0}, {0.8, 0.0, 0.0}}, {1.0, 1.0, 1.0}},
+      // A swing of the rotation alone (the translations converged): it counts by the movement at the heads.
+      {"a swing of the rotation",
+       {{1e-3, 0.0, 0.0}, {1e-9, 0.0, 2e-8}, {0.0, 0.0, -2e-8}, {0.0, 0.0, 2e-8}, {0.0, 0.0, -2e-8}},
+       {1.0, 1.0, 1.0, 1.0, 0.5}},
+      // After a halving the next one waits for three fresh turns.
+      {"a swing that goes on", {{1.0, 1.0, 0.1}, {-1.0, -1.0, -0.1}, {1.0, 1.0, 0.1}, {-1.0, -1.0, -0.1},
+                                {1.0, 1.0, 0.1}, {-1.0, -1.0, -0.1}, {1.0, 1.0, 0.1}},
+       {1.0, 1.0, 1.0, 0.5, 0.5, 0.5, 0.25}},
+      {"one turn back, then converging", {{1.0, 0.0, 0.0}, {-0.9, 0.0, 0.0}, {-0.3, 0.0, 0.0}, {0.2, 0.0, 0.0}},
+       {1.0, 1.0, 1.0, 1.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(shares(c.run), c.expected);
+  }
+}
+
+TEST(CycleGuard, AddedTestOnlyOnceEngagedAndByTheMovementAtTheHeads) {
+  CycleGuard guard(2, 10.0);
+  IterationNorms n;
+  n.inc_d = 1e-7;
+  n.inc_r = 1e-8;  // 1e-7 at the heads
+  // Not engaged: the plain test alone decides.
+  EXPECT_FALSE(guard.displacement_settled(n, 1.0, 1e-6));
+  EXPECT_FALSE(guard.rotation_settled(n, 1.0, 1e-6));
+  for (const std::array<double, 3>& d : {std::array<double, 3>{1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}})
+    guard.share(d);
+  ASSERT_TRUE(guard.engaged());
+  EXPECT_TRUE(guard.displacement_settled(n, 1.0, 1e-6));
+  EXPECT_TRUE(guard.rotation_settled(n, 1.0, 1e-6));
+  EXPECT_FALSE(guard.displacement_settled(n, 0.05, 1e-6));
+  EXPECT_FALSE(guard.rotation_settled(n, 0.05, 1e-6));
+  // Heads at the origin: a rotation has no movement to be judged by.
+  CycleGuard centred(2, 0.0);
+  for (const std::array<double, 3>& d : {std::array<double, 3>{1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}})
+    centred.share(d);
+  EXPECT_FALSE(centred.rotation_settled(n, 1.0, 1e-6));
+  // A new attempt starts whole.
+  guard.restart();
+  EXPECT_FALSE(guard.engaged());
+  EXPECT_EQ(guard.share(std::array<double, 3>{1.0, 0.0, 0.0}), 1.0);
+}
+
+}  // namespace
+}  // namespace quorl
