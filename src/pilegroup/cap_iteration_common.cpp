@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "frame/channels.h"
 #include "frame/check.h"
@@ -14,22 +15,44 @@
 
 namespace quorl {
 
-void not_achieved_lines(RunContext& ctx, bool always) {
+namespace {
+
+// The step line of the current pushover step: its number and its load factor, after an empty line.
+void failed_step_line(RunContext& ctx, int channel) {
   static const Layout kStep("(/,4X,'   N:',I5,'  FACTOR :',F10.4)");
+  const CaseControl& cc = ctx.case_control;
+  const int i = cc.current_point;
+  const double factor = i >= 1 && i <= cc.pushover_count ? cc.pushover_factors(i) : 0.0;
+  write_record(ctx.files, channel, kStep, {i, factor});
+}
+
+// A load or a pushover step ended by a lateral pile analysis without closure (code 1) or a singular stiffness
+// (code 2): where its tables would be, the step line of a step, then "SOLUTION NOT ACHIEVED" and the outcome's
+// words with the part of the load carried before the failure, on the summary and results files.
+void not_carried_lines(RunContext& ctx, int32_t code, double converged) {
+  static const Layout kLines(
+      "('    ** SOLUTION NOT ACHIEVED ',/,'    ** ',A,', SOLUTION AT ',F8.2,' % OF THE TOTAL LOAD')");
+  const std::string words = code == 1 ? "6 NO CONVERGENCE ON PILES" : "7 SINGULAR STIFFNESS MATRIX";
+  for (int channel : {kSummaryFile, kResultsFile}) {
+    if (ctx.case_control.pushover_step >= 1) failed_step_line(ctx, channel);
+    write_record(ctx.files, channel, kLines, {words, 100.0 * converged});
+  }
+}
+
+}  // namespace
+
+void not_achieved_lines(RunContext& ctx, bool always) {
   static const Layout kLines("('    ** SOLUTION NOT ACHIEVED ',/,'    ** NO CONVERGENCE ON PILE CAP')");
   const CaseControl& cc = ctx.case_control;
   const bool step = cc.pushover_step >= 1;
   if (!step && !always) return;
-  if (step) {
-    const int i = cc.current_point;
-    const double factor = i >= 1 && i <= cc.pushover_count ? cc.pushover_factors(i) : 0.0;
-    write_record(ctx.files, kSummaryFile, kStep, {i, factor});
-  }
+  if (step) failed_step_line(ctx, kSummaryFile);
   write_record(ctx.files, kSummaryFile, kLines);
   write_record(ctx.files, kResultsFile, kLines);
 }
 
-bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, int ndof, bool always_lines) {
+bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, double converged, int ndof,
+                      bool always_lines) {
   TargetControl& target = ctx.target;
   const CaseControl& cc = ctx.case_control;
   const auto fail_search = [&target]() {
@@ -48,6 +71,9 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, int
   if (code == 1 || code == 2) {
     level_failed();
     status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
+    // Levels of a stiffness estimation and trials of a target search leave their own records.
+    const bool trial = target.target_flag == 1 && target.search_state > 0;
+    if (cc.point_kind != 2 && !trial) not_carried_lines(ctx, code, converged);
     fail_search();
     return true;
   }

@@ -92,9 +92,12 @@ void not_achieved_lines(RunContext& ctx, bool always);
 // torsion, which sets the pile warning code to 3 and fails a target search). A lateral pile analysis without
 // closure or a singular stiffness (codes 1, 2), or a first load step that never converged, ends the load here with
 // its status line, the placeholder records of a level of a stiffness estimation and a failed target search; a
-// first step never converged also gets the NOT ACHIEVED lines (`always_lines` as for not_achieved_lines). True when
-// the load ends here. `ndof` is 3 or 6.
-bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, int ndof, bool always_lines);
+// first step never converged also gets the NOT ACHIEVED lines (`always_lines` as for not_achieved_lines). A load
+// or a pushover step ended by codes 1 or 2 gets on the summary and results files its step line (a step), "SOLUTION
+// NOT ACHIEVED" and its outcome with the part carried (`converged`, a fraction of the whole). True when the load
+// ends here. `ndof` is 3 or 6.
+bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, double converged, int ndof,
+                      bool always_lines);
 
 // The verdict on a converged trial of a target-deflection search that asks for one (search state above 0):
 // the deflection of the target's degree of freedom (`displacement` holds the cap's degrees of freedom; none

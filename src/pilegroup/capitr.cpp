@@ -394,7 +394,7 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
                   const CapIterationOutcome& out, CapLoadPoint* point, const CapVector& S) {
   RunState& rs = ctx.state;
   TargetControl& target = ctx.target;
-  if (load_not_carried(ctx, failure_warnings(ctx), out.steps, out.end_flag, 6, false)) return;
+  if (load_not_carried(ctx, failure_warnings(ctx), out.steps, out.end_flag, out.converged, 6, false)) return;
   const CaseControl& cc = ctx.case_control;
   // The load actually carried, paired with its displacement.
   for (std::size_t i = 0; i < k6; ++i) load[i] = out.converged * P[i];

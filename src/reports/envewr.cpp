@@ -299,8 +299,9 @@ void pile_top_table_2d(const RunContext& ctx, FileLayer& f, const PileCopy& p) {
   const RunOptions& o = ctx.options;
   const UnitLabels& u = ctx.labels;
   const std::string& L = u.length_internal_short;
-  // The force heads show the first three characters of the four-character force text.
-  const std::string F = u.force_output.substr(0, 3);
+  // The force heads show the first three characters of the four-character force text; in SI that would cut
+  // "  KN" to "  K", so SI shows its three-character force text " KN" whole.
+  const std::string F = o.unit_system == 2 ? u.force_output_short : u.force_output.substr(0, 3);
   const auto row = [&](const std::array<double, kTopCount>& v) {
     WRBLNK(f, ch, 6);
     for (std::size_t i = 0; i < 3; ++i) WRREAL(f, ch, 12, 4, v[i]);

@@ -259,6 +259,11 @@ TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
     return std::string("\n     ** WARNING **    QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD\n") +
            "                      RESULTS ARE FOR " + percent + "% OF THE TOTAL LOAD\n\n";
   };
+  // A load ended by a pile analysis without closure: its outcome and the part carried where its tables would be.
+  const auto not_carried = [](const char* percent) {
+    return std::string("    ** SOLUTION NOT ACHIEVED \n    ** 6 NO CONVERGENCE ON PILES, SOLUTION AT ") + percent +
+           " % OF THE TOTAL LOAD\n";
+  };
   const std::string pad(256 - 6, ' ');
   const std::string bearing =
       "\n     ** WARNING **  SOME PILES MAY FAIL IN BEARING!\n"
@@ -285,14 +290,15 @@ TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
       {"the last step ends at the full load", 0.3, 0.1, 0, 50, false, {0.3, 0.6, 0.9, 1.0}, 1, 4, 1.0, "",
        completed},
       {"retried at half the step, then abandoned", 0.3, 0.1, 8, 50, false, {0.3, 0.6, 0.45}, -1, 2, 0.3,
-       no_closure, no_piles},
+       no_closure + not_carried("   30.00"), no_piles},
       {"a retried step that converges keeps the half step", 0.3, 0.1, 10, 50, false, {0.3, 0.6, 0.45, 0.6}, -1,
-       3, 0.45, no_closure, no_piles},
-      {"abandoned at the first failure", 0.3, 0.2, 8, 50, false, {0.3, 0.6}, -1, 2, 0.3, no_closure, no_piles},
+       3, 0.45, no_closure + not_carried("   45.00"), no_piles},
+      {"abandoned at the first failure", 0.3, 0.2, 8, 50, false, {0.3, 0.6}, -1, 2, 0.3, no_closure + not_carried("   30.00"),
+       no_piles},
       // The step from 0.9 cut short to end at the full load fails; the retry goes half the way from 0.9 to 1.0,
       // and that half step of 0.05 (a few bits short of it as the fractions add up) is not below the minimum.
       {"a step cut short to end at the full load retried half the way to it", 0.45, 0.05, 19, 50, false,
-       {0.45, 0.9, 1.0, 0.95}, -1, 3, 0.9, no_closure, no_piles},
+       {0.45, 0.9, 1.0, 0.95}, -1, 3, 0.9, no_closure + not_carried("   90.00"), no_piles},
       {"a bearing failure reports the part carried", 0.3, 0.1, 8, 50, true, {0.3, 0.6, 0.45}, -1, 2, 0.3,
        no_closure + bearing + partial("   30.00"), "    2 SOLUTION AT    30.00 % OF THE TOTAL LOAD\n"},
       {"no step within the iteration limit", 1.0, 0.5, 0, 0, false, {1.0, 0.5}, -1, 1, 0.0, no_convergence,

@@ -135,8 +135,10 @@ TEST_F(PlaneLoadResults, EachWayALoadEndsHasItsStatusLine) {
       {2, 1, 1.0, 0, "    1 ANALYSIS COMPLETED\n", "\n\n\n     * TABLE L *"},
       {1, -1, 0.0, 0, "    3 NO CONVERGENCE ON PILE CAP\n",
        "    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n"},
-      {3, -1, 0.45, 1, "    6 NO CONVERGENCE ON PILES   \n", ""},
-      {3, -1, 0.45, 2, "    7 SINGULAR STIFFNESS MATRIX \n", ""},
+      {3, -1, 0.45, 1, "    6 NO CONVERGENCE ON PILES   \n",
+       "    ** SOLUTION NOT ACHIEVED \n    ** 6 NO CONVERGENCE ON PILES, SOLUTION AT    45.00 % OF THE TOTAL LOAD\n"},
+      {3, -1, 0.45, 2, "    7 SINGULAR STIFFNESS MATRIX \n",
+       "    ** SOLUTION NOT ACHIEVED \n    ** 7 SINGULAR STIFFNESS MATRIX, SOLUTION AT    45.00 % OF THE TOTAL LOAD\n"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -152,11 +154,34 @@ TEST_F(PlaneLoadResults, EachWayALoadEndsHasItsStatusLine) {
     EXPECT_EQ(written(kStatusFile), c.status);
     const std::string results = written(kResultsFile);
     EXPECT_EQ(results.substr(0, std::string(c.results_start).size()), c.results_start);
-    if (std::string(c.results_start).empty()) {
-      EXPECT_EQ(results, "");
+    if (c.code != 0) {
+      EXPECT_EQ(results, c.results_start);
+      EXPECT_EQ(written(kSummaryFile), c.results_start);
     }
     EXPECT_EQ(results.find("RESULTS ARE FOR"), std::string::npos);
   }
+}
+
+// A pushover step whose piles lost closure after 85.9 % of it: its step line, then its outcome with the part
+// carried, on the summary and results files; no tables.
+TEST_F(PlaneLoadResults, APushoverStepNotCarriedHasItsLine) {
+  CaseControl& cc = ctx_->case_control;
+  cc.pushover_step = 1;
+  cc.pushover_count = 8;
+  cc.current_point = 7;
+  cc.pushover_factors(7) = 1.75;
+  out_.steps = 6;
+  out_.end_flag = -1;
+  out_.converged = 0.859;
+  ctx_->state.lateral_warning = 1;
+  run();
+  const std::string lines =
+      "\n       N:    7  FACTOR :    1.7500\n"
+      "    ** SOLUTION NOT ACHIEVED \n"
+      "    ** 6 NO CONVERGENCE ON PILES, SOLUTION AT    85.90 % OF THE TOTAL LOAD\n";
+  EXPECT_EQ(written(kResultsFile), lines);
+  EXPECT_EQ(written(kSummaryFile), lines);
+  EXPECT_EQ(written(kStatusFile), "    6 NO CONVERGENCE ON PILES   \n");
 }
 
 // A pile that may fail in bearing: the long warning and the pile analysis's three lines (each 256 characters) on

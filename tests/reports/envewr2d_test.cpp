@@ -209,6 +209,42 @@ TEST_F(PlaneReport, MinimumEnvelopeOfTheCombinations) {
   EXPECT_EQ(written(kDetailedResultsFile).substr(0, detailed_cap.size()), detailed_cap);
 }
 
+// The heads of the pile-top table in each unit system: SI shows its force unit whole, pounds keep the cut of the
+// four-character text in all but the stress of the pile axes.
+TEST_F(PlaneReport, PileTopHeadsShowTheForceUnit) {
+  struct Case {
+    int32_t unit_system, system_code, force_unit_flag;
+    std::string global, local;
+  };
+  const Case cases[] = {
+      {2, -1, 0,
+       "        DISP.X, M   DISP.Y, M     SLOPE     FOR.X, KN   FOR.Y, KN   BM, KN- M   STRESS, KN/ M**2\n\n",
+       "        DISP.x, M   DISP.y, M     SLOPE     AXIAL, KN    LAT, KN    BM, KN- M   STRESS, KN/ M**2\n\n"},
+      {1, 1, 0,
+       "        DISP.X,IN   DISP.Y,IN     SLOPE     FOR.X, LB   FOR.Y, LB   BM, LB-IN   STRESS, LB/IN**2\n\n",
+       "        DISP.x,IN   DISP.y,IN     SLOPE     AXIAL, LB    LAT, LB    BM, LB-IN   STRESS,LBS/IN**2\n\n"},
+  };
+  for (const Case& k : cases) {
+    const std::filesystem::path folder = dir_ / ("units" + std::to_string(k.unit_system));
+    std::filesystem::create_directory(folder);
+    start(folder);
+    ctx_->options.unit_system = k.unit_system;
+    ctx_->options.force_unit_flag = k.force_unit_flag;
+    UNITS(ctx_->labels, k.system_code, k.force_unit_flag);
+    COLLAB(ctx_->labels, 2);
+    record(0);
+    ENVEWR2D(*ctx_, 0, 0, {1, 1});
+    const std::string results = written(kResultsFile);
+    const std::string global_title = "       ---------------------------------------\n\n";
+    const std::size_t g = results.find(global_title);
+    ASSERT_NE(g, std::string::npos) << k.unit_system;
+    EXPECT_EQ(results.substr(g + global_title.size(), k.global.size()), k.global);
+    const std::size_t l = results.find(global_title, g + global_title.size());
+    ASSERT_NE(l, std::string::npos) << k.unit_system;
+    EXPECT_EQ(results.substr(l + global_title.size(), k.local.size()), k.local);
+  }
+}
+
 TEST_F(PlaneReport, TheSameReportOnOneThreadAndOnEight) {
   std::vector<std::string> files[2];
   for (int run = 0; run < 2; ++run) {
