@@ -18,7 +18,7 @@
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 #include "tools/cli_run.h"
-#include "tools/flexible_cap_inputs.h"
+#include "support/flexible_cap_inputs.h"
 
 namespace quorl {
 namespace {
@@ -157,8 +157,10 @@ class HeldRun {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ::kill(pid_, SIGSTOP);
+    // The stop is delivered asynchronously: wait until the whole process has stopped, so that nothing it writes
+    // lands after the caller's look at the folder.
     int st = 0;
-    held_ = fs::exists(progress) && ::waitpid(pid_, &st, WNOHANG) == 0;
+    held_ = fs::exists(progress) && ::waitpid(pid_, &st, WUNTRACED) == pid_ && WIFSTOPPED(st);
   }
   ~HeldRun() { kill(); }
   bool held() const { return held_; }
