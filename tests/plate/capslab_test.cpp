@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/flexible_cap_inputs.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -21,40 +22,11 @@ std::size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// The 3 x 3 pipe group example with plate mode `mode` and a cap plate of 2 by 2 elements.
-std::string example_with_plate(char mode) {
-  std::string input = test::read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "examples" / "pipe-group-sand.in");
-  const std::string options = "1 3 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 1 0 1 0 0 0 0";
-  const std::size_t at = input.find(options);
-  EXPECT_NE(at, std::string::npos);
-  input[at + 6] = mode;  // item 4: the plate mode
-  const std::string cap = "13.0 13.0 4.0 0.0 0.0 0\n";
-  const std::size_t cap_at = input.find(cap);
-  EXPECT_NE(cap_at, std::string::npos);
-  input.insert(cap_at + cap.size(), "0.0 0.0 2 2 3600000.0 0.2\n");
-  return input;
-}
+using test::example_with_plate;
 
-// The cap as a plate of 4 x 4 four-node elements, 156 in square about the cap origin, 48 in thick, in the run's
-// internal units (in, lb); the case's vertical load at the centre node (the plate's w points up); the nine pile
-// heads as pile points, in row order, at (Z, Y) of each row.
+// The cap of the example as the plate of the pipe group under its vertical load of 1.8e6 lb.
 std::string plate_input() {
-  std::ostringstream s;
-  s << "CAP OF THE PIPE GROUP AS A PLATE\n";
-  s << "25 16 1 4 2 0 1 0 0 0 0 0 0 0 9 1\n";
-  s << "0.5 0.0 1.0 0.1 20 0.0001\n";
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i) {
-      const int e = j * 4 + i + 1, n1 = j * 5 + i + 1;
-      s << e << ' ' << e << " 1 " << n1 << ' ' << n1 + 1 << ' ' << n1 + 6 << ' ' << n1 + 5 << "\n";
-    }
-  for (int j = 0; j <= 4; ++j)
-    for (int i = 0; i <= 4; ++i) s << j * 5 + i + 1 << ' ' << j * 5 + i + 1 << ' ' << -78 + 39 * i << ' ' << -78 + 39 * j << "\n";
-  s << "1 3600000.0 0.2 48.0\n";
-  s << "13 0.0 0.0 -1800000.0 0.0 0.0 0.0\n";
-  for (const double y : {-54.0, 0.0, 54.0})
-    for (const double z : {-54.0, 0.0, 54.0}) s << z << ' ' << y << "\n";
-  return s.str();
+  return test::pipe_group_plate("CAP OF THE PIPE GROUP AS A PLATE", "0.5 0.0 1.0 0.1 20 0.0001", "-1800000.0");
 }
 
 TEST(CAPSLAB, RunWithThePlateAnalysisOfThePlateInput) {

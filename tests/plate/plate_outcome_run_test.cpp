@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/flexible_cap_inputs.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -18,37 +19,13 @@ namespace {
 
 using test::RunFolder;
 
-// The 3 x 3 pipe group example (two load cases) with plate mode 1 and a cap plate of 2 by 2 elements.
-std::string example_with_plate() {
-  std::string input = test::read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "examples" / "pipe-group-sand.in");
-  const std::string options = "1 3 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 1 0 1 0 0 0 0";
-  const std::size_t at = input.find(options);
-  EXPECT_NE(at, std::string::npos);
-  input[at + 6] = '1';  // item 4: the plate mode
-  const std::string cap = "13.0 13.0 4.0 0.0 0.0 0\n";
-  const std::size_t cap_at = input.find(cap);
-  EXPECT_NE(cap_at, std::string::npos);
-  input.insert(cap_at + cap.size(), "0.0 0.0 2 2 3600000.0 0.2\n");
-  return input;
-}
+using test::example_with_plate;
 
-// The cap as a plate of 4 x 4 four-node elements, 156 in square, 48 in thick (in, lb), a vertical load P at the
-// centre node and the nine pile heads as pile points; `time` is the time record (DT, TINI, TEND, DTMIN, MAXITER,
-// TOLER).
+// The cap as the plate of the pipe group under a vertical load P at its centre; `time` is the time record.
 std::string plate_input(double P, const std::string& time) {
-  std::ostringstream s;
-  s << "CAP OF THE PIPE GROUP AS A PLATE\n25 16 1 4 2 0 1 0 0 0 0 0 0 0 9 1\n" << time << "\n";
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i) {
-      const int e = j * 4 + i + 1, n1 = j * 5 + i + 1;
-      s << e << ' ' << e << " 1 " << n1 << ' ' << n1 + 1 << ' ' << n1 + 6 << ' ' << n1 + 5 << "\n";
-    }
-  for (int j = 0; j <= 4; ++j)
-    for (int i = 0; i <= 4; ++i) s << j * 5 + i + 1 << ' ' << j * 5 + i + 1 << ' ' << -78 + 39 * i << ' ' << -78 + 39 * j << "\n";
-  s << "1 3600000.0 0.2 48.0\n13 0.0 0.0 " << P << " 0.0 0.0 0.0\n";
-  for (const double y : {-54.0, 0.0, 54.0})
-    for (const double z : {-54.0, 0.0, 54.0}) s << z << ' ' << y << "\n";
-  return s.str();
+  std::ostringstream load;
+  load << P;
+  return test::pipe_group_plate("CAP OF THE PIPE GROUP AS A PLATE", time, load.str());
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

@@ -11,7 +11,7 @@
 
 #include "support/test_support.h"
 #include "tools/cli_run.h"
-#include "tools/flexible_cap_inputs.h"
+#include "support/flexible_cap_inputs.h"
 
 namespace quorl {
 namespace {
