@@ -448,7 +448,39 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
   ++rs.first_load;
 }
 
+// The six multiplier tables of the pile rows, in the order a carried state keeps them.
+template <class Factors>
+auto multiplier_tables(Factors& rf) {
+  return std::array{&rf.p_y, &rf.y_y, &rf.p_z, &rf.y_z, &rf.p_use, &rf.y_use};
+}
+
 }  // namespace
+
+void CarriedState::keep(const RunContext& ctx, double converged) {
+  fraction = converged;
+  depth_origin_mean = ctx.cap.depth_origin_mean;
+  cap_resistance_mean = ctx.cap.cap_resistance_mean;
+  cap_deflection = ctx.py.cap_deflection;
+  if (multipliers.empty()) return;
+  const int n = ctx.options.pile_rows;
+  std::size_t k = 0;
+  for (const Table1<double>* t : multiplier_tables(ctx.arrays.reduction)) {
+    for (int r = 1; r <= n; ++r) multipliers[k++] = (*t)(r);
+  }
+}
+
+void CarriedState::restore(RunContext& ctx) const {
+  if (ctx.soil_movement.points > 0) scale_soil_movement(ctx, fraction);
+  ctx.cap.depth_origin_mean = depth_origin_mean;
+  ctx.cap.cap_resistance_mean = cap_resistance_mean;
+  ctx.py.cap_deflection = cap_deflection;
+  if (multipliers.empty()) return;
+  const int n = ctx.options.pile_rows;
+  std::size_t k = 0;
+  for (Table1<double>* t : multiplier_tables(ctx.arrays.reduction)) {
+    for (int r = 1; r <= n; ++r) (*t)(r) = multipliers[k++];
+  }
+}
 
 void DSPNRM(const CapVector& v, double& displacement, double& rotation) {
   displacement = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -514,6 +546,15 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   CycleGuard guard(3, head_reach(ctx));
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   std::array<double, 3> carried_cap{};
+  // The rest of the converged step's state that its report reads; the multipliers follow the cap's movement only
+  // under a reduction-factor option.
+  if (ctx.options.reduction_factor_option > 0) {
+    work.carried_multipliers.resize(6 * static_cast<std::size_t>(std::max(ctx.options.pile_rows, 0)));
+  }
+  CarriedState carried{ctx.options.reduction_factor_option > 0 ? std::span<double>(work.carried_multipliers)
+                                                               : std::span<double>()};
+  CapVector carried_force{}, carried_point_force{};
+  Matrix6 carried_stiffness{};
   // The load is abandoned, or the step halved, after a failed attempt.
   auto halve = [&]() {
     D = Dstart;
@@ -677,6 +718,10 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           cur12 = start12;
           converged = tcur;
           carried_cap = {out.cap_force_y, out.cap_force_z, out.cap_force_position};
+          carried.keep(ctx, converged);
+          carried_force = out.force;
+          carried_stiffness = out.stiffness;
+          if (at_point) carried_point_force = point->force;
           tcur += dtcur;
           pinned = tcur > 1.0 && 1.0 - converged > tiny;
           if (pinned) tcur = 1.0;
@@ -703,6 +748,13 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
     out.cap_force_y = carried_cap[0];
     out.cap_force_z = carried_cap[1];
     out.cap_force_position = carried_cap[2];
+  }
+  if (end_flag == -1 && converged > 0.0) {
+    // The report of a load carried in part evaluates the piles in the state carried, not in the failed attempt's.
+    carried.restore(ctx);
+    out.force = carried_force;
+    out.stiffness = carried_stiffness;
+    if (at_point) point->force = carried_point_force;
   }
   load_outcome(ctx, group, status, P, load, out, at_point ? point : nullptr, S);
   rs.KFLAG = 0;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "frame/run_context.h"
 #include "frame/status.h"
@@ -67,6 +69,22 @@ struct CapLoadPoint {
 struct CapIterationWork {
   GroupKernelWork* group = nullptr;
   CapSpringWork* springs = nullptr;
+  // The multipliers in use of every pile row at the last converged step; sized by the iteration before its first
+  // step, so that keeping them allocates nothing within it.
+  std::vector<double> carried_multipliers;
+};
+
+// What the report evaluation of a load reads besides the cap displacement, as the last converged step left it: the
+// load fraction (the soil-movement table is scaled by it), the passive means of the embedded cap and the lateral
+// cap displacement that the p-y routines read, and the six multiplier tables of every pile row (none where the
+// iteration does not change them). An attempt that fails after the step changes all of them; a load carried in
+// part puts them back before its report, so that the piles' reactions balance the load carried.
+struct CarriedState {
+  std::span<double> multipliers;  // 6 x the pile rows, or empty
+  double fraction = 0.0;
+  double depth_origin_mean = 0.0, cap_resistance_mean = 0.0, cap_deflection = 0.0;
+  void keep(const RunContext& ctx, double converged);
+  void restore(RunContext& ctx) const;
 };
 
 // Euclidean norms of entries 1..3 and 4..6, and their largest magnitudes.

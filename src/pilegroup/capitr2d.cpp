@@ -109,6 +109,10 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   CycleGuard guard(2, head_reach(ctx));
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   CapResistance2D carried_cap{};
+  // The rest of the converged step's state that its report reads (the multipliers stay as they are in this model).
+  CarriedState carried{};
+  CapVector3 carried_force{};
+  Matrix3 carried_stiffness{};
   // A failed attempt: the step is retried at half its length from the last converged fraction, or the load is
   // abandoned.
   const auto halve = [&]() {
@@ -253,6 +257,9 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
           end_flag = 1;
           converged = tcur;
           carried_cap = out.cap;
+          carried.keep(ctx, converged);
+          carried_force = out.force;
+          carried_stiffness = out.stiffness;
           for (std::size_t i = 0; i < 3; ++i) Dstart[i] += U[i];
           D = Dstart;
           tcur += dtcur;
@@ -276,6 +283,12 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   out.converged = converged;
   out.displacement = Dstart;
   if (end_flag == -1) out.cap = carried_cap;
+  if (end_flag == -1 && converged > 0.0) {
+    // The report of a load carried in part evaluates the rows in the state carried, not in the failed attempt's.
+    carried.restore(ctx);
+    out.force = carried_force;
+    out.stiffness = carried_stiffness;
+  }
   out.total6 = tot6;
   out.load = load;
   out.point = point;

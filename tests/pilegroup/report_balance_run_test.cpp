@@ -21,53 +21,8 @@ using test::DetailedBlock;
 using test::DetailedReport;
 using test::Group;
 using test::RunFolder;
-
-// Pile-top coordinates of the fixture in inches: (X, Y, Z) per pile, or (X, Y) per row of two piles.
-std::vector<std::array<double, 3>> heads(const Group& g) {
-  const double x = g.cap_option >= 1 ? 24.0 : 0.0;
-  if (g.dimension == 2) return {{x, -36.0, 0.0}, {x, 36.0, 0.0}};
-  return {{x, -36.0, -36.0}, {x, -36.0, 36.0}, {x, 36.0, -36.0}, {x, 36.0, 36.0}};
-}
-
-// The load on the cap less the moments about the origin of the reactions of every pile, in the cap's places
-// (3-D: X, Y, Z, moment X, Y, Z; 2-D: vertical, horizontal, moment), and a scale for the rounding of the
-// nine-digit values that went into it.
-struct Residual {
-  std::vector<double> r, scale;
-};
-
-Residual residual(const Group& g, const DetailedReport& rep) {
-  const auto h = heads(g);
-  Residual out{rep.load, {}};
-  for (double v : rep.load) out.scale.push_back(std::abs(v));
-  EXPECT_EQ(rep.piles.size(), h.size());
-  for (std::size_t p = 0; p < std::min(rep.piles.size(), h.size()); ++p) {
-    const std::vector<double>& gl = rep.piles[p].global;
-    const auto [x, y, z] = h[p];
-    std::vector<double> terms, sizes;  // sizes: the sum of the magnitudes that went into each term
-    if (g.dimension == 3) {
-      EXPECT_EQ(gl.size(), 13u);
-      if (gl.size() != 13u) continue;
-      const double FX = gl[6], FY = gl[7], FZ = gl[8];
-      terms = {FX, FY, FZ, gl[9] + y * FZ - z * FY, gl[10] + z * FX - x * FZ, gl[11] + x * FY - y * FX};
-      sizes = {std::abs(FX), std::abs(FY), std::abs(FZ), std::abs(gl[9]) + std::abs(y * FZ) + std::abs(z * FY),
-               std::abs(gl[10]) + std::abs(z * FX) + std::abs(x * FZ),
-               std::abs(gl[11]) + std::abs(x * FY) + std::abs(y * FX)};
-    } else {
-      EXPECT_EQ(gl.size(), 7u);
-      if (gl.size() != 7u) continue;
-      const double n = 2.0;  // piles in the row
-      const double FX = gl[3], FY = gl[4];
-      terms = {n * FX, n * FY, n * (gl[5] + x * FY - y * FX)};
-      sizes = {n * std::abs(FX), n * std::abs(FY), n * (std::abs(gl[5]) + std::abs(x * FY) + std::abs(y * FX))};
-    }
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-      out.r[i] -= terms[i];
-      out.scale[i] += sizes[i];
-    }
-  }
-  return out;
-}
+using test::residual;
+using test::Residual;
 
 void expect_balanced(const Group& g, const DetailedReport& rep) {
   SCOPED_TRACE(rep.head);

@@ -4,6 +4,11 @@
 // two-dimensional model). English units, forces in kips on the reports.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +44,8 @@ struct Group {
   std::vector<GroupCombination> combinations;
   std::string movement_set = "2\n0.0 0.5\n40.0 0.5\n";  // uniform 0.5 in along the pile
   int head_code = 2;        // head connection code
+  int reduction_option = 0;  // the reduction factors of closely spaced piles (1: by the direction of movement)
+  std::string movement_table;  // the soil-movement data table of the whole group (points, then depth ft, Y, Z in)
 };
 
 // The four pipes from the pile rows on: rows, pile type, cross section, soil and the curve lists. Heads of code
@@ -83,7 +90,8 @@ inline std::string group_input(const Group& g) {
   for (const GroupCase& c : g.cases) movement = movement || c.movement;
   std::ostringstream in;
   in << "SMALL PILE GROUP\nREPORTS AGAINST MECHANICS\nRUN OPTIONS\n"
-     << "1 " << g.dimension << " " << g.cap_option << " 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0 1 0 0 0 0\n"
+     << "1 " << g.dimension << " " << g.cap_option << " 0 0 0 0 " << g.reduction_option
+     << " 0 0 0 0 0 0 0 1 0 1 0 1 0 " << (g.movement_table.empty() ? 0 : 1) << " 0 0\n"
      << "PILE CAP\n10.0 10.0 4.0 0.0 0.0 0\n";
   in << "LOAD CASES\n" << g.cases.size() << " " << (g.envelopes ? 1 : 0) << " 2 5 0\n";
   if (g.envelopes) in << g.envelope_options << "\n";
@@ -113,6 +121,7 @@ inline std::string group_input(const Group& g) {
   in << "DISTRIBUTED LOAD SETS\n0\nSOIL MOVEMENT SETS\n" << (movement ? "1\n" + g.movement_set : "0\n")
      << "PILE ROWS\n";
   in << four_pipes(plane, g.head_code, hx, ground, "7658000.0", 0);
+  if (!g.movement_table.empty()) in << "SOIL MOVEMENT DATA\n" << g.movement_table;
   return in.str();
 }
 
@@ -205,6 +214,53 @@ inline std::vector<DetailedBlock> detailed_blocks(const std::string& text) {
     }
   }
   return blocks;
+}
+
+// Pile-top coordinates of the fixture in inches: (X, Y, Z) per pile, or (X, Y) per row of two piles.
+inline std::vector<std::array<double, 3>> heads(const Group& g) {
+  const double x = g.cap_option >= 1 ? 24.0 : 0.0;
+  if (g.dimension == 2) return {{x, -36.0, 0.0}, {x, 36.0, 0.0}};
+  return {{x, -36.0, -36.0}, {x, -36.0, 36.0}, {x, 36.0, -36.0}, {x, 36.0, 36.0}};
+}
+
+// The load on the cap less the moments about the origin of the reactions of every pile, in the cap's places
+// (3-D: X, Y, Z, moment X, Y, Z; 2-D: vertical, horizontal, moment), and a scale for the rounding of the
+// nine-digit values that went into it.
+struct Residual {
+  std::vector<double> r, scale;
+};
+
+inline Residual residual(const Group& g, const DetailedReport& rep) {
+  const auto h = heads(g);
+  Residual out{rep.load, {}};
+  for (double v : rep.load) out.scale.push_back(std::abs(v));
+  EXPECT_EQ(rep.piles.size(), h.size());
+  for (std::size_t p = 0; p < std::min(rep.piles.size(), h.size()); ++p) {
+    const std::vector<double>& gl = rep.piles[p].global;
+    const auto [x, y, z] = h[p];
+    std::vector<double> terms, sizes;  // sizes: the sum of the magnitudes that went into each term
+    if (g.dimension == 3) {
+      EXPECT_EQ(gl.size(), 13u);
+      if (gl.size() != 13u) continue;
+      const double FX = gl[6], FY = gl[7], FZ = gl[8];
+      terms = {FX, FY, FZ, gl[9] + y * FZ - z * FY, gl[10] + z * FX - x * FZ, gl[11] + x * FY - y * FX};
+      sizes = {std::abs(FX), std::abs(FY), std::abs(FZ), std::abs(gl[9]) + std::abs(y * FZ) + std::abs(z * FY),
+               std::abs(gl[10]) + std::abs(z * FX) + std::abs(x * FZ),
+               std::abs(gl[11]) + std::abs(x * FY) + std::abs(y * FX)};
+    } else {
+      EXPECT_EQ(gl.size(), 7u);
+      if (gl.size() != 7u) continue;
+      const double n = 2.0;  // piles in the row
+      const double FX = gl[3], FY = gl[4];
+      terms = {n * FX, n * FY, n * (gl[5] + x * FY - y * FX)};
+      sizes = {n * std::abs(FX), n * std::abs(FY), n * (std::abs(gl[5]) + std::abs(x * FY) + std::abs(y * FX))};
+    }
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+      out.r[i] -= terms[i];
+      out.scale[i] += sizes[i];
+    }
+  }
+  return out;
 }
 
 }  // namespace quorl::test
