@@ -113,8 +113,11 @@ void carried_status(RunContext& ctx, double converged) {
 }
 
 void carried_outcome(RunContext& ctx, double converged) {
-  if (carried_in_part(ctx, converged)) partial_load_warning(ctx, converged);
+  const bool part = carried_in_part(ctx, converged);
+  if (part) partial_load_warning(ctx, converged);
   carried_status(ctx, converged);
+  // A trial reported as a load ends its target search.
+  if (ctx.target.target_flag == 1) ctx.target.carried_part = part ? 1 : 0;
 }
 
 double target_error(double computed, double target) {

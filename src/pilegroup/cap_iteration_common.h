@@ -110,7 +110,8 @@ bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement)
 
 // A load carried to the fraction `converged` of its whole: whether that is only a part, the warning with the
 // percentage carried (results and summary files) of a part, and the status line of a load carried whole or in
-// part. carried_outcome writes the warning of a part, then the status line.
+// part. carried_outcome writes the warning of a part, then the status line; for a trial of a target search, which
+// it ends, it notes whether the trial was carried only in part.
 bool carried_in_part(const RunContext& ctx, double converged);
 void partial_load_warning(RunContext& ctx, double converged);
 void carried_status(RunContext& ctx, double converged);
