@@ -23,6 +23,7 @@ struct TargetControl {
   int32_t search_state = 0;
   double computed = 0.0;         // deflection of d at the end of the trial
   int32_t missed = 0;            // 1 when the last trial of a search ended outside the tolerance
+  int32_t carried_part = 0;      // 1 when the trial that ended the search was carried only in part
   int32_t history_count = 0;
   Array1<double, kHistory> history_deflection{};  // ascending order of factor once the next factor was chosen
   Array1<double, kHistory> history_factor{};

@@ -46,9 +46,10 @@ void not_achieved_lines(RunContext& ctx, bool always) {
   const CaseControl& cc = ctx.case_control;
   const bool step = cc.pushover_step >= 1;
   if (!step && !always) return;
-  if (step) failed_step_line(ctx, kSummaryFile);
-  write_record(ctx.files, kSummaryFile, kLines);
-  write_record(ctx.files, kResultsFile, kLines);
+  for (int channel : {kSummaryFile, kResultsFile}) {
+    if (step) failed_step_line(ctx, channel);
+    write_record(ctx.files, channel, kLines);
+  }
 }
 
 bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, double converged, int ndof,
@@ -68,19 +69,21 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, dou
     fail_search();
   }
   const int32_t code = ctx.state.lateral_warning.load();
+  // Levels of a stiffness estimation and trials of a target search leave their own records; a load of a case or
+  // a combination, and a pushover step, leaves its lines where its tables would be.
+  const bool trial = target.target_flag == 1 && target.search_state > 0;
+  const bool load = cc.point_kind != 2 && !trial;
   if (code == 1 || code == 2) {
     level_failed();
     status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
-    // Levels of a stiffness estimation and trials of a target search leave their own records.
-    const bool trial = target.target_flag == 1 && target.search_state > 0;
-    if (cc.point_kind != 2 && !trial) not_carried_lines(ctx, code, converged);
+    if (load) not_carried_lines(ctx, code, converged);
     fail_search();
     return true;
   }
   if (steps == 1 && end_flag == -1) {
     level_failed();
     status_outcome(ctx, LoadOutcome::kNoCapConvergence);
-    not_achieved_lines(ctx, always_lines);
+    not_achieved_lines(ctx, always_lines || load);
     fail_search();
     return true;
   }
@@ -110,8 +113,11 @@ void carried_status(RunContext& ctx, double converged) {
 }
 
 void carried_outcome(RunContext& ctx, double converged) {
-  if (carried_in_part(ctx, converged)) partial_load_warning(ctx, converged);
+  const bool part = carried_in_part(ctx, converged);
+  if (part) partial_load_warning(ctx, converged);
   carried_status(ctx, converged);
+  // A trial reported as a load ends its target search.
+  if (ctx.target.target_flag == 1) ctx.target.carried_part = part ? 1 : 0;
 }
 
 double target_error(double computed, double target) {

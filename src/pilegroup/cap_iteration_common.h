@@ -83,19 +83,20 @@ double head_reach(const RunContext& ctx);
 // "DETERMINANT OF STIFFNESS MATRIX IS ZERO" to the results and the runtime file.
 void singular_warning(RunContext& ctx);
 
-// The lines of a load whose first step never converged: during a pushover step the step and its factor on the
-// summary file, then "SOLUTION NOT ACHIEVED" and "NO CONVERGENCE ON PILE CAP" on the summary and results files.
-// `always` writes the two lines also outside a pushover step (the two-dimensional model does).
+// The lines of a load whose first step never converged, on the summary and results files: during a pushover step
+// the step and its factor, then "SOLUTION NOT ACHIEVED" and "NO CONVERGENCE ON PILE CAP". `always` writes them
+// also outside a pushover step.
 void not_achieved_lines(RunContext& ctx, bool always);
 
 // The start of a load's outcome, once its failure warnings are written (`warned`: a pile failed axially or in
 // torsion, which sets the pile warning code to 3 and fails a target search). A lateral pile analysis without
 // closure or a singular stiffness (codes 1, 2), or a first load step that never converged, ends the load here with
 // its status line, the placeholder records of a level of a stiffness estimation and a failed target search; a
-// first step never converged also gets the NOT ACHIEVED lines (`always_lines` as for not_achieved_lines). A load
-// or a pushover step ended by codes 1 or 2 gets on the summary and results files its step line (a step), "SOLUTION
-// NOT ACHIEVED" and its outcome with the part carried (`converged`, a fraction of the whole). True when the load
-// ends here. `ndof` is 3 or 6.
+// first step never converged also gets the NOT ACHIEVED lines when it is a load of a case or a combination or a
+// pushover step, and with `always_lines` whatever it is (the two-dimensional model). A load or a pushover step
+// ended by codes 1 or 2 gets on the summary and results files its step line (a step), "SOLUTION NOT ACHIEVED" and
+// its outcome with the part carried (`converged`, a fraction of the whole). True when the load ends here. `ndof`
+// is 3 or 6.
 bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, double converged, int ndof,
                       bool always_lines);
 
@@ -109,7 +110,8 @@ bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement)
 
 // A load carried to the fraction `converged` of its whole: whether that is only a part, the warning with the
 // percentage carried (results and summary files) of a part, and the status line of a load carried whole or in
-// part. carried_outcome writes the warning of a part, then the status line.
+// part. carried_outcome writes the warning of a part, then the status line; for a trial of a target search, which
+// it ends, it notes whether the trial was carried only in part.
 bool carried_in_part(const RunContext& ctx, double converged);
 void partial_load_warning(RunContext& ctx, double converged);
 void carried_status(RunContext& ctx, double converged);

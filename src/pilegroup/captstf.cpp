@@ -69,7 +69,34 @@ void origin_vector(RunContext& ctx, int channel, const char* title, int n, const
   WREOL(f, channel);
 }
 
+// The point's line, with a "    1" before it on the detailed-results file.
+void point_line(FileLayer& f, int ch, int point, double level) {
+  WRBLNK(f, ch, 4);
+  f.put(ch, ch == kDetailedResultsFile ? "    1   N:" : "   N:");
+  WRINT(f, ch, 5, point);
+  f.put(ch, "  FACTOR :");
+  WRREAL(f, ch, 10, 4, level);
+  WREOL(f, ch);
+}
+
 }  // namespace
+
+void target_point_not_computed(RunContext& ctx, int t, int point, double level) {
+  static const Layout kMissed(
+      "(5X,'** WARNING **  ','TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED',/,5X,15X,"
+      "'STIFFNESS IS NOT COMPUTED FOR THIS POINT')");
+  static const Layout kLevel("(5X,'** WARNING **  ','STIFFNESS IS NOT COMPUTED FOR THIS POINT')");
+  FileLayer& f = ctx.files;
+  const TargetControl& tc = ctx.target;
+  const auto& L = ctx.case_control.stiffness;
+  for (int ch : {kResultsFile, kSummaryFile}) {
+    f.end_line(ch);
+    point_line(f, ch, point, level);
+    TARGOUT(f, ch, ctx.labels, t, ctx.options.dimension, tc.computed, tc.target, L);
+    // Without a search (mode 0) the point has no target to miss.
+    write_record(f, ch, L(t + 1) == 0.0 ? kLevel : kMissed);
+  }
+}
 
 void CAPTSTF(RunContext& ctx, int flag, int t, int point, double level, const double* load, const double* disp,
              Matrix6& K) {
@@ -79,16 +106,9 @@ void CAPTSTF(RunContext& ctx, int flag, int t, int point, double level, const do
   const TargetControl& tc = ctx.target;
   const auto& L = ctx.case_control.stiffness;
 
-  // The point: after an empty line on the summary file, with a "    1" on the detailed-results file.
+  // The point: after an empty line on the summary file, and on the detailed-results file.
   f.end_line(kSummaryFile);
-  for (int ch : {kSummaryFile, kDetailedResultsFile}) {
-    WRBLNK(f, ch, 4);
-    f.put(ch, ch == kSummaryFile ? "   N:" : "    1   N:");
-    WRINT(f, ch, 5, point);
-    f.put(ch, "  FACTOR :");
-    WRREAL(f, ch, 10, 4, level);
-    WREOL(f, ch);
-  }
+  for (int ch : {kSummaryFile, kDetailedResultsFile}) point_line(f, ch, point, level);
   // A search whose last trial missed its target: the stiffness below is that of the computed deflection.
   static const Layout kMissed(
       "(5X,'** WARNING **  ','TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED',/,5X,15X,"

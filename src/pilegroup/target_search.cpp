@@ -66,6 +66,7 @@ void begin_target_point(TargetControl& tc, const TargetData& data, int point, do
   tc.search_state = 0;
   tc.computed = 0.0;
   tc.missed = 0;
+  tc.carried_part = 0;
   tc.history_count = 0;
   if (point > 1 && tc.first_pair_held == 1) {
     tc.history_count = 1;

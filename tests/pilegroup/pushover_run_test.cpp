@@ -471,7 +471,10 @@ TEST(PushoverRun, StepThatNeverConvergesIsReportedAndTheNextStepRuns) {
                              "\n       N:    1  FACTOR :    0.5000\n" +
                                  failed + "\n       N:    2  FACTOR :    1.0000\n" + failed))
         << summary;
-    EXPECT_TRUE(has(run.read(RunFolder::kResults), "\n     * INCREMENTAL/PUSHOVER ANALYSIS *\n" + failed + failed));
+    EXPECT_TRUE(has(run.read(RunFolder::kResults), "\n     * INCREMENTAL/PUSHOVER ANALYSIS *\n"
+                                                   "\n       N:    1  FACTOR :    0.5000\n" +
+                                                       failed + "\n       N:    2  FACTOR :    1.0000\n" + failed))
+        << run.read(RunFolder::kResults);
     const std::string status = run.read(RunFolder::kStatus);
     EXPECT_TRUE(has(status,
                     "LOAD CASE :     1\n"

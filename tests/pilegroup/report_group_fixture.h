@@ -27,12 +27,14 @@ struct GroupCase {
   std::string point;                 // the four point-of-definition records (switch 1 when given)
   bool movement = false;             // soil movement of set 1 on every pile
   std::string options = "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1";
+  int cap_iterations = 100;
 };
 
 struct GroupCombination {
   std::string name = "COMBINATION";
   std::vector<std::pair<int, double>> loads;  // case number and factor
   std::string options = "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1";
+  int cap_iterations = 100;
 };
 
 struct Group {
@@ -96,7 +98,7 @@ inline std::string group_input(const Group& g) {
   in << "LOAD CASES\n" << g.cases.size() << " " << (g.envelopes ? 1 : 0) << " 2 5 0\n";
   if (g.envelopes) in << g.envelope_options << "\n";
   for (const GroupCase& c : g.cases) {
-    in << "1 1 0 1 0 100 100\n" << c.tol_cap << " 1.0E-5 1.0 0.05\n" << c.name << "\n"
+    in << "1 1 0 1 0 " << c.cap_iterations << " 100\n" << c.tol_cap << " 1.0E-5 1.0 0.05\n" << c.name << "\n"
        << "0 0 0 0 0 0 0 " << (c.point.empty() ? 0 : 1) << "\n"
        << "2 5 1.0 " << c.max_test << " " << c.alt_deflection << " " << c.alt_rotation << " 0 0 0 "
        << (c.pushover.empty() ? 0 : 1) << " " << c.pushover.size() << "\n0\n"
@@ -114,7 +116,7 @@ inline std::string group_input(const Group& g) {
   in << "LOAD COMBINATIONS\n" << g.combinations.size() << " " << (g.envelopes ? 1 : 0) << " 2 5 0\n";
   if (g.envelopes) in << g.envelope_options << "\n";
   for (const GroupCombination& k : g.combinations) {
-    in << "1 1 0 1 0 100 100\n1.0E-5 1.0E-5 1.0 0.05\n" << k.name << "\n1.0 1.0 " << k.loads.size() << "\n"
+    in << "1 1 0 1 0 " << k.cap_iterations << " 100\n1.0E-5 1.0E-5 1.0 0.05\n" << k.name << "\n1.0 1.0 " << k.loads.size() << "\n"
        << "2 5 0 0.0 0.0 0 0 0\n0\n" << k.options << "\n" << k.loads.size() << "\n";
     for (const auto& [c, f] : k.loads) in << c << " " << f << "\n";
   }

@@ -1,0 +1,138 @@
+// The lines a load, or a target point, that was not carried whole leaves on the results and summary files, over
+// whole runs: a target search ended by a trial carried only in part (its target line, the warning that the target
+// was not reached and that the point's stiffness is not computed) and the loads of a case and of a combination
+// whose first step never converged, in both models.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pilegroup/report_group_fixture.h"
+#include "pilegroup/subgrade_group_fixture.h"
+#include "support/run_fixture.h"
+#include "support/test_support.h"
+
+namespace quorl {
+namespace {
+
+using test::RunFolder;
+
+constexpr int kCapStiffness = 20, kDiagnostic = 25;  // run-folder lines
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// The second value of the first row of numbers after `heading` in `text`, as printed.
+std::string second_value_after(const std::string& text, const std::string& heading) {
+  std::istringstream in(text.substr(text.find(heading)));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream row(line);
+    std::vector<std::string> words;
+    for (std::string w; row >> w;) words.push_back(w);
+    if (words.size() >= 2 && (std::isdigit(static_cast<unsigned char>(words[0].back())) != 0)) return words[1];
+  }
+  return "";
+}
+
+std::string right(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// A lateral load on a soil whose reaction is limited: the search for 0.2 in along Y extrapolates from the trials
+// at the zero load and at the whole load to a factor of about 15.7, a trial that piles failing in bearing end and
+// that is carried only in part (load steps 0.3, none below 0.05). The search ends there without a stiffness: the
+// point's target line holds the target and the deflection reached by the part carried (as the trial's cap table
+// prints it), under the warnings, on the results and the summary files; the point keeps its failed mark, and no
+// stiffness is written. Without a search (mode 0, one trial at a level factor of 15.5, also carried in part) there
+// is no target to miss: only the stiffness is not computed.
+TEST(TargetPointCarriedInPart, TargetLineAndWarningsWhereTheStiffnessWouldBe) {
+  struct Case {
+    const char* name;
+    int dimension;
+    std::vector<double> stiffness;
+    const char* factor;  // the point's level factor as the point's line prints it (F10.4 by the writer's rule)
+    bool search;
+  };
+  const Case cases[] = {
+      {"3-D SEARCH", 3, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 4), "    1.0000", true},
+      {"2-D SEARCH", 2, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 4), "    1.0000", true},
+      {"3-D LEVEL", 3, test::subgrade::target_case({15.5}, 0, 2, 0.2, 1.0, 4), "    15.500", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder run;
+    const test::subgrade::Case lateral{c.name, 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, c.stiffness};
+    run.write(RunFolder::kInput,
+              test::subgrade::group_input({lateral}, test::subgrade::Group{c.dimension, 60, 0.0, 0, true, 0.3, 0.05}));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    // The point's last trial was carried in part.
+    const std::string status = run.read(RunFolder::kStatus);
+    const std::string point = status.substr(0, status.find("      ANALYSIS DUE TO TOTAL LOAD\n"));
+    ASSERT_TRUE(has(point.substr(point.rfind("ITER :")), "\n    2 SOLUTION AT ")) << status;
+
+    const std::string results = run.read(RunFolder::kResults);
+    std::string block = "\n       N:    1  FACTOR :" + std::string(c.factor) + " \n";
+    if (c.search) {
+      const std::string computed =
+          second_value_after(results, "* DISPLACEMENT OF GROUPED PILE FOUNDATION AT ORIGIN *");
+      ASSERT_FALSE(computed.empty());
+      block += "       DISPLACEMENT Y,  TARGET =      0.20000 IN , COMPUTED =" + right(computed, 13) + " IN \n" +
+               "     ** WARNING **  TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED\n"
+               "                    STIFFNESS IS NOT COMPUTED FOR THIS POINT\n";
+    } else {
+      block += "     ** WARNING **  STIFFNESS IS NOT COMPUTED FOR THIS POINT\n";
+    }
+    block += "\n\n     * ANALYSIS DUE TO TOTAL LOAD *\n";
+    for (int file : {RunFolder::kResults, RunFolder::kSummary}) {
+      const std::string text = run.read(file);
+      EXPECT_EQ(count(text, block), 1u) << file << '\n' << text;
+      EXPECT_EQ(count(text, "  TARGET ="), c.search ? 1u : 0u) << file;
+    }
+    EXPECT_TRUE(has(run.read(RunFolder::kDetailed), "\n       -1   N:    1  FACTOR :"));
+    EXPECT_FALSE(has(run.read(kDiagnostic), "POINT="));
+    EXPECT_EQ(run.read(kCapStiffness), "");
+  }
+}
+
+// A case and a combination whose first load step never converges (a cap iteration limit of one: the first
+// iteration of a step is never accepted): no tables, and in their place, in either model, the two lines of the
+// outcome on the results and the summary files.
+TEST(LoadNotCarried, CaseAndCombinationWithNoStepConvergedHaveTheirLinesInEitherModel) {
+  const std::string lines = "    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n";
+  for (int dimension : {3, 2}) {
+    SCOPED_TRACE(std::to_string(dimension) + "-D");
+    test::Group g;
+    g.dimension = dimension;
+    g.envelopes = false;
+    test::GroupCase lateral;
+    lateral.load = "400000.0 100000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0";
+    lateral.cap_iterations = 1;
+    g.cases = {lateral};
+    test::GroupCombination twice;
+    twice.loads = {{1, 2.0}};
+    twice.cap_iterations = 1;
+    g.combinations = {twice};
+    RunFolder run;
+    run.write(RunFolder::kInput, test::group_input(g));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    EXPECT_EQ(count(run.read(RunFolder::kStatus), "    3 NO CONVERGENCE ON PILE CAP\n"), 2u);
+    for (int file : {RunFolder::kResults, RunFolder::kSummary}) {
+      const std::string text = run.read(file);
+      const std::size_t combination = text.find("LOAD COMB");
+      ASSERT_NE(combination, std::string::npos) << file;
+      EXPECT_EQ(count(text.substr(0, combination), lines), 1u) << file << '\n' << text;
+      EXPECT_EQ(count(text.substr(combination), lines), 1u) << file << '\n' << text;
+      EXPECT_FALSE(has(text, "* TABLE L *")) << file;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorl
