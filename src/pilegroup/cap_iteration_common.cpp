@@ -204,41 +204,63 @@ void retry_or_abandon(RunContext& ctx, LoadStepping s, double min_increment, dou
   --s.step;
 }
 
-void CycleGuard::restart() {
-  last_.fill(0.0);
-  turns_ = 0;
-  share_ = 1.0;
-}
+void CycleGuard::restart() { *this = CycleGuard(translations_, reach_); }
 
 double CycleGuard::share(std::span<const double> delta) {
   QUORL_ASSERT(delta.size() <= last_.size() && translations_ <= delta.size());
   // Rotations count by the movement they make at the farthest head (a reach of 0 counts them as lengths).
   const double weight = reach_ > 0.0 ? reach_ : 1.0;
   std::array<double, 6> v{};
-  double now = 0.0, before = 0.0, dot = 0.0;
+  double now = 0.0, before = 0.0, dot_d = 0.0, dot_r = 0.0, d = 0.0, r = 0.0;
   for (std::size_t i = 0; i < delta.size(); ++i) {
     v[i] = i < translations_ ? delta[i] : weight * delta[i];
     now += v[i] * v[i];
     before += last_[i] * last_[i];
-    dot += v[i] * last_[i];
+    (i < translations_ ? dot_d : dot_r) += v[i] * last_[i];
+    (i < translations_ ? d : r) += delta[i] * delta[i];
   }
+  const double dot = dot_d + dot_r;
   // Turned back, and not even halved: a converging iteration shrinks its increments faster.
   const bool reversed = dot < 0.0 && now >= 0.25 * before;
+  // A part that turned back at all: the point where its response turns lies between this state and the last one.
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  bracket_d_ = dot_d < 0.0 ? step_d_ : kNone;
+  bracket_r_ = dot_r < 0.0 ? step_r_ : kNone;
+  if (dot < 0.0) width_ = step_;
   last_ = v;
   turns_ = reversed ? turns_ + 1 : 0;
-  if (turns_ == kTurns) {
-    share_ *= 0.5;
-    turns_ = 0;  // the next halving waits for a fresh swing
+  // No increment a tenth below the least so far for a run of iterations: a cycle of a longer period.
+  if (now < 0.81 * least_) {
+    least_ = now;
+    stalled_ = 0;
+  } else {
+    ++stalled_;
   }
-  return share_;
+  if (stalled_ == kStalled) cycle_ = true;
+  if (turns_ == kTurns || stalled_ == kStalled) {
+    share_ *= 0.5;
+    turns_ = 0;  // the next halving waits for a fresh swing, or a fresh run from this increment
+    stalled_ = 0;
+    least_ = now;
+    width_ *= 0.5;
+  }
+  // In a cycle an increment goes no farther than the last bracket is wide, and one that turns back goes at most
+  // half the way to the state before: the turning point lies between the two, and Newton's increment on the far
+  // side of a kink or a step of the response overshoots it.
+  double share = share_;
+  if (cycle_ && now > 0.0) share = std::min(share, (dot < 0.0 ? 0.5 : 1.0) * width_ / std::sqrt(now));
+  step_ = share * std::sqrt(now);
+  step_d_ = share * std::sqrt(d);
+  step_r_ = share * std::sqrt(r);
+  return share;
 }
 
 bool CycleGuard::displacement_settled(const IterationNorms& n, double moved, double tol) const {
-  return engaged() && n.inc_d <= tol * moved;
+  return engaged() && (n.inc_d <= tol * moved || (cycle_ && bracket_d_ <= tol * moved));
 }
 
-bool CycleGuard::rotation_settled(const IterationNorms& n, double moved, double tol) const {
-  return engaged() && reach_ > 0.0 && n.inc_r * reach_ <= tol * moved;
+bool CycleGuard::rotation_settled(const IterationNorms& n, double moved, double turned, double tol) const {
+  return engaged() && ((reach_ > 0.0 && n.inc_r * reach_ <= tol * moved) || (cycle_ && bracket_r_ <= tol * turned));
 }
 
 double head_reach(const RunContext& ctx) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "frame/run_context.h"
@@ -54,6 +55,14 @@ struct IterationNorms {
 // and the rotation increment times the reach of the pile heads (their largest distance from the cap origin) against
 // that same displacement, so that neither a shorter step nor a rotation of zero tightens the test against a swing
 // that does not shrink. Until the first swing every increment is applied whole and the test is the plain one.
+// A cycle of a longer period (three to a dozen states, repeating exactly or nearly so) never turns back three times
+// running: it shows as Newton's increments not falling a tenth below their least for six iterations. Such a cycle
+// runs about a kink or a small step of the pile response that Newton's increment keeps overshooting, so it is
+// bracketed: the share halves at each stall as at a swing, an increment goes no farther than the last two states
+// that Newton's increments turned back between were apart, and one that turns back goes half that way. A part of
+// the test may then also pass by that bracket: the translations' distance between the two states against the
+// displacement since the load's start, the rotations' distance against the rotation since the load's start (a
+// rotation of zero is thus brought to round-off).
 class CycleGuard {
  public:
   // `translations` of the increment's entries are translations, the rest rotations; `reach` in the run's length.
@@ -63,18 +72,33 @@ class CycleGuard {
   // The share of the increment `delta` (Newton's, before any share) to apply.
   double share(std::span<const double> delta);
   bool engaged() const { return share_ < 1.0; }
-  // The added test of an engaged guard: n holds the norms of Newton's increment, `moved` the norm of the cap's
-  // translations since the load's start, `tol` the relative tolerance.
+  // The added test of an engaged guard: n holds the norms of Newton's increment, `moved` and `turned` the norms of
+  // the cap's translations and rotations since the load's start, `tol` the relative tolerance.
   bool displacement_settled(const IterationNorms& n, double moved, double tol) const;
-  bool rotation_settled(const IterationNorms& n, double moved, double tol) const;
+  bool rotation_settled(const IterationNorms& n, double moved, double turned, double tol) const;
 
  private:
-  static constexpr int kTurns = 3;  // turns running that make a swing
+  static constexpr int kTurns = 3;    // turns running that make a swing
+  static constexpr int kStalled = 6;  // increments running, none a tenth below the least, that make a cycle
   std::size_t translations_;
   double reach_;
   std::array<double, 6> last_{};  // the previous increment, rotations weighed by the reach
   int turns_ = 0;                 // increments running that turned back against the one before them
   double share_ = 1.0;
+  // The least increment (squared, weighed as last_) since the attempt's start or the last halving, and the
+  // increments running since it.
+  double least_ = std::numeric_limits<double>::infinity();
+  int stalled_ = 0;
+  bool cycle_ = false;  // the increments stalled: a cycle of a longer period than a swing
+  double step_ = 0.0;   // the length of the last increment applied (weighed as last_)
+  double step_d_ = 0.0, step_r_ = 0.0;  // its translations' and its rotations' lengths
+  // The distance between the last two states at which Newton's increments turned back (weighed as last_), halved
+  // at each halving of the share.
+  double width_ = std::numeric_limits<double>::infinity();
+  // After an increment whose translations (rotations) turned back against the one before it, the translations'
+  // (rotations') distance between the two states; infinite otherwise.
+  double bracket_d_ = std::numeric_limits<double>::infinity();
+  double bracket_r_ = std::numeric_limits<double>::infinity();
 };
 
 // The largest distance of a pile head from the cap origin, in the run's length unit.

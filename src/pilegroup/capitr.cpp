@@ -710,7 +710,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
              guard.displacement_settled(n, moved, cc.tol_cap)) &&
             (part_converged(iteration, cc, ConvergenceFloors{}, n.err_r, n.inc_r, n.tot_r, n.max_r,
                             cc.alt_tol_rotation) ||
-             guard.rotation_settled(n, moved, cc.tol_cap))) {
+             guard.rotation_settled(n, moved, turned, cc.tol_cap))) {
           end_flag = 1;
           add(Dstart, U);
           D = Dstart;

@@ -253,7 +253,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
                             n.max_d, cc.alt_tol_deflection) ||
              guard.displacement_settled(n, moved, cc.tol_cap)) &&
             (part_converged(cc, kCapConvergedFloor2D, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation) ||
-             guard.rotation_settled(n, moved, cc.tol_cap))) {
+             guard.rotation_settled(n, moved, turned, cc.tol_cap))) {
           end_flag = 1;
           converged = tcur;
           carried_cap = out.cap;

@@ -252,5 +252,21 @@ TEST(CapCycleRun, CyclicLateralLoadOnRowsIsCarriedWholeInSIAndInEnglishUnits) {
   EXPECT_NEAR(displacement[1][2], displacement[0][2], 1e-4 * std::abs(displacement[0][2]));
 }
 
+// Cycles of three to a dozen states that never turn back three times running: a row of three 406 mm pipes in soft
+// clay under a lateral load (the axial-load variation off: three states repeating exactly at 50 % of the load, 45 %
+// reported), and two rows of three 406 mm pipes in sand under a lateral load and a torsion (the variation on: a
+// slow approach to a small step of the pile response, then a jump back, every 13 iterations; 5 % reported). Both
+// cases of each are carried whole.
+TEST(CapCycleRun, LongerCyclesAboutAKinkOrAStepOfTheResponseAreCarriedWhole) {
+  for (const char* name : {"lateral-row-soft-clay-si.in", "six-pipes-sand-torsion-si.in"}) {
+    SCOPED_TRACE(name);
+    RunFolder run;
+    run.write(RunFolder::kInput, test::read_file(fs::path(QUORL_SOURCE_DIR) / "tests" / "data" / name));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    EXPECT_EQ(load_status(run.read(RunFolder::kStatus)),
+              std::vector<std::string>(2, "    1 ANALYSIS COMPLETED"));
+  }
+}
+
 }  // namespace
 }  // namespace quorl
