@@ -11,6 +11,7 @@
 
 namespace quorl {
 namespace {
+namespace validate_test {
 
 namespace fs = std::filesystem;
 
@@ -821,5 +822,6 @@ TEST(ValidateInput, SoilMovementProfileDepthsRise) {
                   "SECTION 21 (SOIL-MOVEMENT PROFILE), PROFILE: depth of point 2 -1 not above that of point 1 0"});
 }
 
+}  // namespace validate_test
 }  // namespace
 }  // namespace quorl

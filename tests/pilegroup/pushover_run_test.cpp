@@ -25,6 +25,7 @@
 
 namespace quorl {
 namespace {
+namespace pushover_run_test {
 
 using test::RunFolder;
 
@@ -739,5 +740,6 @@ TEST(PushoverRun, OverloadedStepOfEitherModelIsReportedAsCarriedInPart) {
   }
 }
 
+}  // namespace pushover_run_test
 }  // namespace
 }  // namespace quorl

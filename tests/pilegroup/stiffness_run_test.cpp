@@ -22,6 +22,7 @@
 
 namespace quorl {
 namespace {
+namespace stiffness_run_test {
 
 using test::RunFolder;
 
@@ -937,5 +938,6 @@ TEST(StiffnessRun, RerunWithoutEstimationLeavesNoEarlierMatrices) {
   EXPECT_EQ(run.read(kDiagnostic), "");
 }
 
+}  // namespace stiffness_run_test
 }  // namespace
 }  // namespace quorl

@@ -18,6 +18,7 @@
 
 namespace quorl::test {
 namespace {
+namespace py_prepared_test {
 
 // What a case switches on besides the soil-type codes of its two layers.
 struct Variant {
@@ -336,5 +337,6 @@ TEST_F(PyPreparedTest, OnlySolvesOfTheHeldPileKeepThePoints) {
   EXPECT_EQ(record->held(), kRow);
 }
 
+}  // namespace py_prepared_test
 }  // namespace
 }  // namespace quorl::test
