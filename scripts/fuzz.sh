@@ -47,7 +47,7 @@ shift $((OPTIND - 1))
 
 scripts/deps.sh test
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DQUORL_SANITIZE=ON -DQUORL_CHECKED=ON -DQUORL_TESTS=ON >/dev/null
 cmake --build "$build" --target quorl_cli >/dev/null
 quorl=$root/$build/quorl

@@ -5,8 +5,10 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 build=build/test
 # Line tables only (-g1): the sanitizers' reports name every function, file and line, and the build takes a
-# quarter less time than with full debug information.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+# quarter less time than with full debug information. -O1: the engine compiles in a sixth less time than at -O2
+# and runs the tests about a tenth slower, which saves about 40 s of the whole command on two cores.
+# scripts/fuzz.sh uses the same build with the same flags.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DQUORL_SANITIZE=ON -DQUORL_CHECKED=ON -DQUORL_TESTS=ON >/dev/null
 cmake --build "$build"
 jobs=$(nproc)

@@ -8,6 +8,7 @@
 
 namespace quorl {
 namespace {
+namespace endmsg_test {
 
 using test::read_file;
 using test::TempDir;
@@ -139,5 +140,6 @@ TEST(FinalReport, CaseTimingLines) {
             "     Number Processors :  2/ 4\n");
 }
 
+}  // namespace endmsg_test
 }  // namespace
 }  // namespace quorl

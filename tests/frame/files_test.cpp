@@ -12,6 +12,7 @@
 
 namespace quorl {
 namespace {
+namespace files_test {
 
 using test::read_file;
 using test::TempDir;
@@ -167,5 +168,6 @@ TEST(FileLayer, AFailedWriteFlushOrCloseIsRemembered) {
   EXPECT_EQ(fresh.write_failure()->error, ENOSPC);
 }
 
+}  // namespace files_test
 }  // namespace
 }  // namespace quorl

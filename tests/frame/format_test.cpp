@@ -18,6 +18,7 @@
 
 namespace quorl {
 namespace {
+namespace format_test {
 
 using test::TempDir;
 
@@ -327,5 +328,6 @@ TEST(Format, MalformedLayoutsAndMismatchedItemsFormatWhatTheyCan) {
 }
 #endif
 
+}  // namespace format_test
 }  // namespace
 }  // namespace quorl

@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace listread_test {
 
 using test::TempDir;
 using test::write_file;
@@ -399,5 +400,6 @@ TEST(ListReader, CommaDecimalLocaleDoesNotChangeNumbers) {
   EXPECT_EQ(v[3], 1500.0);
 }
 
+}  // namespace listread_test
 }  // namespace
 }  // namespace quorl

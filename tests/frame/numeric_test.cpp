@@ -11,6 +11,7 @@
 
 namespace quorl {
 namespace {
+namespace numeric_test {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -377,5 +378,6 @@ TEST(CONDNS, ZeroPivotAndImpossibleSizesGiveStatusOne) {
   EXPECT_EQ(status, 1);
 }
 
+}  // namespace numeric_test
 }  // namespace
 }  // namespace quorl

@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace row_log_test {
 
 using test::read_file;
 using test::TempDir;
@@ -143,5 +144,6 @@ TEST_F(ParallelLookups, SameFilesOnEightThreads) {
   }
 }
 
+}  // namespace row_log_test
 }  // namespace
 }  // namespace quorl

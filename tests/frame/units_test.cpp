@@ -6,6 +6,7 @@
 
 namespace quorl {
 namespace {
+namespace units_test {
 
 using Conversion = double (*)(const RunOptions&, double);
 
@@ -103,5 +104,6 @@ TEST(UnitConversions, KnownValuesAndRoundTrips) {
   }
 }
 
+}  // namespace units_test
 }  // namespace
 }  // namespace quorl

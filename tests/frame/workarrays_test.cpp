@@ -13,6 +13,7 @@
 
 namespace quorl {
 namespace {
+namespace workarrays_test {
 
 // Resident memory of this process, in bytes.
 std::size_t resident_bytes() {
@@ -164,5 +165,6 @@ TEST(WorkArrays, TwoRunsDoNotShareContents) {
   }
 }
 
+}  // namespace workarrays_test
 }  // namespace
 }  // namespace quorl

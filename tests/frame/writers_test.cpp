@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace writers_test {
 
 using test::read_file;
 using test::TempDir;
@@ -230,5 +231,6 @@ end program
   }
 }
 
+}  // namespace writers_test
 }  // namespace
 }  // namespace quorl

@@ -14,6 +14,7 @@
 
 namespace quorl {
 namespace {
+namespace case_loads_test {
 
 // A load as stored: V, Hy, Mz, Hz, My, Mx, then the point X, Y, Z.
 using Load = std::array<double, 9>;
@@ -234,5 +235,6 @@ TEST(CaseControlCopy, CaseTakesItsKindStiffnessAndPushoverDataAndACombinationIts
   EXPECT_EQ(cc.pushover_count, 3);
 }
 
+}  // namespace case_loads_test
 }  // namespace
 }  // namespace quorl

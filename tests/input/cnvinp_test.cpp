@@ -9,6 +9,7 @@
 
 namespace quorl {
 namespace {
+namespace cnvinp_test {
 
 // Factors written out here as the conversions apply them: repeated multiplications and divisions.
 struct Units {
@@ -223,5 +224,6 @@ TEST(ConvertInput, ValuesOfThePartsExamples) {
   EXPECT_EQ(en->soil.input(1).value(1, 2), 500.0);
 }
 
+}  // namespace cnvinp_test
 }  // namespace
 }  // namespace quorl

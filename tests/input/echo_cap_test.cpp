@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace echo_cap_test {
 
 using test::read_file;
 using test::write_file;
@@ -178,5 +179,6 @@ TEST(EchoCap, PseudoRowStandsOnTheHighestPileHead) {
   }
 }
 
+}  // namespace echo_cap_test
 }  // namespace
 }  // namespace quorl

@@ -14,6 +14,7 @@
 
 namespace quorl {
 namespace {
+namespace echo_cases_test {
 
 std::string sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
@@ -457,5 +458,6 @@ TEST_F(EchoCases, CombinationsWithTheirLoadsAndTheEnvelopeOptionsOfBothSeries) {
   EXPECT_EQ(ctx->case_control.loading, 2);
 }
 
+}  // namespace echo_cases_test
 }  // namespace
 }  // namespace quorl

@@ -14,6 +14,7 @@
 
 namespace quorl {
 namespace {
+namespace echo_input_curves_test {
 
 std::string sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 std::string r(int w, const std::string& digits) { return sp(w - static_cast<int>(digits.size())) + digits; }
@@ -356,5 +357,6 @@ TEST(SoilMovementEcho, TwoDimensionalRunsHaveNoZColumn) {
   }
 }
 
+}  // namespace echo_input_curves_test
 }  // namespace
 }  // namespace quorl

@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace echo_rows_test {
 
 using test::read_file;
 using test::write_file;
@@ -244,5 +245,6 @@ TEST(EchoPileRows, ThreeDimensionalRunWithoutRowsSetsPi) {
   EXPECT_EQ(e.ctx().constants.pi, 3.141592653589793);
 }
 
+}  // namespace echo_rows_test
 }  // namespace
 }  // namespace quorl

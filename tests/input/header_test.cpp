@@ -11,6 +11,7 @@
 
 namespace quorl {
 namespace {
+namespace header_test {
 
 namespace fs = std::filesystem;
 
@@ -86,5 +87,6 @@ TEST(RunHeader, PathSplit) {
   EXPECT_EQ(p.extension, ".in");
 }
 
+}  // namespace header_test
 }  // namespace
 }  // namespace quorl

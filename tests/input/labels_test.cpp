@@ -7,6 +7,7 @@
 
 namespace quorl {
 namespace {
+namespace labels_test {
 
 // The 22 unit texts in their stored order.
 std::vector<std::string> unit_texts(const UnitLabels& u) {
@@ -176,5 +177,6 @@ TEST(COLLAB, FirstColumnHeadsAndExactWidths) {
   }
 }
 
+}  // namespace labels_test
 }  // namespace
 }  // namespace quorl

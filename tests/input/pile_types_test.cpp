@@ -14,6 +14,7 @@
 
 namespace quorl {
 namespace {
+namespace pile_types_test {
 
 constexpr double kSmallInertia = static_cast<double>(1e-10f);
 constexpr double kCircle = static_cast<double>(0.0491f);
@@ -725,5 +726,6 @@ TEST(PileTypeEcho, ReinforcedNonlinearSectionsTwoDimensional) {
   EXPECT_EQ(t.echo(), expected);
 }
 
+}  // namespace pile_types_test
 }  // namespace
 }  // namespace quorl

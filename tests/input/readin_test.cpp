@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace readin_test {
 
 namespace fs = std::filesystem;
 using test::read_file;
@@ -506,5 +507,6 @@ TEST(ReadIn, EveryTableCountIsCheckedBeforeItsTableIsWritten) {
   }
 }
 
+}  // namespace readin_test
 }  // namespace
 }  // namespace quorl

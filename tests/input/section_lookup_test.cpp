@@ -9,6 +9,7 @@
 
 namespace quorl {
 namespace {
+namespace section_lookup_test {
 
 constexpr double kHead = 100.0;  // head level of row 2: the lookups subtract it
 
@@ -139,5 +140,6 @@ TEST_F(SectionLookup, TwentySectionsUseEntryTwentyOneAsThePhantom) {
   EXPECT_EQ(PSAREA(ctx(), 2, 1, at(30.0)), 1.0);
 }
 
+}  // namespace section_lookup_test
 }  // namespace
 }  // namespace quorl

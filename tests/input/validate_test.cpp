@@ -6,11 +6,14 @@
 #include <string>
 
 #include "frame/status.h"
+#include "input/validate.h"
+#include "support/echo_fixture.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace quorl {
 namespace {
+namespace validate_test {
 
 namespace fs = std::filesystem;
 
@@ -615,7 +618,7 @@ TEST(ValidateInput, AnalysisControlsWithAMeaningPass) {
   const std::string b3 = example("pipe-group-sand.in");
   const std::string inputs[] = {
       edited(b2, {{kCase1Steps, "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 1.5 1.0E-6\nPERMANENT"},
-                  {kCombinationSteps, "1 1 64 1 0 100 100\n1.0E-6 1.0E-6 1.0E-6 1.0E-6\nULS"}}),
+                  {kCombinationSteps, "1 1 64 1 0 100 100\n1.0E-6 1.0E-6 0.5 1.0E-6\nULS"}}),
       edited(b2, {{"1\n" + kCase1Tail, "0\n0\n0\n0\n0\n"}, {"2\n1 1.35\n2 1.5\n", "0\n"}}),
       edited(b2, {{kCase1Kind, case1("0 1 0 0 0 0 0 0", "0 0 0 0")}, case1_tail("0\n0\n0\n0\n")}),
       edited(b2, {{kCase1Kind, case1("0 0 0 0 0 0 0 0", "0 0 1 0")}, case1_tail("0\n0\n0\n0\n")}),
@@ -641,6 +644,14 @@ TEST(ValidateInput, AnalysisControlsWithAMeaningPass) {
     const bool weak_rock = input.find("9.0 0.0 30.0 136000.0") != std::string::npos;
     EXPECT_TRUE(test::input_accepted(s) || (weak_rock && s == status::kWeakRockCohesionZero))
         << s << "\n" << run.read(test::RunFolder::kRuntime);
+  }
+  // A first step equal to the minimum step of 1e-6: the check lets it through (the analysis would then take a
+  // million load steps).
+  {
+    test::Echo read;
+    Status s = read.load(edited(b2, {{kCombinationSteps, "1 1 64 1 0 100 100\n1.0E-6 1.0E-6 1.0E-6 1.0E-6\nULS"}}));
+    if (s == status::kOk) validate_input(read.ctx(), s);
+    EXPECT_EQ(s, status::kOk) << read.ctx().status_detail;
   }
   // A zero krm at the weak-rock tip is left to the tip curve: its warning and status 32 end the echo.
   test::RunFolder run;
@@ -821,5 +832,6 @@ TEST(ValidateInput, SoilMovementProfileDepthsRise) {
                   "SECTION 21 (SOIL-MOVEMENT PROFILE), PROFILE: depth of point 2 -1 not above that of point 1 0"});
 }
 
+}  // namespace validate_test
 }  // namespace
 }  // namespace quorl

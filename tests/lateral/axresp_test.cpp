@@ -19,6 +19,7 @@
 
 namespace quorl {
 namespace {
+namespace axresp_test {
 
 using Points = std::vector<std::pair<double, double>>;  // (movement, force)
 
@@ -311,5 +312,6 @@ TEST_F(Axresp, GeneratedCurveWithVariationReturnsTheCurvePointForce) {
   EXPECT_EQ(ctx_->state.bearing_count, 2);
 }
 
+}  // namespace axresp_test
 }  // namespace
 }  // namespace quorl

@@ -10,6 +10,7 @@
 
 namespace quorl {
 namespace {
+namespace beam_column_test {
 
 constexpr int kIncrements = 200;
 constexpr double kH = 12.0;                          // in
@@ -136,5 +137,6 @@ TEST(BeamColumn, WithoutSoilAFixedHeadPileMovesRigidly) {
   EXPECT_NEAR(r.M, 0.0, 1e-3);
 }
 
+}  // namespace beam_column_test
 }  // namespace
 }  // namespace quorl

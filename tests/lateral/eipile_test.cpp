@@ -12,6 +12,7 @@
 
 namespace quorl {
 namespace {
+namespace eipile_test {
 
 constexpr int kIncrements = 4;
 constexpr double kH = 25.0;
@@ -159,5 +160,6 @@ TEST_F(Eipile, CurveSetFollowsTheAxialLoadWithoutExtrapolation) {
   }
 }
 
+}  // namespace eipile_test
 }  // namespace
 }  // namespace quorl

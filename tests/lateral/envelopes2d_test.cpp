@@ -10,6 +10,7 @@
 
 namespace quorl {
 namespace {
+namespace envelopes2d_test {
 
 constexpr int kRows = 3;
 constexpr int kRow = 2;
@@ -82,5 +83,6 @@ TEST_F(Envelopes2d, PileTopValuesInTheirPlacesOfBothSets) {
   }
 }
 
+}  // namespace envelopes2d_test
 }  // namespace
 }  // namespace quorl

@@ -12,6 +12,7 @@
 
 namespace quorl {
 namespace {
+namespace envelopes_cap_test {
 
 constexpr int kRows = 3;           // the run's rows
 constexpr int kSlots = kRows + 2;  // the cap's pseudo-row and one more stay out of reach
@@ -197,5 +198,6 @@ TEST_F(CapEnvelopes, SingleLoadSeriesHoldsThatLoadAsBothBounds) {
   }
 }
 
+}  // namespace envelopes_cap_test
 }  // namespace
 }  // namespace quorl

@@ -8,6 +8,7 @@
 
 namespace quorl {
 namespace {
+namespace envelopes_test {
 
 constexpr int kRows = 3;
 constexpr double kUntouched = -777.0;
@@ -143,5 +144,6 @@ TEST_F(Envelopes, PileTopValuesInTheirPlacesOfBothSets) {
   expect(0.5, 0.5, 0.5);
 }
 
+}  // namespace envelopes_test
 }  // namespace
 }  // namespace quorl

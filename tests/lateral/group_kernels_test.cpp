@@ -23,6 +23,7 @@
 
 namespace quorl {
 namespace {
+namespace group_kernels_test {
 
 constexpr double kKa = 2.0e5;       // lb/in, axial
 constexpr double kTorsion = 3.0e7;  // lb in/rad
@@ -402,5 +403,6 @@ TEST(FDSTEP, StepsForTheFlagTheIterationAndThePreviousIncrement) {
   }
 }
 
+}  // namespace group_kernels_test
 }  // namespace
 }  // namespace quorl

@@ -29,6 +29,7 @@
 
 namespace quorl {
 namespace {
+namespace llp2d_test {
 
 constexpr int kIncrements = test::kSubgradeIncrements;
 constexpr int kTip = kIncrements + 4;
@@ -583,5 +584,6 @@ TEST_F(Llp2d, SameRowsOnOneAndEightThreads) {
   EXPECT_EQ(flushed(kRuntimeFile, "runtime.txt"), "");
 }
 
+}  // namespace llp2d_test
 }  // namespace
 }  // namespace quorl

@@ -26,6 +26,7 @@
 
 namespace quorl {
 namespace {
+namespace llp3d_test {
 
 constexpr int kIncrements = test::kSubgradeIncrements;
 constexpr double kEI = test::kSubgradeEI;
@@ -303,5 +304,6 @@ TEST_F(Llp3d, SamePilesOnOneAndEightThreads) {
   EXPECT_EQ(flushed(kRuntimeFile, "runtime.txt"), "");
 }
 
+}  // namespace llp3d_test
 }  // namespace
 }  // namespace quorl

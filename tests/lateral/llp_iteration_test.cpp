@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace llp_iteration_test {
 
 constexpr int kIncrements = 100;
 constexpr double kH = 12.0;
@@ -135,5 +136,6 @@ TEST_F(LlpWarning, GoesToResultsOnlyForTotalLoadOutsidePushover) {
   EXPECT_EQ(file(kRuntimeFile, "runtime.txt"), runtime);
 }
 
+}  // namespace llp_iteration_test
 }  // namespace
 }  // namespace quorl

@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace node_loads_test {
 
 constexpr double kDeg = 3.141592653589793 / 180.0;
 constexpr int kRow = 2;
@@ -216,5 +217,6 @@ TEST_F(NodeLoads, ReadBackSpringsOfTheRowNodes) {
   EXPECT_EQ(e, (std::vector<double>{10.0, 20.0, 30.0, 40.0}));
 }
 
+}  // namespace node_loads_test
 }  // namespace
 }  // namespace quorl

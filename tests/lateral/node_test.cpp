@@ -18,6 +18,7 @@
 
 namespace quorl {
 namespace {
+namespace node_test {
 
 constexpr int kRow = 1;
 constexpr int kType = 1;
@@ -267,5 +268,6 @@ TEST_F(NodeLayout, PilesLaidOutConcurrentlyGiveTheLayoutOfOneThread) {
   EXPECT_EQ(std::count(many.text.begin(), many.text.end(), '*'), 8 * 8);  // one message per failing pile
 }
 
+}  // namespace node_test
 }  // namespace
 }  // namespace quorl

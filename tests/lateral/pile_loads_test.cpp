@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace pile_loads_test {
 
 constexpr double kDeg = 3.141592653589793 / 180.0;
 constexpr int kRows = 10;
@@ -308,5 +309,6 @@ TEST_F(PileLoads, FullProfileOfTwentyFivePointsReachesEveryRow) {
   }
 }
 
+}  // namespace pile_loads_test
 }  // namespace
 }  // namespace quorl

@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace pile_results_test {
 
 constexpr int kPile = 2;
 constexpr int kN = 4;  // increments: head at slot 4, tip at slot 8
@@ -412,5 +413,6 @@ TEST_F(PileResults, WhatEachSteppingStateWrites) {
   }
 }
 
+}  // namespace pile_results_test
 }  // namespace
 }  // namespace quorl

@@ -12,6 +12,7 @@
 
 namespace quorl {
 namespace {
+namespace piletrn_test {
 
 constexpr double kDeg = 3.141592653589793 / 180.0;
 
@@ -179,5 +180,6 @@ TEST(MatrixTimesVectors, AppliesTheMatrixStoredByColumnsToEachVector) {
   EXPECT_EQ(w, unchanged);
 }
 
+}  // namespace piletrn_test
 }  // namespace
 }  // namespace quorl

@@ -24,6 +24,7 @@
 
 namespace quorl {
 namespace {
+namespace presp_test {
 
 constexpr int kIncrements = test::kSubgradeIncrements;
 constexpr double kH = 12.0;  // in: beta L = 8
@@ -234,5 +235,6 @@ TEST_F(Presp, ReportPassRecordsThePileTop) {
   EXPECT_DOUBLE_EQ(ctx_->arrays.node_env.current(1, 4, 2), U[1]);
 }
 
+}  // namespace presp_test
 }  // namespace
 }  // namespace quorl

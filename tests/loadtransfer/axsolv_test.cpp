@@ -13,6 +13,7 @@
 
 namespace quorl {
 namespace {
+namespace axsolv_test {
 
 using test::LayerValues;
 using test::TransferFixture;
@@ -324,5 +325,6 @@ TEST_F(Axsolv, HeadForceHasNoJumpWhereTheSearchEndsOnAnotherWalk) {
   EXPECT_GE(switches, 10);
 }
 
+}  // namespace axsolv_test
 }  // namespace
 }  // namespace quorl

@@ -10,6 +10,7 @@
 
 namespace quorl {
 namespace {
+namespace curve_echo_test {
 
 using test::TransferFixture;
 
@@ -142,5 +143,6 @@ TEST_F(CurveEcho, RowsWhoseGeneratedCurveHasNoResistanceAreNamed) {
   EXPECT_EQ(file(kRuntimeFile, "runtime.txt"), warnings);
 }
 
+}  // namespace curve_echo_test
 }  // namespace
 }  // namespace quorl

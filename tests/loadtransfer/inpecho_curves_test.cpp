@@ -17,6 +17,7 @@
 
 namespace quorl {
 namespace {
+namespace inpecho_curves_test {
 
 using test::read_file;
 using test::write_file;
@@ -100,5 +101,6 @@ TEST_F(EchoCurves, TwoDimensionalRunHasNoTorqueTable) {
   EXPECT_FALSE(std::filesystem::exists(ctx_->names.TzCurveFile()));
 }
 
+}  // namespace inpecho_curves_test
 }  // namespace
 }  // namespace quorl

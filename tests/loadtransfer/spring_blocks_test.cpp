@@ -13,6 +13,7 @@
 
 namespace quorl {
 namespace {
+namespace spring_blocks_test {
 
 using test::LayerValues;
 using test::TransferFixture;
@@ -235,5 +236,6 @@ TEST_F(SpringBlocks, TheTipTakesTheSoilCodeOfTheLastMid) {
   EXPECT_NEAR(r.back()[2], half + tip, 1e-7 * (half + tip));
 }
 
+}  // namespace spring_blocks_test
 }  // namespace
 }  // namespace quorl

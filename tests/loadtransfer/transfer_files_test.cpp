@@ -9,6 +9,7 @@
 
 namespace quorl {
 namespace {
+namespace transfer_files_test {
 
 using test::LayerValues;
 using test::TransferFixture;
@@ -178,5 +179,6 @@ TEST_F(TransferFiles, ReportCurvesAtTheGroundKeepTheSoilsCurve) {
   }
 }
 
+}  // namespace transfer_files_test
 }  // namespace
 }  // namespace quorl

@@ -8,6 +8,7 @@
 
 namespace quorl {
 namespace {
+namespace transfer_walk_test {
 
 // One segment of unit length and perimeter between two nodes with the same curve: 200 at 0.5, nothing from
 // 1.5 on. With stiffness 25 the mid movement is 0.4 + t / 200: from 0.4 it goes 1.2, 0.7, 1.2, 0.7 ...
@@ -105,5 +106,6 @@ TEST(NodeCurves, ANodeMeantOnALayerTopLiesOnIt) {
   }
 }
 
+}  // namespace transfer_walk_test
 }  // namespace
 }  // namespace quorl

@@ -11,6 +11,7 @@
 
 namespace quorl {
 namespace {
+namespace tzanal_test {
 
 using test::LayerValues;
 using test::TransferFixture;
@@ -323,5 +324,6 @@ TEST_F(Tzanal, SegmentThatNeverClosesEndsTheCurveWithStatus36) {
   EXPECT_EQ(ad.substr(ad.size() - units.size()), units);
 }
 
+}  // namespace tzanal_test
 }  // namespace
 }  // namespace quorl

@@ -8,6 +8,7 @@
 
 namespace quorl {
 namespace {
+namespace unit_resistance_test {
 
 using test::LayerValues;
 using test::TransferFixture;
@@ -204,5 +205,6 @@ TEST_F(Rules, TipCapacityAndCurve) {
   }
 }
 
+}  // namespace unit_resistance_test
 }  // namespace
 }  // namespace quorl

@@ -9,6 +9,7 @@
 
 namespace quorl {
 namespace {
+namespace cap_point2d_test {
 
 double at(const Matrix6& A, int r, int c) { return A[static_cast<std::size_t>((r - 1) + 6 * (c - 1))]; }
 
@@ -91,5 +92,6 @@ TEST(CapPoint2D, ConvergedStateAtThePoint) {
   EXPECT_EQ(Fp, (CapVector3{7.0, 7.0, 7.0}));
 }
 
+}  // namespace cap_point2d_test
 }  // namespace
 }  // namespace quorl

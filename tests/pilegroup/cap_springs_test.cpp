@@ -19,6 +19,7 @@
 
 namespace quorl {
 namespace {
+namespace cap_springs_test {
 
 constexpr double kWidth = 60.0;   // in
 constexpr double kTop = 12.0;     // depth of the member's top below the cap origin (in)
@@ -239,11 +240,13 @@ TEST_F(CapSprings, AFailingCurveLeavesNoForceAndLowersTheCapFlag) {
   }
 }
 
+}  // namespace cap_springs_test
 }  // namespace
 }  // namespace quorl
 
 namespace quorl {
 namespace {
+namespace cap_springs_test {
 
 void no_row_reaction(const RunContext&, PileResponseWrites&, PileResponseWork&, int32_t, std::array<double, 3>& R,
                      const std::array<double, 3>&, const Matrix3&, Status& status) {
@@ -283,5 +286,6 @@ TEST_F(CapSprings, TwoDimensionalIterationTakesTheSpringsForce) {
   EXPECT_EQ(report.position, 3.0);
 }
 
+}  // namespace cap_springs_test
 }  // namespace
 }  // namespace quorl

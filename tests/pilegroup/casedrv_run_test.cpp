@@ -21,6 +21,7 @@
 
 namespace quorl {
 namespace {
+namespace casedrv_run_test {
 
 namespace fs = std::filesystem;
 using test::RunFolder;
@@ -309,5 +310,6 @@ TEST(CaseDriverRun, TwoDimensionalReportsAreTheSameOnOneThreadAndOnEight) {
   EXPECT_EQ(processors[1], test::repeated("     Number Processors :  4/ 8\n", 4));
 }
 
+}  // namespace casedrv_run_test
 }  // namespace
 }  // namespace quorl

@@ -10,6 +10,7 @@
 
 namespace quorl {
 namespace {
+namespace combination_report_run_test {
 
 using test::RunFolder;
 
@@ -96,5 +97,6 @@ TEST(CombinationReportRun, TwoDimensionalCapAndPileTopTablesOfACombination) {
   EXPECT_EQ(piece(results, comb, "\n\n\n       * PILE GROUP *", pile), pile);
 }
 
+}  // namespace combination_report_run_test
 }  // namespace
 }  // namespace quorl

@@ -18,6 +18,7 @@
 
 namespace quorl {
 namespace {
+namespace partial_outcome_run_test {
 
 using test::RunFolder;
 
@@ -109,5 +110,6 @@ TEST(EmbeddedCapRun, LoadCarriedInPartReportsThePassiveResistanceOfTheStateCarri
   }
 }
 
+}  // namespace partial_outcome_run_test
 }  // namespace
 }  // namespace quorl

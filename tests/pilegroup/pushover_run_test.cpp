@@ -25,6 +25,7 @@
 
 namespace quorl {
 namespace {
+namespace pushover_run_test {
 
 using test::RunFolder;
 
@@ -742,5 +743,6 @@ TEST(PushoverRun, OverloadedStepOfEitherModelIsReportedAsCarriedInPart) {
   }
 }
 
+}  // namespace pushover_run_test
 }  // namespace
 }  // namespace quorl

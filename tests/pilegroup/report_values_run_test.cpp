@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace report_values_run_test {
 
 using test::DetailedBlock;
 using test::Group;
@@ -208,5 +209,6 @@ TEST(ReportValuesRun, ANegativeOutputOptionIsRefused) {
   }
 }
 
+}  // namespace report_values_run_test
 }  // namespace
 }  // namespace quorl

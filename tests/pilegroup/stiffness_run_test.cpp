@@ -23,6 +23,7 @@
 
 namespace quorl {
 namespace {
+namespace stiffness_run_test {
 
 using test::RunFolder;
 
@@ -850,5 +851,6 @@ TEST(StiffnessRun, RerunWithoutEstimationLeavesNoEarlierMatrices) {
   EXPECT_EQ(run.read(kDiagnostic), "");
 }
 
+}  // namespace stiffness_run_test
 }  // namespace
 }  // namespace quorl

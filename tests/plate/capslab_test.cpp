@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace capslab_test {
 
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -162,5 +163,6 @@ TEST(CAPSLAB, RunWritingTheModelDecks) {
   EXPECT_FALSE(std::filesystem::exists(run.path() / "run.prp"));
 }
 
+}  // namespace capslab_test
 }  // namespace
 }  // namespace quorl

@@ -11,6 +11,7 @@
 
 namespace quorl {
 namespace {
+namespace element_loop_test {
 
 // A rigid motion of the cap (translation u, rotation th in the group's axes X vertical, Y, Z) seen at a pile
 // head (0, Y, Z) of the plate: the group gives u + th x r and th; the plate (x along Z, y along Y, w along -X)
@@ -168,5 +169,6 @@ TEST(STIFF2Q, PileAtACornerTakesItsWholeStiffnessOnThePlateFreedoms) {
             " PILE ROW    1 AT A PILE POINT OF THE PLATE FAILED WITH STATUS   13\n");
 }
 
+}  // namespace element_loop_test
 }  // namespace
 }  // namespace quorl

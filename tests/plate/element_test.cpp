@@ -11,6 +11,7 @@
 
 namespace quorl {
 namespace {
+namespace element_test {
 
 using test::TempDir;
 
@@ -386,5 +387,6 @@ TEST(PlatePatch, ConstantCurvatureBendingField) {
   for (int d = 0; d < 3; ++d) EXPECT_NEAR(force[3 * p.inner + d], 0.0, 1e-15) << "freedom " << d + 1;
 }
 
+}  // namespace element_test
 }  // namespace
 }  // namespace quorl

@@ -13,6 +13,7 @@
 
 namespace quorl {
 namespace {
+namespace frontal_test {
 
 // The assembled system K u = F solved directly: prescribed components (code 1) take `value`, the others are
 // solved by Gaussian elimination with partial pivoting; reactions are (K u - F) at the prescribed components.
@@ -209,5 +210,6 @@ TEST_F(ZeroDrilling, HeldRotationsAreSolvedAndAFreeOneIsAZeroPivot) {
             "    FRONT OF    10 POSITIONS FULL AT VARIABLE NO.       11\n");
 }
 
+}  // namespace frontal_test
 }  // namespace
 }  // namespace quorl

@@ -13,6 +13,7 @@
 
 namespace quorl {
 namespace {
+namespace group_pile_springs_test {
 
 // Linear springs along the six head components; a row whose first spare word is non-zero fails with it. Each
 // evaluation logs its moved components.
@@ -72,5 +73,6 @@ TEST_F(GroupPileSpringsTest, BaseStepsOnePileAtATimeAndFailures) {
   EXPECT_EQ(piles.stiffness(2, Kg, CapVector{}), 0);  // the failure stays with its row
 }
 
+}  // namespace group_pile_springs_test
 }  // namespace
 }  // namespace quorl

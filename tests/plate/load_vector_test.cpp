@@ -9,6 +9,7 @@
 
 namespace quorl {
 namespace {
+namespace load_vector_test {
 
 double total(const PlateAnalysis& a, int d) {
   double sum = 0.0;
@@ -126,5 +127,6 @@ TEST(NORMTR, TranslationsAndRotationsOfWholeNodes) {
   EXPECT_DOUBLE_EQ(rn, 5.0);
 }
 
+}  // namespace load_vector_test
 }  // namespace
 }  // namespace quorl

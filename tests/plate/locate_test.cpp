@@ -7,6 +7,7 @@
 
 namespace quorl {
 namespace {
+namespace locate_test {
 
 // A mesh of nx by ny rectangles of nnode nodes, x from x0 by width w, y from y0 by height h; elements numbered
 // along x first, node coordinates set per element (shared nodes repeated, which the location does not mind).
@@ -272,5 +273,6 @@ TEST(PlateData, CountsSizeTheArrays) {
   EXPECT_EQ(u[2], 0.0);
 }
 
+}  // namespace locate_test
 }  // namespace
 }  // namespace quorl

@@ -10,6 +10,7 @@
 
 namespace quorl {
 namespace {
+namespace plate_bending_test {
 
 constexpr double kSide = 2.0, kThickness = 0.02, kNu = 0.3, kE = 2.1e5;
 constexpr double kD = kE * kThickness * kThickness * kThickness / (12.0 * (1.0 - kNu * kNu));
@@ -111,5 +112,6 @@ TEST(PlateBending, SimplySupportedSquareUnderCentralPointLoad) {
   }
 }
 
+}  // namespace plate_bending_test
 }  // namespace
 }  // namespace quorl

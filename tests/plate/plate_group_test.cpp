@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace plate_group_test {
 
 constexpr double kKa = 2.0e5;  // lb/in, axial
 
@@ -244,5 +245,6 @@ TEST_F(PlateOnGroup, StiffPlateAndRigidCapAgreeAtEveryPileInEveryComponent) {
   }
 }
 
+}  // namespace plate_group_test
 }  // namespace
 }  // namespace quorl

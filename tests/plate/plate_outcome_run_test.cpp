@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace plate_outcome_run_test {
 
 using test::RunFolder;
 
@@ -141,5 +142,6 @@ TEST(PlateOutcome, CarriedToTheEndMadeNoStepOrFailed) {
   }
 }
 
+}  // namespace plate_outcome_run_test
 }  // namespace
 }  // namespace quorl

@@ -14,6 +14,7 @@
 
 namespace quorl {
 namespace {
+namespace slabfil_test {
 
 using test::ScopedCwd;
 using test::TempDir;
@@ -325,5 +326,6 @@ TEST(SLABNAM, ListOfPlateFiles) {
   EXPECT_EQ(why, run.ctx->names.list + " cannot be opened again: No such file or directory");
 }
 
+}  // namespace slabfil_test
 }  // namespace
 }  // namespace quorl

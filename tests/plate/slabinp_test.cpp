@@ -13,6 +13,7 @@
 
 namespace quorl {
 namespace {
+namespace slabinp_test {
 
 using test::TempDir;
 
@@ -452,5 +453,6 @@ TEST(SLABINP, FileFaults) {
   EXPECT_EQ(reader.run(with_edge_load("1 4 6 1.0 1.0 0.0")).status, 0);
 }
 
+}  // namespace slabinp_test
 }  // namespace
 }  // namespace quorl

@@ -17,6 +17,7 @@
 
 namespace quorl {
 namespace {
+namespace slabrun_test {
 
 using test::PlateInput;
 using test::TempDir;
@@ -355,5 +356,6 @@ TEST(SLABPDSP, PileRowsAtTheFinalPlateDisplacements) {
   EXPECT_EQ(none.final_calls, 0);
 }
 
+}  // namespace slabrun_test
 }  // namespace
 }  // namespace quorl

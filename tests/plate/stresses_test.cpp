@@ -11,6 +11,7 @@
 
 namespace quorl {
 namespace {
+namespace stresses_test {
 
 using test::TempDir;
 
@@ -192,5 +193,6 @@ TEST(STRES2Q, PointOnTheCentreNodeGivesItsValue) {
   }
 }
 
+}  // namespace stresses_test
 }  // namespace
 }  // namespace quorl

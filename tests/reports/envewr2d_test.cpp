@@ -18,6 +18,7 @@
 
 namespace quorl {
 namespace {
+namespace envewr2d_test {
 
 using test::read_file;
 using test::TempDir;
@@ -268,5 +269,6 @@ TEST_F(PlaneReport, TheSameReportOnOneThreadAndOnEight) {
   }
 }
 
+}  // namespace envewr2d_test
 }  // namespace
 }  // namespace quorl

@@ -19,6 +19,7 @@
 
 namespace quorl {
 namespace {
+namespace envewr_pushover_test {
 
 using test::read_file;
 using test::TempDir;
@@ -263,5 +264,6 @@ TEST_P(StepReport, SameBytesOnOneThreadAndEight) {
 
 INSTANTIATE_TEST_SUITE_P(BothModels, StepReport, ::testing::Values(3, 2));
 
+}  // namespace envewr_pushover_test
 }  // namespace
 }  // namespace quorl

@@ -19,6 +19,7 @@
 
 namespace quorl {
 namespace {
+namespace envewr_test {
 
 using test::read_file;
 using test::TempDir;
@@ -405,5 +406,6 @@ TEST_F(CapAndPileReport, TheSameReportOnOneThreadAndOnTwo) {
             std::string::npos);
 }
 
+}  // namespace envewr_test
 }  // namespace
 }  // namespace quorl

@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace hinge_tables_test {
 
 using test::read_file;
 using test::TempDir;
@@ -205,5 +206,6 @@ TEST_F(HingeTables, AStepWithoutHingesWritesNothing) {
   EXPECT_EQ(written(kResultsFile), "");
 }
 
+}  // namespace hinge_tables_test
 }  // namespace
 }  // namespace quorl

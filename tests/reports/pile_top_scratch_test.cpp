@@ -17,6 +17,7 @@
 
 namespace quorl {
 namespace {
+namespace pile_top_scratch_test {
 
 using test::read_file;
 using test::TempDir;
@@ -258,5 +259,6 @@ TEST_F(PileTopScratch, EachReportStartsTheFileAnew) {
   EXPECT_EQ(read(row).kind, ScratchRead::kMissing);
 }
 
+}  // namespace pile_top_scratch_test
 }  // namespace
 }  // namespace quorl

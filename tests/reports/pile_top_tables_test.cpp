@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace pile_top_tables_test {
 
 using test::read_file;
 using test::TempDir;
@@ -478,5 +479,6 @@ TEST_F(PileTopTables, TwoDimensionalTablesOfTwoRows) {
   EXPECT_EQ(written(kRuntimeFile), "");
 }
 
+}  // namespace pile_top_tables_test
 }  // namespace
 }  // namespace quorl

@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace point_files_test {
 
 using test::read_file;
 using test::TempDir;
@@ -116,5 +117,6 @@ TEST_F(PointFiles, RecordsReadBackBitForBitAndWriteAgainAlike) {
   EXPECT_EQ(stiffness(), text);
 }
 
+}  // namespace point_files_test
 }  // namespace
 }  // namespace quorl

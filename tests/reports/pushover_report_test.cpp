@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace pushover_report_test {
 
 using test::read_file;
 using test::TempDir;
@@ -148,5 +149,6 @@ TEST_F(PushoverReport, CompactStepInTwoDimensions) {
   EXPECT_EQ(written(kRuntimeFile), "");
 }
 
+}  // namespace pushover_report_test
 }  // namespace
 }  // namespace quorl

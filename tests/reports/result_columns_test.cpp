@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace result_columns_test {
 
 using test::read_file;
 using test::TempDir;
@@ -272,5 +273,6 @@ TEST_F(ResultColumns, TableRowsConvertDepthsAndForces) {
             "       2.0000     -0.5000 -2.0000E+04      1.0000      1.2500\n");
 }
 
+}  // namespace result_columns_test
 }  // namespace
 }  // namespace quorl

@@ -12,6 +12,7 @@
 
 namespace quorl {
 namespace {
+namespace status_file_test {
 
 using test::read_file;
 using test::TempDir;
@@ -95,5 +96,6 @@ TEST(StatusFile, EveryLineOfARun) {
   EXPECT_EQ(read_file(dir / "status.txt"), expected);
 }
 
+}  // namespace status_file_test
 }  // namespace
 }  // namespace quorl

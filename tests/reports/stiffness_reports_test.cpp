@@ -20,6 +20,7 @@
 
 namespace quorl {
 namespace {
+namespace stiffness_reports_test {
 
 using test::read_file;
 using test::TempDir;
@@ -558,5 +559,6 @@ TEST_F(StiffnessReports, MatrixReportSwitchAndAShortStiffnessPointFile) {
   EXPECT_EQ(after.rfind("     NO STIFFNESS MATRIX REPORTED: ", 0), 0u) << after;
 }
 
+}  // namespace stiffness_reports_test
 }  // namespace
 }  // namespace quorl

@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace inpecho_test {
 
 using test::read_file;
 using test::write_file;
@@ -124,5 +125,6 @@ TEST(Inpecho, StepsStandInOrderAndTheCapIsSetUpBeforeTheRows) {
   EXPECT_EQ(ctx.arrays.row.batter_angle(1), 0.0);
 }
 
+}  // namespace inpecho_test
 }  // namespace
 }  // namespace quorl

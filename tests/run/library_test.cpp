@@ -8,6 +8,7 @@
 #include "quorl.h"
 
 namespace {
+namespace library_test {
 
 TEST(SharedLibrary, ExportsOnlyTheEntryPoint) {
   std::string cmd = std::string("nm -D --defined-only '") + QUORL_SHARED_LIB_PATH + "' 2>/dev/null";
@@ -39,4 +40,5 @@ TEST(SharedLibrary, LoadsAndAnswersTheInterfaceCheck) {
   ::dlclose(lib);
 }
 
+}  // namespace library_test
 }  // namespace

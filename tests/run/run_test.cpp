@@ -11,6 +11,7 @@
 
 namespace quorl {
 namespace {
+namespace run_test {
 
 namespace fs = std::filesystem;
 using test::RunFolder;
@@ -279,5 +280,6 @@ TEST(EntryPoint, TwoGroupRunsInOneProcessUseTheSameThreadsAndWriteTheSameFiles) 
   EXPECT_NE(first[RunFolder::kResults].find("COMPUTATION"), std::string::npos);
 }
 
+}  // namespace run_test
 }  // namespace
 }  // namespace quorl

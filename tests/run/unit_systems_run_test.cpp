@@ -25,6 +25,7 @@
 
 namespace quorl {
 namespace {
+namespace unit_systems_run_test {
 
 using test::RunFolder;
 
@@ -299,5 +300,6 @@ TEST(UnitSystems, FixedLengthsInInchesTakeTheirLengthInMetresInSi) {
   }
 }
 
+}  // namespace unit_systems_run_test
 }  // namespace
 }  // namespace quorl

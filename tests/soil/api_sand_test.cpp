@@ -12,6 +12,7 @@
 
 namespace quorl::test {
 namespace {
+namespace api_sand_test {
 
 constexpr double kPhi = 35.0 * kPi / 180.0;
 constexpr double kGamma = 0.04;  // pci
@@ -246,5 +247,6 @@ TEST_F(ApiSand, CurveModesRestoreTheDoublePrecisionPi) {
   EXPECT_EQ(ctx_->constants.pi, kPi);
 }
 
+}  // namespace api_sand_test
 }  // namespace
 }  // namespace quorl::test

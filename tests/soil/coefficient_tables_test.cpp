@@ -9,6 +9,7 @@
 
 namespace quorl {
 namespace {
+namespace coefficient_tables_test {
 
 TEST(CoefficientTablesByDiameter, NormaliseByTheDiameterOfThePileTypeAtTheDepth) {
   auto ctx = std::make_unique<RunContext>();
@@ -36,5 +37,6 @@ TEST(CoefficientTablesByDiameter, NormaliseByTheDiameterOfThePileTypeAtTheDepth)
   EXPECT_DOUBLE_EQ(CFTABU(*ctx, 2, 1, 50.0, values, depths), 25.0 / 19.0);
 }
 
+}  // namespace coefficient_tables_test
 }  // namespace
 }  // namespace quorl

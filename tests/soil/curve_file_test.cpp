@@ -17,6 +17,7 @@
 
 namespace quorl {
 namespace {
+namespace curve_file_test {
 
 // p = z y at every node of its layer below the ground; its own rule gives the deflections 0.1 k.
 void linear_criterion(const RunContext& ctx, PyWrites& out, int32_t, int32_t layer, Status& status, int32_t row,
@@ -358,5 +359,6 @@ TEST_F(CurveFile, UnformattedRecordsAreFramedByTheirLength) {
   EXPECT_EQ(i32(64), 12);
 }
 
+}  // namespace curve_file_test
 }  // namespace
 }  // namespace quorl

@@ -19,6 +19,7 @@
 
 namespace quorl::test {
 namespace {
+namespace elastic_user_test {
 
 // ---- Elastic subgrade ----
 
@@ -354,5 +355,6 @@ TEST(PileTypeIncrements, TheSetUpKeepsTheIncrementOfEveryType) {
   EXPECT_EQ(ctx->py.increment(3), 9.0);
 }
 
+}  // namespace elastic_user_test
 }  // namespace
 }  // namespace quorl::test

@@ -10,6 +10,7 @@
 
 namespace quorl {
 namespace {
+namespace equivalent_depth_test {
 
 constexpr int kRow = 3;
 constexpr double kB = 24.0;
@@ -205,5 +206,6 @@ TEST_F(EquivalentDepth, ProtocolComputesOncePerRowAndLayerWhereTheOptionsAskForI
   EXPECT_EQ(layer_weight(135.0, 110.0, 140.0, 10.0), 15.0);  // the last node takes the rest of the layer
 }
 
+}  // namespace equivalent_depth_test
 }  // namespace
 }  // namespace quorl

@@ -13,6 +13,7 @@
 
 namespace quorl::test {
 namespace {
+namespace liquefied_sand_test {
 
 constexpr double kGamma = 0.04;  // pci
 
@@ -203,5 +204,6 @@ TEST_F(LiquefiedSand, TheThreeModesGiveTheSamePoint) {
   EXPECT_EQ(buffer().resistance(1), reaction_[5]);
 }
 
+}  // namespace liquefied_sand_test
 }  // namespace
 }  // namespace quorl::test

@@ -41,7 +41,14 @@ class PyCriterionTest : public ::testing::Test {
   void SetUp() override { pile(48, 10.0, 24.0); }
 
   void pile(int increments, double spacing, double b) {
-    ctx_ = std::make_unique<RunContext>();
+    // A context built afresh, in the memory of the last one when there is one: value-initialised as a new one
+    // is, without the fresh pages of a new 5 MB allocation to map and clear for every pile.
+    if (ctx_) {
+      std::destroy_at(ctx_.get());
+      std::construct_at(ctx_.get());
+    } else {
+      ctx_ = std::make_unique<RunContext>();
+    }
     RunContext& c = *ctx_;
     Status s = 0;
     ALLOCA(c, s);

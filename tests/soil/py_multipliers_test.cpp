@@ -14,6 +14,7 @@
 
 namespace quorl {
 namespace {
+namespace py_multipliers_test {
 
 constexpr int kRow = 1;
 
@@ -212,5 +213,6 @@ TEST_F(PyMultipliers, SoilMovementAtTheNodes) {
   EXPECT_EQ(values, (std::array<double, 7>{0.0, 0.0, 0.0, 0.0, 0.0, 9.0, 9.0}));
 }
 
+}  // namespace py_multipliers_test
 }  // namespace
 }  // namespace quorl

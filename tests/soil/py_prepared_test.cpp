@@ -18,6 +18,7 @@
 
 namespace quorl::test {
 namespace {
+namespace py_prepared_test {
 
 // What a case switches on besides the soil-type codes of its two layers.
 struct Variant {
@@ -62,6 +63,7 @@ class PyPreparedTest : public PyCriterionTest {
 
   // One run of the case; the fixture's context is handed over to the caller.
   std::unique_ptr<RunContext> make(int upper, int lower, const Variant& v, const std::string& files) {
+    if (!ctx_) ctx_ = std::move(spare_);
     pile(kIncrements, 10.0, 24.0);
     const double deg = std::numbers::pi / 180.0;
     // Cohesion and friction together, so that every criterion finds what it reads.
@@ -177,7 +179,12 @@ class PyPreparedTest : public PyCriterionTest {
     for (int ch : {kEchoFile, kResultsFile, kRuntimeFile}) {
       EXPECT_EQ(file(*direct, "direct", ch), file(*fast, "fast", ch)) << "file " << ch;
     }
+    // The two contexts' memory serves the next comparison's.
+    ctx_ = std::move(direct);
+    spare_ = std::move(fast);
   }
+
+  std::unique_ptr<RunContext> spare_;
 };
 
 class PyPreparedCodes : public PyPreparedTest, public ::testing::WithParamInterface<int> {};
@@ -336,5 +343,6 @@ TEST_F(PyPreparedTest, OnlySolvesOfTheHeldPileKeepThePoints) {
   EXPECT_EQ(record->held(), kRow);
 }
 
+}  // namespace py_prepared_test
 }  // namespace
 }  // namespace quorl::test

@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace py_report_test {
 
 // Names the layer, node and depth it evaluates, and each deflection it is given.
 void naming_criterion(const RunContext& ctx, PyWrites& out, int32_t, int32_t layer, Status& status, int32_t row,
@@ -328,5 +329,6 @@ TEST_F(PyReport, ALookupBelowTheProfileNamesTheRowAndTheDepth) {
             "PILE ROW 2, DEPTH 41.66667 (the requested p-y curve): below the deepest point of the soil profile, 40");
 }
 
+}  // namespace py_report_test
 }  // namespace
 }  // namespace quorl

@@ -19,6 +19,7 @@
 
 namespace quorl {
 namespace {
+namespace pygen_test {
 
 constexpr int kRow = 2;
 constexpr int kNodes = 5;               // 4 increments of 30: node depths 0, 30, 60, 90, 120
@@ -372,6 +373,7 @@ TEST_F(PyGen, RowsRunConcurrentlyWriteOnlyTheirOwnSlots) {
   EXPECT_EQ(s8[5], kGround);  // ground level less the head node's depth
 }
 
+}  // namespace pygen_test
 }  // namespace
 }  // namespace quorl
 
@@ -380,6 +382,7 @@ TEST_F(PyGen, RowsRunConcurrentlyWriteOnlyTheirOwnSlots) {
 // layers below count it.
 namespace quorl::test {
 namespace {
+namespace pygen_test {
 
 constexpr double kC = 5.0;       // cohesion (psi)
 constexpr double kGamma = 0.04;  // unit weight (pci)
@@ -562,5 +565,6 @@ TEST_F(PyGenLayout, ABoundaryNodeCountsInTheSameLayerInFeetAndInMetres) {
   }
 }
 
+}  // namespace pygen_test
 }  // namespace
 }  // namespace quorl::test

@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace reduction_factors_test {
 
 constexpr double kB = 24.0;  // pile diameter
 
@@ -256,5 +257,6 @@ TEST_F(ReductionEcho, ThreeDimensionalGivenFactorsPrintTheWorkingPair) {
                         kTitle + " ALONG Z-DIRECTION\n" + kColumns + factor_row(1, "      0.5000", "      1.2500"));
 }
 
+}  // namespace reduction_factors_test
 }  // namespace
 }  // namespace quorl

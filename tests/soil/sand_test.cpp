@@ -11,6 +11,7 @@
 
 namespace quorl::test {
 namespace {
+namespace sand_test {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kB = 24.0;                      // pile diameter (in)
@@ -304,5 +305,6 @@ TEST_F(Sand, ReportBlock) {
   EXPECT_EQ(echo, expected);
 }
 
+}  // namespace sand_test
 }  // namespace
 }  // namespace quorl::test

@@ -14,6 +14,7 @@
 
 namespace quorl::test {
 namespace {
+namespace silt_test {
 
 constexpr double kPhi = 30.0 * kPi / 180.0;
 constexpr double kGamma = 0.04;  // pci
@@ -267,5 +268,6 @@ TEST_F(SiltTest, TheThreeModesGiveTheSamePoint) {
   EXPECT_EQ(buffer().resistance(1), reaction_[5]);
 }
 
+}  // namespace silt_test
 }  // namespace
 }  // namespace quorl::test

@@ -10,6 +10,7 @@
 
 namespace quorl::test {
 namespace {
+namespace soft_clay_test {
 
 constexpr double kB = 24.0;      // in
 constexpr double kC = 5.0;       // psi
@@ -233,5 +234,6 @@ TEST_F(SoftClay, ReportBlockAndTheSmallDeflectionWarning) {
   EXPECT_EQ(echo, expected);
 }
 
+}  // namespace soft_clay_test
 }  // namespace
 }  // namespace quorl::test

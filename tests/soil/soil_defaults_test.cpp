@@ -8,6 +8,7 @@
 
 namespace quorl {
 namespace {
+namespace soil_defaults_test {
 
 constexpr double kPi = 3.141592653589793;
 double rad(double deg) { return deg * kPi / 180.0; }
@@ -159,5 +160,6 @@ TEST(ModulusByCode, StaticAndCyclic) {
   }
 }
 
+}  // namespace soil_defaults_test
 }  // namespace
 }  // namespace quorl

@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace soil_echo_test {
 
 using test::read_file;
 using test::TempDir;
@@ -306,5 +307,6 @@ TEST_F(SoilEcho, FailingEstimateStopsTheTable) {
             "     THE INPUT MAXIMUM SKIN FRICTION\n");
 }
 
+}  // namespace soil_echo_test
 }  // namespace
 }  // namespace quorl

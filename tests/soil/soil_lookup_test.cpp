@@ -17,6 +17,7 @@
 
 namespace quorl {
 namespace {
+namespace soil_lookup_test {
 
 using test::read_file;
 using test::TempDir;
@@ -301,5 +302,6 @@ TEST(SoilLookupRun, ALookupBelowTheProfileNamesThePileRowAndTheDepth) {
   }
 }
 
+}  // namespace soil_lookup_test
 }  // namespace
 }  // namespace quorl

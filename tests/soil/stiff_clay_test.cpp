@@ -9,6 +9,7 @@
 
 namespace quorl::test {
 namespace {
+namespace stiff_clay_test {
 
 constexpr double kB = 24.0;      // in
 constexpr double kC = 10.0;      // psi
@@ -193,5 +194,6 @@ TEST_F(StiffClay, ReportBlock) {
   EXPECT_EQ(echo, expected);
 }
 
+}  // namespace stiff_clay_test
 }  // namespace
 }  // namespace quorl::test

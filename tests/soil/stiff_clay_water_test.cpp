@@ -13,6 +13,7 @@
 
 namespace quorl::test {
 namespace {
+namespace stiff_clay_water_test {
 
 constexpr double kB = 24.0;      // in
 constexpr double kC = 10.0;      // psi
@@ -312,5 +313,6 @@ TEST(StiffClayWaterBelowAGap, EverySoilBelowTheGapGivesFiniteSpringsThatResist) 
   }
 }
 
+}  // namespace stiff_clay_water_test
 }  // namespace
 }  // namespace quorl::test

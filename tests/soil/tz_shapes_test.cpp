@@ -12,6 +12,7 @@
 
 namespace quorl {
 namespace {
+namespace tz_shapes_test {
 
 constexpr double f32(float x) { return static_cast<double>(x); }
 
@@ -296,5 +297,6 @@ TEST_F(UnitResistanceTest, FailingLookupStopsAtOnce) {
   EXPECT_EQ(results.find("TIP RESISTANCE"), std::string::npos);
 }
 
+}  // namespace tz_shapes_test
 }  // namespace
 }  // namespace quorl

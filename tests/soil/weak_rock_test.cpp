@@ -13,6 +13,7 @@
 
 namespace quorl::test {
 namespace {
+namespace weak_rock_test {
 
 constexpr double kQu = 1000.0;   // compressive strength (psi)
 constexpr double kRqd = 50.0;    // percent
@@ -286,5 +287,6 @@ TEST_F(VuggyLimestone, TheThreeModesGiveTheSamePoint) {
   EXPECT_EQ(buffer().resistance(1), reaction_[3]);
 }
 
+}  // namespace weak_rock_test
 }  // namespace
 }  // namespace quorl::test

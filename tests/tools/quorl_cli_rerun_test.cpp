@@ -22,6 +22,7 @@
 
 namespace quorl {
 namespace {
+namespace quorl_cli_rerun_test {
 
 namespace fs = std::filesystem;
 using test::read_file;
@@ -372,5 +373,6 @@ TEST(FrontEndRerun, AMoveCutShortIsFinishedByTheNextRun) {
   }
 }
 
+}  // namespace quorl_cli_rerun_test
 }  // namespace
 }  // namespace quorl

@@ -22,6 +22,7 @@
 
 namespace quorl {
 namespace {
+namespace quorl_cli_test {
 
 namespace fs = std::filesystem;
 using test::read_file;
@@ -302,5 +303,6 @@ TEST(FrontEnd, RefusesPathsLongerThanTheEngineTakes) {
   EXPECT_FALSE(fs::exists(dir / std::string(250, 'o')));
 }
 
+}  // namespace quorl_cli_test
 }  // namespace
 }  // namespace quorl

@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace quorl_cli_threads_test {
 
 namespace fs = std::filesystem;
 using test::read_file;
@@ -127,5 +128,6 @@ TEST(FrontEndRunTime, WaitingIsPassiveUnlessTheUserChoseAPolicy) {
   }
 }
 
+}  // namespace quorl_cli_threads_test
 }  // namespace
 }  // namespace quorl

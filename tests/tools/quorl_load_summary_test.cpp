@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace quorl_load_summary_test {
 
 namespace fs = std::filesystem;
 
@@ -100,5 +101,6 @@ TEST(FrontEndLoadSummary, NoCountWithoutLoads) {
   EXPECT_EQ(o.out.find("loads ("), std::string::npos) << o.out;
 }
 
+}  // namespace quorl_load_summary_test
 }  // namespace
 }  // namespace quorl

@@ -8,6 +8,7 @@
 
 namespace quorl::front {
 namespace {
+namespace status_summary_test {
 
 // A status file of every kind of point, written by hand from the line forms: a title line that begins with a
 // number, total loads carried whole, in part and not at all, a case not to be analysed, pushover steps, levels of
@@ -121,5 +122,6 @@ TEST(StatusSummary, NothingToSayWithoutALoad) {
             std::vector<std::string>{"loads (status.txt): 1 carried whole, 0 carried in part, 0 not carried"});
 }
 
+}  // namespace status_summary_test
 }  // namespace
 }  // namespace quorl::front
