@@ -204,7 +204,7 @@ void retry_or_abandon(RunContext& ctx, LoadStepping s, double min_increment, dou
   --s.step;
 }
 
-void CycleGuard::restart() { *this = CycleGuard(translations_, reach_); }
+void CycleGuard::restart() { *this = CycleGuard(translations_, reach_, moving_soil_); }
 
 double CycleGuard::share(std::span<const double> delta) {
   QUORL_ASSERT(delta.size() <= last_.size() && translations_ <= delta.size());
@@ -220,6 +220,8 @@ double CycleGuard::share(std::span<const double> delta) {
     (i < translations_ ? d : r) += delta[i] * delta[i];
   }
   const double dot = dot_d + dot_r;
+  const double taken = step_;  // the length of the increment applied last
+  ++increments_;
   // Turned back, and not even halved: a converging iteration shrinks its increments faster.
   const bool reversed = dot < 0.0 && now >= 0.25 * before;
   // A part that turned back at all: the point where its response turns lies between this state and the last one.
@@ -249,6 +251,9 @@ double CycleGuard::share(std::span<const double> delta) {
   // side of a kink or a step of the response overshoots it.
   double share = share_;
   if (cycle_ && now > 0.0) share = std::min(share, (dot < 0.0 ? 0.5 : 1.0) * width_ / std::sqrt(now));
+  // Under a soil movement a second increment that turns back farther than the first went: go back half the first.
+  if (moving_soil_ && increments_ == 2 && dot < 0.0 && now > taken * taken)
+    share = std::min(share, 0.5 * taken / std::sqrt(now));
   step_ = share * std::sqrt(now);
   step_d_ = share * std::sqrt(d);
   step_r_ = share * std::sqrt(r);
@@ -261,6 +266,14 @@ bool CycleGuard::displacement_settled(const IterationNorms& n, double moved, dou
 
 bool CycleGuard::rotation_settled(const IterationNorms& n, double moved, double turned, double tol) const {
   return engaged() && ((reach_ > 0.0 && n.inc_r * reach_ <= tol * moved) || (cycle_ && bracket_r_ <= tol * turned));
+}
+
+bool moving_soil(const RunContext& ctx) {
+  if (ctx.soil_movement.points > 0) return true;
+  for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {
+    if (ctx.arrays.row_load.movement_points(r) > 0) return true;
+  }
+  return false;
 }
 
 double head_reach(const RunContext& ctx) {

@@ -54,7 +54,11 @@ struct IterationNorms {
 // movement it makes at the piles: the translation increment against the cap's displacement since the load's start,
 // and the rotation increment times the reach of the pile heads (their largest distance from the cap origin) against
 // that same displacement, so that neither a shorter step nor a rotation of zero tightens the test against a swing
-// that does not shrink. Until the first swing every increment is applied whole and the test is the plain one.
+// that does not shrink. Until the first swing every increment is applied whole and the test is the plain one,
+// save under a soil movement, which acts whole from the first load step and meets the piles on the flat part of
+// their curves: there a second increment of an attempt that turns back farther than the first went shows that the
+// first overshot where the response turns (Newton's increment from the far side overshoots again, farther), and the
+// state goes back half the first increment instead.
 // A cycle of a longer period (three to a dozen states, repeating exactly or nearly so) never turns back three times
 // running: it shows as Newton's increments not falling a tenth below their least for six iterations. Such a cycle
 // runs about a kink or a small step of the pile response that Newton's increment keeps overshooting, so it is
@@ -66,7 +70,9 @@ struct IterationNorms {
 class CycleGuard {
  public:
   // `translations` of the increment's entries are translations, the rest rotations; `reach` in the run's length.
-  CycleGuard(std::size_t translations, double reach) : translations_(translations), reach_(reach) {}
+  // `moving_soil`: the load's soil moves.
+  CycleGuard(std::size_t translations, double reach, bool moving_soil)
+      : translations_(translations), reach_(reach), moving_soil_(moving_soil) {}
   // A new attempt: whole increments again.
   void restart();
   // The share of the increment `delta` (Newton's, before any share) to apply.
@@ -90,6 +96,8 @@ class CycleGuard {
   double least_ = std::numeric_limits<double>::infinity();
   int stalled_ = 0;
   bool cycle_ = false;  // the increments stalled: a cycle of a longer period than a swing
+  bool moving_soil_;
+  int increments_ = 0;  // increments since the attempt's start
   double step_ = 0.0;   // the length of the last increment applied (weighed as last_)
   double step_d_ = 0.0, step_r_ = 0.0;  // its translations' and its rotations' lengths
   // The distance between the last two states at which Newton's increments turned back (weighed as last_), halved
@@ -100,6 +108,9 @@ class CycleGuard {
   double bracket_d_ = std::numeric_limits<double>::infinity();
   double bracket_r_ = std::numeric_limits<double>::infinity();
 };
+
+// Whether the load's soil moves: the group's soil-movement table, or any row's soil-movement curve of the case.
+bool moving_soil(const RunContext& ctx);
 
 // The largest distance of a pile head from the cap origin, in the run's length unit.
 double head_reach(const RunContext& ctx);

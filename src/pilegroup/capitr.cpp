@@ -543,7 +543,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   int end_flag = 0;
   double converged = 0.0;
   bool pinned = false;  // the step was cut short to end at the full load
-  CycleGuard guard(3, head_reach(ctx));
+  CycleGuard guard(3, head_reach(ctx), moving_soil(ctx));
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   std::array<double, 3> carried_cap{};
   // The rest of the converged step's state that its report reads; the multipliers follow the cap's movement only

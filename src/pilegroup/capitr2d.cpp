@@ -106,7 +106,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   int end_flag = 0;
   double converged = 0.0;
   bool pinned = false;  // the step was cut short to end at the full load
-  CycleGuard guard(2, head_reach(ctx));
+  CycleGuard guard(2, head_reach(ctx), moving_soil(ctx));
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   CapResistance2D carried_cap{};
   // The rest of the converged step's state that its report reads (the multipliers stay as they are in this model).

@@ -268,5 +268,25 @@ TEST(CapCycleRun, LongerCyclesAboutAKinkOrAStepOfTheResponseAreCarriedWhole) {
   }
 }
 
+// Two rows of one 900 mm bored pile in stiff clay at +-4.56 ft whose soil moves 0.555 in, uniformly over the whole
+// depth, under a vertical load only. The soil's movement acts whole from the first load step: at rest the piles
+// resist it on the flat part of their p-y curves, and Newton's first increment (1.44 in) overshoots the movement to
+// the flat part on the other side, from where each increment turned back farther than the last until the lateral
+// pile analysis found no closure ("NO CONVERGENCE ON PILES", at any shorter step). Carried whole, the cap rides on
+// the soil: it moves as far as the soil, without rotation, and the mirror rows carry equal loads.
+TEST(CapCycleRun, RowsUnderAUniformSoilMovementAreCarriedWholeAndMoveWithTheSoil) {
+  RunFolder run;
+  run.write(RunFolder::kInput,
+            test::read_file(fs::path(QUORL_SOURCE_DIR) / "tests" / "data" / "soil-movement-rows-stiff-clay.in"));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  EXPECT_EQ(load_status(run.read(RunFolder::kStatus)), std::vector<std::string>{"    1 ANALYSIS COMPLETED"});
+  const test::DetailedReport r = first_report(run);
+  ASSERT_EQ(r.displacement.size(), 3u);
+  EXPECT_NEAR(r.displacement[1], 0.555175, 1e-5 * 0.555175);
+  EXPECT_LE(std::abs(r.displacement[2]) * 54.73, 1e-10);  // heads 54.73 in from the origin
+  ASSERT_EQ(r.piles.size(), 2u);
+  EXPECT_NEAR(r.piles[0].global[3], r.piles[1].global[3], 1e-6 * std::abs(r.piles[0].global[3]));
+}
+
 }  // namespace
 }  // namespace quorl

@@ -14,8 +14,8 @@ namespace {
 using Increments = std::vector<std::array<double, 3>>;
 
 // The shares a guard gives a run of increments (two translations, one rotation; heads 10 units away).
-std::vector<double> shares(const Increments& run) {
-  CycleGuard guard(2, 10.0);
+std::vector<double> shares(const Increments& run, bool moving_soil = false) {
+  CycleGuard guard(2, 10.0, moving_soil);
   std::vector<double> s;
   for (const auto& d : run) s.push_back(guard.share(d));
   return s;
@@ -49,8 +49,21 @@ TEST(CycleGuard, HalvesTheShareOnlyWhenTheIncrementsSwing) {
   }
 }
 
+// Under a soil movement Newton's first increment may overshoot where the response turns (the soil met on the flat
+// part of the pile curves): a second increment that turns back farther than the first went goes back half the
+// first instead. Later increments, and any without a soil movement, are left to the swing's rule.
+TEST(CycleGuard, UnderASoilMovementAnOvershootingFirstIncrementIsHalved) {
+  const Increments overshoot{{1.4, 0.0, 0.0}, {-2.8, 0.0, 0.0}, {0.1, 0.0, 0.0}};
+  EXPECT_EQ(shares(overshoot, true), (std::vector<double>{1.0, 0.25, 1.0}));
+  EXPECT_EQ(shares(overshoot, false), (std::vector<double>{1.0, 1.0, 1.0}));
+  // Turned back, but not beyond the first state: Newton's own.
+  EXPECT_EQ(shares({{1.4, 0.0, 0.0}, {-1.0, 0.0, 0.0}}, true), (std::vector<double>{1.0, 1.0}));
+  // A third increment turning back farther than the second: not the first's overshoot.
+  EXPECT_EQ(shares({{1.0, 0.0, 0.0}, {0.5, 0.0, 0.0}, {-2.0, 0.0, 0.0}}, true), (std::vector<double>{1.0, 1.0, 1.0}));
+}
+
 TEST(CycleGuard, AddedTestOnlyOnceEngagedAndByTheMovementAtTheHeads) {
-  CycleGuard guard(2, 10.0);
+  CycleGuard guard(2, 10.0, false);
   IterationNorms n;
   n.inc_d = 1e-7;
   n.inc_r = 1e-8;  // 1e-7 at the heads
@@ -65,7 +78,7 @@ TEST(CycleGuard, AddedTestOnlyOnceEngagedAndByTheMovementAtTheHeads) {
   EXPECT_FALSE(guard.displacement_settled(n, 0.05, 1e-6));
   EXPECT_FALSE(guard.rotation_settled(n, 0.05, 0.0, 1e-6));
   // Heads at the origin: a rotation has no movement to be judged by.
-  CycleGuard centred(2, 0.0);
+  CycleGuard centred(2, 0.0, false);
   for (const std::array<double, 3>& d : {std::array<double, 3>{1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}})
     centred.share(d);
   EXPECT_FALSE(centred.rotation_settled(n, 1.0, 0.0, 1e-6));
@@ -81,7 +94,7 @@ TEST(CycleGuard, AddedTestOnlyOnceEngagedAndByTheMovementAtTheHeads) {
 // settles once such a bracket is within the tolerance of its movement since the load's start, however long
 // Newton's increment across a step of the response stays.
 TEST(CycleGuard, ACycleOfALongerPeriodIsBracketed) {
-  CycleGuard guard(2, 10.0);
+  CycleGuard guard(2, 10.0, false);
   const std::array<double, 3> cycle[] = {{2.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {-4.0, 0.0, 0.0}};
   std::vector<double> s;
   for (int i = 0; i < 9; ++i) s.push_back(guard.share(cycle[i % 3]));
