@@ -9,6 +9,7 @@
 #include "frame/check.h"
 #include "frame/row_log.h"
 #include "frame/writers.h"
+#include "reports/outcome_lines.h"
 #include "reports/point_files.h"
 #include "reports/runtime_lines.h"
 #include "reports/status_file.h"
@@ -30,25 +31,21 @@ void failed_step_line(RunContext& ctx, int channel) {
 // (code 2): where its tables would be, the step line of a step, then "SOLUTION NOT ACHIEVED" and the outcome's
 // words with the part of the load carried before the failure, on the summary and results files.
 void not_carried_lines(RunContext& ctx, int32_t code, double converged) {
-  static const Layout kLines(
-      "('    ** SOLUTION NOT ACHIEVED ',/,'    ** ',A,', SOLUTION AT ',F8.2,' % OF THE TOTAL LOAD')");
-  const std::string words = code == 1 ? "6 NO CONVERGENCE ON PILES" : "7 SINGULAR STIFFNESS MATRIX";
   for (int channel : {kSummaryFile, kResultsFile}) {
     if (ctx.case_control.pushover_step >= 1) failed_step_line(ctx, channel);
-    write_record(ctx.files, channel, kLines, {words, 100.0 * converged});
+    outcome_record(ctx.files, channel, code == 1 ? 6 : 7, converged);
   }
 }
 
 }  // namespace
 
 void not_achieved_lines(RunContext& ctx, bool always) {
-  static const Layout kLines("('    ** SOLUTION NOT ACHIEVED ',/,'    ** NO CONVERGENCE ON PILE CAP')");
   const CaseControl& cc = ctx.case_control;
   const bool step = cc.pushover_step >= 1;
   if (!step && !always) return;
   for (int channel : {kSummaryFile, kResultsFile}) {
     if (step) failed_step_line(ctx, channel);
-    write_record(ctx.files, channel, kLines);
+    not_achieved_record(ctx.files, channel);
   }
 }
 
@@ -95,14 +92,7 @@ bool carried_in_part(const RunContext& ctx, double converged) {
   return 1.0 - converged > tiny;
 }
 
-void partial_load_warning(RunContext& ctx, double converged) {
-  static const Layout kPartial(
-      "(/,5X,'** WARNING **  ','  QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,15X,"
-      "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
-  const LogSink log(ctx.files);
-  log.record(kResultsFile, kPartial, {100.0 * converged});
-  log.record(kSummaryFile, kPartial, {100.0 * converged});
-}
+void partial_load_warning(RunContext& ctx, double converged) { partial_load_lines(ctx.files, converged); }
 
 void carried_status(RunContext& ctx, double converged) {
   if (carried_in_part(ctx, converged)) {
