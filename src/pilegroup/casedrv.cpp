@@ -363,7 +363,7 @@ class CaseDriver {
         static const Layout kResults("(/,/,5X,'* ANALYSIS DUE TO TOTAL LOAD *',/)");
         ctx.target.target_flag = 0;
         runtime_line(ctx, kRuntime);
-        status_total_load(ctx);
+        // The status file's line comes with the load's run (below), once.
         write_record(f, kResultsFile, kResults);
         write_record(f, kSummaryFile, kResults);
       } else {
