@@ -56,6 +56,12 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, dou
   const auto fail_search = [&target]() {
     if (target.target_flag == 1) target.search_state = -1;
   };
+  // A trial that ends its search here leaves its outcome to the point's lines.
+  const auto trial_failed = [&target, converged](int32_t outcome) {
+    if (target.target_flag != 1) return;
+    target.failed_outcome = outcome;
+    target.failed_fraction = converged;
+  };
   // A level of a stiffness estimation that ends without a result still leaves its records, so that the readers
   // find every level of the degree of freedom.
   const auto level_failed = [&ctx, &cc, ndof]() {
@@ -74,6 +80,7 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, dou
     level_failed();
     status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
     if (load) not_carried_lines(ctx, code, converged);
+    trial_failed(code == 1 ? 6 : 7);
     fail_search();
     return true;
   }
@@ -81,6 +88,7 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, dou
     level_failed();
     status_outcome(ctx, LoadOutcome::kNoCapConvergence);
     not_achieved_lines(ctx, always_lines || load);
+    trial_failed(3);
     fail_search();
     return true;
   }
@@ -103,11 +111,18 @@ void carried_status(RunContext& ctx, double converged) {
 }
 
 void carried_outcome(RunContext& ctx, double converged) {
+  TargetControl& tc = ctx.target;
   const bool part = carried_in_part(ctx, converged);
   if (part) partial_load_warning(ctx, converged);
-  carried_status(ctx, converged);
-  // A trial reported as a load ends its target search.
-  if (ctx.target.target_flag == 1) ctx.target.carried_part = part ? 1 : 0;
+  // A trial reported as a load (carried in part, or with piles failing) ends its target search without a
+  // stiffness; carried whole, its status line says whether its deflection missed the target.
+  const bool trial = tc.target_flag == 1 && (part || tc.search_state < 0);
+  if (trial && !part && target_missed(tc)) {
+    status_outcome(ctx, LoadOutcome::kTargetNotReached);
+  } else {
+    carried_status(ctx, converged);
+  }
+  if (tc.target_flag == 1) tc.carried_part = trial ? 1 : 0;
 }
 
 double target_error(double computed, double target) {
@@ -115,7 +130,11 @@ double target_error(double computed, double target) {
   return std::abs((computed - target) / target);
 }
 
-bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement) {
+bool target_missed(const TargetControl& tc) {
+  return tc.search_mode != 0 && !(target_error(tc.computed, tc.target) <= tc.tolerance / 100.0);
+}
+
+bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement, double converged) {
   static const Layout kLast(
       "(/,5X,'STIFFNESS ESTIMATION, ',' MAX. ITER. REACHED, ',' COMPUTED DEF.: ',F11.4,' TARGET DEF.: ',F11.4,"
       "' ERROR(%): ',F11.4)");
@@ -128,6 +147,9 @@ bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement)
                        : 0.0;
   tc.computed = m;
   tc.missed = 0;
+  // A trial carried in part reached this deflection under that part of its load: its pair in the history of
+  // the search takes the factor actually carried.
+  if (carried_in_part(ctx, converged)) tc.factor *= converged;
   const double error = target_error(m, tc.target);
   switch (tc.search_state) {
     case 1:
