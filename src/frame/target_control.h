@@ -16,6 +16,7 @@ struct TargetControl {
   int32_t dof = 0;               // degree of freedom d of the target: 1..3 translations, 4..6 rotations; < 1 none
   double target = 0.0;           // deflection (length) or rotation (radian) sought; 0 when d < 1
   double tolerance = 0.0;        // percent
+  int32_t search_mode = 0;       // 0: one trial at the level factor, no target to reach
   int32_t component_only = 0;    // 1: only the load component of d is scaled
   double factor = 0.0;           // factor of the current trial on the point's load
   // 2 more trials follow; 1 last trial; 3 the single trial of an analysis at the load levels; 0 single trial
@@ -23,7 +24,12 @@ struct TargetControl {
   int32_t search_state = 0;
   double computed = 0.0;         // deflection of d at the end of the trial
   int32_t missed = 0;            // 1 when the last trial of a search ended outside the tolerance
-  int32_t carried_part = 0;      // 1 when the trial that ended the search was carried only in part
+  // 1 when the trial that ended the search was reported as a load: carried only in part, or carried whole with
+  // piles failing axially or in torsion; the point then has no stiffness.
+  int32_t carried_part = 0;
+  // The outcome (3, 6 or 7) of a trial that ended the search without being carried, and the part carried then.
+  int32_t failed_outcome = 0;
+  double failed_fraction = 0.0;
   int32_t history_count = 0;
   Array1<double, kHistory> history_deflection{};  // ascending order of factor once the next factor was chosen
   Array1<double, kHistory> history_factor{};

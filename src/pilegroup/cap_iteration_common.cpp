@@ -9,6 +9,7 @@
 #include "frame/check.h"
 #include "frame/row_log.h"
 #include "frame/writers.h"
+#include "reports/outcome_lines.h"
 #include "reports/point_files.h"
 #include "reports/runtime_lines.h"
 #include "reports/status_file.h"
@@ -30,25 +31,21 @@ void failed_step_line(RunContext& ctx, int channel) {
 // (code 2): where its tables would be, the step line of a step, then "SOLUTION NOT ACHIEVED" and the outcome's
 // words with the part of the load carried before the failure, on the summary and results files.
 void not_carried_lines(RunContext& ctx, int32_t code, double converged) {
-  static const Layout kLines(
-      "('    ** SOLUTION NOT ACHIEVED ',/,'    ** ',A,', SOLUTION AT ',F8.2,' % OF THE TOTAL LOAD')");
-  const std::string words = code == 1 ? "6 NO CONVERGENCE ON PILES" : "7 SINGULAR STIFFNESS MATRIX";
   for (int channel : {kSummaryFile, kResultsFile}) {
     if (ctx.case_control.pushover_step >= 1) failed_step_line(ctx, channel);
-    write_record(ctx.files, channel, kLines, {words, 100.0 * converged});
+    outcome_record(ctx.files, channel, code == 1 ? 6 : 7, converged);
   }
 }
 
 }  // namespace
 
 void not_achieved_lines(RunContext& ctx, bool always) {
-  static const Layout kLines("('    ** SOLUTION NOT ACHIEVED ',/,'    ** NO CONVERGENCE ON PILE CAP')");
   const CaseControl& cc = ctx.case_control;
   const bool step = cc.pushover_step >= 1;
   if (!step && !always) return;
   for (int channel : {kSummaryFile, kResultsFile}) {
     if (step) failed_step_line(ctx, channel);
-    write_record(ctx.files, channel, kLines);
+    not_achieved_record(ctx.files, channel);
   }
 }
 
@@ -58,6 +55,12 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, dou
   const CaseControl& cc = ctx.case_control;
   const auto fail_search = [&target]() {
     if (target.target_flag == 1) target.search_state = -1;
+  };
+  // A trial that ends its search here leaves its outcome to the point's lines.
+  const auto trial_failed = [&target, converged](int32_t outcome) {
+    if (target.target_flag != 1) return;
+    target.failed_outcome = outcome;
+    target.failed_fraction = converged;
   };
   // A level of a stiffness estimation that ends without a result still leaves its records, so that the readers
   // find every level of the degree of freedom.
@@ -77,6 +80,7 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, dou
     level_failed();
     status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
     if (load) not_carried_lines(ctx, code, converged);
+    trial_failed(code == 1 ? 6 : 7);
     fail_search();
     return true;
   }
@@ -84,6 +88,7 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, dou
     level_failed();
     status_outcome(ctx, LoadOutcome::kNoCapConvergence);
     not_achieved_lines(ctx, always_lines || load);
+    trial_failed(3);
     fail_search();
     return true;
   }
@@ -95,14 +100,7 @@ bool carried_in_part(const RunContext& ctx, double converged) {
   return 1.0 - converged > tiny;
 }
 
-void partial_load_warning(RunContext& ctx, double converged) {
-  static const Layout kPartial(
-      "(/,5X,'** WARNING **  ','  QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD',/,5X,15X,"
-      "'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
-  const LogSink log(ctx.files);
-  log.record(kResultsFile, kPartial, {100.0 * converged});
-  log.record(kSummaryFile, kPartial, {100.0 * converged});
-}
+void partial_load_warning(RunContext& ctx, double converged) { partial_load_lines(ctx.files, converged); }
 
 void carried_status(RunContext& ctx, double converged) {
   if (carried_in_part(ctx, converged)) {
@@ -113,11 +111,18 @@ void carried_status(RunContext& ctx, double converged) {
 }
 
 void carried_outcome(RunContext& ctx, double converged) {
+  TargetControl& tc = ctx.target;
   const bool part = carried_in_part(ctx, converged);
   if (part) partial_load_warning(ctx, converged);
-  carried_status(ctx, converged);
-  // A trial reported as a load ends its target search.
-  if (ctx.target.target_flag == 1) ctx.target.carried_part = part ? 1 : 0;
+  // A trial reported as a load (carried in part, or with piles failing) ends its target search without a
+  // stiffness; carried whole, its status line says whether its deflection missed the target.
+  const bool trial = tc.target_flag == 1 && (part || tc.search_state < 0);
+  if (trial && !part && target_missed(tc)) {
+    status_outcome(ctx, LoadOutcome::kTargetNotReached);
+  } else {
+    carried_status(ctx, converged);
+  }
+  if (tc.target_flag == 1) tc.carried_part = trial ? 1 : 0;
 }
 
 double target_error(double computed, double target) {
@@ -125,7 +130,11 @@ double target_error(double computed, double target) {
   return std::abs((computed - target) / target);
 }
 
-bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement) {
+bool target_missed(const TargetControl& tc) {
+  return tc.search_mode != 0 && !(target_error(tc.computed, tc.target) <= tc.tolerance / 100.0);
+}
+
+bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement, double converged) {
   static const Layout kLast(
       "(/,5X,'STIFFNESS ESTIMATION, ',' MAX. ITER. REACHED, ',' COMPUTED DEF.: ',F11.4,' TARGET DEF.: ',F11.4,"
       "' ERROR(%): ',F11.4)");
@@ -138,6 +147,9 @@ bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement)
                        : 0.0;
   tc.computed = m;
   tc.missed = 0;
+  // A trial carried in part reached this deflection under that part of its load: its pair in the history of
+  // the search takes the factor actually carried.
+  if (carried_in_part(ctx, converged)) tc.factor *= converged;
   const double error = target_error(m, tc.target);
   switch (tc.search_state) {
     case 1:

@@ -140,13 +140,15 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, dou
 // without a target degree of freedom) is kept as the computed deflection, the runtime line of the trial is
 // written, and the search state moves on. True when the trial ends the search and its equivalent stiffnesses
 // are to be written; false after the status line of a trial whose error exceeds the tolerance. The last trial of
-// a search ends it whatever its error: one outside the tolerance is marked as missing its target.
-bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement);
+// a search ends it whatever its error: one outside the tolerance is marked as missing its target. A trial carried
+// only to the fraction `converged` of its load keeps that part of its factor, the factor its deflection belongs to.
+bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement, double converged);
 
 // A load carried to the fraction `converged` of its whole: whether that is only a part, the warning with the
 // percentage carried (results and summary files) of a part, and the status line of a load carried whole or in
 // part. carried_outcome writes the warning of a part, then the status line; for a trial of a target search, which
-// it ends, it notes whether the trial was carried only in part.
+// it ends (carried in part, or whole with piles failing), it notes that the point has no stiffness, and the status
+// line of such a trial carried whole tells whether its deflection missed the target.
 bool carried_in_part(const RunContext& ctx, double converged);
 void partial_load_warning(RunContext& ctx, double converged);
 void carried_status(RunContext& ctx, double converged);
@@ -155,6 +157,9 @@ void carried_outcome(RunContext& ctx, double converged);
 // The relative error of a computed deflection against its target; a zero target gives 0 when met exactly and
 // an infinite error otherwise.
 double target_error(double computed, double target);
+
+// Whether the computed deflection of a search (search mode other than 0) lies outside its tolerance.
+bool target_missed(const TargetControl& tc);
 
 // The working soil movement of a load step: the case's movement table times the load fraction.
 void scale_soil_movement(RunContext& ctx, double tcur);

@@ -410,7 +410,7 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
     return;
   }
   if (target.target_flag == 1 && target.search_state > 0) {
-    if (target_trial_verdict(ctx, out.displacement)) target_trial_outcome(ctx, group, status, out);
+    if (target_trial_verdict(ctx, out.displacement, out.converged)) target_trial_outcome(ctx, group, status, out);
     return;
   }
   reduction_factor_table(ctx, false);

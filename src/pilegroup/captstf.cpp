@@ -4,9 +4,11 @@
 #include "frame/format.h"
 #include "frame/units.h"
 #include "frame/writers.h"
+#include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/linear_pile.h"
 #include "reports/dof_units.h"
+#include "reports/outcome_lines.h"
 
 namespace quorl {
 
@@ -89,12 +91,18 @@ void target_point_not_computed(RunContext& ctx, int t, int point, double level) 
   FileLayer& f = ctx.files;
   const TargetControl& tc = ctx.target;
   const auto& L = ctx.case_control.stiffness;
+  // A trial not carried has no deflection of its own: its outcome stands in the target line's place. Without a
+  // search (mode 0), or with the target met, the point has no target missed.
+  const bool missed = L(t + 1) != 0.0 && (tc.failed_outcome != 0 || target_missed(tc));
   for (int ch : {kResultsFile, kSummaryFile}) {
     f.end_line(ch);
     point_line(f, ch, point, level);
-    TARGOUT(f, ch, ctx.labels, t, ctx.options.dimension, tc.computed, tc.target, L);
-    // Without a search (mode 0) the point has no target to miss.
-    write_record(f, ch, L(t + 1) == 0.0 ? kLevel : kMissed);
+    if (tc.failed_outcome != 0) {
+      outcome_record(f, ch, tc.failed_outcome, tc.failed_fraction);
+    } else {
+      TARGOUT(f, ch, ctx.labels, t, ctx.options.dimension, tc.computed, tc.target, L);
+    }
+    write_record(f, ch, missed ? kMissed : kLevel);
   }
 }
 

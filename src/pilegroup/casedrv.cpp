@@ -363,7 +363,7 @@ class CaseDriver {
         static const Layout kResults("(/,/,5X,'* ANALYSIS DUE TO TOTAL LOAD *',/)");
         ctx.target.target_flag = 0;
         runtime_line(ctx, kRuntime);
-        status_total_load(ctx);
+        // The status file's line comes with the load's run (below), once.
         write_record(f, kResultsFile, kResults);
         write_record(f, kSummaryFile, kResults);
       } else {
@@ -445,7 +445,7 @@ class CaseDriver {
 
   // After the trials of target point i: the group's linear stiffness at the origin from the last trial's
   // equivalent stiffnesses, or the mark of a point without one (a failed search, or a trial that left no
-  // stiffness block), with the target lines of a search ended by a trial carried only in part.
+  // stiffness block), with the lines of a search ended by a trial not carried whole or with piles failing.
   void target_point_end(int i) {
     static const Layout kFailed("(4X,'   -1','   N:',I5,'  FACTOR :',F10.4)");
     static const Layout kPoint("(5X,'POINT=',I5)");
@@ -453,7 +453,7 @@ class CaseDriver {
     const double level = ctx.case_control.stiffness(i);
     if (ctx.target.search_state < 0 || !RDEQST(ctx)) {
       write_record(ctx.files, kDetailedResultsFile, kFailed, {i, level});
-      if (ctx.target.carried_part == 1) target_point_not_computed(ctx, target_.levels, i, level);
+      if (ctx.target.carried_part == 1 || ctx.target.failed_outcome != 0) target_point_not_computed(ctx, target_.levels, i, level);
       return;
     }
     write_record(ctx.files, kDiagnosticFile, kPoint, {i});

@@ -266,7 +266,7 @@ void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
     work.handed_load = carried;
     work.handed_displacement = out.displacement;
     if (target.search_state > 0) {
-      if (target_trial_verdict(ctx, out.displacement)) target_trial_2d(ctx, work, status, out);
+      if (target_trial_verdict(ctx, out.displacement, out.converged)) target_trial_2d(ctx, work, status, out);
       return;
     }
   }

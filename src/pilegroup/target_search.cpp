@@ -62,11 +62,14 @@ void begin_target_point(TargetControl& tc, const TargetData& data, int point, do
   tc.dof = data.dof;
   tc.target = data.dof >= 1 ? data.targets(data.target_entry) * level_factor : 0.0;
   tc.tolerance = data.tolerance;
+  tc.search_mode = data.search_mode;
   tc.component_only = data.component_only;
   tc.search_state = 0;
   tc.computed = 0.0;
   tc.missed = 0;
   tc.carried_part = 0;
+  tc.failed_outcome = 0;
+  tc.failed_fraction = 0.0;
   tc.history_count = 0;
   if (point > 1 && tc.first_pair_held == 1) {
     tc.history_count = 1;

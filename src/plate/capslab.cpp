@@ -1,5 +1,7 @@
 #include "plate/capslab.h"
 
+#include <string>
+
 #include "frame/format.h"
 #include "plate/element_loop.h"
 #include "plate/plate_analysis.h"
@@ -7,6 +9,7 @@
 #include "plate/slabfil.h"
 #include "plate/slabrun.h"
 #include "reports/envewr.h"
+#include "reports/outcome_lines.h"
 #include "reports/status_file.h"
 
 namespace quorl {
@@ -34,14 +37,30 @@ void log_reached(RunContext& ctx, const PlateMarchEnd& end, std::string* console
            console_capture);
 }
 
+// Where the pile tables of a load whose plate analysis carried nothing would be, on the results and the summary
+// files: "SOLUTION NOT ACHIEVED" and the outcome, in the words of its status line with the part carried (`words`
+// empty: no step converged, "NO CONVERGENCE ON PILE CAP").
+void not_carried_lines(RunContext& ctx, const std::string& words, double fraction) {
+  for (int channel : {kResultsFile, kSummaryFile}) {
+    if (words.empty()) {
+      not_achieved_record(ctx.files, channel);
+    } else {
+      not_carried_record(ctx.files, channel, words, fraction);
+    }
+  }
+}
+
 // The outcome of the load's plate analysis: one status line (with a line in words under it when the analysis
-// stopped short or made no step) and, unless it was carried to its end, lines on the run log and the console.
+// stopped short or made no step) and, unless it was carried to its end, lines on the run log and the console, and
+// when it carried nothing, its lines where the pile tables would be.
 void report_plate_end(RunContext& ctx, int32_t code, std::string_view why, const PlateMarchEnd& end,
                       std::string* console_capture) {
   if (code != plate_status::kOk) {
     report_plate_failure(ctx, code, why, console_capture);
     log_reached(ctx, end, console_capture);
-    status_plate_failed(ctx, code, end.steps > 0 ? end.ratio : 0.0);
+    const double fraction = end.steps > 0 ? end.ratio : 0.0;
+    status_plate_failed(ctx, code, fraction);
+    not_carried_lines(ctx, std::to_string(code) + " PLATE ANALYSIS FAILED", fraction);
     return;
   }
   if (end.below_minimum) {
@@ -55,6 +74,7 @@ void report_plate_end(RunContext& ctx, int32_t code, std::string_view why, const
     } else {
       status_outcome(ctx, LoadOutcome::kNoCapConvergence);
       status_plate_note(ctx, "STOPPED: INCREMENT BELOW MINIMUM, NO STEP CONVERGED");
+      not_carried_lines(ctx, "", 0.0);
     }
     return;
   }
@@ -64,6 +84,7 @@ void report_plate_end(RunContext& ctx, int32_t code, std::string_view why, const
     log_line(ctx, text_of(kNoStep, {end.TINI + end.DT, end.TEND}), console_capture);
     status_plate_not_performed(ctx);
     status_plate_note(ctx, "MADE NO STEP: TINI + DT ABOVE TEND");
+    not_carried_lines(ctx, "9 ANALYSIS NOT PERFORMED", 0.0);
     return;
   }
   status_outcome(ctx, LoadOutcome::kCompleted);
@@ -119,7 +140,11 @@ void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, std
   setup.pile_rows = group.rows;
   setup.console_capture = console_capture;
   const int32_t st = SLABRUN(f, setup, why, &end);
-  if (st == plate_status::kOk && end.steps > 0) report_pile_results(ctx, piles, console_capture);
+  if (st == plate_status::kOk && end.steps > 0) {
+    // A march stopped short carried a part of the load: its pile tables say so first, as a rigid cap's do.
+    if (end.below_minimum) partial_load_lines(f, end.ratio);
+    report_pile_results(ctx, piles, console_capture);
+  }
   report_plate_end(ctx, st, why, end, console_capture);
 }
 

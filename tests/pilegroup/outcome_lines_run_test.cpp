@@ -1,7 +1,7 @@
 // The lines a load, or a target point, that was not carried whole leaves on the results and summary files, over
 // whole runs: a target search ended by a trial carried only in part (its target line, the warning that the target
-// was not reached and that the point's stiffness is not computed) and the loads of a case and of a combination
-// whose first step never converged, in both models.
+// was not reached and that the point's stiffness is not computed) or not carried (its outcome in place of the
+// target line) and the loads of a case and of a combination whose first step never converged, in both models.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -97,6 +97,57 @@ TEST(TargetPointCarriedInPart, TargetLineAndWarningsWhereTheStiffnessWouldBe) {
     }
     EXPECT_TRUE(has(run.read(RunFolder::kDetailed), "\n       -1   N:    1  FACTOR :"));
     EXPECT_FALSE(has(run.read(kDiagnostic), "POINT="));
+    EXPECT_EQ(run.read(kCapStiffness), "");
+  }
+}
+
+// A search ended by a trial that was not carried: a cap iteration limit of one (no step of the first trial, at the
+// zero load, converges: 3) or a pile iteration limit of one (the first trial, at the zero load, is carried; the
+// second, at the whole load, fails on the piles at its first step: 6). The trial leaves no deflection of its own:
+// the point's lines hold its outcome where the target line would be, then the warnings. Without a search (mode 0)
+// only the stiffness is not computed.
+TEST(TargetPointNotCarried, OutcomeInPlaceOfTheTargetLineThenTheWarnings) {
+  const std::string point = "\n       N:    1  FACTOR :    1.0000 \n";
+  const std::string no_cap = "    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n";
+  const std::string no_piles =
+      "    ** SOLUTION NOT ACHIEVED \n    ** 6 NO CONVERGENCE ON PILES, SOLUTION AT     0.00 % OF THE TOTAL LOAD\n";
+  const std::string missed =
+      "     ** WARNING **  TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED\n"
+      "                    STIFFNESS IS NOT COMPUTED FOR THIS POINT\n";
+  const std::string level = "     ** WARNING **  STIFFNESS IS NOT COMPUTED FOR THIS POINT\n";
+  struct Case {
+    const char* name;
+    int dimension, cap_iterations, pile_iterations, mode;
+    std::string lines;  // after the point's line
+    const char* status;  // the status line of the trial that ended the search
+  };
+  const Case cases[] = {
+      {"3-D NO STEP", 3, 1, 100, 1, no_cap + missed, "    3 NO CONVERGENCE ON PILE CAP\n"},
+      {"2-D NO STEP", 2, 1, 100, 1, no_cap + missed, "    3 NO CONVERGENCE ON PILE CAP\n"},
+      {"3-D PILES", 3, 100, 1, 1, no_piles + missed, "    6 NO CONVERGENCE ON PILES   \n"},
+      {"2-D PILES", 2, 100, 1, 1, no_piles + missed, "    6 NO CONVERGENCE ON PILES   \n"},
+      {"3-D LEVEL", 3, 1, 100, 0, no_cap + level, "    3 NO CONVERGENCE ON PILE CAP\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::subgrade::Group g{c.dimension, 60, 0.0, 0, false, 1.0, 0.05};
+    g.cap_iterations = c.cap_iterations;
+    g.pile_iterations = c.pile_iterations;
+    const test::subgrade::Case lateral{
+        c.name, 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, test::subgrade::target_case({1.0}, c.mode, 2, 0.2, 1.0, 4)};
+    RunFolder run;
+    run.write(RunFolder::kInput, test::subgrade::group_input({lateral}, g));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    const std::string status = run.read(RunFolder::kStatus);
+    const std::string search = status.substr(0, status.find("      ANALYSIS DUE TO TOTAL LOAD\n"));
+    EXPECT_EQ(search.substr(search.rfind('\n', search.size() - 2) + 1), c.status) << status;
+    const std::string block = point + c.lines + "\n\n     * ANALYSIS DUE TO TOTAL LOAD *\n";
+    for (int file : {RunFolder::kResults, RunFolder::kSummary}) {
+      const std::string text = run.read(file);
+      EXPECT_EQ(count(text, block), 1u) << file << '\n' << text;
+      EXPECT_EQ(count(text, "  TARGET ="), 0u) << file;
+    }
+    EXPECT_TRUE(has(run.read(RunFolder::kDetailed), "\n       -1   N:    1  FACTOR :"));
     EXPECT_EQ(run.read(kCapStiffness), "");
   }
 }

@@ -182,8 +182,7 @@ TEST_F(TargetSearchRun, TrialsRunUntilTheDeflectionIsWithinTheTolerance) {
       "    10 ANALYSIS COMPLETED",
       iter + "    2 FACTOR : *",
       "    1 ANALYSIS COMPLETED",
-      // The total load's point and its run each say so.
-      "      ANALYSIS DUE TO TOTAL LOAD",
+      // The total load's line, once.
       "      ANALYSIS DUE TO TOTAL LOAD",
       "    1 ANALYSIS COMPLETED",
   };
@@ -519,7 +518,7 @@ TEST(TargetSearchRun2D, TargetsReachedWithTheGroupStiffnessOfTheRowsAndAZeroTarg
   EXPECT_EQ(case_part(run.read(RunFolder::kStatus), 2),
             "LOAD CASE :     2\n      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.50000\n" + zero_trial +
                 "      STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      1.00000\n" + zero_trial +
-                "      ANALYSIS DUE TO TOTAL LOAD\n      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n");
+                "      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n");
   const std::string met =
       "     STIFFNESS ESTIMATION,  COMPUTED DEF.:      0.0000 TARGET DEF.:      0.0000 ERROR(%):      0.0000";
   EXPECT_EQ(lines_with(case_part(run.read(RunFolder::kRuntime), 2), " COMPUTED DEF.: "),

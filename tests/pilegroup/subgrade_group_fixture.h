@@ -29,8 +29,10 @@ struct Case {
   std::vector<double> stiffness;
 };
 
-inline std::string case_text(const Case& c, int threads, double first_step, double min_step) {
-  std::string s = "1 1 " + std::to_string(threads) + " 1 0 100 100\n1.0E-5 1.0E-5 " + num(first_step) + " " +
+inline std::string case_text(const Case& c, int threads, double first_step, double min_step, int cap_iterations = 100,
+                             int pile_iterations = 100) {
+  std::string s = "1 1 " + std::to_string(threads) + " 1 0 " + std::to_string(cap_iterations) + " " +
+                  std::to_string(pile_iterations) + "\n1.0E-5 1.0E-5 " + num(first_step) + " " +
                   num(min_step) + "\n" + c.name + "\n";
   // Load type, analysis kind, the full stiffness matrix report.
   s += "0 " + std::to_string(c.kind) + " 1 0 0 0 0 0\n1 5 1.0 0 0.0 0.0 0 0 0 0 0\n0\n";
@@ -68,6 +70,7 @@ struct Group {
   // ask for).
   bool limited = false;
   double first_step = 1.0, min_step = 0.05;  // load steps of every case
+  int cap_iterations = 100, pile_iterations = 100;  // the iteration limits of every case
 };
 
 inline constexpr double kHalfSpacing = 6.0;  // ft: the piles stand at (+-6, +-6) ft, the 2-D rows of two at +-6 ft
@@ -78,7 +81,7 @@ inline std::string group_input(const std::vector<Case>& cases, const Group& g) {
   std::string s = "PILE GROUP ON AN ELASTIC SUBGRADE\nFOUNDATION STIFFNESS\nRUN OPTIONS\n";
   s += std::string("1 ") + (g.dimension == 2 ? "2" : "3") + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\n";
   s += "PILE CAP\n13.0 13.0 4.0 0.0 0.0 0\nLOAD CASES\n" + std::to_string(cases.size()) + " 0 1 5 0\n";
-  for (const Case& c : cases) s += case_text(c, g.threads, g.first_step, g.min_step);
+  for (const Case& c : cases) s += case_text(c, g.threads, g.first_step, g.min_step, g.cap_iterations, g.pile_iterations);
   s += "LOAD COMBINATIONS\n0 0 1 5 0\nDISTRIBUTED LOAD SETS\n0\nSOIL MOVEMENT SETS\n0\nPILE ROWS\n";
   const std::string h = num(kHalfSpacing), m = num(-kHalfSpacing);
   if (g.dimension == 2) {

@@ -1,5 +1,6 @@
 // How the plate analysis of a flexible-cap load ends, through a whole run: its status line (and the line in words
-// under it) and its run log lines, for a plate carried to its end, an overloaded plate whose march stops at the
+// under it), its run log lines and its lines on the results and summary files (the warning above the pile tables
+// of a load carried in part, or the outcome in their place), for a plate carried to its end, an overloaded plate whose march stops at the
 // minimum increment, a march that makes no step and a plate analysis that fails; the run goes on with its next
 // load each time.
 #include <gtest/gtest.h>
@@ -59,6 +60,26 @@ std::vector<std::string> outcome_lines(const std::string& status) {
   return out;
 }
 
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// The load's lines under the heading of the pile tables (after the warnings of the pile analyses of its plate
+// steps), on the results and the summary files, once in each of the two load cases.
+void expect_lines_under_heading(const RunFolder& run, const std::string& lines) {
+  const std::string heading = "     * TABLE I *   COMPUTATION ON INDIVIDUAL PILE\n";
+  for (int file : {RunFolder::kResults, RunFolder::kSummary}) {
+    const std::string text = run.read(file);
+    EXPECT_EQ(count(text, lines), 2u) << file << '\n' << text;
+    for (std::size_t at = text.find(heading); at != std::string::npos; at = text.find(heading, at + 1)) {
+      const std::size_t next = text.find("LOAD CASE :", at);
+      EXPECT_EQ(count(text.substr(at, next == std::string::npos ? next : next - at), lines), 1u) << file;
+    }
+  }
+}
+
 std::string fixed(const char* layout, double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, layout, v);
@@ -77,6 +98,7 @@ TEST(PlateOutcome, OverloadedPlateStopsAtTheMinimumIncrement) {
     const char* name;
     double P;
     std::vector<std::string> status, log;
+    std::string results;  // under the heading of the pile tables
   };
   const Case cases[] = {
       {"first step carried", -1.0e7,
@@ -84,10 +106,13 @@ TEST(PlateOutcome, OverloadedPlateStopsAtTheMinimumIncrement) {
         "      PLATE ANALYSIS STOPPED AT LOAD FACTOR" + fixed("%10.4f", reached) + ": INCREMENT BELOW MINIMUM"},
        {stopped,
         "     LOAD FACTOR REACHED" + fixed("%10.4f", reached) + " AT STEP    1 (" + fixed("%6.2f", percent) +
-            " % OF THE PLATE LOADS)"}},
+            " % OF THE PLATE LOADS)"},
+       "\n     ** WARNING **    QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD\n"
+       "                      RESULTS ARE FOR    25.00% OF THE TOTAL LOAD\n\n"},
       {"no step carried", -1.0e8,
        {"    3 NO CONVERGENCE ON PILE CAP", "      PLATE ANALYSIS STOPPED: INCREMENT BELOW MINIMUM, NO STEP CONVERGED"},
-       {stopped, "     NO STEP OF THE PLATE ANALYSIS CONVERGED"}},
+       {stopped, "     NO STEP OF THE PLATE ANALYSIS CONVERGED"},
+       "    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,6 +130,7 @@ TEST(PlateOutcome, OverloadedPlateStopsAtTheMinimumIncrement) {
     }
     EXPECT_EQ(outcome_lines(run.read(RunFolder::kStatus)), status) << run.read(RunFolder::kStatus);
     EXPECT_EQ(plate_log_lines(run.read(RunFolder::kRuntime)), log) << run.read(RunFolder::kRuntime);
+    expect_lines_under_heading(run, c.results);
   }
 }
 
@@ -114,16 +140,20 @@ TEST(PlateOutcome, CarriedToTheEndMadeNoStepOrFailed) {
     std::string pin;  // empty: no plate input
     std::vector<std::string> status;  // per load case
     std::vector<std::string> log;     // per load case
+    std::string results;              // under the heading of the pile tables; empty: the tables follow
   };
   const Case cases[] = {
-      {"carried to its end", plate_input(-1800000.0, "0.5 0.0 1.0 0.1 20 0.0001"), {"    1 ANALYSIS COMPLETED"}, {}},
+      {"carried to its end", plate_input(-1800000.0, "0.5 0.0 1.0 0.1 20 0.0001"), {"    1 ANALYSIS COMPLETED"}, {},
+       ""},
       {"no step: TINI + DT above TEND", plate_input(-1800000.0, "1.5 0.0 1.0 0.1 20 0.0001"),
        {"     9 ANALYSIS NOT PERFORMED", "      PLATE ANALYSIS MADE NO STEP: TINI + DT ABOVE TEND"},
-       {" PLATE ANALYSIS MADE NO STEP: THE FIRST LOAD FACTOR    1.5000 IS ABOVE TEND    1.0000"}},
+       {" PLATE ANALYSIS MADE NO STEP: THE FIRST LOAD FACTOR    1.5000 IS ABOVE TEND    1.0000"},
+       "    ** SOLUTION NOT ACHIEVED \n    ** 9 ANALYSIS NOT PERFORMED, SOLUTION AT     0.00 % OF THE TOTAL LOAD\n"},
       {"no plate input", "",
        {"  903 PLATE ANALYSIS FAILED AT     0.00 % OF THE TOTAL LOAD"},
        {" PLATE ANALYSIS FAILED, CODE 903: the plate file \"run.pin\" cannot be opened: No such file or directory",
-        "     NO STEP OF THE PLATE ANALYSIS CONVERGED"}},
+        "     NO STEP OF THE PLATE ANALYSIS CONVERGED"},
+       "    ** SOLUTION NOT ACHIEVED \n    ** 903 PLATE ANALYSIS FAILED, SOLUTION AT     0.00 % OF THE TOTAL LOAD\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,6 +169,14 @@ TEST(PlateOutcome, CarriedToTheEndMadeNoStepOrFailed) {
     EXPECT_EQ(outcome_lines(run.read(RunFolder::kStatus)), status) << run.read(RunFolder::kStatus);
     EXPECT_EQ(plate_log_lines(run.read(RunFolder::kRuntime)), log) << run.read(RunFolder::kRuntime);
     EXPECT_NE(run.read(RunFolder::kRuntime).find("ANALYSIS COMPLETED"), std::string::npos);  // the run's status
+    if (c.results.empty()) {
+      for (int file : {RunFolder::kResults, RunFolder::kSummary}) {
+        EXPECT_EQ(count(run.read(file), "SOLUTION NOT ACHIEVED"), 0u) << file;
+        EXPECT_EQ(count(run.read(file), "COULD NOT GET SOLUTION"), 0u) << file;
+      }
+    } else {
+      expect_lines_under_heading(run, c.results);
+    }
   }
 }
 
