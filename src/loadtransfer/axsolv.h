@@ -2,6 +2,7 @@
 // with that head movement, and the axial movement and force at every node.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -63,7 +64,7 @@ constexpr SearchLengths search_lengths(int32_t unit_system) {
 // curve) one pass at the tip movement w.
 // run_pass(a, d, w) runs the three walks of a pass for tip movement w, a = |w|, and returns their head
 // movements. Between passes, regula falsi on the bracket, replaced by the Newton step of the central difference
-// when that stays inside it.
+// when that stays inside it, or, beyond an end that no pass has reached yet, within the bracket's width of it.
 template <class RunPass>
 TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPoint lo, HeadTipPoint hi,
                                  const SearchLengths& lengths, RunPass&& run_pass) {
@@ -73,6 +74,13 @@ TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPo
                               : 0.5 * (lo.tip + hi.tip);
   };
   if (!single) w = regula_falsi();
+  // The bracket starts on points of the row's curve, whose walks end near this walk's head movements but not on
+  // them: an end that no pass has reached may lie on the wrong side of the target, and then every regula falsi
+  // lands on the side of the other end and the search stalls short of the target. Such an end bounds the Newton
+  // step only by the bracket's width beyond it (on the target's side of a zero tip movement); an end a pass
+  // reached bounds it exactly.
+  const double reach = hi.tip - lo.tip;
+  bool lo_reached = false, hi_reached = false;
   for (;;) {
     const double a = std::abs(w);
     const double d = a >= lengths.step ? lengths.step : a / 2.0;
@@ -92,14 +100,23 @@ TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPo
 
     if (heads.Wc > target) {
       hi = {heads.Wc, w};
+      hi_reached = true;
     } else {
       lo = {heads.Wc, w};
+      lo_reached = true;
     }
     w = regula_falsi();
     if (heads.J != heads.K) {
       const double sign = target < 0.0 ? -1.0 : 1.0;
       const double wN = sign * (a + 2.0 * d * diff / (heads.J - heads.K));
-      if (lo.tip <= wN && wN <= hi.tip) w = wN;
+      double below = lo_reached ? lo.tip : lo.tip - reach;
+      double above = hi_reached ? hi.tip : hi.tip + reach;
+      if (sign > 0.0) {
+        below = std::max(below, 0.0);
+      } else {
+        above = std::min(above, 0.0);
+      }
+      if (below <= wN && wN <= above) w = wN;
     }
   }
 }

@@ -196,10 +196,11 @@ TEST(AxialSearch, FirstPassStartsFromTheBracket) {
 }
 
 // A pile without side friction whose tip load jumps by J at a tip movement of 1 (L / EA = 1): no tip movement
-// gives a head movement between 1 and 1 + J. With the target set so that the head at the tip movement 1 misses
-// it by the share r, every pass returns there (the bracket closes on it), so the share decides the outcome:
-// within the late tolerance the search closes after twelve passes, else the pile warning code is 4, and the
-// node values are those of the last pass either way.
+// gives a head movement between 1 and 1 + J. The curve's point claims that the tip movement 1 ends at the target,
+// which the head there misses by the share r. A target in that gap brings every pass back there (the bracket
+// closes on it), so the share decides the outcome: within the late tolerance the search closes after twelve
+// passes, else the pile warning code is 4, and the node values are those of the last pass either way. A target
+// below the gap is reached below the jump, however wrong the curve's point.
 TEST_F(Axsolv, SearchThatCannotCloseSetsTheWarningCode) {
   TypeValues t;
   t.increments = 1;
@@ -215,8 +216,9 @@ TEST_F(Axsolv, SearchThatCannotCloseSetsTheWarningCode) {
   work_.extent(1) = 0.0;
   work_.extent(2) = L;
   work_.axial_stiffness(1) = work_.axial_stiffness(2) = L;
-  const double qw[10][2] = {{0.0, 0.0},  {1.0 - 1e-9, 0.0}, {1.0, J},  {10.0, J}, {20.0, J},
-                            {30.0, J},   {40.0, J},         {50.0, J}, {60.0, J}, {70.0, J}};
+  // No double lies between the second point and the third: the jump has no slope to follow.
+  const double qw[10][2] = {{0.0, 0.0},  {std::nextafter(1.0, 0.0), 0.0}, {1.0, J},  {10.0, J}, {20.0, J},
+                            {30.0, J},   {40.0, J},                        {50.0, J}, {60.0, J}, {70.0, J}};
   for (int j = 1; j <= 10; ++j) {
     work_.tip_movement(j) = qw[j - 1][0];
     work_.tip_load(j) = qw[j - 1][1];
@@ -224,8 +226,9 @@ TEST_F(Axsolv, SearchThatCannotCloseSetsTheWarningCode) {
   struct Case {
     double r;
     int32_t warning;
+    bool in_gap;
   };
-  const Case cases[] = {{0.5e-4, 0}, {5e-4, 0}, {1e-3, 4}, {0.02, 4}};
+  const Case cases[] = {{0.5e-4, 0, true}, {5e-4, 0, true}, {1e-3, 4, true}, {0.02, 0, false}};
   for (const Case& c : cases) {
     const double target = (1.0 + J) / (1.0 + c.r);
     ctx_->transfer_curves.generated_axial_points = 3;
@@ -240,10 +243,11 @@ TEST_F(Axsolv, SearchThatCannotCloseSetsTheWarningCode) {
     ctx_->state.lateral_warning = 0;
     AXSOLV(*ctx_, ctx_->state.lateral_warning, 1, 1, target, 0, movement_, force_, work_);
     EXPECT_EQ(ctx_->state.lateral_warning.load(), c.warning) << c.r;
-    EXPECT_DOUBLE_EQ(movement_(5), 1.0);
-    EXPECT_DOUBLE_EQ(force_(5), J);
-    EXPECT_DOUBLE_EQ(movement_(4), 1.0 + J);
-    EXPECT_DOUBLE_EQ(force_(4), J);
+    const double tip = c.in_gap ? 1.0 : target, load = c.in_gap ? J : 0.0;
+    EXPECT_DOUBLE_EQ(movement_(5), tip) << c.r;
+    EXPECT_DOUBLE_EQ(force_(5), load) << c.r;
+    EXPECT_DOUBLE_EQ(movement_(4), tip + load) << c.r;
+    EXPECT_DOUBLE_EQ(force_(4), load) << c.r;
   }
 }
 
@@ -323,6 +327,45 @@ TEST_F(Axsolv, HeadForceHasNoJumpWhereTheSearchEndsOnAnotherWalk) {
     }
   }
   EXPECT_GE(switches, 10);
+}
+
+
+// The search starts from the row's generated curve, whose walks end a little apart from the solution's (their
+// segments are not carried to their fixed points): just beyond a point of the curve the solution's head at that
+// point's tip movement may already lie past the target, and a search held by the point then stalled short of it,
+// returning one walk's force for a whole range of head movements and jumping where the range ends. Sampled finely
+// around every point of both branches of a stiff-clay pile's curve, the search closes everywhere and the force
+// steps by no more than the curve's slope allows.
+TEST_F(Axsolv, HeadForceFollowsTheHeadMovementAroundEveryPointOfTheCurve) {
+  layer({.code = 2, .weight = 0.035, .cohesion = 10.0, .e50 = 0.007});
+  type({.length = 300.0, .increments = 10, .diameter = 20.0, .area = 23.06, .E = 2.9e7, .perimeter = 62.83});
+  row(1);
+  generate(1);
+  const AxialCurveTable& c = ctx_->arrays.axial_curves;
+  const auto H = [&](int k) { return c.displacement(1, k); };
+  const auto slope = [&](int k) { return std::abs((c.load(1, k + 1) - c.load(1, k)) / (H(k + 1) - H(k))); };
+  constexpr int kSamples = 200;
+  constexpr double kSpan = 0.03;  // share of the point's head movement sampled on each side
+  int closed = 0;
+  for (int k = 2; k <= 18; ++k) {
+    if (k == 10) continue;
+    // The curve flattens away from the origin: its steepest stretch near the point is the one nearer the origin.
+    const double steepest = k > 10 ? slope(k - 1) : slope(k);
+    const double from = H(k) * (1.0 - kSpan), step = 2.0 * kSpan * H(k) / kSamples;
+    double before = 0.0;
+    for (int i = 0; i <= kSamples; ++i) {
+      const double w = from + i * step;
+      solve(1, w);
+      closed += ctx_->state.lateral_warning.load() == 0;
+      EXPECT_EQ(ctx_->state.lateral_warning.load(), 0) << "point " << k << " at " << w;
+      if (i > 0) {
+        EXPECT_LE(std::abs(force_(4) - before), 3.0 * steepest * std::abs(step))
+            << "point " << k << " from " << w - step << " to " << w;
+      }
+      before = force_(4);
+    }
+  }
+  EXPECT_EQ(closed, 16 * (kSamples + 1));
 }
 
 }  // namespace axsolv_test
