@@ -453,7 +453,9 @@ class CaseDriver {
     const double level = ctx.case_control.stiffness(i);
     if (ctx.target.search_state < 0 || !RDEQST(ctx)) {
       write_record(ctx.files, kDetailedResultsFile, kFailed, {i, level});
-      if (ctx.target.carried_part == 1 || ctx.target.failed_outcome != 0) target_point_not_computed(ctx, target_.levels, i, level);
+      if (ctx.target.carried_part == 1 || ctx.target.failed_outcome != 0) {
+        target_point_not_computed(ctx, target_.levels, i, level);
+      }
       return;
     }
     write_record(ctx.files, kDiagnosticFile, kPoint, {i});
