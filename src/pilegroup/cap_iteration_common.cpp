@@ -280,6 +280,15 @@ bool CycleGuard::rotation_settled(const IterationNorms& n, double moved, double 
   return engaged() && ((reach_ > 0.0 && n.inc_r * reach_ <= tol * moved) || (cycle_ && bracket_r_ <= tol * turned));
 }
 
+MovingSoilRamp::MovingSoilRamp(RunContext& ctx)
+    : rows_move_(ctx.soil_movement.points <= 0 && moving_soil(ctx)) {
+  ctx.arrays.row_load.movement_scale = 1.0;
+}
+
+void MovingSoilRamp::step(RunContext& ctx, double tcur) const {
+  if (grows_) ctx.arrays.row_load.movement_scale = tcur;
+}
+
 bool moving_soil(const RunContext& ctx) {
   if (ctx.soil_movement.points > 0) return true;
   for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {

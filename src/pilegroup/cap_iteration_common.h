@@ -109,6 +109,33 @@ class CycleGuard {
   double bracket_r_ = std::numeric_limits<double>::infinity();
 };
 
+// The rows' soil-movement curves of a load act whole from its first step (the group's soil-movement table grows
+// with the load instead). A soil that moves a pile past the peak of its curves from the first step leaves Newton's
+// first increments on the falling parts of the curves, which can throw them far from the balance the piles find
+// when the soil's movement grows with the load. So a load whose first step fails under the rows' soil movement is
+// retried with that movement growing with the load fraction, as the table's does; a load whose first step
+// converges is not touched.
+class MovingSoilRamp {
+ public:
+  // Starts with the whole movement.
+  explicit MovingSoilRamp(RunContext& ctx);
+  // An attempt failed, with the fraction `converged` of the load carried so far.
+  void failed(double converged) {
+    if (rows_move_ && converged == 0.0) grows_ = true;
+  }
+  // The load step at the fraction `tcur` is evaluated next.
+  void step(RunContext& ctx, double tcur) const;
+  // The load's iterations ended with the fraction `converged` carried: a load not carried at all leaves the whole
+  // movement (one carried in part keeps its state's for its report).
+  static void end(RunContext& ctx, double converged) {
+    if (converged == 0.0) ctx.arrays.row_load.movement_scale = 1.0;
+  }
+
+ private:
+  bool rows_move_;
+  bool grows_ = false;
+};
+
 // Whether the load's soil moves: the group's soil-movement table, or any row's soil-movement curve of the case.
 bool moving_soil(const RunContext& ctx);
 

@@ -461,6 +461,7 @@ void CarriedState::keep(const RunContext& ctx, double converged) {
   depth_origin_mean = ctx.cap.depth_origin_mean;
   cap_resistance_mean = ctx.cap.cap_resistance_mean;
   cap_deflection = ctx.py.cap_deflection;
+  movement_scale = ctx.arrays.row_load.movement_scale;
   if (multipliers.empty()) return;
   const int n = ctx.options.pile_rows;
   std::size_t k = 0;
@@ -474,6 +475,7 @@ void CarriedState::restore(RunContext& ctx) const {
   ctx.cap.depth_origin_mean = depth_origin_mean;
   ctx.cap.cap_resistance_mean = cap_resistance_mean;
   ctx.py.cap_deflection = cap_deflection;
+  ctx.arrays.row_load.movement_scale = movement_scale;
   if (multipliers.empty()) return;
   const int n = ctx.options.pile_rows;
   std::size_t k = 0;
@@ -544,6 +546,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   double converged = 0.0;
   bool pinned = false;  // the step was cut short to end at the full load
   CycleGuard guard(3, head_reach(ctx), moving_soil(ctx));
+  MovingSoilRamp ramp(ctx);
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   std::array<double, 3> carried_cap{};
   // The rest of the converged step's state that its report reads; the multipliers follow the cap's movement only
@@ -557,6 +560,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   Matrix6 carried_stiffness{};
   // The load is abandoned, or the step halved, after a failed attempt.
   auto halve = [&]() {
+    ramp.failed(converged);
     D = Dstart;
     cur12 = start12;
     iteration = limit;
@@ -586,6 +590,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         if (iteration_checkpoint(ctx, step, tcur, iteration, status)) return;
         set_multipliers(ctx, D, P, iteration, torsion_only);
         if (ctx.soil_movement.points > 0) scale_soil_movement(ctx, tcur);
+        ramp.step(ctx, tcur);
 
         rs.warning_recording = 1;
         ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile());
@@ -737,6 +742,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   }
   write_iteration_progress(ctx, ProgressEvent::kLoadCompleted, step, converged, iteration);
 
+  ramp.end(ctx, converged);
   out.end_flag = end_flag;
   out.steps = step;
   out.iterations = iteration;
