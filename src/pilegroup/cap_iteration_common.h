@@ -165,11 +165,15 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, dou
 // The verdict on a converged trial of a target-deflection search that asks for one (search state above 0):
 // the deflection of the target's degree of freedom (`displacement` holds the cap's degrees of freedom; none
 // without a target degree of freedom) is kept as the computed deflection, the runtime line of the trial is
-// written, and the search state moves on. True when the trial ends the search and its equivalent stiffnesses
-// are to be written; false after the status line of a trial whose error exceeds the tolerance. The last trial of
-// a search ends it whatever its error: one outside the tolerance is marked as missing its target. A trial carried
-// only to the fraction `converged` of its load keeps that part of its factor, the factor its deflection belongs to.
-bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement, double converged);
+// written, and the search state moves on. The last trial of a search ends it whatever its error: one outside the
+// tolerance is marked as missing its target. A trial carried only to the fraction `converged` of its load keeps
+// that part of its factor, the factor its deflection belongs to.
+enum class TrialVerdict {
+  kNextTrial,     // the error exceeds the tolerance: the status line of the trial is written, the search goes on
+  kStiffness,     // the trial ends the search: its equivalent stiffnesses are to be written
+  kReportAsLoad,  // the trial ends the search carried only in part: it is reported as a load, without a stiffness
+};
+TrialVerdict target_trial_verdict(RunContext& ctx, std::span<const double> displacement, double converged);
 
 // A load carried to the fraction `converged` of its whole: whether that is only a part, the warning with the
 // percentage carried (results and summary files) of a part, and the status line of a load carried whole or in

@@ -372,9 +372,9 @@ void pushover_step_outcome(RunContext& ctx, GroupKernelWork& group, Status& stat
   rs.KFLAG = 0;
 }
 
-// The trial that ends a target-deflection search: the cap stiffness as last assembled and the equivalent
-// stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file; its status line
-// tells a search whose last trial missed the target.
+// The trial that ends a target-deflection search carried whole: the cap stiffness as last assembled and the
+// equivalent stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file; its
+// status line tells a search whose last trial missed the target.
 void target_trial_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapIterationOutcome& out) {
   RunState& rs = ctx.state;
   write_stiffness_matrix(ctx.files, kEquivStiffnessFile, 6, out.stiffness.data(), 6);
@@ -410,8 +410,9 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
     return;
   }
   if (target.target_flag == 1 && target.search_state > 0) {
-    if (target_trial_verdict(ctx, out.displacement, out.converged)) target_trial_outcome(ctx, group, status, out);
-    return;
+    const TrialVerdict verdict = target_trial_verdict(ctx, out.displacement, out.converged);
+    if (verdict == TrialVerdict::kStiffness) target_trial_outcome(ctx, group, status, out);
+    if (verdict != TrialVerdict::kReportAsLoad) return;
   }
   reduction_factor_table(ctx, false);
   if (point != nullptr) {
