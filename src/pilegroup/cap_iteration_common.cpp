@@ -160,7 +160,12 @@ TrialVerdict target_trial_verdict(RunContext& ctx, std::span<const double> displ
     case 2:
       runtime_line(ctx, kTrial, {m, tc.target, 100.0 * error});
       if (!(error <= tc.tolerance / 100.0)) {
-        status_outcome(ctx, LoadOutcome::kTargetNotReached);
+        // A trial carried in part says so, though the search goes on.
+        if (part) {
+          status_outcome(ctx, LoadOutcome::kPartial, converged);
+        } else {
+          status_outcome(ctx, LoadOutcome::kTargetNotReached);
+        }
         return TrialVerdict::kNextTrial;
       }
       tc.search_state = 0;

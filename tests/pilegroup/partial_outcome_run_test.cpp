@@ -208,6 +208,25 @@ TEST(EmbeddedCapRun, TargetSearchEndedByATrialCarriedInPartHasNoStiffness) {
   }
 }
 
+// A trial carried in part whose deflection misses the target does not end the search; its status line says how
+// much it carried, and the search goes on at a smaller factor (carried whole here).
+TEST(EmbeddedCapRun, TargetTrialCarriedInPartThatMissesSaysSoAndTheSearchGoesOn) {
+  for (const int dimension : {3, 2}) {
+    SCOPED_TRACE(dimension);
+    Group g{dimension, 400000.0, dimension == 3 ? 3 : 8};
+    g.kind = 11;
+    g.stiffness = test::subgrade::target_case({1.0}, 1, 2, 0.4, 1.0, 4);
+    RunFolder run;
+    run.write(RunFolder::kInput, group_input(g));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    const std::string status = run.read(RunFolder::kStatus);
+    const std::string first = "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n";
+    EXPECT_TRUE(has(status, first + "    2 SOLUTION AT    75.00 % OF THE TOTAL LOAD\n"
+                                     "      STIFFNESS ESTIMATION, ITER :     2 FACTOR :"))
+        << status;
+  }
+}
+
 }  // namespace partial_outcome_run_test
 }  // namespace
 }  // namespace quorl
