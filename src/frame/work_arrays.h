@@ -118,6 +118,9 @@ struct RowLoadProfile {
   Table2<double> movement_depth, movement_y, movement_z;
   Table1<int32_t> load_points;
   Table1<int32_t> movement_points;
+  // The share of the soil-movement curves in effect: 1, but while a load retried after its first step failed
+  // moves the soil with the load (set by the cap iteration).
+  double movement_scale = 1.0;
   // The axial part of the distributed loads given in global axes, integrated along the pile (force, one value
   // per row, not times the row's piles), and whether any was accumulated since the last set-up of the loads.
   Array1<double, kRowSlots> axial_resultant{};

@@ -72,6 +72,13 @@ double curve_slope(const UserCurves& user, const Table2<double>& movement, const
   return 0.0;
 }
 
+// The values at a row's nodes times `scale` (none to do at 1).
+void scale_nodes(const RunContext& ctx, int32_t row, double scale, const NodeArray<double>& out) {
+  if (scale == 1.0) return;
+  const int nodes = node_count(ctx, row);
+  for (int k = 1; k <= nodes; ++k) out(k) *= scale;
+}
+
 }  // namespace
 
 void DLOADY(const RunContext& ctx, int32_t /*type*/, int32_t row, const NodeArray<double>& q) {
@@ -87,11 +94,13 @@ void DLOADZ(const RunContext& ctx, int32_t /*type*/, int32_t row, const NodeArra
 void SMOVEY(const RunContext& ctx, int32_t /*type*/, int32_t row, const NodeArray<double>& s) {
   const RowLoadProfile& lp = ctx.arrays.row_load;
   node_profile(ctx, row, lp.movement_depth, lp.movement_y, lp.movement_points(row), s);
+  scale_nodes(ctx, row, lp.movement_scale, s);
 }
 
 void SMOVEZ(const RunContext& ctx, int32_t /*type*/, int32_t row, const NodeArray<double>& s) {
   const RowLoadProfile& lp = ctx.arrays.row_load;
   node_profile(ctx, row, lp.movement_depth, lp.movement_z, lp.movement_points(row), s);
+  scale_nodes(ctx, row, lp.movement_scale, s);
 }
 
 double SLOPEA(const RunContext& ctx, int32_t pile) {

@@ -134,7 +134,7 @@ bool target_missed(const TargetControl& tc) {
   return tc.search_mode != 0 && !(target_error(tc.computed, tc.target) <= tc.tolerance / 100.0);
 }
 
-bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement, double converged) {
+TrialVerdict target_trial_verdict(RunContext& ctx, std::span<const double> displacement, double converged) {
   static const Layout kLast(
       "(/,5X,'STIFFNESS ESTIMATION, ',' MAX. ITER. REACHED, ',' COMPUTED DEF.: ',F11.4,' TARGET DEF.: ',F11.4,"
       "' ERROR(%): ',F11.4)");
@@ -149,27 +149,36 @@ bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement,
   tc.missed = 0;
   // A trial carried in part reached this deflection under that part of its load: its pair in the history of
   // the search takes the factor actually carried.
-  if (carried_in_part(ctx, converged)) tc.factor *= converged;
+  const bool part = carried_in_part(ctx, converged);
+  if (part) tc.factor *= converged;
   const double error = target_error(m, tc.target);
   switch (tc.search_state) {
     case 1:
       runtime_line(ctx, kLast, {m, tc.target, 100.0 * error});
       if (!(error <= tc.tolerance / 100.0)) tc.missed = 1;
-      return true;
+      break;
     case 2:
       runtime_line(ctx, kTrial, {m, tc.target, 100.0 * error});
       if (!(error <= tc.tolerance / 100.0)) {
-        status_outcome(ctx, LoadOutcome::kTargetNotReached);
-        return false;
+        // A trial carried in part says so, though the search goes on.
+        if (part) {
+          status_outcome(ctx, LoadOutcome::kPartial, converged);
+        } else {
+          status_outcome(ctx, LoadOutcome::kTargetNotReached);
+        }
+        return TrialVerdict::kNextTrial;
       }
       tc.search_state = 0;
-      return true;
+      break;
     case 3:
       tc.search_state = 0;
-      return true;
+      break;
     default:
-      return true;
+      break;
   }
+  // The state a stiffness describes is one that carries the whole load: a trial carried in part ends its search
+  // reported as a load, and its point has no stiffness.
+  return part ? TrialVerdict::kReportAsLoad : TrialVerdict::kStiffness;
 }
 
 void abandon_warning(RunContext& ctx, int32_t code) {
@@ -294,6 +303,15 @@ void CycleGuard::zero_unresolved(std::span<double> state, double tol) const {
     const double size = std::abs(state[i]);
     if (size <= swing_[i] && (i < translations_ ? size : weight * size) <= tol * moved) state[i] = 0.0;
   }
+}
+
+MovingSoilRamp::MovingSoilRamp(RunContext& ctx)
+    : rows_move_(ctx.soil_movement.points <= 0 && moving_soil(ctx)) {
+  ctx.arrays.row_load.movement_scale = 1.0;
+}
+
+void MovingSoilRamp::step(RunContext& ctx, double tcur) const {
+  if (grows_) ctx.arrays.row_load.movement_scale = tcur;
 }
 
 bool moving_soil(const RunContext& ctx) {

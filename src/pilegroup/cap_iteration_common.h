@@ -117,6 +117,33 @@ class CycleGuard {
   std::array<double, 6> swing_{};  // the largest size of each component of Newton's increments since engaging
 };
 
+// The rows' soil-movement curves of a load act whole from its first step (the group's soil-movement table grows
+// with the load instead). A soil that moves a pile past the peak of its curves from the first step leaves Newton's
+// first increments on the falling parts of the curves, which can throw them far from the balance the piles find
+// when the soil's movement grows with the load. So a load whose first step fails under the rows' soil movement is
+// retried with that movement growing with the load fraction, as the table's does; a load whose first step
+// converges is not touched.
+class MovingSoilRamp {
+ public:
+  // Starts with the whole movement.
+  explicit MovingSoilRamp(RunContext& ctx);
+  // An attempt failed, with the fraction `converged` of the load carried so far.
+  void failed(double converged) {
+    if (rows_move_ && converged == 0.0) grows_ = true;
+  }
+  // The load step at the fraction `tcur` is evaluated next.
+  void step(RunContext& ctx, double tcur) const;
+  // The load's iterations ended with the fraction `converged` carried: a load not carried at all leaves the whole
+  // movement (one carried in part keeps its state's for its report).
+  static void end(RunContext& ctx, double converged) {
+    if (converged == 0.0) ctx.arrays.row_load.movement_scale = 1.0;
+  }
+
+ private:
+  bool rows_move_;
+  bool grows_ = false;
+};
+
 // Whether the load's soil moves: the group's soil-movement table, or any row's soil-movement curve of the case.
 bool moving_soil(const RunContext& ctx);
 
@@ -146,11 +173,15 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, dou
 // The verdict on a converged trial of a target-deflection search that asks for one (search state above 0):
 // the deflection of the target's degree of freedom (`displacement` holds the cap's degrees of freedom; none
 // without a target degree of freedom) is kept as the computed deflection, the runtime line of the trial is
-// written, and the search state moves on. True when the trial ends the search and its equivalent stiffnesses
-// are to be written; false after the status line of a trial whose error exceeds the tolerance. The last trial of
-// a search ends it whatever its error: one outside the tolerance is marked as missing its target. A trial carried
-// only to the fraction `converged` of its load keeps that part of its factor, the factor its deflection belongs to.
-bool target_trial_verdict(RunContext& ctx, std::span<const double> displacement, double converged);
+// written, and the search state moves on. The last trial of a search ends it whatever its error: one outside the
+// tolerance is marked as missing its target. A trial carried only to the fraction `converged` of its load keeps
+// that part of its factor, the factor its deflection belongs to.
+enum class TrialVerdict {
+  kNextTrial,     // the error exceeds the tolerance: the status line of the trial is written, the search goes on
+  kStiffness,     // the trial ends the search: its equivalent stiffnesses are to be written
+  kReportAsLoad,  // the trial ends the search carried only in part: it is reported as a load, without a stiffness
+};
+TrialVerdict target_trial_verdict(RunContext& ctx, std::span<const double> displacement, double converged);
 
 // A load carried to the fraction `converged` of its whole: whether that is only a part, the warning with the
 // percentage carried (results and summary files) of a part, and the status line of a load carried whole or in

@@ -372,9 +372,9 @@ void pushover_step_outcome(RunContext& ctx, GroupKernelWork& group, Status& stat
   rs.KFLAG = 0;
 }
 
-// The trial that ends a target-deflection search: the cap stiffness as last assembled and the equivalent
-// stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file; its status line
-// tells a search whose last trial missed the target.
+// The trial that ends a target-deflection search carried whole: the cap stiffness as last assembled and the
+// equivalent stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file; its
+// status line tells a search whose last trial missed the target.
 void target_trial_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapIterationOutcome& out) {
   RunState& rs = ctx.state;
   write_stiffness_matrix(ctx.files, kEquivStiffnessFile, 6, out.stiffness.data(), 6);
@@ -410,8 +410,9 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
     return;
   }
   if (target.target_flag == 1 && target.search_state > 0) {
-    if (target_trial_verdict(ctx, out.displacement, out.converged)) target_trial_outcome(ctx, group, status, out);
-    return;
+    const TrialVerdict verdict = target_trial_verdict(ctx, out.displacement, out.converged);
+    if (verdict == TrialVerdict::kStiffness) target_trial_outcome(ctx, group, status, out);
+    if (verdict != TrialVerdict::kReportAsLoad) return;
   }
   reduction_factor_table(ctx, false);
   if (point != nullptr) {
@@ -461,6 +462,7 @@ void CarriedState::keep(const RunContext& ctx, double converged) {
   depth_origin_mean = ctx.cap.depth_origin_mean;
   cap_resistance_mean = ctx.cap.cap_resistance_mean;
   cap_deflection = ctx.py.cap_deflection;
+  movement_scale = ctx.arrays.row_load.movement_scale;
   if (multipliers.empty()) return;
   const int n = ctx.options.pile_rows;
   std::size_t k = 0;
@@ -474,6 +476,7 @@ void CarriedState::restore(RunContext& ctx) const {
   ctx.cap.depth_origin_mean = depth_origin_mean;
   ctx.cap.cap_resistance_mean = cap_resistance_mean;
   ctx.py.cap_deflection = cap_deflection;
+  ctx.arrays.row_load.movement_scale = movement_scale;
   if (multipliers.empty()) return;
   const int n = ctx.options.pile_rows;
   std::size_t k = 0;
@@ -544,6 +547,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   double converged = 0.0;
   bool pinned = false;  // the step was cut short to end at the full load
   CycleGuard guard(3, head_reach(ctx), moving_soil(ctx));
+  MovingSoilRamp ramp(ctx);
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   std::array<double, 3> carried_cap{};
   // The rest of the converged step's state that its report reads; the multipliers follow the cap's movement only
@@ -557,6 +561,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   Matrix6 carried_stiffness{};
   // The load is abandoned, or the step halved, after a failed attempt.
   auto halve = [&]() {
+    ramp.failed(converged);
     D = Dstart;
     cur12 = start12;
     iteration = limit;
@@ -586,6 +591,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         if (iteration_checkpoint(ctx, step, tcur, iteration, status)) return;
         set_multipliers(ctx, D, P, iteration, torsion_only);
         if (ctx.soil_movement.points > 0) scale_soil_movement(ctx, tcur);
+        ramp.step(ctx, tcur);
 
         rs.warning_recording = 1;
         ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile());
@@ -739,6 +745,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   }
   write_iteration_progress(ctx, ProgressEvent::kLoadCompleted, step, converged, iteration);
 
+  ramp.end(ctx, converged);
   out.end_flag = end_flag;
   out.steps = step;
   out.iterations = iteration;

@@ -83,6 +83,7 @@ struct CarriedState {
   std::span<double> multipliers;  // 6 x the pile rows, or empty
   double fraction = 0.0;
   double depth_origin_mean = 0.0, cap_resistance_mean = 0.0, cap_deflection = 0.0;
+  double movement_scale = 1.0;  // of the rows' soil-movement curves
   void keep(const RunContext& ctx, double converged);
   void restore(RunContext& ctx) const;
 };

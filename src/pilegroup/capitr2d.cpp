@@ -107,6 +107,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   double converged = 0.0;
   bool pinned = false;  // the step was cut short to end at the full load
   CycleGuard guard(2, head_reach(ctx), moving_soil(ctx));
+  MovingSoilRamp ramp(ctx);
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   CapResistance2D carried_cap{};
   // The rest of the converged step's state that its report reads (the multipliers stay as they are in this model).
@@ -116,6 +117,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   // A failed attempt: the step is retried at half its length from the last converged fraction, or the load is
   // abandoned.
   const auto halve = [&]() {
+    ramp.failed(converged);
     D = Dstart;
     end_flag = -1;
     retry_or_abandon(ctx, {tcur, dtcur, converged, pinned, step}, cc.min_increment, kAbandonedFraction,
@@ -151,6 +153,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
 
         rs.warning_recording = 1;
         if (ctx.soil_movement.points > 0) scale_soil_movement(ctx, tcur);
+        ramp.step(ctx, tcur);
         ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile());
         force(D, F0);
         ctx.files.close(kAxialWarningFile);
@@ -277,6 +280,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
     }
   }
 
+  ramp.end(ctx, converged);
   out.end_flag = end_flag;
   out.steps = step;
   out.iterations = iteration;

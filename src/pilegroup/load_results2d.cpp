@@ -184,9 +184,9 @@ void pushover_step_2d(RunContext& ctx, CapIteration2DWork& work, Status& status,
   rs.KFLAG = 0;
 }
 
-// The trial that ends a target-deflection search: the cap stiffness as last assembled and the equivalent
-// stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file, and the status
-// line, which tells a search whose last trial missed the target. A failing evaluation returns at once.
+// The trial that ends a target-deflection search carried whole: the cap stiffness as last assembled and the
+// equivalent stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file, and
+// the status line, which tells a search whose last trial missed the target. A failing evaluation returns at once.
 void target_trial_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, const CapIteration2DOutcome& out) {
   RunState& rs = ctx.state;
   write_stiffness_matrix(ctx.files, kEquivStiffnessFile, 3, out.stiffness.data(), 3);
@@ -266,8 +266,9 @@ void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
     work.handed_load = carried;
     work.handed_displacement = out.displacement;
     if (target.search_state > 0) {
-      if (target_trial_verdict(ctx, out.displacement, out.converged)) target_trial_2d(ctx, work, status, out);
-      return;
+      const TrialVerdict verdict = target_trial_verdict(ctx, out.displacement, out.converged);
+      if (verdict == TrialVerdict::kStiffness) target_trial_2d(ctx, work, status, out);
+      if (verdict != TrialVerdict::kReportAsLoad) return;
     }
   }
 

@@ -7,12 +7,14 @@
 // iteration give up the last step, with no pile failing: quarter steps carry 75 % of the load.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pilegroup/report_group_fixture.h"
+#include "pilegroup/subgrade_group_fixture.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -26,6 +28,8 @@ struct Group {
   int dimension = 3;
   double load = 400000.0;  // lb, vertical and along Y alike
   int cap_iterations = 3;
+  int kind = 0;                   // analysis kind of the case
+  std::vector<double> stiffness{};  // its foundation-stiffness values
 };
 
 std::string group_input(const Group& g) {
@@ -37,9 +41,11 @@ std::string group_input(const Group& g) {
      << "1 " << g.dimension << " 1 0 0 0 0 0 1 0 0 0 0 0 0 1 0 1 0 1 0 0 0 0\n"
      << "PILE CAP\n10.0 10.0 4.0 0.0 0.0 0\nLOAD CASES\n1 0 1 5 0\n"
      << "1 1 0 1 0 " << g.cap_iterations << " 100\n1.0E-5 1.0E-5 0.25 0.1\n"
-     << "LATERAL LOAD\n0 0 0 0 0 0 0 0\n2 1 1.0 0 0.0 0.0 0 0 0 0 0\n"
+     << "LATERAL LOAD\n0 " << g.kind << " 0 0 0 0 0 0\n2 1 1.0 0 0.0 0.0 0 0 0 0 0\n"
      << "0\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n1\n"
-     << g.load << " " << g.load << " 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n0\n0\n0\n"
+     << g.load << " " << g.load << " 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n" << g.stiffness.size() << "\n";
+  for (double v : g.stiffness) in << v << "\n";
+  in << "0\n0\n"
      << "LOAD COMBINATIONS\n0 0 1 5 0\nDISTRIBUTED LOAD SETS\n0\nSOIL MOVEMENT SETS\n0\nPILE ROWS\n";
   in << test::four_pipes(plane, 2, "0.0", ground, "2000000.0", 1);
   return in.str();
@@ -107,6 +113,117 @@ TEST(EmbeddedCapRun, LoadCarriedInPartReportsThePassiveResistanceOfTheStateCarri
     for (std::size_t k = 0; k < carried.size(); ++k) {
       EXPECT_NEAR(carried[k], reached[k], 1e-3 * std::abs(reached[k]) + 1e-5) << k;
     }
+  }
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string right(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// The first row of numbers after `heading` in `text`, each as printed.
+std::vector<std::string> printed_row_after(const std::string& text, const std::string& heading) {
+  const std::size_t at = text.find(heading);
+  if (at == std::string::npos) return {};
+  std::istringstream in(text.substr(at + heading.size()));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream row(line);
+    std::vector<std::string> words;
+    for (std::string w; row >> w;) words.push_back(w);
+    if (!words.empty() && (std::isdigit(static_cast<unsigned char>(words[0].back())) != 0)) return words;
+  }
+  return {};
+}
+
+// A target search on the same group at a level of 1 (deflection along Y): the first trial, at no load, misses the
+// target; the second, at the whole load, carries 75 % of it with no pile failing and ends the search, either as
+// the last trial allowed or as one whose deflection (about 0.55 in) is within the tolerance of the target; without
+// a search (mode 0) the single trial at the level is carried in part alike. A load carried in part is no state
+// for a stiffness: the trial is reported as a load carried in part, and in the point's place stand the target
+// line, the warning of a target missed (only when it was) and that the point has no stiffness.
+TEST(EmbeddedCapRun, TargetSearchEndedByATrialCarriedInPartHasNoStiffness) {
+  struct Case {
+    const char* name;
+    int dimension;
+    int cap_iterations;
+    int mode;
+    int trials;
+    const char* target;  // in, as the target line prints it (F13.5)
+    double tolerance;    // percent
+    bool missed;
+  };
+  const Case cases[] = {
+      {"3-D last trial", 3, 3, 1, 2, "2.00000", 1.0, true},
+      {"3-D within the tolerance", 3, 3, 1, 4, "0.56000", 10.0, false},
+      {"3-D no search", 3, 3, 0, 1, "0.56000", 10.0, false},
+      {"2-D last trial", 2, 8, 1, 2, "2.00000", 1.0, true},
+      {"2-D within the tolerance", 2, 8, 1, 4, "0.56000", 10.0, false},
+  };
+  constexpr int kCapStiffness = 20, kDiagnostic = 25;  // run-folder lines
+  const std::string total = "\n\n     * ANALYSIS DUE TO TOTAL LOAD *\n";
+  const std::string partial =
+      "     ** WARNING **    QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD\n"
+      "                      RESULTS ARE FOR    75.00% OF THE TOTAL LOAD\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Group g{c.dimension, 400000.0, c.cap_iterations};
+    g.kind = 11;
+    g.stiffness = test::subgrade::target_case({1.0}, c.mode, 2, std::stod(c.target), c.tolerance, c.trials);
+    RunFolder run;
+    run.write(RunFolder::kInput, group_input(g));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+
+    // The trial that ended the search is the point's last status line.
+    const std::string status = run.read(RunFolder::kStatus);
+    const std::string point = status.substr(0, status.find("      ANALYSIS DUE TO TOTAL LOAD\n"));
+    const std::size_t last = point.rfind("FACTOR :");
+    ASSERT_NE(last, std::string::npos) << status;
+    EXPECT_EQ(point.substr(point.find('\n', last) + 1), "    2 SOLUTION AT    75.00 % OF THE TOTAL LOAD\n") << status;
+
+    const std::string results = run.read(RunFolder::kResults);
+    const std::vector<std::string> reached =
+        printed_row_after(results, "* DISPLACEMENT OF GROUPED PILE FOUNDATION AT ORIGIN *");
+    ASSERT_GE(reached.size(), 2u) << results;
+    const std::string computed = reached[1];  // along Y, as the trial's cap table prints it
+    std::string block = "\n       N:    1  FACTOR :    1.0000 \n";
+    if (c.mode == 1) {
+      block += "       DISPLACEMENT Y,  TARGET =" + right(c.target, 13) + " IN , COMPUTED =" + right(computed, 13) +
+               " IN \n";
+    }
+    block += c.missed ? "     ** WARNING **  TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED\n"
+                        "                    STIFFNESS IS NOT COMPUTED FOR THIS POINT\n"
+                      : "     ** WARNING **  STIFFNESS IS NOT COMPUTED FOR THIS POINT\n";
+    for (int file : {RunFolder::kResults, RunFolder::kSummary}) {
+      const std::string text = run.read(file);
+      const std::size_t end = text.find(block + total);
+      ASSERT_NE(end, std::string::npos) << file << '\n' << text;
+      // Above it, the trial's report as that of a load carried in part; no stiffness of the point anywhere.
+      EXPECT_TRUE(has(text.substr(0, end), partial)) << file;
+      EXPECT_FALSE(has(text, "EQV. STIFFNESS MATRIX") || has(text, "EQUIVALENT STIFFNESS MATRIX")) << file;
+    }
+    EXPECT_TRUE(has(run.read(RunFolder::kDetailed), "\n       -1   N:    1  FACTOR :"));
+    EXPECT_FALSE(has(run.read(kDiagnostic), "POINT="));
+    EXPECT_EQ(run.read(kCapStiffness), "");
+  }
+}
+
+// A trial carried in part whose deflection misses the target does not end the search; its status line says how
+// much it carried, and the search goes on at a smaller factor (carried whole here).
+TEST(EmbeddedCapRun, TargetTrialCarriedInPartThatMissesSaysSoAndTheSearchGoesOn) {
+  for (const int dimension : {3, 2}) {
+    SCOPED_TRACE(dimension);
+    Group g{dimension, 400000.0, dimension == 3 ? 3 : 8};
+    g.kind = 11;
+    g.stiffness = test::subgrade::target_case({1.0}, 1, 2, 0.4, 1.0, 4);
+    RunFolder run;
+    run.write(RunFolder::kInput, group_input(g));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    const std::string status = run.read(RunFolder::kStatus);
+    const std::string first = "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n";
+    EXPECT_TRUE(has(status, first + "    2 SOLUTION AT    75.00 % OF THE TOTAL LOAD\n"
+                                     "      STIFFNESS ESTIMATION, ITER :     2 FACTOR :"))
+        << status;
   }
 }
 

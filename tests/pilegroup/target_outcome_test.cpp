@@ -78,14 +78,14 @@ TEST_F(TargetOutcome, TrialCarriedInPartEntersTheHistoryWithTheFactorCarried) {
   tc.search_state = 2;
   tc.factor = 2.0;
   const std::array<double, 6> displacement{0.0, 0.05, 0.0, 0.0, 0.0, 0.0};
-  EXPECT_FALSE(target_trial_verdict(*ctx_, displacement, 0.25));
+  EXPECT_EQ(target_trial_verdict(*ctx_, displacement, 0.25), TrialVerdict::kNextTrial);
   record_target_trial(tc);
   ASSERT_EQ(tc.history_count, 1);
   EXPECT_EQ(tc.history_deflection(1), 0.05);
   EXPECT_EQ(tc.history_factor(1), 0.5);
   // A trial carried whole keeps its factor.
   tc.factor = 3.0;
-  EXPECT_FALSE(target_trial_verdict(*ctx_, displacement, 1.0));
+  EXPECT_EQ(target_trial_verdict(*ctx_, displacement, 1.0), TrialVerdict::kNextTrial);
   record_target_trial(tc);
   EXPECT_EQ(tc.history_factor(2), 3.0);
 }
