@@ -267,6 +267,9 @@ double CycleGuard::share(std::span<const double> delta) {
     least_ = now;
     width_ *= 0.5;
   }
+  if (share_ < 1.0) {
+    for (std::size_t i = 0; i < delta.size(); ++i) swing_[i] = std::max(swing_[i], std::abs(delta[i]));
+  }
   // In a cycle an increment goes no farther than the last bracket is wide, and one that turns back goes at most
   // half the way to the state before: the turning point lies between the two, and Newton's increment on the far
   // side of a kink or a step of the response overshoots it.
@@ -287,6 +290,19 @@ bool CycleGuard::displacement_settled(const IterationNorms& n, double moved, dou
 
 bool CycleGuard::rotation_settled(const IterationNorms& n, double moved, double turned, double tol) const {
   return engaged() && ((reach_ > 0.0 && n.inc_r * reach_ <= tol * moved) || (cycle_ && bracket_r_ <= tol * turned));
+}
+
+void CycleGuard::zero_unresolved(std::span<double> state, double tol) const {
+  QUORL_ASSERT(state.size() <= swing_.size() && translations_ <= state.size());
+  if (!engaged()) return;
+  double moved = 0.0;
+  for (std::size_t i = 0; i < translations_; ++i) moved += state[i] * state[i];
+  moved = std::sqrt(moved);
+  const double weight = reach_ > 0.0 ? reach_ : 1.0;
+  for (std::size_t i = 0; i < state.size(); ++i) {
+    const double size = std::abs(state[i]);
+    if (size <= swing_[i] && (i < translations_ ? size : weight * size) <= tol * moved) state[i] = 0.0;
+  }
 }
 
 MovingSoilRamp::MovingSoilRamp(RunContext& ctx)

@@ -82,6 +82,13 @@ class CycleGuard {
   // the cap's translations and rotations since the load's start, `tol` the relative tolerance.
   bool displacement_settled(const IterationNorms& n, double moved, double tol) const;
   bool rotation_settled(const IterationNorms& n, double moved, double turned, double tol) const;
+  // The cap's displacement `state` at a converged step of an engaged guard: a component that Newton's increments
+  // have swung across since the guard engaged (none of them smaller than it) and whose movement at the piles lies
+  // within the tolerance `tol` of the cap's displacement is set to zero. The iteration cannot tell such a component
+  // from zero, and a swing about a component that is zero by symmetry (a symmetric group's rotation and lateral
+  // movement under a symmetric load) would otherwise end at whatever part of the swing the last share left; the
+  // state moves no farther than the test accepts.
+  void zero_unresolved(std::span<double> state, double tol) const;
 
  private:
   static constexpr int kTurns = 3;    // turns running that make a swing
@@ -107,6 +114,7 @@ class CycleGuard {
   // (rotations') distance between the two states; infinite otherwise.
   double bracket_d_ = std::numeric_limits<double>::infinity();
   double bracket_r_ = std::numeric_limits<double>::infinity();
+  std::array<double, 6> swing_{};  // the largest size of each component of Newton's increments since engaging
 };
 
 // The rows' soil-movement curves of a load act whole from its first step (the group's soil-movement table grows

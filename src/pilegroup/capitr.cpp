@@ -719,6 +719,8 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
              guard.rotation_settled(n, moved, turned, cc.tol_cap))) {
           end_flag = 1;
           add(Dstart, U);
+          // A load at a point keeps the state its point's displacements were carried with.
+          if (!at_point) guard.zero_unresolved(Dstart, cc.tol_cap);
           D = Dstart;
           for (std::size_t i = 0; i < start12.size(); ++i) start12[i] += acc12[i];
           cur12 = start12;

@@ -264,6 +264,8 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
           carried_force = out.force;
           carried_stiffness = out.stiffness;
           for (std::size_t i = 0; i < 3; ++i) Dstart[i] += U[i];
+          // A load at a point keeps the state its point's displacements were carried with.
+          if (!at_point) guard.zero_unresolved(Dstart, cc.tol_cap);
           D = Dstart;
           tcur += dtcur;
           pinned = tcur > 1.0 && 1.0 - converged > tiny;

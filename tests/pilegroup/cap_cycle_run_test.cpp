@@ -93,8 +93,9 @@ TEST(CapCycleRun, SymmetricRowUnderAVerticalLoadInTenStepsIsCarriedWholeAndEndsS
   ASSERT_FALSE(status.empty());
   EXPECT_EQ(status[0], "    1 ANALYSIS COMPLETED");
   EXPECT_EQ(run.read(RunFolder::kRuntime).find("STEP    11"), std::string::npos) << "a step was halved";
-  // Rows at Y = -2.25, -0.75, 0.75 and 2.25 m; the cap tolerance is 1e-6.
-  expect_symmetric(first_report(run), 2, 2.25, {{1, 4}, {2, 3}}, 3, 1e-6);
+  // Rows at Y = -2.25, -0.75, 0.75 and 2.25 m; the cap tolerance is 1e-6, the rotation and the lateral movement
+  // left are round-off.
+  expect_symmetric(first_report(run), 2, 2.25, {{1, 4}, {2, 3}}, 3, 1e-9);
 }
 
 // Four rows of one fixed-head 18 in pipe, 40 ft long, in soft clay, under a cap embedded 3 ft, under a vertical
@@ -134,8 +135,9 @@ TEST(CapCycleRun, RowOfFourUnderAnEmbeddedCapIsCarriedWholeWithTheVariationOnOrO
     const std::vector<std::string> status = load_status(run.read(RunFolder::kStatus));
     ASSERT_EQ(status.size(), 1u);
     EXPECT_EQ(status[0], "    1 ANALYSIS COMPLETED");
-    // Heads at Y = -6, -2, 2 and 6 ft (72 in); the cap tolerance is 1e-5.
-    expect_symmetric(first_report(run), 2, 72.0, {{1, 4}, {2, 3}}, 3, 1e-5);
+    // Heads at Y = -6, -2, 2 and 6 ft (72 in): the cap's rotation and lateral movement far within the cap
+    // tolerance (1e-5) of its settlement.
+    expect_symmetric(first_report(run), 2, 72.0, {{1, 4}, {2, 3}}, 3, 1e-9);
   }
 }
 
@@ -224,9 +226,9 @@ TEST(CapCycleRun, CloseRowsUnderAVerticalLoadAreCarriedWholeWithTheVariationOnOr
   for (const test::DetailedBlock& b : blocks) {
     SCOPED_TRACE(b.head);
     ASSERT_FALSE(b.reports.empty());
-    // Rows at Y = -3.56, 0 and 3.56 ft (42.7 in); the cap tolerance is 1e-5, and the rotation it leaves (a few
-    // 1e-11 rad) parts the mirror rows' axial forces by a few millionths.
-    expect_symmetric(b.reports[0], 2, 42.72, {{1, 3}}, 3, 1e-5, 1e-5);
+    // Rows at Y = -3.56, 0 and 3.56 ft (42.7 in): a rotation or a lateral movement of a millionth of the
+    // settlement, though within the cap tolerance (1e-5), parts the mirror rows' axial forces by as much.
+    expect_symmetric(b.reports[0], 2, 42.72, {{1, 3}}, 3, 1e-9);
   }
 }
 

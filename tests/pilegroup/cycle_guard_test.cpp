@@ -88,6 +88,34 @@ TEST(CycleGuard, AddedTestOnlyOnceEngagedAndByTheMovementAtTheHeads) {
   EXPECT_EQ(guard.share(std::array<double, 3>{1.0, 0.0, 0.0}), 1.0);
 }
 
+// A swing about a zero rotation and lateral movement (a symmetric group) ends on a state those parts of which the
+// swing cannot tell from zero: they are zeroed, as long as that moves the state within the tolerance of its
+// displacement (rotations by the movement at the heads). What the swing resolves, and any state of a guard that
+// never engaged, stays.
+TEST(CycleGuard, AConvergedStateLosesWhatTheSwingCannotTellFromZero) {
+  CycleGuard guard(2, 10.0, false);
+  using State = std::array<double, 3>;
+  const auto zeroed = [&guard](State s) {
+    guard.zero_unresolved(s, 1e-6);
+    return s;
+  };
+  EXPECT_EQ(zeroed({1.0, 5e-8, 1e-9}), (State{1.0, 5e-8, 1e-9}));  // not engaged
+  for (const State& d : {State{1e-3, 0.0, 0.0}, {1e-9, 1e-7, 2e-8}, {0.0, -1e-7, -2e-8}, {0.0, 1e-7, 2e-8},
+                         {0.0, -1e-7, -2e-8}})
+    guard.share(d);
+  ASSERT_TRUE(guard.engaged());
+  struct Case {
+    State state, expected;
+  };
+  const Case cases[] = {
+      {{1.0, 5e-8, -1e-9}, {1.0, 0.0, 0.0}},
+      {{1.0, 2e-7, 1e-9}, {1.0, 2e-7, 0.0}},        // the lateral movement lies beyond the swing
+      {{0.01, 5e-8, 1e-9}, {0.01, 5e-8, 0.0}},      // zeroing the lateral movement would exceed the tolerance
+      {{0.001, 5e-8, 1e-9}, {0.001, 5e-8, 1e-9}},  // and so would zeroing the rotation (1e-8 at the heads)
+  };
+  for (const Case& c : cases) EXPECT_EQ(zeroed(c.state), c.expected);
+}
+
 // A cycle of three states: Newton's increments repeat and never turn back three times running, so only the stall
 // (six increments none a tenth below the least) halves the share. From then on an increment goes no farther than
 // the last two states the increments turned back between, half that far when it turns back itself, and a part
