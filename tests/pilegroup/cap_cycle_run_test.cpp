@@ -290,44 +290,55 @@ TEST(CapCycleRun, RowsUnderAUniformSoilMovementAreCarriedWholeAndMoveWithTheSoil
   EXPECT_NEAR(r.piles[0].global[3], r.piles[1].global[3], 1e-6 * std::abs(r.piles[0].global[3]));
 }
 
-// Rows of pipes in stiff clay whose top 6 m (41 ft) of soil moves 22.5 mm (1.125 in) along the load, under a lateral
-// load applied in one step, in SI units and in English units (the English group under an embedded cap): the soil
-// moved the piles past the peak of their curves at once, Newton's first increments went the wrong way or far past
-// the balance, and every shorter step failed alike ("NO CONVERGENCE ON PILE CAP"). Carried whole, the cap rides on
-// the moving soil: it moves as far as the soil more than it does under the load alone, and settles and rotates as
-// it does without the movement.
-TEST(CapCycleRun, ShallowSoilMovementUnderALoadInOneStepIsCarriedWholeInSIAndInEnglishUnits) {
+// Pipes in stiff clay whose top 6 m (41 ft, 20 ft in the group) of soil moves 22.5 mm (1.125 in, 1 in) along the
+// load, under a lateral load applied in one step: rows in SI units and in English units (the English rows under an
+// embedded cap), and a 3 x 3 group whose first case has the movement. The soil moved the piles past the peak of
+// their curves at once, Newton's first increments went the wrong way or far past the balance, and every shorter
+// step failed alike ("NO CONVERGENCE ON PILE CAP", "NO CONVERGENCE ON PILES"). Carried whole, the cap rides on the
+// moving soil: it moves as far as the soil more than it does under the load alone, and settles as it does without
+// the movement (in the rows, it also rotates as it does without it).
+TEST(CapCycleRun, ShallowSoilMovementUnderALoadInOneStepIsCarriedWhole) {
   struct Case {
     const char* file;
     const char* moving;  // the set's rows that move
     const char* still;
-    double movement;
+    std::vector<double> movement;  // what the cap moves more along Y, case by case
+    bool rotation_kept;
   };
-  for (const Case& c : {Case{"shallow-soil-movement-stiff-clay-si.in", "0.0 0.0225\n6.0 0.0225\n",
-                             "0.0 0.0\n6.0 0.0\n", 0.0225},
-                        Case{"shallow-soil-movement-stiff-clay-english.in", "0.0 1.125\n41.0 1.125\n",
-                             "0.0 0.0\n41.0 0.0\n", 1.125}}) {
+  const Case cases[] = {
+      {"shallow-soil-movement-stiff-clay-si.in", "0.0 0.0225\n6.0 0.0225\n", "0.0 0.0\n6.0 0.0\n",
+       {0.0225, 0.0225}, true},
+      {"shallow-soil-movement-stiff-clay-english.in", "0.0 1.125\n41.0 1.125\n", "0.0 0.0\n41.0 0.0\n",
+       {1.125, 1.125}, true},
+      {"shallow-soil-movement-stiff-clay-3d.in", "0.0 1.0\n20.0 1.0\n", "0.0 0.0\n20.0 0.0\n", {1.0, 0.0},
+       false},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string input = test::read_file(fs::path(QUORL_SOURCE_DIR) / "tests" / "data" / c.file);
+    const std::size_t loads = c.movement.size();
     std::vector<std::vector<test::DetailedBlock>> runs;
     for (const std::string& text : {input, replaced(input, c.moving, c.still)}) {
       RunFolder run;
       run.write(RunFolder::kInput, text);
       ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
       EXPECT_EQ(load_status(run.read(RunFolder::kStatus)),
-                std::vector<std::string>(2, "    1 ANALYSIS COMPLETED"));
+                std::vector<std::string>(loads, "    1 ANALYSIS COMPLETED"));
       runs.push_back(test::detailed_blocks(run.read(RunFolder::kDetailed)));
-      ASSERT_EQ(runs.back().size(), 2u);  // the axial-load variation off and on
+      ASSERT_GE(runs.back().size(), loads);  // the loads' blocks first, then any envelope's
     }
-    for (std::size_t k = 0; k < 2; ++k) {
+    for (std::size_t k = 0; k < loads; ++k) {
       ASSERT_FALSE(runs[0][k].reports.empty() || runs[1][k].reports.empty());
       const std::vector<double>& moved = runs[0][k].reports[0].displacement;
       const std::vector<double>& still = runs[1][k].reports[0].displacement;
-      ASSERT_EQ(moved.size(), 3u);
-      ASSERT_EQ(still.size(), 3u);
-      EXPECT_NEAR(moved[1] - still[1], c.movement, 0.01 * c.movement) << "case " << k + 1;
+      ASSERT_GE(moved.size(), 3u);
+      ASSERT_EQ(moved.size(), still.size());
+      const double extra = c.movement[k] > 0.0 ? 0.01 * c.movement[k] : 1e-9;
+      EXPECT_NEAR(moved[1] - still[1], c.movement[k], extra) << "case " << k + 1;
       EXPECT_NEAR(moved[0], still[0], 0.01 * std::abs(still[0])) << "case " << k + 1;
-      EXPECT_NEAR(moved[2], still[2], 0.01 * std::abs(still[2])) << "case " << k + 1;
+      if (c.rotation_kept) {
+        EXPECT_NEAR(moved[2], still[2], 0.01 * std::abs(still[2])) << "case " << k + 1;
+      }
     }
   }
 }
