@@ -13,6 +13,7 @@
 
 namespace quorl {
 namespace {
+namespace axial_variation_run_test {
 
 namespace fs = std::filesystem;
 using test::RunFolder;
@@ -61,5 +62,6 @@ TEST(AxialVariationRun, CloseGroupWithAnEmbeddedCapCompletesAsWithTheVariationOf
   EXPECT_NEAR(with.rotation, without.rotation, 0.1 * without.rotation);
 }
 
+}  // namespace axial_variation_run_test
 }  // namespace
 }  // namespace quorl

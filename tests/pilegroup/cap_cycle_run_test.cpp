@@ -18,6 +18,7 @@
 
 namespace quorl {
 namespace {
+namespace cap_cycle_run_test {
 
 namespace fs = std::filesystem;
 using test::RunFolder;
@@ -343,5 +344,6 @@ TEST(CapCycleRun, ShallowSoilMovementUnderALoadInOneStepIsCarriedWhole) {
   }
 }
 
+}  // namespace cap_cycle_run_test
 }  // namespace
 }  // namespace quorl

@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace cap_loads_test {
 
 constexpr double kDeg = 3.141592653589793 / 180.0;
 using Vec6 = std::array<double, 6>;
@@ -213,5 +214,6 @@ TEST_F(CapLoads, PushoverScalingOfLoadsOrMovementOnly) {
   }
 }
 
+}  // namespace cap_loads_test
 }  // namespace
 }  // namespace quorl

@@ -10,6 +10,7 @@
 
 namespace quorl {
 namespace {
+namespace cap_passive2d_test {
 
 class CapPassive2D : public test::RowGroupFixture {};
 
@@ -68,5 +69,6 @@ TEST_F(CapPassive2D, PassiveForceAndItsStiffnessInOneIteration) {
   }
 }
 
+}  // namespace cap_passive2d_test
 }  // namespace
 }  // namespace quorl

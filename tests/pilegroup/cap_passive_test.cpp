@@ -18,6 +18,7 @@
 
 namespace quorl {
 namespace {
+namespace cap_passive_test {
 
 constexpr double kB = 1000.0;  // growth of the cap-level reaction with the head's lateral move (force/length^2)
 
@@ -168,5 +169,6 @@ TEST_F(CapPassive, StiffnessIsTheDerivativeOfTheResultant) {
   }
 }
 
+}  // namespace cap_passive_test
 }  // namespace
 }  // namespace quorl

@@ -13,6 +13,7 @@
 
 namespace quorl {
 namespace {
+namespace cap_point_test {
 
 // A linear group stiffness: -(M'M + 2 I), symmetric and negative definite, as the reactions on the cap are.
 Matrix6 linear_group() {
@@ -228,5 +229,6 @@ TEST(CapPoint, NegvecFlipsEverySignIncludingZero) {
   EXPECT_FALSE(std::signbit(W[3]));
 }
 
+}  // namespace cap_point_test
 }  // namespace
 }  // namespace quorl

@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace capitr2d_test {
 
 class CapIteration2D : public test::RowGroupFixture {
  protected:
@@ -324,5 +325,6 @@ TEST_F(CapIteration2D, StopFlagEndsTheLoadBetweenIterations) {
   EXPECT_NE(ctx_->state.first_load, 99);  // no results for a stopped load
 }
 
+}  // namespace capitr2d_test
 }  // namespace
 }  // namespace quorl

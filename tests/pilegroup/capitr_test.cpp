@@ -21,6 +21,7 @@
 
 namespace quorl {
 namespace {
+namespace capitr_test {
 
 constexpr double kKa = 2.0e5;  // lb/in, axial
 
@@ -726,5 +727,6 @@ TEST_F(CapIteration, StopFlagEndsTheLoadBetweenIterations) {
   EXPECT_EQ(file(kStatusFile, "status.txt"), "");  // no status line for a stopped load
 }
 
+}  // namespace capitr_test
 }  // namespace
 }  // namespace quorl

@@ -10,6 +10,7 @@
 
 namespace quorl {
 namespace {
+namespace captstf_test {
 
 TEST(Targout, LabelAndLengthLabelByDegreeOfFreedom) {
   struct Case {
@@ -46,5 +47,6 @@ TEST(Targout, LabelAndLengthLabelByDegreeOfFreedom) {
   }
 }
 
+}  // namespace captstf_test
 }  // namespace
 }  // namespace quorl

@@ -5,6 +5,7 @@
 
 namespace quorl {
 namespace {
+namespace case_points_test {
 
 TEST(CasePoints, ByAnalysisKindPushoverAndModel) {
   const struct {
@@ -34,5 +35,6 @@ TEST(CasePoints, ByAnalysisKindPushoverAndModel) {
   }
 }
 
+}  // namespace case_points_test
 }  // namespace
 }  // namespace quorl

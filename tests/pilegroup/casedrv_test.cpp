@@ -14,6 +14,7 @@
 
 namespace quorl {
 namespace {
+namespace casedrv_test {
 
 using test::LayerValues;
 using test::TransferFixture;
@@ -211,5 +212,6 @@ TEST(ShippedExamples, CurveReportAndCurveFileAfterTheCases) {
   }
 }
 
+}  // namespace casedrv_test
 }  // namespace
 }  // namespace quorl

@@ -10,6 +10,7 @@
 
 namespace quorl {
 namespace {
+namespace cycle_guard_test {
 
 using Increments = std::vector<std::array<double, 3>>;
 
@@ -142,5 +143,6 @@ TEST(CycleGuard, ACycleOfALongerPeriodIsBracketed) {
   EXPECT_FALSE(guard.displacement_settled(n, 1e6, 1e-6));  // no turn: no bracket
 }
 
+}  // namespace cycle_guard_test
 }  // namespace
 }  // namespace quorl

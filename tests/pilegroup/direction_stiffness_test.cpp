@@ -21,6 +21,7 @@
 
 namespace quorl {
 namespace {
+namespace direction_stiffness_test {
 
 constexpr std::array<double, 6> kSpring{1.0e5, 2.0e4, 3.0e4, 5.0e6, 7.0e6, 9.0e6};
 
@@ -293,5 +294,6 @@ TEST(DirectionStiffnessDue, IterationWindowAndPureTorsion) {
   }
 }
 
+}  // namespace direction_stiffness_test
 }  // namespace
 }  // namespace quorl

@@ -13,6 +13,7 @@
 
 namespace quorl {
 namespace {
+namespace equiv_stiffness_file_test {
 
 using test::read_file;
 using test::TempDir;
@@ -229,5 +230,6 @@ TEST_F(EquivFile, TheThreeDimensionalRecordsReadBackAsWritten) {
   EXPECT_EQ(spring(1, 3), 2.0e-30 * 0.25);
 }
 
+}  // namespace equiv_stiffness_file_test
 }  // namespace
 }  // namespace quorl

@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace fvec2d_test {
 
 class Fvec2d : public test::RowGroupFixture {};
 
@@ -178,5 +179,6 @@ TEST_F(Fvec2d, NoRowsGiveNoForce) {
   EXPECT_EQ(ctx_->timers.run_thread_max, 0);
 }
 
+}  // namespace fvec2d_test
 }  // namespace
 }  // namespace quorl

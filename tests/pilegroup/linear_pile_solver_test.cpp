@@ -31,6 +31,7 @@
 
 namespace quorl {
 namespace {
+namespace linear_pile_solver_test {
 
 constexpr double kH = 12.0;        // in
 constexpr double kAxial = 2.0e5;   // lb/in
@@ -278,5 +279,6 @@ TEST_F(LinearPileSolver, PlaneModelIsThePlaneSolversOwn) {
   }
 }
 
+}  // namespace linear_pile_solver_test
 }  // namespace
 }  // namespace quorl

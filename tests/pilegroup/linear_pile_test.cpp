@@ -15,6 +15,7 @@
 
 namespace quorl {
 namespace {
+namespace linear_pile_test {
 
 double get(const double* a, int n, int i, int j) { return a[(i - 1) + (j - 1) * n]; }
 
@@ -396,5 +397,6 @@ TEST_F(LinearPileModel, GroupStiffnessReport) {
             "         3            0.00000000            0.00000000            16000.0000     \n");
 }
 
+}  // namespace linear_pile_test
 }  // namespace
 }  // namespace quorl

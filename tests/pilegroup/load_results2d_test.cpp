@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace load_results2d_test {
 
 using test::read_file;
 using test::TempDir;
@@ -213,5 +214,6 @@ TEST_F(PlaneLoadResults, ABearingWarningComesBeforeTheCapReport) {
   EXPECT_EQ(written(kStatusFile), "    2 SOLUTION AT    45.00 % OF THE TOTAL LOAD\n");
 }
 
+}  // namespace load_results2d_test
 }  // namespace
 }  // namespace quorl

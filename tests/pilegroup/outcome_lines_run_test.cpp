@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace outcome_lines_run_test {
 
 using test::RunFolder;
 
@@ -185,5 +186,6 @@ TEST(LoadNotCarried, CaseAndCombinationWithNoStepConvergedHaveTheirLinesInEither
   }
 }
 
+}  // namespace outcome_lines_run_test
 }  // namespace
 }  // namespace quorl

@@ -14,6 +14,7 @@
 
 namespace quorl {
 namespace {
+namespace partial_balance_run_test {
 
 using test::DetailedBlock;
 using test::DetailedReport;
@@ -87,5 +88,6 @@ TEST(PartialLoadRun, ReportsOfALoadCarriedInPartBalanceTheLoadTheyPrint) {
   }
 }
 
+}  // namespace partial_balance_run_test
 }  // namespace
 }  // namespace quorl

@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace progress_files_test {
 
 using test::read_file;
 using test::TempDir;
@@ -165,5 +166,6 @@ TEST(ProcessorCount, TheRunReadsTheCallersDefaultMaximumOfThreads) {
   }
 }
 
+}  // namespace progress_files_test
 }  // namespace
 }  // namespace quorl

@@ -16,6 +16,7 @@
 
 namespace quorl {
 namespace {
+namespace report_balance_run_test {
 
 using test::DetailedBlock;
 using test::DetailedReport;
@@ -238,5 +239,6 @@ TEST(ReportBalanceRun, TwoDimensionalLoadAtAPointOfDefinition) {
   expect_balanced(g, r);
 }
 
+}  // namespace report_balance_run_test
 }  // namespace
 }  // namespace quorl

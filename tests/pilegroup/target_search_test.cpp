@@ -10,6 +10,7 @@
 
 namespace quorl {
 namespace {
+namespace target_search_test {
 
 using Pair = std::pair<double, double>;  // (deflection, factor)
 
@@ -162,5 +163,6 @@ TEST(TargetSearch, FactorsOfThePointsOfACase) {
   EXPECT_EQ(next_target_factor(tc), 0.0);
 }
 
+}  // namespace target_search_test
 }  // namespace
 }  // namespace quorl
