@@ -119,17 +119,21 @@ class CycleGuard {
 
 // The rows' soil-movement curves of a load act whole from its first step (the group's soil-movement table grows
 // with the load instead). A soil that moves a pile past the peak of its curves from the first step leaves Newton's
-// first increments on the falling parts of the curves, which can throw them far from the balance the piles find
-// when the soil's movement grows with the load. So a load whose first step fails under the rows' soil movement is
-// retried with that movement growing with the load fraction, as the table's does; a load whose first step
-// converges is not touched.
+// increments on the falling parts of the curves, which can throw them far from the balance the piles find when the
+// soil's movement grows with the load. So a load whose step fails under the rows' soil movement is retried with that
+// movement growing with the load fraction, as the table's does: after a failed first step, from there; after a
+// failed later step, the load starts over from its first step (the steps carried under the whole movement do not
+// lead to the same state as those under a growing one). A load none of whose steps fails is not touched.
 class MovingSoilRamp {
  public:
   // Starts with the whole movement.
   explicit MovingSoilRamp(RunContext& ctx);
-  // An attempt failed, with the fraction `converged` of the load carried so far.
-  void failed(double converged) {
-    if (rows_move_ && converged == 0.0) grows_ = true;
+  // An attempt failed, with the fraction `converged` of the load carried so far: true when the load is to start
+  // over from its first step with the movement growing.
+  bool failed(double converged) {
+    if (!rows_move_ || grows_) return false;
+    grows_ = true;
+    return converged > 0.0;
   }
   // The load step at the fraction `tcur` is evaluated next.
   void step(RunContext& ctx, double tcur) const;

@@ -561,11 +561,21 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   Matrix6 carried_stiffness{};
   // The load is abandoned, or the step halved, after a failed attempt.
   auto halve = [&]() {
-    ramp.failed(converged);
-    D = Dstart;
-    cur12 = start12;
     iteration = limit;
     end_flag = -1;
+    if (ramp.failed(converged)) {
+      Dstart.fill(0.0);
+      start12.fill(0.0);
+      D = Dstart;
+      cur12 = start12;
+      converged = 0.0;
+      tcur = dtcur = cc.first_increment;
+      pinned = false;
+      write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
+      return;
+    }
+    D = Dstart;
+    cur12 = start12;
     retry_or_abandon(ctx, {tcur, dtcur, converged, pinned, step}, cc.min_increment, kAbandonedFraction,
                      rs.lateral_warning.load());
     write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);

@@ -117,7 +117,15 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   // A failed attempt: the step is retried at half its length from the last converged fraction, or the load is
   // abandoned.
   const auto halve = [&]() {
-    ramp.failed(converged);
+    if (ramp.failed(converged)) {
+      Dstart.fill(0.0);
+      D = Dstart;
+      end_flag = -1;
+      converged = 0.0;
+      tcur = dtcur = cc.first_increment;
+      pinned = false;
+      return;
+    }
     D = Dstart;
     end_flag = -1;
     retry_or_abandon(ctx, {tcur, dtcur, converged, pinned, step}, cc.min_increment, kAbandonedFraction,

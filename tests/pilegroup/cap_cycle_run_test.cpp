@@ -313,6 +313,10 @@ TEST(CapCycleRun, ShallowSoilMovementUnderALoadInOneStepIsCarriedWhole) {
        {1.125, 1.125}, true},
       {"shallow-soil-movement-stiff-clay-3d.in", "0.0 1.0\n20.0 1.0\n", "0.0 0.0\n20.0 0.0\n", {1.0, 0.0},
        false},
+      // A movement of the whole depth under a vertical load in steps of a quarter: the first step converged under
+      // the whole movement, the second failed at every shorter step, and the part carried was reported far away.
+      {"soil-movement-later-step-stiff-clay.in", "0.0 0.01470202\n23.11903 0.01470202\n",
+       "0.0 0.0\n23.11903 0.0\n", {0.01470202, 0.01470202}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
