@@ -360,7 +360,7 @@ TEST(ReadIn, TwoDimensionalCurvesHaveNoCurvesAboutY) {
 }
 
 TEST(ReadIn, ShippedExamplesReadCompletely) {
-  for (const char* name : {"pipe-group-sand.in", "pile-row-clay.in"}) {
+  for (const char* name : {"pipe-group-sand.in", "pile-row-clay.in", "single-pile-clay.in"}) {
     Reader r;
     ASSERT_EQ(r.read(read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / name)), status::kOk)
         << name << ": " << r.ctx().status_detail;
