@@ -5,7 +5,8 @@
 #
 # Then it runs each input on the working tree's build on one thread and on several (OMP_NUM_THREADS=1 and 8) and
 # compares those two runs the same way, the runtime file's "Number Processors" lines aside; these must differ, or
-# the two runs did not run on different counts of threads.
+# the two runs did not run on different counts of threads (an input of one pile row runs one thread whatever the
+# count: its processors offered must differ).
 #
 # The variants put other soil criteria into the examples' layers (with a strength where the criterion needs one),
 # turn the embedded cap on, and turn the layered-soil method off.
@@ -165,7 +166,12 @@ for input in "$work"/inputs/*.in; do
   # The run's line, the last one: the most threads of a pile loop, "/", the processors the run-time offered.
   procs_1=$(grep -h 'Number Processors' "$work/threads-1/$name/runtime.txt" | tail -1 || true)
   procs_8=$(grep -h 'Number Processors' "$work/threads-8/$name/runtime.txt" | tail -1 || true)
-  if [[ -z $procs_1 || ${procs_1%/*} == "${procs_8%/*}" ]]; then
+  # A loop runs at most one thread per pile row, so an input of one row runs one thread whatever the count: the
+  # processors offered (after "/") must then differ instead. The rows are those of the echo's TABLE D.
+  rows=$(awk '/TABLE D \*/ { d = 1; next } d && /^ *GROUP/ { t = 1; next } t && NF == 0 { exit }
+              t && $1 ~ /^[0-9]+$/ { n++ } END { print n + 0 }' "$work/threads-8/$name/echo.txt" 2>/dev/null || echo 0)
+  if [[ -z $procs_1 || $procs_1 == "$procs_8" ]] ||
+    [[ $rows != 1 && ${procs_1%/*} == "${procs_8%/*}" ]]; then
     echo "$name: the runs with OMP_NUM_THREADS 1 and 8 ran on the same count of threads ($procs_1, $procs_8)"
     same=0
   fi
