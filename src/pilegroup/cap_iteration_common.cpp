@@ -100,8 +100,6 @@ bool carried_in_part(const RunContext& ctx, double converged) {
   return 1.0 - converged > tiny;
 }
 
-void partial_load_warning(RunContext& ctx, double converged) { partial_load_lines(ctx.files, converged); }
-
 void carried_status(RunContext& ctx, double converged) {
   if (carried_in_part(ctx, converged)) {
     status_outcome(ctx, LoadOutcome::kPartial, converged);
@@ -113,7 +111,7 @@ void carried_status(RunContext& ctx, double converged) {
 void carried_outcome(RunContext& ctx, double converged) {
   TargetControl& tc = ctx.target;
   const bool part = carried_in_part(ctx, converged);
-  if (part) partial_load_warning(ctx, converged);
+  if (part) partial_load_lines(ctx.files, converged);
   // A trial reported as a load (carried in part, or with piles failing) ends its target search without a
   // stiffness; carried whole, its status line says whether its deflection missed the target.
   const bool trial = tc.target_flag == 1 && (part || tc.search_state < 0);

@@ -187,13 +187,12 @@ enum class TrialVerdict {
 };
 TrialVerdict target_trial_verdict(RunContext& ctx, std::span<const double> displacement, double converged);
 
-// A load carried to the fraction `converged` of its whole: whether that is only a part, the warning with the
-// percentage carried (results and summary files) of a part, and the status line of a load carried whole or in
-// part. carried_outcome writes the warning of a part, then the status line; for a trial of a target search, which
-// it ends (carried in part, or whole with piles failing), it notes that the point has no stiffness, and the status
-// line of such a trial carried whole tells whether its deflection missed the target.
+// A load carried to the fraction `converged` of its whole: whether that is only a part, and the status line of a
+// load carried whole or in part (the warning of a part with its percentage: partial_load_lines). carried_outcome
+// writes the warning of a part, then the status line; for a trial of a target search, which it ends (carried in
+// part, or whole with piles failing), it notes that the point has no stiffness, and the status line of such a trial
+// carried whole tells whether its deflection missed the target.
 bool carried_in_part(const RunContext& ctx, double converged);
-void partial_load_warning(RunContext& ctx, double converged);
 void carried_status(RunContext& ctx, double converged);
 void carried_outcome(RunContext& ctx, double converged);
 

@@ -22,6 +22,7 @@
 #include "pilegroup/progress_files.h"
 #include "plate/capslab.h"
 #include "reports/envewr.h"
+#include "reports/outcome_lines.h"
 #include "reports/pile_top_scratch.h"
 #include "reports/point_files.h"
 #include "reports/pushover_report.h"
@@ -367,7 +368,7 @@ void pushover_step_outcome(RunContext& ctx, GroupKernelWork& group, Status& stat
   const int i = cc.current_point;
   PUSHWR(ctx, ctx.options.dimension, i, cc.pushover_factors(i), load, D);
   // A step carried in part says so after its load and displacement, as an ordinary load does.
-  if (carried_in_part(ctx, converged)) partial_load_warning(ctx, converged);
+  if (carried_in_part(ctx, converged)) partial_load_lines(ctx.files, converged);
   ENVEWRP(ctx);
   rs.KFLAG = 0;
 }

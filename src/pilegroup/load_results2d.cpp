@@ -13,6 +13,7 @@
 #include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/fvec2d.h"
 #include "reports/envewr.h"
+#include "reports/outcome_lines.h"
 #include "reports/pile_top_scratch.h"
 #include "reports/point_files.h"
 #include "reports/pushover_report.h"
@@ -179,7 +180,7 @@ void pushover_step_2d(RunContext& ctx, CapIteration2DWork& work, Status& status,
   const int i = cc.current_point;
   PUSHWR(ctx, ctx.options.dimension, i, cc.pushover_factors(i), work.handed_load, work.handed_displacement);
   // A step carried in part says so after its load and displacement, as an ordinary load does.
-  if (carried_in_part(ctx, out.converged)) partial_load_warning(ctx, out.converged);
+  if (carried_in_part(ctx, out.converged)) partial_load_lines(ctx.files, out.converged);
   ENVEWR2DP(ctx);
   rs.KFLAG = 0;
 }
