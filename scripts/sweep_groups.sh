@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # A sweep of the cap iterations over random pile groups: it writes random group inputs, runs each with the front
-# end, and counts the loads that were not carried whole ("2 SOLUTION AT nn.nn %", "3 NO CONVERGENCE ON PILE CAP",
-# any other status line, a run that did not end with status 0, a run killed at the time limit), by family.
+# end, and counts the loads that were not carried whole, by family. A load is carried whole when its status line
+# reads "1 ANALYSIS COMPLETED" and every load block of its case in detailed-results.txt balances: the pile-top
+# forces, with an embedded cap's resistance, add up to the block's load within 1e-3 (scripts/balance.py). The
+# loads not carried whole are: reported carried, not balanced (complete or carried in part, with a block out of
+# balance or none at all: a state the piles do not carry, counted and listed apart); carried in part, balanced
+# ("2 SOLUTION AT nn.nn %"); failed ("3 NO CONVERGENCE ON PILE CAP", any other status line, a run that did not end
+# with status 0, a run killed at the time limit).
 #
-#   scripts/sweep_groups.sh [-b QUORL-BINARY] [-s SEED] [-n COUNT] [-j JOBS] [-l LIMIT] [-o OUTDIR] [-c LOADS]
+#   scripts/sweep_groups.sh [-b QUORL-BINARY] [-s SEED] [-n COUNT] [-x] [-j JOBS] [-l LIMIT] [-o OUTDIR] [-c LOADS]
 #
 #   -b  the front end to run (default build/release/quorl of this tree; build it first)
 #   -s  seed of the random inputs (default 1); a seed gives the same inputs whatever the build, and a larger
 #       count only adds inputs after those of a smaller one
 #   -n  number of inputs (default 200); each holds two load cases, the same load with the axial-load variation
 #       off (case 1) and on (case 2), so the sweep runs twice as many loads
+#   -x  the extra families (below): the inputs of the seed without -x, with a soil movement on half the 3-D
+#       groups and half the loads near or above capacity; a before and an after sweep use the same options
 #   -j  runs at a time (default 3); each run is on one thread (OMP_NUM_THREADS=1 unless set)
 #   -l  time limit of one run in seconds (default 300)
 #   -o  output folder (default build/sweep of this tree); emptied first when it holds an earlier sweep, refused
 #       when it holds anything else
 #   -c  the loads.tsv of an earlier sweep with the same seed (another build): the loads carried whole there and
 #       not here, and the other way round, are counted and listed; the script then exits with 1 when a load
-#       carried whole there is not carried whole here
+#       carried whole there is not carried whole here (a load reported carried, not balanced, is not carried)
 #
 # Families: 2-D groups (rows in the plane, several piles out of plane) and 3-D groups, symmetric about the cap
 # origin or not; close 2-D groups (3 rows of 3 piles at 2.5 to 4.5 ft); 3 x 3 groups whose outer rows are
@@ -28,13 +35,21 @@
 # The vertical load is a fraction (0.12 to 0.4) of the group's axial capacity as estimated here from the soil
 # (alpha method in clay, beta method in sand), at the origin of a symmetric group and near the piles' centroid in
 # a non-symmetric one; the lateral load a fraction of a rough lateral capacity (halved for pinned heads).
+# With -x, each 3-D group is under a soil movement with a chance of one half (uniform or shallow, 1 to 30 mm in a
+# horizontal direction drawn at random), and each load with a chance of one half is near or above capacity: the
+# vertical load 0.8 to 1.3 of the estimated axial capacity, or the lateral load 0.8 to 1.3 of the estimated lateral
+# one; these draws come from a random stream of their own, so an input with -x is the input of the same seed
+# and number without -x, with the extra movement or load level (the families "near or above capacity" and
+# "within capacity" tell them apart).
 #
 # OUTDIR holds inputs/ (every input), loads.tsv (one line per load: its families and outcome), failed/ (the inputs
 # with a load not carried whole, each with its run folder, for re-runs) and summary.txt, which is also printed:
-# the counts per family with the variation off and on, the counts per outcome, and one line per load not carried
-# whole with its outcome, the load over the capacity of the generated load-settlement curves (the largest load of
-# plot.txt's compression branch times the number of piles), the last convergence measures of the run log and how
-# the cap iterations ended (a cycle of the rotation at round-off, ErrRot 2; another period-2 cycle; a divergence).
+# the counts per family (loads not carried whole, of them reported carried and not balanced, carried in part and
+# failed; with the variation off and on), the counts per outcome, the loads reported carried and not balanced
+# with the unbalance of each block, and one line per load not carried whole with its outcome, the load over the
+# capacity of the generated load-settlement curves (the largest load of plot.txt's compression branch times the
+# number of piles), the last convergence measures of the run log and how the cap iterations ended (a cycle of the
+# rotation at round-off, ErrRot 2; another period-2 cycle; a divergence).
 # A failed input is re-run as it stands: build/release/quorl OUTDIR/failed/g0012.in -o /tmp/g0012
 set -euo pipefail
 caller=$PWD
@@ -48,7 +63,8 @@ jobs=3
 limit=300
 out=$root/build/sweep
 earlier=
-while getopts "b:s:n:j:l:o:c:" opt; do
+extra=0
+while getopts "b:s:n:xj:l:o:c:" opt; do
   case $opt in
     b) bin=$OPTARG ;;
     s) seed=$OPTARG ;;
@@ -57,14 +73,15 @@ while getopts "b:s:n:j:l:o:c:" opt; do
     l) limit=$OPTARG ;;
     o) out=$OPTARG ;;
     c) earlier=$OPTARG ;;
+    x) extra=1 ;;
     *)
-      sed -n '6p' "$0" | sed 's/^#   //' >&2
+      sed -n '11p' "$0" | sed 's/^#   //' >&2
       exit 64
       ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -eq 0 ]] || { sed -n '6p' "$0" | sed 's/^#   //' >&2; exit 64; }
+[[ $# -eq 0 ]] || { sed -n '11p' "$0" | sed 's/^#   //' >&2; exit 64; }
 [[ $bin == /* ]] || bin=$caller/$bin
 [[ $out == /* ]] || out=$caller/$out
 if [[ -n $earlier ]]; then
@@ -87,11 +104,13 @@ mkdir -p "$out/inputs" "$out/runs" "$out/failed"
 out=$(cd "$out" && pwd)
 
 # ---- Inputs ----
-python3 - "$seed" "$count" "$out" <<'PYTHON'
+python3 - "$seed" "$count" "$out" "$extra" <<'PYTHON'
 import math, random, sys
 
-seed, count, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+seed, count, out, extra = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4] == "1"
 rng = random.Random(seed)
+# The draws of the extra families, apart: the draws of rng stay those of the inputs without them.
+extra_rng = random.Random(f"extra families {seed}")
 
 # Everything is drawn in SI (m, kN, kPa, mm for sections) and written in the input's units.
 FT, IN = 0.3048, 0.0254
@@ -290,12 +309,16 @@ for number in range(1, count + 1):
     if min_step > first_step:
         min_step = first_step
     movement = model == 2 and not close and rng.random() < 0.25
+    movement_3d = extra and model == 3 and extra_rng.random() < 0.5
+    near_capacity = extra and extra_rng.random() < 0.5
     cyclic = load_kind == "lateral" and rng.random() < 0.25
 
     npiles = sum(counts) if counts else len(heads)
     depth = length * math.cos(math.radians(batter_deg))
     q_pile = axial_capacity(soil, d, tip_area, perimeter, depth)
     v = rng.uniform(0.12, 0.4) * npiles * q_pile
+    if near_capacity and load_kind == "vertical":
+        v = extra_rng.uniform(0.8, 1.3) * npiles * q_pile
     hy = hz = 0.0
     ys = [y for y, _, _ in heads]
     zs = [z for _, z, _ in heads]
@@ -309,6 +332,8 @@ for number in range(1, count + 1):
             ez = sum(zs) / len(zs) + rng.uniform(-0.1, 0.1) * half_z
     if load_kind == "lateral":
         h = rng.uniform(0.1, 0.4) * npiles * lateral_capacity(soil, d) * (1.0 if fixed else 0.5)
+        if near_capacity:
+            h = extra_rng.uniform(0.8, 1.3) * npiles * lateral_capacity(soil, d) * (1.0 if fixed else 0.5)
         angle = 0.0 if model == 2 else rng.uniform(0.0, math.pi / 2)
         hy, hz = h * math.cos(angle), h * math.sin(angle)
         ex = -rng.choice([0.0, 0.0, rng.uniform(0.5, 3.0)])
@@ -316,6 +341,12 @@ for number in range(1, count + 1):
             ey = rng.uniform(-0.3, 0.3) * half_y
     move = rng.uniform(0.005, 0.03) if movement else 0.0
     move_depth = rng.choice([depth + 2.0, rng.uniform(0.3, 0.6) * depth])
+    move_y, move_z = 1.0, 0.0
+    if movement_3d:
+        movement = True
+        move = math.exp(extra_rng.uniform(math.log(0.001), math.log(0.03)))
+        angle = extra_rng.uniform(0.0, 2 * math.pi)
+        move_y, move_z = math.cos(angle), math.sin(angle)
 
     cap_length = (max(ys) - min(ys)) + d + 1.0
     if model == 2:
@@ -357,7 +388,10 @@ for number in range(1, count + 1):
             "0",
         ]
         if movement:
-            text += ["1", line(0, 0, 1, len(heads), 1, 1, 1.0, 0, 0.0)]
+            if model == 2:
+                text += ["1", line(0, 0, 1, len(heads), 1, 1, 1.0, 0, 0.0)]
+            else:
+                text += ["1", line(0, 0, 1, len(heads), 1, 1, move_y, 1, move_z)]
         else:
             text += ["0"]
     text += ["LOAD COMBINATIONS", line(0, 0, 0, 10, 0), "DISTRIBUTED LOAD SETS", "0", "SOIL MOVEMENT SETS"]
@@ -421,10 +455,12 @@ for number in range(1, count + 1):
         f"{load_kind} load",
         f"first step {first_step:g}",
         f"minimum step {min_step:g}",
-        ("soil movement" if movement else "no soil movement") if model == 2 else "",
+        ("soil movement" if movement else "no soil movement") if model == 2 or extra else "",
         "cyclic" if cyclic else "static",
         "symmetric group, vertical load" if symmetric and load_kind == "vertical" and not movement else "",
     ]
+    if extra:
+        families.append("near or above capacity" if near_capacity else "within capacity")
     for case, variation in ((1, "off"), (2, "on")):
         rows_tsv.append("\t".join([name, str(case), variation, real(npiles), "|".join(f for f in families if f)]))
 
@@ -446,11 +482,42 @@ started=$(date +%s)
 elapsed=$(($(date +%s) - started))
 
 # ---- Outcomes and counts ----
-python3 - "$out" "$seed" "$count" "$bin" "$elapsed" "$earlier" <<'PYTHON' | tee "$out/summary.txt"
+python3 - "$out" "$seed" "$count" "$bin" "$elapsed" "$earlier" "$extra" "$root/scripts" <<'PYTHON' | tee "$out/summary.txt"
 import os, re, shutil, sys
 from collections import defaultdict
 
-out, seed, count, binary, elapsed, earlier = sys.argv[1:3] + [int(sys.argv[3])] + sys.argv[4:7]
+out, seed, count, binary, elapsed, earlier, extra = sys.argv[1:3] + [int(sys.argv[3])] + sys.argv[4:8]
+sys.path.insert(0, sys.argv[8])
+import balance
+
+WHOLE = "1 ANALYSIS COMPLETED"
+UNBALANCED = "reported carried, not balanced: "
+
+
+def kind_of(outcome):
+    """The class of an outcome: carried whole (and balanced), reported carried but not balanced, carried in part
+    (and balanced), or failed."""
+    if outcome == WHOLE:
+        return "whole"
+    if outcome.startswith(UNBALANCED):
+        return "not balanced"
+    return "in part" if re.fullmatch(r"2 SOLUTION AT.*", outcome) and "(exit" not in outcome else "failed"
+
+
+def judge(outcome, errors):
+    """The outcome of a load reported carried, from the unbalance of its case's load blocks (None: a block whose
+    pile lines do not match the rows)."""
+    if outcome != WHOLE and not outcome.startswith("2 SOLUTION AT"):
+        return outcome, None
+    if errors and all(e is not None and e <= balance.LIMIT for e in errors):
+        return outcome, errors
+    if not errors:
+        why = "no load block"
+    elif any(e is None for e in errors):
+        why = "a load block not read"
+    else:
+        why = f"unbalance {max(errors):.2e}"
+    return f"{UNBALANCED}{outcome} ({why})", errors
 
 
 def run_folder(name):
@@ -549,8 +616,10 @@ loads = []
 for row in read(f"{out}/inputs.tsv").splitlines():
     name, case, variation, npiles, families = row.split("\t")
     loads.append((name, int(case), variation, float(npiles), families.split("|")))
+piles_of = {l[0]: l[3] for l in loads}
+families_of = {(l[0], l[1]): l[4] for l in loads}
 
-outcomes, details, ratios, endings = {}, {}, {}, {}
+outcomes, details, ratios, endings, unbalances = {}, {}, {}, {}, {}
 failed_inputs = set()
 for name in sorted({l[0] for l in loads}):
     rc = read(f"{out}/runs/{name}.rc").strip()
@@ -559,6 +628,10 @@ for name in sorted({l[0] for l in loads}):
     runtime = read(f"{folder}/runtime.txt")
     capacity = curve_capacity(read(f"{folder}/plot.txt"))
     text = read(f"{out}/inputs/{name}.in")
+    try:
+        blocks = balance.block_errors(f"{out}/runs/{name}") if rc == "0" else []
+    except (OSError, ValueError, IndexError):
+        blocks = [(f"C{case}", [], None) for case in (1, 2)]
     for case in (1, 2):
         if rc == "124":
             outcome = "killed at the time limit"
@@ -568,11 +641,12 @@ for name in sorted({l[0] for l in loads}):
                 outcome += f" (exit {rc})"
         else:
             outcome = f"no status line (exit {rc})"
+        outcome, unbalances[(name, case)] = judge(outcome, [e for label, _, e in blocks if label == f"C{case}"])
         outcomes[(name, case)] = outcome
         v = load_of(text, case)
-        npiles = next(l[3] for l in loads if l[0] == name)
+        npiles = piles_of[name]
         ratios[(name, case)] = f"{v / (npiles * capacity):.2f}" if v and capacity else "?"
-        if outcome != "1 ANALYSIS COMPLETED":
+        if outcome != WHOLE:
             failed_inputs.add(name)
             details[(name, case)] = last_measures(runtime, case)
             endings[(name, case)] = details[(name, case)][1]
@@ -596,43 +670,64 @@ with open(f"{out}/loads.tsv", "w") as f:
         key = (name, case)
         f.write(f"{name}\t{case}\t{variation}\t{'|'.join(families)}\t{ratios[key]}\t{outcomes[key]}\n")
 
-total = defaultdict(lambda: [0, 0, 0, 0])  # family -> loads off, not whole off, loads on, not whole on
+# family -> loads off, not whole off, loads on, not whole on, not balanced, in part, failed
+total = defaultdict(lambda: [0] * 7)
 order = []
 for name, case, variation, _, families in loads:
-    bad = outcomes[(name, case)] != "1 ANALYSIS COMPLETED"
+    kind = kind_of(outcomes[(name, case)])
     for family in ["all loads"] + families:
         if family not in total:
             order.append(family)
         t = total[family]
         k = 0 if variation == "off" else 2
         t[k] += 1
-        t[k + 1] += bad
+        t[k + 1] += kind != "whole"
+        if kind != "whole":
+            t[("not balanced", "in part", "failed").index(kind) + 4] += 1
 
-print(f"seed {seed}, {count} inputs, {len(loads)} loads; front end {binary}; {elapsed} s")
+print(f"seed {seed}, {count} inputs{' (extra families)' if extra == '1' else ''}, {len(loads)} loads; "
+      f"front end {binary}; {elapsed} s")
 print()
-print(f"{'family':48s} {'loads':>6s} {'not whole':>9s}   {'variation off':>14s}   {'variation on':>13s}")
+print("not whole: not carried whole and balanced; of them not balanced (reported carried), carried in part, failed")
+print(f"{'family':48s} {'loads':>6s} {'not whole':>9s} {'not balanced':>12s} {'in part':>7s} {'failed':>6s}   "
+      f"{'variation off':>14s}   {'variation on':>13s}")
 for family in sorted(order, key=lambda f: (f != "all loads", f)):
-    off, bad_off, on, bad_on = total[family]
-    print(f"{family:48s} {off + on:6d} {bad_off + bad_on:9d}   {bad_off:5d} of {off:5d}   {bad_on:5d} of {on:5d}")
+    off, bad_off, on, bad_on, unbalanced, part, failed = total[family]
+    print(f"{family:48s} {off + on:6d} {bad_off + bad_on:9d} {unbalanced:12d} {part:7d} {failed:6d}   "
+          f"{bad_off:5d} of {off:5d}   {bad_on:5d} of {on:5d}")
 print()
 print("combinations:")
 combinations = [("symmetric group, vertical load", f"first step {step}") for step in ("1", "0.5", "0.25", "0.1")]
 combinations += [(f"3x3 battered {sense}", f"option 8 = {option}") for sense in ("inward", "outward") for option in (0, 1)]
 combinations += [("soil movement", f"{load} load") for load in ("vertical", "lateral")]
 combinations += [("close 2-D", f"{load} load") for load in ("vertical", "lateral")]
-for first, second in combinations:
+extra_combinations = [("3-D", "soil movement")]
+extra_combinations += [("near or above capacity", second) for second in ("2-D", "3-D", "vertical load", "lateral load")]
+extra_combinations += [("near or above capacity", "soil movement")]
+for first, second in combinations + extra_combinations:
     t = [0, 0, 0, 0]
     for name, case, variation, _, families in loads:
         if first in families and second in families:
             k = 0 if variation == "off" else 2
             t[k] += 1
-            t[k + 1] += outcomes[(name, case)] != "1 ANALYSIS COMPLETED"
+            t[k + 1] += outcomes[(name, case)] != WHOLE
+    if (first, second) in extra_combinations and t[0] + t[2] == 0:
+        continue
     label = f"{first}, {second}"
     print(f"{label:48s} {t[0] + t[2]:6d} {t[1] + t[3]:9d}   {t[1]:5d} of {t[0]:5d}   {t[3]:5d} of {t[2]:5d}")
 print()
+by_kind = defaultdict(int)
+for outcome in outcomes.values():
+    by_kind[kind_of(outcome)] += 1
+print("loads:")
+for kind, label in (("whole", "carried whole and balanced"), ("not balanced", "reported carried, not balanced"),
+                    ("in part", "carried in part, balanced"), ("failed", "failed")):
+    print(f"  {by_kind[kind]:6d}  {label}")
+print()
 by_outcome = defaultdict(int)
 for key, outcome in outcomes.items():
-    by_outcome[re.sub(r"SOLUTION AT\s+\S+ %", "SOLUTION AT nn.nn %", outcome)] += 1
+    outcome = re.sub(r"SOLUTION AT\s+\S+ %", "SOLUTION AT nn.nn %", outcome)
+    by_outcome[re.sub(r" \((unbalance|no load|a load).*\)$", "", outcome)] += 1
 print("outcomes:")
 for outcome, n in sorted(by_outcome.items(), key=lambda p: -p[1]):
     print(f"  {n:6d}  {outcome}")
@@ -644,10 +739,16 @@ for (name, case), kind in endings.items():
 for kind, (off, on) in sorted(by_ending.items(), key=lambda p: -sum(p[1])):
     print(f"  {off + on:6d}  {kind} (variation off {off}, on {on})")
 print()
+unbalanced = sorted(key for key in details if kind_of(outcomes[key]) == "not balanced")
+print(f"loads reported carried, not balanced ({len(unbalanced)}): the unbalance of each load block")
+for name, case in unbalanced:
+    found = unbalances[(name, case)] or []
+    print(f"  {name} case {case}: " + (", ".join("not read" if e is None else f"{e:.3e}" for e in found) or "no block"))
+print()
 print(f"loads not carried whole ({len(details)}; inputs and runs in {out}/failed):")
 print("  the ratio is the load over the capacity of the generated load-settlement curve times the piles")
 for (name, case), (measures, kind) in sorted(details.items()):
-    families = next(l[4] for l in loads if l[0] == name and l[1] == case)
+    families = families_of[(name, case)]
     variation = "on" if case == 2 else "off"
     print(f"  {name} case {case} (variation {variation}): {outcomes[(name, case)]}; ratio {ratios[(name, case)]}")
     print(f"      {', '.join(families)}")
@@ -661,7 +762,7 @@ if earlier:
         for row in f.read().splitlines()[1:]:
             name, case, _, families, _, outcome = row.split("\t")
             before[(name, int(case))] = (families, outcome)
-    whole = "1 ANALYSIS COMPLETED"
+    whole = WHOLE
     pairs = {"whole in both": [], "lost (whole before, not now)": [], "gained (not whole before, now whole)": [],
              "not whole in either": [], "not in the earlier sweep, or other inputs": []}
     for name, case, variation, _, families in loads:

@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Whether the states a run reports as carried are in equilibrium: each load block of detailed-results.txt (a load
+carried whole, or the part of it carried; a failed load prints none) has pile-top forces, with an embedded cap's
+resistance, that add up to the load printed for it.
+
+    scripts/balance.py OUTDIR [LIMIT]
+
+prints one line per block above LIMIT (default 1e-3) and a last line 'N blocks, K above LIMIT, worst W'; exit 1
+when K > 0, 2 when the folder cannot be read. The measure is relative: the forces to the largest load force, the
+moments to the largest of that force on the group's largest lever (at least 1 m or 39.37 in), the load's largest
+moment and the sum of the piles' own moments. scripts/sweep_groups.sh judges each load of its runs by block_errors.
+"""
+import math
+import os
+import re
+import sys
+
+LIMIT = 1e-3
+NUM = re.compile(r"[-+]?(?:\d+\.\d*|\.\d+|\d+)(?:[EeDd][-+]?\d+)?")
+
+
+def numbers(text):
+    return [float(x.replace("D", "E").replace("d", "e")) for x in NUM.findall(text)]
+
+
+def run_folder(outdir):
+    """The folder holding a run's files: OUTDIR, or its work folder when the run did not complete."""
+    unfinished = os.path.join(outdir, "unfinished-run")
+    return unfinished if os.path.exists(os.path.join(unfinished, "status.txt")) else outdir
+
+
+def blocks(outdir):
+    """The load blocks of detailed-results.txt: label (C<case>, K<combination>, ENV), the load at the origin, the
+    cap's displacement, an embedded cap's resistance, and the pile-top lines (global displacements and forces)."""
+    path = os.path.join(run_folder(outdir), "detailed-results.txt")
+    if not os.path.exists(path):
+        return []
+    lines = open(path, errors="replace").read().split("\n")
+    result, current, label = [], None, None
+    for i, text in enumerate(lines):
+        m = re.match(r"\s*LOAD (CASE|COMB\.)\s*:\s*(\d+)", text)
+        if m:
+            label = ("C" if m.group(1) == "CASE" else "K") + m.group(2)
+        if re.match(r"\s*LOAD (CASE|COMB\.) ENV", text):
+            label = "ENV"
+        if "EQUIVALENT CONCENTRATED LOAD AT ORIGIN" in text:
+            current = dict(label=label, load=numbers(lines[i + 1]), disp=None, passive=None, piles=[])
+            result.append(current)
+        elif current is not None and "DISPLACEMENT OF PILE CAP AT ORIGIN" in text and current["disp"] is None:
+            current["disp"] = numbers(lines[i + 1])
+        elif current is not None and "PASSIVE RESISTANCE IN PILE CAP" in text:
+            current["passive"] = numbers(lines[i + 1])
+        elif current is not None and "PILE TOP DISP. AND REACT. GLOBAL" in text:
+            current["piles"].append(numbers(lines[i + 1]))
+    return result
+
+
+def geometry(outdir):
+    """The pile rows of the echo (piles per row in 2-D; head X, Y, Z in the internal length unit), the model and
+    the unit system."""
+    echo = open(os.path.join(run_folder(outdir), "echo.txt"), errors="replace").read()
+    lines = echo.split("\n")
+    si = re.search(r"UNITS SYSTEM\s*=\s*(SI|METR)", echo) is not None
+    three = "3D ANALYSIS" in echo
+    scale = 1.0 if si else 12.0
+    rows = []
+    for i, text in enumerate(lines):
+        if "TABLE D" not in text or "ARRANGEMENT" not in text:
+            continue
+        j = i + 1
+        if not three:
+            counts = []
+            while j < len(lines) and "VERT" not in lines[j]:
+                p = lines[j].split()
+                if len(p) > 3 and p[0].isdigit():
+                    counts.append(int(p[2]))
+                j += 1
+            j += 1
+            while j < len(lines) and len(rows) < len(counts):
+                p = lines[j].split()
+                if len(p) >= 7 and p[0].isdigit():
+                    v = [float(x) for x in p[1:]]
+                    rows.append(dict(n=counts[len(rows)], x=v[0] * scale, y=v[1] * scale, z=0.0))
+                j += 1
+        else:
+            while j < len(lines) and "CorX" not in lines[j]:
+                j += 1
+            j += 1
+            while j < len(lines):
+                p = lines[j].split()
+                if len(p) >= 7 and p[0].isdigit():
+                    v = [float(x) for x in p[1:]]
+                    rows.append(dict(n=1, x=v[0] * scale, y=v[1] * scale, z=v[2] * scale))
+                elif rows and not lines[j].strip():
+                    break
+                j += 1
+        break
+    return dict(three=three, si=si, rows=rows)
+
+
+def unbalance(geo, block):
+    """The relative unbalance of one block, or None when its pile lines do not match the rows."""
+    rows, piles = geo["rows"], block["piles"]
+    if len(piles) != len(rows) or not block["load"]:
+        return None
+    least_lever = 1.0 if geo["si"] else 39.37
+    if not geo["three"]:
+        s = [0.0] * 3
+        for r, p in zip(rows, piles):
+            f, n = p[3:6], r["n"]
+            s[0] += n * f[0]
+            s[1] += n * f[1]
+            s[2] += n * (f[2] - r["y"] * f[0] + r["x"] * f[1])
+        if block["passive"]:
+            resistance, position = block["passive"][0], block["passive"][1]
+            s[1] += resistance
+            s[2] += position * resistance
+        load = block["load"][:3]
+        fs = max(abs(load[0]), abs(load[1]), 1e-30)
+        lever = max([abs(r["y"]) for r in rows] + [abs(r["x"]) for r in rows] + [least_lever])
+        ms = max(fs * lever, abs(load[2]), sum(r["n"] * abs(p[5]) for r, p in zip(rows, piles)))
+        errors = [abs(s[0] - load[0]) / fs, abs(s[1] - load[1]) / fs, abs(s[2] - load[2]) / ms]
+    else:
+        s = [0.0] * 6
+        for r, p in zip(rows, piles):
+            f, m = p[6:9], p[9:12]
+            x, y, z = r["x"], r["y"], r["z"]
+            s[0] += f[0]
+            s[1] += f[1]
+            s[2] += f[2]
+            s[3] += m[0] + y * f[2] - z * f[1]
+            s[4] += m[1] + z * f[0] - x * f[2]
+            s[5] += m[2] + x * f[1] - y * f[0]
+        if block["passive"]:
+            ry, rz, position = block["passive"][0], block["passive"][1], block["passive"][2]
+            # The 3-D report prints magnitudes: the resistance acts along the cap's lateral movement.
+            ry = math.copysign(abs(ry), block["disp"][1]) if block["disp"][1] != 0 else ry
+            rz = math.copysign(abs(rz), block["disp"][2]) if block["disp"][2] != 0 else rz
+            s[1] += ry
+            s[2] += rz
+            s[5] += position * ry
+            s[4] += -position * rz
+        load = block["load"][:6]
+        fs = max(max(abs(v) for v in load[:3]), 1e-30)
+        lever = max([abs(r["y"]) for r in rows] + [abs(r["z"]) for r in rows] + [abs(r["x"]) for r in rows] +
+                    [least_lever])
+        ms = max(fs * lever, max(abs(v) for v in load[3:]),
+                 max(sum(abs(p[k]) for p in piles) for k in (9, 10, 11)))
+        errors = [abs(s[k] - load[k]) / fs for k in range(3)] + [abs(s[k] - load[k]) / ms for k in range(3, 6)]
+    return max(errors)
+
+
+def block_errors(outdir):
+    """The unbalance of every load block of a case or combination, in order, as (label, load, unbalance or None);
+    raises OSError or ValueError when the run's files cannot be read."""
+    geo = geometry(outdir)
+    return [(b["label"], b["load"], unbalance(geo, b)) for b in blocks(outdir) if b["label"] != "ENV"]
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        print(__doc__.split("\n\n")[1].strip(), file=sys.stderr)
+        return 64
+    outdir, limit = sys.argv[1], float(sys.argv[2]) if len(sys.argv) > 2 else LIMIT
+    try:
+        found = block_errors(outdir)
+    except (OSError, ValueError, IndexError) as e:
+        print(f"cannot read {outdir}: {e}")
+        return 2
+    judged = above = 0
+    worst = 0.0
+    for i, (label, load, error) in enumerate(found):
+        if error is None:
+            continue
+        judged += 1
+        worst = max(worst, error)
+        if error > limit:
+            above += 1
+            print("block %d (%s), load %s: unbalanced %.3e" % (i + 1, label, " ".join("%.6g" % v for v in load), error))
+    print("%d blocks, %d above %.0e, worst %.3e" % (judged, above, limit, worst))
+    return 1 if above else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The sweep's outcomes of its loads, on runs made by a stand-in front end that copies the files of a fixture run:
+# g0001 balanced in both cases (carried whole); g0002 complete with a pile's vertical force 10000 lb short (not
+# balanced) and a part carried in balance; g0003 a failed load and a load reported complete without a load block.
+# An earlier sweep in which g0002's first load was carried whole counts it as lost and fails the comparison.
+set -uo pipefail
+top="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cat >"$work/front-end" <<EOF
+#!/usr/bin/env bash
+mkdir -p "\$3" && cp "$top/tests/data/sweep/\$(basename "\$1" .in)"/* "\$3"/
+EOF
+chmod +x "$work/front-end"
+
+"$top/scripts/sweep_groups.sh" -b "$work/front-end" -n 3 -j 1 -o "$work/now" >"$work/summary.txt"
+rc=$?
+outcomes=$(tail -n +2 "$work/now/loads.tsv" | cut -f1,2,6)
+expected="g0001	1	1 ANALYSIS COMPLETED
+g0001	2	1 ANALYSIS COMPLETED
+g0002	1	reported carried, not balanced: 1 ANALYSIS COMPLETED (unbalance 1.72e-02)
+g0002	2	2 SOLUTION AT 60.00 % OF THE TOTAL LOAD
+g0003	1	3 NO CONVERGENCE ON PILE CAP
+g0003	2	reported carried, not balanced: 1 ANALYSIS COMPLETED (no load block)"
+if [[ $rc -ne 0 || "$outcomes" != "$expected" ]]; then
+  printf 'sweep exit %d, outcomes:\n%s\nexpected:\n%s\n' "$rc" "$outcomes" "$expected"
+  cat "$work/summary.txt"
+  exit 1
+fi
+counts=$(sed -n '/^loads:/,/^$/p' "$work/summary.txt")
+expected="loads:
+       2  carried whole and balanced
+       2  reported carried, not balanced
+       1  carried in part, balanced
+       1  failed"
+if [[ "$counts" != "$expected" ]]; then
+  printf 'counts:\n%s\nexpected:\n%s\n' "$counts" "$expected"
+  exit 1
+fi
+
+sed 's/reported carried, not balanced: 1 ANALYSIS COMPLETED (unbalance [^)]*)/1 ANALYSIS COMPLETED/' \
+  "$work/now/loads.tsv" >"$work/earlier.tsv"
+"$top/scripts/sweep_groups.sh" -b "$work/front-end" -n 3 -j 1 -o "$work/again" -c "$work/earlier.tsv" \
+  >"$work/compared.txt"
+rc=$?
+lost=$(grep '^  lost: ' "$work/compared.txt")
+expected="  lost: g0002 case 1: before 1 ANALYSIS COMPLETED; now reported carried, not balanced: 1 ANALYSIS COMPLETED (unbalance 1.72e-02)"
+if [[ $rc -ne 1 || "$lost" != "$expected" ]]; then
+  printf 'comparison exit %d, lost:\n%s\nexpected exit 1, lost:\n%s\n' "$rc" "$lost" "$expected"
+  exit 1
+fi
