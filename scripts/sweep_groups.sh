@@ -507,7 +507,7 @@ def kind_of(outcome):
 def judge(outcome, errors):
     """The outcome of a load reported carried, from the unbalance of its case's load blocks (None: a block whose
     pile lines do not match the rows)."""
-    if outcome != WHOLE and not outcome.startswith("2 SOLUTION AT"):
+    if kind_of(outcome) == "failed":
         return outcome, None
     if errors and all(e is not None and e <= balance.LIMIT for e in errors):
         return outcome, errors
@@ -656,7 +656,8 @@ for name in sorted({l[0] for l in loads}):
     if name in failed_inputs:
         os.makedirs(f"{out}/failed/{name}", exist_ok=True)
         shutil.copy(f"{out}/inputs/{name}.in", f"{out}/failed/{name}.in")
-        shutil.move(f"{out}/runs/{name}", f"{out}/failed/{name}/run")
+        if os.path.isdir(f"{out}/runs/{name}"):  # a front end that did not start makes no folder
+            shutil.move(f"{out}/runs/{name}", f"{out}/failed/{name}/run")
         shutil.move(f"{out}/runs/{name}.console", f"{out}/failed/{name}/console.txt")
     else:
         shutil.rmtree(f"{out}/runs/{name}", ignore_errors=True)
