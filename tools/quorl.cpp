@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -375,7 +376,8 @@ int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path
 // the front end while the engine runs), and whether the folder itself was removed or moved.
 class FolderWatch {
  public:
-  explicit FolderWatch(const fs::path& dir) {
+  explicit FolderWatch(const fs::path& dir) : dir_(dir) {
+    if (::stat(dir.c_str(), &start_) != 0) start_ = {};
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ < 0) {
       why_ = std::strerror(errno);
@@ -418,10 +420,17 @@ class FolderWatch {
         at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
       }
     }
+    // The event of a folder removed may wait until the last process leaves it: its name is looked at too.
+    struct stat now {};
+    if (::stat(dir_.c_str(), &now) != 0 || now.st_dev != start_.st_dev || now.st_ino != start_.st_ino) {
+      seen_.folder = true;
+    }
     return seen_;
   }
 
  private:
+  fs::path dir_;
+  struct stat start_ {};
   int fd_ = -1;
   std::string why_;
   Changes seen_;
@@ -1150,16 +1159,26 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
   // A file of the run removed or replaced while the engine wrote it: what is left is not the run's report (the
   // engine's writes went to a file that no longer has a name, or the name now holds another's), so the analysis
   // completed but its reports are not whole, and they do not replace the earlier ones.
+  const FolderWatch::Changes changed = watch.changes();
+  if (status != quorl::status::kOk && changed.folder) {
+    const int code = report(status, work, work_names, log_before, status_before, {}, out);
+    std::fprintf(stderr, "quorl: the work folder %s was removed or moved while the run ran: this run's files are "
+                 "lost\n", work.c_str());
+    return code;
+  }
   if (status == quorl::status::kOk) {
-    const FolderWatch::Changes changed = watch.changes();
     std::vector<fs::path> lost;
     for (const fs::path& f : files_of_run(work, stem)) {
       if (changed.files.count(f.filename().string()) > 0) lost.push_back(f);
     }
     if (changed.folder || !lost.empty()) {
+      // The work folder's file list goes back, so that the next run knows these files for the front end's.
+      if (!changed.folder && changed.files.count("Names.dat") > 0) {
+        write_list(work / "Names.dat", names_text(input, work, work_names), kMarker);
+      }
       if (changed.folder) {
-        std::fprintf(stderr, "quorl: the analysis completed, but its work folder %s was removed or moved while it "
-                     "ran: this run's reports are lost\n", work.c_str());
+        std::fprintf(stderr, "quorl: the analysis completed, but the work folder %s was removed or moved while "
+                     "it ran: this run's reports are lost\n", work.c_str());
       } else {
         std::fprintf(stderr, "quorl: the analysis completed, but files of this run were removed or replaced in %s "
                      "while it ran, by another program or by hand:\n", work.c_str());
