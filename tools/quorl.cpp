@@ -623,6 +623,15 @@ bool same_file(const fs::path& a, const fs::path& b) {
   return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
 }
 
+// Line 4 of a "Names.dat" the front end writes: the identity of the folder that holds it, which stays when the
+// folder (or one above it) is renamed and is another for a copy. Empty when the folder cannot be looked at.
+std::string folder_identity(const fs::path& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return "";
+  return "folder " + std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+         std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
 // True when `written` and `expected` name the same file: the same name in the same folder, by its real path (a
 // folder named through a symlink by an earlier run is the folder the link leads to).
 bool same_place(const std::string& written, const std::string& expected) {
@@ -636,16 +645,21 @@ bool same_place(const std::string& written, const std::string& expected) {
 }
 
 // True when `list` is a "Names.dat" this program wrote for the same output files (a regular file: a symlink under
-// that name is not the front end's).
+// that name is not the front end's): the files it names are those of `names`, or, in the folder it was written in
+// (renamed since, or one above it), the files of those names beside it.
 bool written_by_us(const fs::path& list, const std::vector<std::string>& names) {
   if (!is_regular(list)) return false;
   auto lines = lines_of(read_text(list));
   if (lines.size() < 28 || lines[0] != kMarker) return false;
+  bool here = true;
+  bool renamed = !lines[3].empty() && lines[3] == folder_identity(list.parent_path());
+  const fs::path written_in = fs::path(lines[6]).parent_path();
   for (const RunFile& f : kRunFiles) {
     const std::size_t n = static_cast<std::size_t>(f.line);
-    if (!same_place(lines[n - 1], names[n])) return false;
+    here = here && same_place(lines[n - 1], names[n]);
+    renamed = renamed && fs::path(lines[n - 1]) == written_in / f.name;
   }
-  return true;
+  return here || renamed;
 }
 
 // The file list of a run of `input` that writes into `dir`, with the moment-curvature file `mcv`.
@@ -658,7 +672,8 @@ std::vector<std::string> run_names_in(const fs::path& input, const fs::path& dir
 }
 
 std::string names_text(const fs::path& input, const fs::path& dir, const std::vector<std::string>& names) {
-  std::string list = std::string(kMarker) + "\n" + input.filename().string() + "\n" + dir.string() + "\n\n";
+  std::string list = std::string(kMarker) + "\n" + input.filename().string() + "\n" + dir.string() + "\n" +
+                     folder_identity(dir) + "\n";
   for (int n = 5; n <= 28; ++n) list += names[static_cast<std::size_t>(n)] + "\n";
   return list;
 }
@@ -1114,10 +1129,19 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
     foreign.push_back(out / kMovedList);
   }
   if (!foreign.empty()) {
-    std::fprintf(stderr,
-                 "quorl: %s holds files that no earlier quorl run wrote there, under the names of the run's "
-                 "files:\n",
-                 out.c_str());
+    // A file list of the front end's that names the files of another folder: this one is a copy of that.
+    const std::vector<std::string> list = lines_of(is_regular(out / "Names.dat") ? read_text(out / "Names.dat") : "");
+    if (!earlier && list.size() >= 28 && list[0] == kMarker) {
+      std::fprintf(stderr,
+                   "quorl: %s holds the files of a quorl run written into %s, not into this folder (a copy of "
+                   "that folder), under the names of the run's files:\n",
+                   out.c_str(), fs::path(list[6]).parent_path().c_str());
+    } else {
+      std::fprintf(stderr,
+                   "quorl: %s holds files that no earlier quorl run wrote there, under the names of the run's "
+                   "files:\n",
+                   out.c_str());
+    }
     for (const fs::path& f : foreign) std::fprintf(stderr, "  %s\n", f.c_str());
     std::fprintf(stderr, "nothing was changed; move these files or choose another OUTDIR with -o\n");
     return kExitNotRun;

@@ -527,18 +527,41 @@ TEST(FrontEndRerun, AFileListThatCannotBeWrittenIsNotLeftBehind) {
 }
 
 // A folder is known by its real path: filled through a symlink it is the same folder named by its real path, and
-// the other way round; so is one an earlier front end filled through a symlink (its file list names the link).
+// the other way round; so is one an earlier front end filled through a symlink (its file list names the link). It
+// stays the same folder when it or a folder above it is renamed; a copy of it is another folder, refused with a
+// message that says where its files were written.
 TEST(FrontEndRerun, AFolderIsKnownByItsRealPath) {
   struct Case {
     const char* what;
     const char* first;  // OUTDIR of the run that fills the folder
+    void (*then_do)(const fs::path& dir);
     const char* then;   // OUTDIR of the next run
-    bool list_names_the_link;
+    int code;
   };
   const Case cases[] = {
-      {"filled through the symlink, named by the real path", "link/out", "real/out", false},
-      {"filled by the real path, named through the symlink", "real/out", "link/out", false},
-      {"an earlier list naming the link, named by the real path", "link/out", "real/out", true},
+      {"filled through the symlink, named by the real path", "link/out", [](const fs::path&) {}, "real/out", 0},
+      {"filled by the real path, named through the symlink", "real/out", [](const fs::path&) {}, "link/out", 0},
+      {"an earlier list naming the link, named by the real path", "link/out",
+       [](const fs::path& dir) {
+         const fs::path out = dir / "real" / "out";
+         std::string list = read_file(out / "Names.dat");
+         const std::string real = out.string();
+         const std::string link = (dir / "link" / "out").string();
+         for (std::size_t at; (at = list.find(real + "/")) != std::string::npos;) list.replace(at, real.size(), link);
+         write_file(out / "Names.dat", list);
+       },
+       "real/out", 0},
+      {"renamed", "real/out", [](const fs::path& dir) { fs::rename(dir / "real" / "out", dir / "real" / "moved"); },
+       "real/moved", 0},
+      {"a folder above it renamed, the symlink gone", "link/out",
+       [](const fs::path& dir) {
+         fs::remove(dir / "link");
+         fs::rename(dir / "real", dir / "elsewhere");
+       },
+       "elsewhere/out", 0},
+      {"a copy", "real/out",
+       [](const fs::path& dir) { fs::copy(dir / "real" / "out", dir / "real" / "copy", fs::copy_options::recursive); },
+       "real/copy", 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -547,19 +570,23 @@ TEST(FrontEndRerun, AFolderIsKnownByItsRealPath) {
     fs::create_directory_symlink(dir / "real", dir / "link");
     write_file(dir / "a.in", test::kMinimalInput);
     ASSERT_EQ(run_cli(std::string("a.in -o ") + c.first, dir.path()).exit_code, 0);
-    const fs::path out = dir / "real" / "out";
-    EXPECT_TRUE(contains(read_file(out / "Names.dat"), "\n" + (out / "results.txt").string() + "\n"));
-    if (c.list_names_the_link) {
-      std::string list = read_file(out / "Names.dat");
-      const std::string real = out.string();
-      const std::string link = (dir / "link" / "out").string();
-      for (std::size_t at; (at = list.find(real + "/")) != std::string::npos;) list.replace(at, real.size(), link);
-      write_file(out / "Names.dat", list);
-    }
+    EXPECT_TRUE(contains(read_file(dir / "real" / "out" / "Names.dat"),
+                         "\n" + (dir / "real" / "out" / "results.txt").string() + "\n"));
+    c.then_do(dir.path());
+    const fs::path out = fs::canonical(dir / c.then);
     write_file(out / "results.txt", "the results of the run before\n");
+    const auto before = contents(out);
     Outcome o = run_cli(std::string("a.in -o ") + c.then, dir.path());
-    EXPECT_EQ(o.exit_code, 0) << o.output();
-    EXPECT_FALSE(contains(read_file(out / "results.txt"), "the run before"));
+    EXPECT_EQ(o.exit_code, c.code) << o.output();
+    if (c.code == 0) {
+      EXPECT_FALSE(contains(read_file(out / "results.txt"), "the run before"));
+      EXPECT_TRUE(contains(read_file(out / "Names.dat"), "\n" + (out / "results.txt").string() + "\n"));
+    } else {
+      EXPECT_TRUE(contains(o.err, out.string() + " holds the files of a quorl run written into " +
+                                      (dir / "real" / "out").string() + ", not into this folder"))
+          << o.output();
+      EXPECT_EQ(contents(out), before);
+    }
   }
 }
 
