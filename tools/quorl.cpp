@@ -584,7 +584,8 @@ void help() {
       "  leaves the earlier reports as they were and this run's files in OUTDIR/unfinished-run. No file that quorl\n"
       "  did not move into OUTDIR is deleted or overwritten: a folder quorl did not fill that holds files under\n"
       "  the names below (or an INPUT that is one of them) is refused, and so is a folder another quorl run is\n"
-      "  writing into, and an OUTDIR named unfinished-run.\n"
+      "  writing into, and an OUTDIR named unfinished-run or inside a folder of that name. A file of the run\n"
+      "  removed from OUTDIR/unfinished-run while the engine runs fails the run, leaving OUTDIR as it was.\n"
       "  The moment-curvature file is INPUT's stem with the extension .mcv, read beside INPUT when it is there.\n"
       "  Ctrl-C asks the engine to stop in order; a second Ctrl-C ends the program.\n"
       "\n"
@@ -607,7 +608,7 @@ void help() {
       "  64       usage error\n"
       "  100      the run folder could not be prepared, another run is writing into it, or the run would\n"
       "           overwrite the input or files quorl did not write: nothing was run; or the files of a completed\n"
-      "           run could not be moved into OUTDIR\n"
+      "           run could not be moved into OUTDIR, or were removed or replaced while it ran\n"
       "  130      ended by a second Ctrl-C\n");
 }
 
@@ -900,7 +901,9 @@ bool finish_interrupted_move(const fs::path& work, const fs::path& out) {
   const std::string input = read_names(work / "Names.dat")[5];
   if (!move) {
     // Written whole before the first file moves: one cut short means that the move had not begun.
-    if (exists_entry(work / kJournal)) {
+    const std::vector<std::string> lines = lines_of(own_list(work / kJournal, kJournalMarker)
+                                                        ? read_text(work / kJournal) : std::string(kJournalEnd));
+    if (lines.empty() || lines.back() != kJournalEnd) {
       std::fprintf(stderr,
                    "quorl: %s, the journal of the move of the files of the run of %s into %s, was cut short before "
                    "the move began: that move is not made, and the reports in %s are those of the run before\n",
