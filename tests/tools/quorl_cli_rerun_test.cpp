@@ -54,6 +54,12 @@ std::vector<std::string> lost(const std::map<std::string, std::string>& before,
   return names;
 }
 
+// Fills `dir`/out with the reports of a completed run of the minimal input `dir`/a.in; false when it fails.
+bool filled_by_a_run(const fs::path& dir) {
+  write_file(dir / "a.in", test::kMinimalInput);
+  return run_cli("a.in -o out", dir).exit_code == 0;
+}
+
 // The minimal input cut after its first lines: the engine refuses it while reading, with status 50.
 std::string cut_input() {
   const std::string full = test::kMinimalInput;
@@ -429,8 +435,7 @@ TEST(FrontEndRerun, AFileOfTheRunRemovedWhileItRunsFailsTheRun) {
     TempDir dir;
     const fs::path out = dir / "out";
     const fs::path work = out / "unfinished-run";
-    write_file(dir / "a.in", test::kMinimalInput);
-    ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
+    ASSERT_TRUE(filled_by_a_run(dir.path()));
     const auto reports = contents(out);
     write_file(dir / "b.in", read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pipe-group-sand.in"));
     HeldRun run(dir.path(), "b.in -o out");
@@ -477,8 +482,7 @@ TEST(FrontEndRerun, ListsCutShortAreTheFrontEndsOwn) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     const fs::path out = dir / "out";
-    write_file(dir / "a.in", test::kMinimalInput);
-    ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
+    ASSERT_TRUE(filled_by_a_run(dir.path()));
     write_file(out / "notes.txt", "the user's notes\n");
     const fs::path file = out / c.file;
     // The whole list of that name in OUTDIR (the work folder's "Names.dat" differs from it in its paths only).
@@ -514,8 +518,7 @@ TEST(FrontEndRerun, ListsCutShortAreTheFrontEndsOwn) {
 TEST(FrontEndRerun, AFileListThatCannotBeWrittenIsNotLeftBehind) {
   TempDir dir;
   const fs::path out = dir / "out";
-  write_file(dir / "a.in", test::kMinimalInput);
-  ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
+  ASSERT_TRUE(filled_by_a_run(dir.path()));
   const auto reports = contents(out);
   const Outcome full = run_cli("a.in -o out", dir.path(), "sh -c 'ulimit -f 1; trap \"\" XFSZ; exec \"$0\" \"$@\"'");
   EXPECT_EQ(full.exit_code, 100) << full.output();
@@ -628,8 +631,7 @@ TEST(FrontEndRerun, NoFileOfTheUsersIsRemovedOrWrittenThroughALink) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     const fs::path out = dir / "out";
-    write_file(dir / "a.in", test::kMinimalInput);
-    ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
+    ASSERT_TRUE(filled_by_a_run(dir.path()));
     c.act(dir.path(), out);
     const auto before = contents(out);
     const std::string outside = fs::exists(dir / "outside.txt") ? read_file(dir / "outside.txt") : "";
@@ -657,8 +659,7 @@ TEST(FrontEndRerun, AJournalCutShortIsNamed) {
   TempDir dir;
   const fs::path out = dir / "out";
   const fs::path work = out / "unfinished-run";
-  write_file(dir / "a.in", test::kMinimalInput);
-  ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
+  ASSERT_TRUE(filled_by_a_run(dir.path()));
   write_file(dir / "c.in", cut_input());
   ASSERT_EQ(run_cli("c.in -o out", dir.path()).exit_code, 50);
   write_file(work / "moving.txt", "quorl front end: files being moved into the output folder\nmove results.txt\nen");
