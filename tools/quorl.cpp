@@ -16,11 +16,14 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -146,6 +149,61 @@ bool write_text(const fs::path& p, const std::string& text) {
   out << text;
   out.flush();
   return static_cast<bool>(out);
+}
+
+// The ending of the temporary name under which one of the front end's own lists is written before it is renamed
+// into place.
+constexpr char kPartEnding[] = ".part";
+
+// True when `text` is what the front end writes under the first line `marker`: whole, or cut anywhere (empty too).
+bool own_text(const std::string& text, const char* marker) {
+  const std::string head = std::string(marker) + "\n";
+  if (text.size() < head.size()) return head.compare(0, text.size(), text) == 0;
+  return text.compare(0, head.size(), head) == 0;
+}
+
+// True when `text`, the front end's own, was cut short: its first line or its last line is not whole.
+bool cut_text(const std::string& text, const char* marker) {
+  return text.size() <= std::string_view(marker).size() || text.back() != '\n';
+}
+
+bool is_regular(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::symlink_status(p, ec));
+}
+
+// Writes one of the front end's own lists under a temporary name beside it and renames that over it, so that a
+// kill or a full disk leaves the earlier list or the new one, never one cut short; a symlink under the list's name
+// is replaced, never written through. A temporary file left by a run that was stopped is removed first when it is
+// the front end's (its first line `marker`, or any, with no marker, in the work folder). Returns the reason of a
+// failure, naming the file; nothing on success.
+std::optional<std::string> write_list(const fs::path& p, const std::string& text, const char* marker) {
+  const fs::path part = p.string() + kPartEnding;
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(part, ec))) {
+    if (!is_regular(part) || (marker != nullptr && !own_text(read_text(part), marker))) {
+      return part.string() + " is in the way: no quorl run wrote it";
+    }
+    fs::remove(part, ec);
+  }
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return part.string() + ": " + std::strerror(errno);
+  std::size_t done = 0;
+  int err = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(part.c_str(), p.c_str()) != 0) err = errno;
+  if (err == 0) return std::nullopt;
+  fs::remove(part, ec);
+  return p.string() + ": " + std::strerror(err);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -313,6 +371,71 @@ int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path
   return result;
 }
 
+// Follows a folder while the engine writes into it: which of its files were removed or replaced by another
+// process (the engine creates, writes and truncates its files but never removes or renames one, and neither does
+// the front end while the engine runs), and whether the folder itself was removed or moved.
+class FolderWatch {
+ public:
+  explicit FolderWatch(const fs::path& dir) : dir_(dir) {
+    if (::stat(dir.c_str(), &start_) != 0) start_ = {};
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) {
+      why_ = std::strerror(errno);
+      return;
+    }
+    constexpr uint32_t kEvents =
+        IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+    if (::inotify_add_watch(fd_, dir.c_str(), kEvents) < 0) {
+      why_ = std::strerror(errno);
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+  ~FolderWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Empty when the folder is followed; else why it cannot be.
+  const std::string& why_not() const { return why_; }
+
+  // What happened since the watch began: the names of the files removed or replaced, and whether the folder went
+  // (or more happened than could be followed).
+  struct Changes {
+    std::set<std::string> files;
+    bool folder = false;
+  };
+  Changes changes() {
+    alignas(inotify_event) char buf[4096];
+    while (fd_ >= 0) {
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        if ((e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_Q_OVERFLOW)) != 0) {
+          seen_.folder = true;
+        } else if (e->len > 0) {
+          seen_.files.insert(e->name);
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    // The event of a folder removed may wait until the last process leaves it: its name is looked at too.
+    struct stat now {};
+    if (::stat(dir_.c_str(), &now) != 0 || now.st_dev != start_.st_dev || now.st_ino != start_.st_ino) {
+      seen_.folder = true;
+    }
+    return seen_;
+  }
+
+ private:
+  fs::path dir_;
+  struct stat start_ {};
+  int fd_ = -1;
+  std::string why_;
+  Changes seen_;
+};
+
 fs::path run_file(const fs::path& dir, const std::vector<std::string>& names, int line) {
   fs::path p = names[static_cast<std::size_t>(line)];
   if (!p.empty() && p.is_relative()) p = dir / p;
@@ -368,6 +491,35 @@ std::vector<Listed> written_since(const std::vector<Listed>& files, const std::v
   return written;
 }
 
+// The first run file of `names` that cannot be opened for writing, with the system's reason, found the way the
+// engine opens them but without changing anything (an existing file is opened without truncating it, a missing one
+// is looked for in a folder that can take it); empty when each can be. The engine names it in its run log, and so
+// names nothing when that is the file it cannot open.
+std::string unopenable_run_file(const fs::path& dir, const std::vector<std::string>& names) {
+  for (const RunFile& f : kRunFiles) {
+    if (f.line == 13 || f.line == 18) continue;  // the progress file and the stop flag need not be written
+    const fs::path p = run_file(dir, names, f.line);
+    if (p.empty()) continue;
+    int err = 0;
+    const int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      continue;
+    }
+    err = errno;
+    if (err == ENOENT) {
+      const fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+      err = ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+      if (err == 0) {
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) err = ENOTDIR;
+      }
+    }
+    if (err != 0) return p.string() + ": " + std::strerror(err);
+  }
+  return "";
+}
+
 // Prints the outcome of the call: the status message, the count of the loads, and the files the run wrote. `kept`
 // names the folder whose earlier reports were left in place because this run, written in `dir`, did not complete
 // (empty when the run's files are where they belong).
@@ -388,8 +540,17 @@ int report(int32_t status, const fs::path& dir, const std::vector<std::string>& 
   auto message = log_written ? status_message(runtime) : std::vector<std::string>{};
   if (message.empty()) {
     const std::string text = code_message(status);
-    std::printf("%s%sstatus %d; no run log was written (file list: %s)\n", text.c_str(), text.empty() ? "" : "\n",
-                status, (dir / "Names.dat").c_str());
+    std::printf("%s%s", text.c_str(), text.empty() ? "" : "\n");
+    if (log_written) {
+      // Opened by this run, but it ends without the status message: its writes failed (a full disk).
+      std::printf("status %d; the run log %s holds no status message: it could not be written whole\n", status,
+                  runtime.c_str());
+    } else {
+      std::printf("status %d; no run log was written (file list: %s)\n", status, (dir / "Names.dat").c_str());
+    }
+    if (status == quorl::status::kRunFileOpen) {
+      if (const std::string why = unopenable_run_file(dir, names); !why.empty()) std::printf("%s\n", why.c_str());
+    }
   } else {
     for (const auto& line : message) std::printf("%s\n", line.c_str());
   }
@@ -397,7 +558,7 @@ int report(int32_t status, const fs::path& dir, const std::vector<std::string>& 
   if (!kept.empty()) {
     std::printf("the run did not complete: the reports in %s are left as they were; this run's files are in %s",
                 kept.c_str(), dir.c_str());
-    if (log_written) std::printf(" (run log: %s)", runtime.c_str());
+    if (!message.empty()) std::printf(" (run log: %s)", runtime.c_str());
     std::printf("\n");
   }
   if (!written.empty()) std::printf("%s\n", kept.empty() ? "reports:" : "files of this run:");
@@ -423,7 +584,8 @@ void help() {
       "  leaves the earlier reports as they were and this run's files in OUTDIR/unfinished-run. No file that quorl\n"
       "  did not move into OUTDIR is deleted or overwritten: a folder quorl did not fill that holds files under\n"
       "  the names below (or an INPUT that is one of them) is refused, and so is a folder another quorl run is\n"
-      "  writing into, and an OUTDIR named unfinished-run.\n"
+      "  writing into, and an OUTDIR named unfinished-run or inside a folder of that name. A file of the run\n"
+      "  removed from OUTDIR/unfinished-run while the engine runs fails the run, leaving OUTDIR as it was.\n"
       "  The moment-curvature file is INPUT's stem with the extension .mcv, read beside INPUT when it is there.\n"
       "  Ctrl-C asks the engine to stop in order; a second Ctrl-C ends the program.\n"
       "\n"
@@ -446,7 +608,7 @@ void help() {
       "  64       usage error\n"
       "  100      the run folder could not be prepared, another run is writing into it, or the run would\n"
       "           overwrite the input or files quorl did not write: nothing was run; or the files of a completed\n"
-      "           run could not be moved into OUTDIR\n"
+      "           run could not be moved into OUTDIR, or were removed or replaced while it ran\n"
       "  130      ended by a second Ctrl-C\n");
 }
 
@@ -462,14 +624,43 @@ bool same_file(const fs::path& a, const fs::path& b) {
   return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
 }
 
-// True when `list` is a "Names.dat" this program wrote for the same output files.
+// Line 4 of a "Names.dat" the front end writes: the identity of the folder that holds it, which stays when the
+// folder (or one above it) is renamed and is another for a copy. Empty when the folder cannot be looked at.
+std::string folder_identity(const fs::path& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return "";
+  return "folder " + std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+         std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
+// True when `written` and `expected` name the same file: the same name in the same folder, by its real path (a
+// folder named through a symlink by an earlier run is the folder the link leads to).
+bool same_place(const std::string& written, const std::string& expected) {
+  if (written == expected) return true;
+  const fs::path a(written);
+  const fs::path b(expected);
+  if (!a.is_absolute() || a.filename() != b.filename()) return false;
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(a.parent_path(), ec);
+  return !ec && folder == fs::weakly_canonical(b.parent_path(), ec) && !ec;
+}
+
+// True when `list` is a "Names.dat" this program wrote for the same output files (a regular file: a symlink under
+// that name is not the front end's): the files it names are those of `names`, or, in the folder it was written in
+// (renamed since, or one above it), the files of those names beside it.
 bool written_by_us(const fs::path& list, const std::vector<std::string>& names) {
+  if (!is_regular(list)) return false;
   auto lines = lines_of(read_text(list));
   if (lines.size() < 28 || lines[0] != kMarker) return false;
+  bool here = true;
+  bool renamed = !lines[3].empty() && lines[3] == folder_identity(list.parent_path());
+  const fs::path written_in = fs::path(lines[6]).parent_path();
   for (const RunFile& f : kRunFiles) {
-    if (lines[static_cast<std::size_t>(f.line - 1)] != names[static_cast<std::size_t>(f.line)]) return false;
+    const std::size_t n = static_cast<std::size_t>(f.line);
+    here = here && same_place(lines[n - 1], names[n]);
+    renamed = renamed && fs::path(lines[n - 1]) == written_in / f.name;
   }
-  return true;
+  return here || renamed;
 }
 
 // The file list of a run of `input` that writes into `dir`, with the moment-curvature file `mcv`.
@@ -482,7 +673,8 @@ std::vector<std::string> run_names_in(const fs::path& input, const fs::path& dir
 }
 
 std::string names_text(const fs::path& input, const fs::path& dir, const std::vector<std::string>& names) {
-  std::string list = std::string(kMarker) + "\n" + input.filename().string() + "\n" + dir.string() + "\n\n";
+  std::string list = std::string(kMarker) + "\n" + input.filename().string() + "\n" + dir.string() + "\n" +
+                     folder_identity(dir) + "\n";
   for (int n = 5; n <= 28; ++n) list += names[static_cast<std::size_t>(n)] + "\n";
   return list;
 }
@@ -534,9 +726,10 @@ bool exists_entry(const fs::path& p) {
   return fs::exists(fs::symlink_status(p, ec));
 }
 
-// A name the front end may move into OUTDIR: a run file's, a plate file's (of any stem) or the list of the plate
-// files. A line of one of its lists that names anything else (a path, "Names.dat") is not taken from it.
-bool is_run_file_name(const std::string& name) {
+// A name the front end may move into OUTDIR: a run file's, a plate file's (of the run's stem `stem`, or of any
+// when it is not given) or the list of the plate files. A line of one of its lists that names anything else (a
+// path, "Names.dat", the plate file of another input) is not taken from it.
+bool is_run_file_name(const std::string& name, const std::string* stem = nullptr) {
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return false;
   if (name == kPlateList) return true;
   for (const RunFile& f : kRunFiles) {
@@ -545,7 +738,7 @@ bool is_run_file_name(const std::string& name) {
   for (const PlateFile& p : kPlateFiles) {
     const std::string_view ending = p.ending;
     if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
-      return true;
+      return stem == nullptr || name == *stem + p.ending;
     }
   }
   return false;
@@ -561,17 +754,29 @@ std::optional<std::vector<std::string>> marked_lines(const fs::path& file, const
   return lines;
 }
 
-// The files of `out` that earlier runs of the front end moved there, by name: those of its list kMovedList; in a
-// folder filled before the front end kept that list, the run files its "Names.dat" names (its plate files are not
-// taken for the front end's). Nothing when the folder's "Names.dat" is not the front end's.
+// True when `file` is one of the front end's lists with the first line `marker`, whole or cut short.
+bool own_list(const fs::path& file, const char* marker) {
+  return is_regular(file) && own_text(read_text(file), marker);
+}
+
+// The files of `out` that earlier runs of the front end moved there, by name: those of its list kMovedList (a plate
+// file only under the stem of the run that "Names.dat" names); in a folder filled before the front end kept that
+// list, or whose list was cut short, the run files its "Names.dat" names too (its plate files are not taken for the
+// front end's). Nothing when the folder's "Names.dat" is not the front end's.
 std::optional<std::set<std::string>> moved_here(const fs::path& out) {
   if (!written_by_us(out / "Names.dat", run_names_in({}, out, {}))) return std::nullopt;
+  const std::string stem = fs::path(read_names(out / "Names.dat")[5]).stem().string();
   std::set<std::string> moved;
-  if (const auto list = marked_lines(out / kMovedList, kMovedMarker)) {
-    for (const std::string& name : *list) {
-      if (is_run_file_name(name)) moved.insert(name);
+  const fs::path list = out / kMovedList;
+  const std::string text = is_regular(list) ? read_text(list) : std::string();
+  if (is_regular(list) && own_text(text, kMovedMarker)) {
+    std::vector<std::string> lines = lines_of(text);
+    if (!lines.empty() && text.back() != '\n') lines.pop_back();  // a name cut short names nothing
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      if (is_run_file_name(lines[i], &stem)) moved.insert(lines[i]);
     }
-  } else if (!exists_entry(out / kMovedList)) {
+  }
+  if (!exists_entry(list) || (is_regular(list) && own_text(text, kMovedMarker) && cut_text(text, kMovedMarker))) {
     for (const RunFile& f : kRunFiles) moved.insert(f.name);
   }
   return moved;
@@ -597,20 +802,30 @@ WorkFolder look_into(const fs::path& work) {
   const fs::path list = work / "Names.dat";
   std::set<std::string> own;
   const bool ours = written_by_us(list, run_names_in({}, work, {}));
+  // A file list the front end began to write and did not end (a kill, a full disk): no run was made with it.
+  const std::string text = is_regular(list) ? read_text(list) : std::string();
+  const bool cut = !ours && is_regular(list) && own_text(text, kMarker) &&
+                   (cut_text(text, kMarker) || lines_of(text).size() < 28);
   if (ours) {
     for (const fs::path& f : files_of_run(work, fs::path(read_names(list)[5]).stem().string())) {
       own.insert(f.filename().string());
     }
     own.insert(kJournal);
+    own.insert(std::string(kPlateList) + kPartEnding);
+  }
+  // The lists' temporary files, left by a kill before they were renamed into place.
+  for (const auto& [name, marker] : {std::pair{"Names.dat", kMarker}, std::pair{kJournal, kJournalMarker}}) {
+    const fs::path part = work / (std::string(name) + kPartEnding);
+    if (own_list(part, marker)) own.insert(part.filename().string());
   }
   for (const auto& e : fs::directory_iterator(work, ec)) {
     const fs::file_status s = e.symlink_status(ec);
     const bool file = fs::is_regular_file(s) || fs::is_symlink(s);
-    if (e.path() == list && ours) continue;
+    if (e.path() == list && (ours || cut)) continue;
     (file && own.count(e.path().filename().string()) > 0 ? w.own : w.other).push_back(e.path());
   }
   if (ec) w.other.push_back(work);  // what cannot be read is not taken for the front end's
-  if (ours) w.own.push_back(list);
+  if (ours || cut) w.own.push_back(list);
   return w;
 }
 
@@ -629,6 +844,7 @@ std::string journal_text(const Move& move) {
 
 // The journal of a move in `work`, when it was written whole (the move had begun).
 std::optional<Move> read_journal(const fs::path& work) {
+  if (!is_regular(work / kJournal)) return std::nullopt;
   const auto lines = marked_lines(work / kJournal, kJournalMarker);
   if (!lines || lines->empty() || lines->back() != kJournalEnd) return std::nullopt;
   Move move;
@@ -664,10 +880,10 @@ bool carry_out(const fs::path& work, const fs::path& out, const Move& move) {
   const std::vector<std::string> run = read_names(work / "Names.dat");
   const fs::path input = run[5];
   const fs::path mcv = run[27];
-  if (!write_text(out / kMovedList, list) ||
-      !write_text(out / "Names.dat", names_text(input, out, run_names_in(input, out, mcv)))) {
-    std::fprintf(stderr, "quorl: cannot write the file lists %s and %s\n", (out / kMovedList).c_str(),
-                 (out / "Names.dat").c_str());
+  auto failed = write_list(out / kMovedList, list, kMovedMarker);
+  if (!failed) failed = write_list(out / "Names.dat", names_text(input, out, run_names_in(input, out, mcv)), kMarker);
+  if (failed) {
+    std::fprintf(stderr, "quorl: cannot write the file list %s\n", failed->c_str());
     return false;
   }
   fs::remove(work / kJournal, ec);
@@ -682,8 +898,19 @@ bool carry_out(const fs::path& work, const fs::path& out, const Move& move) {
 bool finish_interrupted_move(const fs::path& work, const fs::path& out) {
   if (!written_by_us(work / "Names.dat", run_names_in({}, work, {}))) return true;
   const std::optional<Move> move = read_journal(work);
-  if (!move) return true;
   const std::string input = read_names(work / "Names.dat")[5];
+  if (!move) {
+    // Written whole before the first file moves: one cut short means that the move had not begun.
+    const std::vector<std::string> lines = lines_of(own_list(work / kJournal, kJournalMarker)
+                                                        ? read_text(work / kJournal) : std::string(kJournalEnd));
+    if (lines.empty() || lines.back() != kJournalEnd) {
+      std::fprintf(stderr,
+                   "quorl: %s, the journal of the move of the files of the run of %s into %s, was cut short before "
+                   "the move began: that move is not made, and the reports in %s are those of the run before\n",
+                   (work / kJournal).c_str(), input.c_str(), out.c_str(), out.c_str());
+    }
+    return true;
+  }
   if (!carry_out(work, out, *move)) {
     std::fprintf(stderr,
                  "quorl: the run of %s completed but was stopped while its files were moved into %s, and the move "
@@ -737,7 +964,7 @@ void relist_plate_files(const fs::path& work, const fs::path& out, const std::st
   }
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  write_text(list, text);
+  write_list(list, text, nullptr);
 }
 
 // Moves the files of a completed run from `work` into `out`. A file of `out` under the name of one of them that no
@@ -757,9 +984,7 @@ int move_into_place(const fs::path& work, const fs::path& out, const std::string
     if (exists_entry(out / name) && earlier.count(name) == 0) taken.push_back(out / name);
   }
   if (exists_entry(out / "Names.dat") && !written_by_us(out / "Names.dat", names)) taken.push_back(out / "Names.dat");
-  if (exists_entry(out / kMovedList) && !marked_lines(out / kMovedList, kMovedMarker)) {
-    taken.push_back(out / kMovedList);
-  }
+  if (exists_entry(out / kMovedList) && !own_list(out / kMovedList, kMovedMarker)) taken.push_back(out / kMovedList);
   if (!taken.empty()) {
     std::fprintf(stderr, "quorl: the run completed, but %s holds files that no quorl run moved there, under the "
                  "names of this run's files:\n", out.c_str());
@@ -774,9 +999,9 @@ int move_into_place(const fs::path& work, const fs::path& out, const std::string
     if (std::find(move.moved.begin(), move.moved.end(), name) == move.moved.end()) move.removed.push_back(name);
   }
   relist_plate_files(work, out, names[9]);
-  if (!write_text(work / kJournal, journal_text(move))) {
+  if (const auto failed = write_list(work / kJournal, journal_text(move), kJournalMarker)) {
     std::fprintf(stderr, "quorl: cannot write %s; nothing in %s was changed and this run's files are in %s\n",
-                 (work / kJournal).c_str(), out.c_str(), work.c_str());
+                 failed->c_str(), out.c_str(), work.c_str());
     return kExitNotRun;
   }
   if (!carry_out(work, out, move)) {
@@ -810,15 +1035,35 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
     out = input.parent_path() / (input.extension().empty() ? input.filename().string() + ".out" : stem);
   }
   if (!out.has_filename()) out = out.parent_path();
-  const fs::path work = out / kWorkFolder;
-  // A work folder is emptied and removed by the runs into the folder that holds it: it is no OUTDIR.
-  if (out.filename() == kWorkFolder || fs::weakly_canonical(out, ec).filename() == kWorkFolder) {
-    std::fprintf(stderr,
-                 "quorl: %s has the name of quorl's work folder, which the runs into %s empty and remove; choose "
-                 "another OUTDIR with -o\n",
-                 out.c_str(), out.parent_path().c_str());
-    return kExitNotRun;
+  // A work folder is emptied and removed by the runs into the folder that holds it: neither it nor a folder in it
+  // is an OUTDIR. It is looked for in the path as given and in the real one (a symlink may lead into it).
+  {
+    fs::path real = fs::weakly_canonical(out, ec);
+    if (!real.has_filename()) real = real.parent_path();
+    for (const fs::path& path : {real, out}) {
+      for (fs::path p = path; !p.empty(); p = p.parent_path()) {
+        if (p.filename() == kWorkFolder) {
+          if (p == path) {
+            std::fprintf(stderr,
+                         "quorl: %s has the name of quorl's work folder, which the runs into %s empty and remove; "
+                         "choose another OUTDIR with -o\n",
+                         p.c_str(), p.parent_path().c_str());
+          } else {
+            std::fprintf(stderr,
+                         "quorl: %s is inside %s, which has the name of quorl's work folder, which the runs into %s "
+                         "empty and remove; choose another OUTDIR with -o\n",
+                         path.c_str(), p.c_str(), p.parent_path().c_str());
+          }
+          return kExitNotRun;
+        }
+        if (p == p.parent_path()) break;
+      }
+    }
+    // OUTDIR is known by its real path: a folder filled through a symlink is the same folder named by its real
+    // path, and its file list stays true when the symlink goes.
+    if (!real.empty()) out = real;
   }
+  const fs::path work = out / kWorkFolder;
 
   const fs::path beside = input.parent_path() / (stem + ".mcv");
   // Read from beside the input when it is there; elsewhere the engine creates it empty, which it must not do in
@@ -883,14 +1128,23 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
       if (exists_entry(w)) foreign.push_back(w);
     }
   }
-  if (exists_entry(out / kMovedList) && !(earlier && marked_lines(out / kMovedList, kMovedMarker))) {
+  if (exists_entry(out / kMovedList) && !(earlier && own_list(out / kMovedList, kMovedMarker))) {
     foreign.push_back(out / kMovedList);
   }
   if (!foreign.empty()) {
-    std::fprintf(stderr,
-                 "quorl: %s holds files that no earlier quorl run wrote there, under the names of the run's "
-                 "files:\n",
-                 out.c_str());
+    // A file list of the front end's that names the files of another folder: this one is a copy of that.
+    const std::vector<std::string> list = lines_of(is_regular(out / "Names.dat") ? read_text(out / "Names.dat") : "");
+    if (!earlier && list.size() >= 28 && list[0] == kMarker) {
+      std::fprintf(stderr,
+                   "quorl: %s holds the files of a quorl run written into %s, not into this folder (a copy of "
+                   "that folder), under the names of the run's files:\n",
+                   out.c_str(), fs::path(list[6]).parent_path().c_str());
+    } else {
+      std::fprintf(stderr,
+                   "quorl: %s holds files that no earlier quorl run wrote there, under the names of the run's "
+                   "files:\n",
+                   out.c_str());
+    }
     for (const fs::path& f : foreign) std::fprintf(stderr, "  %s\n", f.c_str());
     std::fprintf(stderr, "nothing was changed; move these files or choose another OUTDIR with -o\n");
     return kExitNotRun;
@@ -910,8 +1164,12 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
   }
 
   if (!prepare_work_folder(work, left)) return kExitNotRun;
-  if (!write_text(work / "Names.dat", names_text(input, work, work_names)) || !write_text(work_names[18], "0\n")) {
-    std::fprintf(stderr, "quorl: cannot write the file list and the stop flag in %s\n", work.c_str());
+  if (const auto failed = write_list(work / "Names.dat", names_text(input, work, work_names), kMarker)) {
+    std::fprintf(stderr, "quorl: cannot write the file list %s; nothing was run\n", failed->c_str());
+    return kExitNotRun;
+  }
+  if (!write_text(work_names[18], "0\n")) {
+    std::fprintf(stderr, "quorl: cannot write the stop flag %s; nothing was run\n", work_names[18].c_str());
     return kExitNotRun;
   }
 
@@ -919,7 +1177,49 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
   const std::vector<FileStamp> before = stamps(outputs);
   const FileStamp log_before = stamp(work_names[10]);
   const FileStamp status_before = stamp(work_names[11]);
+  FolderWatch watch(work);
+  if (!watch.why_not().empty()) {
+    std::fprintf(stderr, "quorl: cannot follow %s (%s): a file removed from it during the run would not be seen\n",
+                 work.c_str(), watch.why_not().c_str());
+  }
   const int32_t status = run_engine(work, work_names[13], work_names[18]);
+  // A file of the run removed or replaced while the engine wrote it: what is left is not the run's report (the
+  // engine's writes went to a file that no longer has a name, or the name now holds another's), so the analysis
+  // completed but its reports are not whole, and they do not replace the earlier ones.
+  const FolderWatch::Changes changed = watch.changes();
+  if (status != quorl::status::kOk && changed.folder) {
+    const int code = report(status, work, work_names, log_before, status_before, {}, out);
+    std::fprintf(stderr, "quorl: the work folder %s was removed or moved while the run ran: this run's files are "
+                 "lost\n", work.c_str());
+    return code;
+  }
+  if (status == quorl::status::kOk) {
+    std::vector<fs::path> lost;
+    for (const fs::path& f : files_of_run(work, stem)) {
+      if (changed.files.count(f.filename().string()) > 0) lost.push_back(f);
+    }
+    if (changed.folder || !lost.empty()) {
+      // The work folder's file list goes back, so that the next run knows these files for the front end's.
+      if (!changed.folder && changed.files.count("Names.dat") > 0) {
+        write_list(work / "Names.dat", names_text(input, work, work_names), kMarker);
+      }
+      if (changed.folder) {
+        std::fprintf(stderr, "quorl: the analysis completed, but the work folder %s was removed or moved while "
+                     "it ran: this run's reports are lost\n", work.c_str());
+      } else {
+        std::fprintf(stderr, "quorl: the analysis completed, but files of this run were removed or replaced in %s "
+                     "while it ran, by another program or by hand:\n", work.c_str());
+        for (const fs::path& f : lost) std::fprintf(stderr, "  %s\n", f.c_str());
+      }
+      if (fs::is_directory(out, ec)) {
+        std::fprintf(stderr, "nothing in %s was changed: its reports are those of the run before; run again\n",
+                     out.c_str());
+      } else {
+        std::fprintf(stderr, "%s is no longer there; run again\n", out.c_str());
+      }
+      return kExitNotRun;
+    }
+  }
   std::vector<Listed> wrote = written_since(outputs, before);
   // Only an analysis carried to its end replaces the reports of the earlier run; any other status (an input
   // refused, an analysis stopped by a failure or by the user) leaves them, and this run's files stay in the work
@@ -949,9 +1249,10 @@ int run_names() {
   const FileStamp log_before = stamp(resolved(10));
   const FileStamp status_before = stamp(resolved(11));
   int32_t status = run_engine(dir, resolved(13), resolved(18));
+  std::optional<std::string> list_failed;
   // In a folder the front end filled, the files this run wrote there are the front end's too (a plate file the
   // earlier run did not write, say): the next run replaces or removes them like the others.
-  if (const auto moved = moved_here(dir); moved && marked_lines(dir / kMovedList, kMovedMarker)) {
+  if (const auto moved = moved_here(dir); moved && own_list(dir / kMovedList, kMovedMarker)) {
     std::string list = std::string(kMovedMarker) + "\n";
     for (const std::string& name : *moved) list += name + "\n";
     bool added = false;
@@ -962,9 +1263,16 @@ int run_names() {
       list += name + "\n";
       added = true;
     }
-    if (added) write_text(dir / kMovedList, list);
+    if (added) list_failed = write_list(dir / kMovedList, list, kMovedMarker);
   }
-  return report(status, dir, names, log_before, status_before, written_since(outputs, before), fs::path());
+  const int code = report(status, dir, names, log_before, status_before, written_since(outputs, before), fs::path());
+  if (!list_failed) return code;
+  // The next run into the folder would take the files left out of the list for the user's and refuse to replace
+  // them: the run does not end as a success.
+  std::fprintf(stderr,
+               "quorl: cannot add this run's files to %s, the list of the files quorl moved into this folder: %s\n",
+               (dir / kMovedList).c_str(), list_failed->c_str());
+  return code == 0 ? kExitNotRun : code;
 }
 
 // The engine's threads wait for work without spinning unless the user chose a waiting policy: on a machine with

@@ -43,6 +43,23 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
   return files;
 }
 
+// The names of the files of `before` that `after` lost or changed (a report moved or removed, say).
+std::vector<std::string> lost(const std::map<std::string, std::string>& before,
+                              const std::map<std::string, std::string>& after) {
+  std::vector<std::string> names;
+  for (const auto& [name, text] : before) {
+    const auto it = after.find(name);
+    if (name != "unfinished-run" && (it == after.end() || it->second != text)) names.push_back(name);
+  }
+  return names;
+}
+
+// Fills `dir`/out with the reports of a completed run of the minimal input `dir`/a.in; false when it fails.
+bool filled_by_a_run(const fs::path& dir) {
+  write_file(dir / "a.in", test::kMinimalInput);
+  return run_cli("a.in -o out", dir).exit_code == 0;
+}
+
 // The minimal input cut after its first lines: the engine refuses it while reading, with status 50.
 std::string cut_input() {
   const std::string full = test::kMinimalInput;
@@ -165,6 +182,15 @@ class HeldRun {
   }
   ~HeldRun() { kill(); }
   bool held() const { return held_; }
+  // Lets the run go on to its end; its exit code (-1 when it did not exit).
+  int resume() {
+    if (pid_ <= 0) return -1;
+    ::kill(pid_, SIGCONT);
+    int st = 0;
+    ::waitpid(pid_, &st, 0);
+    pid_ = -1;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
   // Ends the run as a crash would: the front end gets no chance to clean up.
   void kill() {
     if (pid_ <= 0) return;
@@ -198,8 +224,15 @@ TEST(FrontEndRerun, ASecondRunIntoABusyFolderIsRefused) {
       {"b.in -o out", dir.path(), busy + (dir / "out").string()},
       // The work folder is no output folder, and no folder for a run of its own file list.
       {"b.in -o out/unfinished-run", dir.path(), work.string() + " has the name of quorl's work folder"},
+      // Nor is a folder inside it, however deep, or one reached through a symlink (named by its real path).
+      {"b.in -o out/unfinished-run/sub", dir.path(), (work / "sub").string() + " is inside " + work.string()},
+      {"b.in -o out/unfinished-run/sub/deeper", dir.path(), " is inside " + work.string() + ", which has the name"},
+      {"b.in -o link", dir.path(), work.string() + " has the name of quorl's work folder, which the runs into " +
+                                       (dir / "out").string() + " empty"},
+      {"b.in -o link/sub", dir.path(), " is inside " + work.string()},
       {"--names", work, busy + work.string()},
   };
+  fs::create_directory_symlink(work, dir / "link");
   for (const Case& c : cases) {
     Outcome o = run_cli(c.args, c.cwd);
     EXPECT_EQ(o.exit_code, 100) << c.args << "\n" << o.output();
@@ -208,6 +241,9 @@ TEST(FrontEndRerun, ASecondRunIntoABusyFolderIsRefused) {
   EXPECT_EQ(contents(work), before);
   // Another folder is free.
   EXPECT_EQ(run_cli("b.in -o other", dir.path()).exit_code, 0);
+  // The first run ends as if it had been alone.
+  EXPECT_EQ(first.resume(), 0) << read_file(dir / "held.txt");
+  EXPECT_FALSE(fs::exists(work));
 }
 
 TEST(FrontEndRerun, AKilledRunLeavesNoLockBehind) {
@@ -371,6 +407,271 @@ TEST(FrontEndRerun, AMoveCutShortIsFinishedByTheNextRun) {
       EXPECT_FALSE(fs::exists(work / "moving.txt"));
     }
   }
+}
+
+// A file of the run removed or replaced while the engine writes it (by another program, or by hand), or the work
+// folder removed: the analysis completes, but what is left is not its reports. The run fails naming what went,
+// the earlier reports stay as they were, and the next run is not held up by what is left.
+TEST(FrontEndRerun, AFileOfTheRunRemovedWhileItRunsFailsTheRun) {
+  struct Case {
+    const char* what;
+    void (*act)(const fs::path& work);
+    const char* named;  // in the message, beside the work folder's path
+  };
+  const Case cases[] = {
+      {"the results removed", [](const fs::path& work) { fs::remove(work / "results.txt"); }, "results.txt"},
+      {"the run log removed", [](const fs::path& work) { fs::remove(work / "runtime.txt"); }, "runtime.txt"},
+      {"the summary replaced",
+       [](const fs::path& work) {
+         write_file(work / "other", "another program's summary\n");
+         fs::rename(work / "other", work / "summary.txt");
+       },
+       "summary.txt"},
+      {"the file list removed", [](const fs::path& work) { fs::remove(work / "Names.dat"); }, "Names.dat"},
+      {"the work folder removed", [](const fs::path& work) { fs::remove_all(work); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path out = dir / "out";
+    const fs::path work = out / "unfinished-run";
+    ASSERT_TRUE(filled_by_a_run(dir.path()));
+    const auto reports = contents(out);
+    write_file(dir / "b.in", read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pipe-group-sand.in"));
+    HeldRun run(dir.path(), "b.in -o out");
+    ASSERT_TRUE(run.held()) << read_file(dir / "held.txt");
+    c.act(work);
+    const int code = run.resume();
+    const std::string said = read_file(dir / "held.txt");
+    EXPECT_NE(code, 0) << said;
+    EXPECT_TRUE(contains(said, *c.named != 0 ? "  " + (work / c.named).string() + "\n"
+                                             : "the work folder " + work.string() + " was removed"))
+        << said;
+    // The run's moment-curvature file, created empty in OUTDIR, is its input, not a report.
+    EXPECT_EQ(lost(reports, contents(out)), std::vector<std::string>{});
+    Outcome next = run_cli("a.in -o out", dir.path());
+    EXPECT_EQ(next.exit_code, 0) << next.output();
+    EXPECT_FALSE(fs::exists(work));
+  }
+}
+
+// The front end's own lists, cut short by a kill or a full disk (by an earlier front end, which wrote them in
+// place, or as the temporary file of one): they are known for the front end's and cleared, and neither the next
+// run nor a `quorl --names` is refused; no report of the run before and no file of the user's is lost.
+TEST(FrontEndRerun, ListsCutShortAreTheFrontEndsOwn) {
+  struct Case {
+    const char* what;
+    const char* file;  // relative to OUTDIR
+    // The file's text from the whole list the front end wrote there (empty: from none).
+    std::string (*text)(const std::string& whole);
+  };
+  const auto empty = [](const std::string&) { return std::string(); };
+  const auto half = [](const std::string& whole) { return whole.substr(0, whole.size() / 2 + 3); };
+  const auto marker_cut = [](const std::string& whole) { return whole.substr(0, 7); };
+  const Case cases[] = {
+      {"an empty file list in the work folder", "unfinished-run/Names.dat", empty},
+      {"a file list cut in its first line", "unfinished-run/Names.dat", marker_cut},
+      {"a file list cut in a name", "unfinished-run/Names.dat", half},
+      {"the file list's temporary file", "unfinished-run/Names.dat.part", half},
+      {"an empty list of the moved files", "moved-files.txt", empty},
+      {"a list of the moved files cut in a name", "moved-files.txt", half},
+      {"the temporary file of the list of the moved files", "moved-files.txt.part", half},
+      {"the temporary file of the folder's file list", "Names.dat.part", half},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path out = dir / "out";
+    ASSERT_TRUE(filled_by_a_run(dir.path()));
+    write_file(out / "notes.txt", "the user's notes\n");
+    const fs::path file = out / c.file;
+    // The whole list of that name in OUTDIR (the work folder's "Names.dat" differs from it in its paths only).
+    const fs::path whole = out / (file.extension() == ".part" ? file.stem() : file.filename());
+    const std::string text = c.text(read_file(whole));
+    fs::create_directories(file.parent_path());
+    write_file(file, text);
+    const auto reports = contents(out);
+
+    // The list of the moved files is read by a run of the folder's own file list too.
+    if (file.parent_path() == out) {
+      Outcome names = run_cli("--names", out);
+      EXPECT_EQ(names.exit_code, 0) << names.output();
+    }
+    Outcome o = run_cli("a.in -o out", dir.path());
+    EXPECT_EQ(o.exit_code, 0) << o.output();
+    EXPECT_FALSE(fs::exists(out / "unfinished-run"));
+    EXPECT_EQ(read_file(out / "notes.txt"), "the user's notes\n");
+    const auto after = contents(out);
+    for (const auto& [name, kept] : reports) {
+      if (name != "unfinished-run" && name != c.file) {
+        EXPECT_EQ(after.count(name), 1u) << name;
+      }
+    }
+    EXPECT_FALSE(fs::exists(out / "Names.dat.part"));
+    EXPECT_FALSE(fs::exists(out / "moved-files.txt.part"));
+    EXPECT_TRUE(contains(read_file(out / "moved-files.txt"), "\nresults.txt\n"));
+  }
+}
+
+// A full disk when the run begins (here no file may grow past one block, less than the file list): nothing is run,
+// the file list is not left behind cut short, and the next run, with room again, is not refused.
+TEST(FrontEndRerun, AFileListThatCannotBeWrittenIsNotLeftBehind) {
+  TempDir dir;
+  const fs::path out = dir / "out";
+  ASSERT_TRUE(filled_by_a_run(dir.path()));
+  const auto reports = contents(out);
+  const Outcome full = run_cli("a.in -o out", dir.path(), "sh -c 'ulimit -f 1; trap \"\" XFSZ; exec \"$0\" \"$@\"'");
+  EXPECT_EQ(full.exit_code, 100) << full.output();
+  EXPECT_TRUE(contains(full.err, "cannot write the file list " + (out / "unfinished-run" / "Names.dat").string()))
+      << full.output();
+  EXPECT_EQ(lost(reports, contents(out)), std::vector<std::string>{});
+  Outcome next = run_cli("a.in -o out", dir.path());
+  EXPECT_EQ(next.exit_code, 0) << next.output();
+}
+
+// A folder is known by its real path: filled through a symlink it is the same folder named by its real path, and
+// the other way round; so is one an earlier front end filled through a symlink (its file list names the link). It
+// stays the same folder when it or a folder above it is renamed; a copy of it is another folder, refused with a
+// message that says where its files were written.
+TEST(FrontEndRerun, AFolderIsKnownByItsRealPath) {
+  struct Case {
+    const char* what;
+    const char* first;  // OUTDIR of the run that fills the folder
+    void (*then_do)(const fs::path& dir);
+    const char* then;   // OUTDIR of the next run
+    int code;
+  };
+  const Case cases[] = {
+      {"filled through the symlink, named by the real path", "link/out", [](const fs::path&) {}, "real/out", 0},
+      {"filled by the real path, named through the symlink", "real/out", [](const fs::path&) {}, "link/out", 0},
+      {"an earlier list naming the link, named by the real path", "link/out",
+       [](const fs::path& dir) {
+         const fs::path out = dir / "real" / "out";
+         std::string list = read_file(out / "Names.dat");
+         const std::string real = out.string();
+         const std::string link = (dir / "link" / "out").string();
+         for (std::size_t at; (at = list.find(real + "/")) != std::string::npos;) list.replace(at, real.size(), link);
+         write_file(out / "Names.dat", list);
+       },
+       "real/out", 0},
+      {"renamed", "real/out", [](const fs::path& dir) { fs::rename(dir / "real" / "out", dir / "real" / "moved"); },
+       "real/moved", 0},
+      {"a folder above it renamed, the symlink gone", "link/out",
+       [](const fs::path& dir) {
+         fs::remove(dir / "link");
+         fs::rename(dir / "real", dir / "elsewhere");
+       },
+       "elsewhere/out", 0},
+      {"a copy", "real/out",
+       [](const fs::path& dir) { fs::copy(dir / "real" / "out", dir / "real" / "copy", fs::copy_options::recursive); },
+       "real/copy", 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::create_directories(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    write_file(dir / "a.in", test::kMinimalInput);
+    ASSERT_EQ(run_cli(std::string("a.in -o ") + c.first, dir.path()).exit_code, 0);
+    EXPECT_TRUE(contains(read_file(dir / "real" / "out" / "Names.dat"),
+                         "\n" + (dir / "real" / "out" / "results.txt").string() + "\n"));
+    c.then_do(dir.path());
+    const fs::path out = fs::canonical(dir / c.then);
+    write_file(out / "results.txt", "the results of the run before\n");
+    const auto before = contents(out);
+    Outcome o = run_cli(std::string("a.in -o ") + c.then, dir.path());
+    EXPECT_EQ(o.exit_code, c.code) << o.output();
+    if (c.code == 0) {
+      EXPECT_FALSE(contains(read_file(out / "results.txt"), "the run before"));
+      EXPECT_TRUE(contains(read_file(out / "Names.dat"), "\n" + (out / "results.txt").string() + "\n"));
+    } else {
+      EXPECT_TRUE(contains(o.err, out.string() + " holds the files of a quorl run written into " +
+                                      (dir / "real" / "out").string() + ", not into this folder"))
+          << o.output();
+      EXPECT_EQ(contents(out), before);
+    }
+  }
+}
+
+// What a user may do to a folder the front end filled: add a plate file of another input to the list of the moved
+// files, put a symlink under the name of one of its lists. The front end neither removes the user's file nor
+// writes through the link: the plate file stays, and a run over a linked list is refused, the file it leads to
+// untouched.
+TEST(FrontEndRerun, NoFileOfTheUsersIsRemovedOrWrittenThroughALink) {
+  struct Case {
+    const char* what;
+    void (*act)(const fs::path& dir, const fs::path& out);
+    int code;
+    const char* named;  // the file the message names, in OUTDIR
+  };
+  const Case cases[] = {
+      {"plate files of other stems added to the list",
+       [](const fs::path&, const fs::path& out) {
+         for (const char* f : {"mine.prp", "mine.pst", "b.plg", "x.pdk", "a.b.pkw"}) {
+           write_file(out / f, std::string("the user's own ") + f + "\n");
+         }
+         write_file(out / "moved-files.txt",
+                    read_file(out / "moved-files.txt") + "mine.prp\nmine.pst\nb.plg\nx.pdk\na.b.pkw\n");
+       },
+       0, ""},
+      {"the file list a symlink to a file outside",
+       [](const fs::path& dir, const fs::path& out) {
+         fs::rename(out / "Names.dat", dir / "outside.txt");
+         fs::create_symlink(dir / "outside.txt", out / "Names.dat");
+       },
+       100, "results.txt"},
+      {"the list of the moved files a symlink to a file outside",
+       [](const fs::path& dir, const fs::path& out) {
+         fs::rename(out / "moved-files.txt", dir / "outside.txt");
+         fs::create_symlink(dir / "outside.txt", out / "moved-files.txt");
+       },
+       100, "moved-files.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path out = dir / "out";
+    ASSERT_TRUE(filled_by_a_run(dir.path()));
+    c.act(dir.path(), out);
+    const auto before = contents(out);
+    const std::string outside = fs::exists(dir / "outside.txt") ? read_file(dir / "outside.txt") : "";
+    Outcome o = run_cli("a.in -o out", dir.path());
+    EXPECT_EQ(o.exit_code, c.code) << o.output();
+    if (c.code != 0) {
+      EXPECT_TRUE(contains(o.err, "  " + (out / c.named).string() + "\n")) << o.output();
+      EXPECT_EQ(lost(before, contents(out)), std::vector<std::string>{});
+    }
+    for (const auto& [name, text] : before) {
+      if (contains(text, "the user's own")) {
+        EXPECT_EQ(read_file(out / name), text) << name;
+      }
+    }
+    if (!outside.empty()) {
+      EXPECT_EQ(read_file(dir / "outside.txt"), outside);
+    }
+    EXPECT_TRUE(fs::is_symlink(out / "Names.dat") || contains(read_file(out / "Names.dat"), "quorl front end\n"));
+  }
+}
+
+// A journal of a move whose end line was cut: it was written whole before the first file moved, so the move had
+// not begun. The next run says so and leaves the reports of the run before as they were.
+TEST(FrontEndRerun, AJournalCutShortIsNamed) {
+  TempDir dir;
+  const fs::path out = dir / "out";
+  const fs::path work = out / "unfinished-run";
+  ASSERT_TRUE(filled_by_a_run(dir.path()));
+  write_file(dir / "c.in", cut_input());
+  ASSERT_EQ(run_cli("c.in -o out", dir.path()).exit_code, 50);
+  write_file(work / "moving.txt", "quorl front end: files being moved into the output folder\nmove results.txt\nen");
+  auto reports = contents(out);
+  reports.erase("unfinished-run");
+  Outcome o = run_cli("c.in -o out", dir.path());
+  EXPECT_EQ(o.exit_code, 50) << o.output();
+  EXPECT_TRUE(contains(o.err, (work / "moving.txt").string() + ", the journal of the move of the files of the run of " +
+                                  (dir / "c.in").string() + " into " + out.string() + ", was cut short"))
+      << o.output();
+  EXPECT_EQ(lost(reports, contents(out)), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(work / "moving.txt"));
 }
 
 }  // namespace quorl_cli_rerun_test

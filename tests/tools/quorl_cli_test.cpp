@@ -270,6 +270,52 @@ TEST(FrontEnd, StatusesWithoutARunLogPrintTheirMessage) {
   }
 }
 
+// A run file the engine cannot open, or a run log it cannot write whole: the console names the file and says what
+// happened to the run log, and the run never ends as a success.
+TEST(FrontEnd, AFileThatCannotBeWrittenIsNamed) {
+  struct Case {
+    const char* what;
+    const char* runtime;  // line 10, the run log
+    const char* echo;     // line 6, the first run file opened
+    const char* env;      // before the front end
+    int status;
+    std::vector<std::string> said;  // on standard output, with the folder's path for {}
+    std::vector<std::string> not_said;
+  };
+  const std::string limit = "sh -c 'ulimit -f 1; trap \"\" XFSZ; exec \"$0\" \"$@\"'";
+  const Case cases[] = {
+      {"the run log is a folder", "runtime.txt", "echo.txt", "", 44,
+       {"A RUN FILE CANNOT BE OPENED\n", "status 44; no run log was written", "{}/runtime.txt: Is a directory\n"},
+       {}},
+      {"the run files in a folder that is not there", "gone/runtime.txt", "gone/echo.txt", "", 44,
+       {"A RUN FILE CANNOT BE OPENED\n", "{}/gone/echo.txt: No such file or directory\n"}, {}},
+      // No file may grow past one block, less than the run log's heading: the engine opens the run log and cannot
+      // write it whole (the console's few lines fit).
+      {"the run log opened but not written", "runtime.txt", "echo.txt", "limit", 47,
+       {"A RUN FILE COULD NOT BE WRITTEN\n",
+        "status 47; the run log {}/runtime.txt holds no status message: it could not be written whole\n"},
+       {"no run log was written"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "run.in", test::kMinimalInput);
+    std::string list = "1\n2\n3\n4\nrun.in\n";
+    for (int n = 6; n <= 28; ++n) {
+      list += (n == 6 ? std::string(c.echo) : n == 10 ? std::string(c.runtime) : "f" + std::to_string(n)) + "\n";
+    }
+    write_file(dir / "Names.dat", list);
+    if (std::string(c.what) == "the run log is a folder") fs::create_directory(dir / "runtime.txt");
+    Outcome o = run_cli("--names", dir.path(), std::string(c.env) == "limit" ? limit : std::string(c.env));
+    EXPECT_EQ(o.exit_code, c.status) << o.output();
+    for (std::string part : c.said) {
+      if (const auto at = part.find("{}"); at != std::string::npos) part.replace(at, 2, dir.path().string());
+      EXPECT_TRUE(contains(o.out, part)) << part << "\n" << o.output();
+    }
+    for (const std::string& part : c.not_said) EXPECT_FALSE(contains(o.out, part)) << part << "\n" << o.output();
+  }
+}
+
 TEST(FrontEnd, HelpVersionAndUsageErrors) {
   TempDir dir;
   Outcome help = run_cli("--help", dir.path());
