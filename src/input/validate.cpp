@@ -60,9 +60,10 @@
 //     point (the reader refuses more than 20 curves and 50 points).
 // 83  divisors of the secant soil modulus: the y-multiplier of every row where the rows give the multipliers
 //     (every reduction-factor option but 1 and 3, which compute them), non-zero and at least DBL_MIN / 1e-14 in
-//     magnitude (the smallest deflection the curves read times it must stay a normal double); with the
-//     depth-factor switch 1, the y-factors of every set a row names, each non-zero and all of one sign (between
-//     points of opposite signs the interpolated factor passes 0).
+//     magnitude (the smallest deflection the curves read times it must stay a normal double), and the p- and
+//     y-multipliers of such a row (in 3-D along Y and along Z) not negative (below 0 the soil's resistance would
+//     drive the pile); with the depth-factor switch 1, the y-factors of every set a row names, each non-zero and
+//     all of one sign (between points of opposite signs the interpolated factor passes 0).
 // 84  with a unit system other than 1 and 2, a layer of code 2, 3 or 10 reached by a row has e50 above 0 at its
 //     top and its bottom: the strain defaults by strength class exist only for English and SI units, and the
 //     stiff-clay curves (and the clay tip curve of a driven pile, which takes the square root of e50) would use
@@ -84,8 +85,9 @@
 //     the tip, at its top value when the tip stands above it) of a code that keeps its e50 as given (krm for weak
 //     rock) and has no strain default (1, 7, 13 and 14 always have one; 2, 3 and 10 in English and SI units),
 //     and a clay-like tip: not sand-like (4, 7, 8, 9, 11, 12, above 14) nor 5, or any code taken as stiff clay at
-//     the tip for a strength above 0.1 with a friction angle below 1e-4 radian. A zero value is left to the tip
-//     curve's own status and warning. A tip below the deepest layer is left to the profile lookups.
+//     the tip for a strength above 0.1 psi (0.689476 kPa) with a friction angle below 1e-4 radian. A zero value
+//     is left to the tip curve's own status and warning. A tip below the deepest layer is left to the profile
+//     lookups.
 // 91  in the three-dimensional model with plate option 2 (the cap written as plate model decks), at least one
 //     plate element along the cap length and one along its width: the node steps divide by them.
 // 92  the listed deflections of each p-y report request (report option 1) and of the curve file (its list switch
@@ -110,7 +112,8 @@
 //     the unit weight; the strength (undrained, or a rock's uniaxial compressive strength) of every code but 4,
 //     5, 8, 11 (which keep none) and 12 (whose strength, the maximum stress transfer, means no limit at 0 or
 //     below); the friction angle of codes 4, 7 and 8; the subgrade modulus of an elastic subgrade (12; the
-//     other codes estimate a k of 0 or less); the rock modulus and RQD of weak rock (9).
+//     other codes estimate a k of 0 or less); the rock modulus and RQD of weak rock (9); the J factor of soft
+//     clay with user-defined J (13 and 14).
 //
 // A row reaches a layer when the pile, from its head level down by the pile length, meets the layer (ends
 // included). Left alone, because they have a meaning: zero soil values (the echo estimates them), values the
@@ -126,6 +129,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -628,6 +632,29 @@ class Checker {
         return fail(status::kInputYFactor, kRowSection,
                     where + ": y-multiplier " + real_text(r.y_multiplier) + ", too small to compute with (at least " +
                         real_text(kMinYMultiplier) + " in magnitude)");
+      if (rows_give_factors() && !row_multipliers(j, where)) return false;
+    }
+    return true;
+  }
+
+  // A multiplier below 0 turns the soil's resistance into a force that drives the pile: none has a meaning there.
+  bool row_multipliers(int32_t j, const std::string& where) {
+    const PileRowInput& in = ctx_.arrays.row_input;
+    struct Multiplier {
+      int col;
+      const char* name;
+    };
+    const Multiplier two_d[] = {{3, "p-multiplier"}, {4, "y-multiplier"}};
+    const Multiplier three_d_cols[] = {{3, "p-multiplier along Y"},
+                                       {4, "y-multiplier along Y"},
+                                       {5, "p-multiplier along Z"},
+                                       {6, "y-multiplier along Z"}};
+    const auto columns = three_d() ? std::span<const Multiplier>(three_d_cols) : std::span<const Multiplier>(two_d);
+    for (const Multiplier& m : columns) {
+      const double v = three_d() ? in.real3d(j, m.col) : in.real2d(j, m.col);
+      if (v < 0.0)
+        return fail(status::kInputYFactor, kRowSection,
+                    where + ": " + m.name + " " + real_text(v) + ", must not be negative");
     }
     return true;
   }
@@ -708,7 +735,7 @@ class Checker {
           {code == 4 || code == 7 || code == 8 ? 3 : 0, "friction angle"},
           {code == 12 ? 4 : 0, "elastic subgrade modulus"},
           {code == 9 ? 5 : 0, "rock modulus Er"},
-          {code == 9 ? 7 : 0, "RQD"},
+          {code == 9 || code == 13 || code == 14 ? 7 : 0, code == 9 ? "RQD" : "J factor"},
       };
       for (int r = 1; r <= kLayerValueRows; ++r) {
         for (const Value& v : checked) {
@@ -1053,7 +1080,7 @@ class Checker {
     if (defaults || !(e50 < 0.0)) return true;
     // Weak rock keeps no friction angle: 0 at the tip.
     const double phi = code == 9 ? 0.0 : at_tip(3) * kPi / 180.0;
-    const bool stiff_clay = at_tip(2) > f32(0.1f) && phi < f32(1e-4f);
+    const bool stiff_clay = at_tip(2) > stiff_clay_tip_strength(o_.unit_system) && phi < f32(1e-4f);
     const bool sand_like = code == 9 || code == 12 || code > 14;
     if (sand_like && !stiff_clay) return true;
     const std::string value = code == 9 ? "krm " : "e50 ";

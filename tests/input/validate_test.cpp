@@ -411,6 +411,15 @@ TEST(ValidateInput, DivisorAndStrainFaultsStopTheRun) {
        edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 1.0 -1.0E-300 1.0\n0.0 -2.25"}}), 83,
        "SECTION 7 (PILE ROWS), ROW 1: y-multiplier -1e-300, too small to compute with (at least 2.225074e-294 in "
        "magnitude)"},
+      // Below 0 a multiplier turns the soil's resistance into a driving force.
+      {"negative p-multiplier of a 2-D row", edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 -1.0 1.0 1.0\n0.0 -2.25"}}),
+       83, "SECTION 7 (PILE ROWS), ROW 1: p-multiplier -1, must not be negative"},
+      {"negative y-multiplier of a 2-D row", edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 1.0 -1.0 1.0\n0.0 -2.25"}}),
+       83, "SECTION 7 (PILE ROWS), ROW 1: y-multiplier -1, must not be negative"},
+      {"negative y-multiplier along Z of a 3-D row (option 2)",
+       edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0 1", "RUN OPTIONS\n1 3 0 0 0 0 0 2"},
+                   {kRow3, "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 -0.5 1.0\n0.0 -4.5 -4.5"}}),
+       83, "SECTION 7 (PILE ROWS), ROW 1: y-multiplier along Z -0.5, must not be negative"},
       {"y-multiplier along Y of a 3-D row (option 2)",
        edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0 1", "RUN OPTIONS\n1 3 0 0 0 0 0 2"},
                    {kRow3, "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 0.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}),
@@ -563,6 +572,17 @@ TEST(ValidateInput, NegativeSoilValues) {
       {"RQD of a weak rock",
        edited(rock, {{"9.5 160.0 0.0 136000.0 0.0 0.0005 0.0", "9.5 160.0 0.0 136000.0 0.0 0.0005 -10.0"}}), 99,
        "SECTION 10 (SOIL LAYERS), LAYER 2 (soil-type code 9), value row 2 (the bottom): RQD -10, must not be "
+       "negative"},
+      {"J of a soft clay with user-defined J",
+       edited(b2, {{"2\n1 1\n0.0 6.0", "2\n1 13\n0.0 6.0"},
+                   {"6.5 30.0 0.0 0.0 0.0 0.02 0.0", "6.5 30.0 0.0 0.0 0.0 0.02 -2.0"}}),
+       99,
+       "SECTION 10 (SOIL LAYERS), LAYER 1 (soil-type code 13), value row 2 (the bottom): J factor -2, must not be "
+       "negative"},
+      {"J of a modified soft clay", edited(b2, {{"2\n1 1\n0.0 6.0", "2\n1 14\n0.0 6.0"},
+                                                {"6.0 18.0 0.0 0.0 0.0 0.02 0.0", "6.0 18.0 0.0 0.0 0.0 0.02 -0.5"}}),
+       99,
+       "SECTION 10 (SOIL LAYERS), LAYER 1 (soil-type code 14), value row 1 (the top): J factor -0.5, must not be "
        "negative"},
   };
   for (const Fault& f : faults) expect_refused(f);
