@@ -236,9 +236,8 @@ class Checker {
   bool run() {
     return cap() && plate_decks() && cases() && combinations() && load_sets() && pile_types() && cross_sections() &&
            factors() && rows() && generated_lists() && layers() && soil_values() && layer_codes() && requests() &&
-           py_curves() &&
-           py_sets_in_use() && user_curves() && moment_sets() && characteristic_points() && depth_factors() &&
-           movement_profile() && curve_file() && load_transfer() && tip_strains();
+           py_curves() && py_sets_in_use() && user_curves() && moment_sets() && characteristic_points() &&
+           depth_factors() && movement_profile() && curve_file() && load_transfer() && tip_strains();
   }
 
  private:
