@@ -70,7 +70,7 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputPointSwitch: return {"    POINT-OF-DEFINITION SWITCH OF A LOAD CASE", "    OTHER THAN 0 OR 1"};
     case status::kInputPileCount: return {"    NUMBER OF PILES IN A PILE ROW", "    IS BELOW 1"};
     case status::kInputConnection: return {"    HEAD CONNECTION CODE OF A PILE ROW", "    OTHER THAN 1, 2 OR 3"};
-    case status::kInputLoadStepFloor: return {"    LOAD STEP TOO SMALL IN A LOAD CASE OR COMBINATION:", "    MINIMUM BELOW 1.0E-6 OR FIRST BELOW THE MINIMUM"};
+    case status::kInputLoadStepFloor: return {"    LOAD STEP OR FACTOR TOO SMALL IN A LOAD CASE OR COMBINATION:", "    MINIMUM STEP BELOW 1.0E-6, FIRST STEP BELOW THE MINIMUM,", "    OR A SCALE OR RESISTANCE FACTOR TOO SMALL TO COMPUTE WITH"};
     case status::kInputPlasticMoment: return {"    PLASTIC MOMENT NOT ABOVE ZERO", "    WITH THE MOMENT-CAPACITY FLAG ON"};
     case status::kInputOutputOption: return {"    NEGATIVE OUTPUT OPTION OF A LOAD CASE,", "    LOAD COMBINATION OR ENVELOPE"};
     case status::kInputSoilValue: return {"    NEGATIVE SOIL STRENGTH OR STIFFNESS", "    IN A SOIL LAYER"};

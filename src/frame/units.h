@@ -55,4 +55,10 @@ constexpr double psi_in_run_unit(int32_t unit_system, double psi) {
   return unit_system == 2 ? psi * kKilopascalsPerPsi : psi;
 }
 
+// The strength above which a tip layer without a friction angle bears as stiff clay: 0.1 psi (single precision,
+// widened), in SI runs the same strength in kPa (0.689476), not 0.1 kPa.
+constexpr double stiff_clay_tip_strength(int32_t unit_system) {
+  return psi_in_run_unit(unit_system, static_cast<double>(0.1f));
+}
+
 }  // namespace quorl

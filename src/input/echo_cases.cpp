@@ -384,6 +384,27 @@ void write_controls(RunContext& ctx, std::string_view node_text) {
   write_print_option(ctx, cc.print_option, cc.node_interval, node_text);
 }
 
+// A load is applied in steps of the first load-step factor, and a converged step never grows: a first step f
+// (0 < f <= 1) carries a load whose steps all converge in ceil(1 / f) steps. From the minimum of 1e-6 that is a
+// million steps, hours of a large group and gigabytes of run log, so a case or combination that runs more than
+// 10,000 of them is named, with the count, in the echo and the run log before the analysis starts.
+constexpr double kManyLoadSteps = 10000.0;
+
+void warn_many_steps(RunContext& ctx, std::string_view what, int number, const CaseControls& controls) {
+  static const Layout kWarning(
+      "(/,29X,'**** WARNING ****',/,5X,A,I5,': THE FIRST LOAD STEP',1PG12.5,' MEANS',I9,' LOAD STEPS',/,5X,"
+      "'WHEN EVERY STEP CONVERGES (MORE THAN 10000): THE ANALYSIS MAY RUN FOR HOURS',/,5X,"
+      "'AND WRITE A VERY LARGE RUN LOG; A LARGER FIRST STEP TAKES FEWER')");
+  const double first = controls.first_increment;
+  if (controls.not_analysed == 1 || !(first > 0.0) || first > 1.0) return;
+  const double steps = std::ceil(1.0 / first);
+  if (!(steps > kManyLoadSteps)) return;
+  // The input check keeps the first step at or above 1e-6: at most a million steps.
+  const int32_t count = steps < 2147483647.0 ? static_cast<int32_t>(steps) : std::numeric_limits<int32_t>::max();
+  for (int channel : {kEchoFile, kRuntimeFile})
+    write_record(ctx.files, channel, kWarning, {std::string(what), int32_t{number}, first, count});
+}
+
 // The echo takes a case's controls into the current-case record; the threads counted since are those of the
 // case about to run.
 void take_controls(RunContext& ctx, const CaseControls& controls) {
@@ -430,6 +451,7 @@ void echo_case(RunContext& ctx, int c) {
   }
   take_controls(ctx, lc);
   write_controls(ctx, " NODE(S)");
+  warn_many_steps(ctx, "LOAD CASE", c, lc);
 }
 
 void echo_combination(RunContext& ctx, int c) {
@@ -459,6 +481,7 @@ void echo_combination(RunContext& ctx, int c) {
   }
   take_controls(ctx, lc);
   write_controls(ctx, "NODE(S)");
+  warn_many_steps(ctx, "LOAD COMBINATION", c, lc);
 }
 
 void write_envelope(RunContext& ctx, const Layout& heading, const EnvelopeOptions& env) {

@@ -46,8 +46,10 @@
 // 77  load-transfer data: a pile type that defines a generated load-settlement or torque-rotation curve, and the
 //     pile type of every row whose curve is generated (its axial solution walks that type), has E
 //     times area above 0 at both ends of every section and the kind 1 (driven) or 2 (drilled shaft) (its
-//     diameters are above 0 by 73); the curve-file segment count is at least 1 (the reader refuses more than
-//     200) and, with its deflection list on, the deflection count not negative.
+//     diameters are above 0 by 73), and one whose torque-rotation curves are generated GJ of 0 or less (walked
+//     as 1e-6, the torsion walk's floor) or at least 1e-6 at both ends of every section; the curve-file segment
+//     count is at least 1 (the reader refuses more than 200) and, with its deflection list on, the deflection
+//     count not negative.
 // 78  the loading word of a case or a combination is 0 (cyclic) or 1 (static); cyclic loading has at least one
 //     cycle.
 // 79  a case with a foundation-stiffness option of 1 or more has a stiffness-data count other than 11 (its
@@ -60,9 +62,10 @@
 //     point (the reader refuses more than 20 curves and 50 points).
 // 83  divisors of the secant soil modulus: the y-multiplier of every row where the rows give the multipliers
 //     (every reduction-factor option but 1 and 3, which compute them), non-zero and at least DBL_MIN / 1e-14 in
-//     magnitude (the smallest deflection the curves read times it must stay a normal double); with the
-//     depth-factor switch 1, the y-factors of every set a row names, each non-zero and all of one sign (between
-//     points of opposite signs the interpolated factor passes 0).
+//     magnitude (the smallest deflection the curves read times it must stay a normal double), and the p- and
+//     y-multipliers of such a row (in 3-D along Y and along Z) not negative (below 0 the soil's resistance would
+//     drive the pile); with the depth-factor switch 1, the y-factors of every set a row names, each non-zero and
+//     all of one sign (between points of opposite signs the interpolated factor passes 0).
 // 84  with a unit system other than 1 and 2, a layer of code 2, 3 or 10 reached by a row has e50 above 0 at its
 //     top and its bottom: the strain defaults by strength class exist only for English and SI units, and the
 //     stiff-clay curves (and the clay tip curve of a driven pile, which takes the square root of e50) would use
@@ -84,8 +87,9 @@
 //     the tip, at its top value when the tip stands above it) of a code that keeps its e50 as given (krm for weak
 //     rock) and has no strain default (1, 7, 13 and 14 always have one; 2, 3 and 10 in English and SI units),
 //     and a clay-like tip: not sand-like (4, 7, 8, 9, 11, 12, above 14) nor 5, or any code taken as stiff clay at
-//     the tip for a strength above 0.1 with a friction angle below 1e-4 radian. A zero value is left to the tip
-//     curve's own status and warning. A tip below the deepest layer is left to the profile lookups.
+//     the tip for a strength above 0.1 psi (0.689476 kPa) with a friction angle below 1e-4 radian. A zero value
+//     is left to the tip curve's own status and warning. A tip below the deepest layer is left to the profile
+//     lookups.
 // 91  in the three-dimensional model with plate option 2 (the cap written as plate model decks), at least one
 //     plate element along the cap length and one along its width: the node steps divide by them.
 // 92  the listed deflections of each p-y report request (report option 1) and of the curve file (its list switch
@@ -99,6 +103,10 @@
 //     A step never grows, so a load that cannot be carried is abandoned after at most 20 halvings of a first
 //     step of 1 or less; a smaller minimum lets it halve for as long as the floor allows. The first step is at
 //     least the minimum: a load whose steps converge goes on in steps of the first, 1e12 of them for 1e-12.
+//     Factors too small to compute with, of a case or a combination: a case's scale factor, 0 or at least
+//     DBL_MIN / 1e-6 in magnitude, where the case is analysed or is a load of a combination that is; and a
+//     combination's resistance factors on bending and on shear, at least DBL_MIN / 1e-14 in magnitude, where the
+//     combination is analysed and a cross section in use gives the capacity they factor (see the constants).
 // 97  with the nonlinear-section switch on, an elastic cross section in use whose moment-capacity flag is not 0
 //     has its plastic moment above 0 at the top and the bottom, about z and in 3-D about y: the pile solutions
 //     then take the bending stiffness from that moment (elastic-perfectly plastic), which is 0 or reversed
@@ -110,7 +118,8 @@
 //     the unit weight; the strength (undrained, or a rock's uniaxial compressive strength) of every code but 4,
 //     5, 8, 11 (which keep none) and 12 (whose strength, the maximum stress transfer, means no limit at 0 or
 //     below); the friction angle of codes 4, 7 and 8; the subgrade modulus of an elastic subgrade (12; the
-//     other codes estimate a k of 0 or less); the rock modulus and RQD of weak rock (9).
+//     other codes estimate a k of 0 or less); the rock modulus and RQD of weak rock (9); the J factor of soft
+//     clay with user-defined J (13 and 14).
 //
 // A row reaches a layer when the pile, from its head level down by the pile length, meets the layer (ends
 // included). Left alone, because they have a meaning: zero soil values (the echo estimates them), values the
@@ -126,6 +135,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -150,6 +160,19 @@ constexpr double kMinIncrement = 0x1p-255;
 // and the p-y curves read deflections down to 1e-14 (in or m, below which they take their initial modulus), so
 // the product stays a normal double only from DBL_MIN / 1e-14 = 2.2e-294 up.
 constexpr double kMinYMultiplier = std::numeric_limits<double>::min() / 1e-14;
+// The smallest case scale factor in magnitude (0, no load, stays legal): the stepping applies the scaled loads in
+// fractions down to the minimum step of 1e-6, and the target search and the stiffness estimation divide by the
+// cap movements those loads cause; the applied fraction of a load stays a normal double only from
+// DBL_MIN / 1e-6 = 2.2e-302 up (below, a target search's next factor overflows to Infinity).
+constexpr double kMinScaleFactor = std::numeric_limits<double>::min() / 1e-6;
+// The smallest resistance factor of a combination in magnitude: the capacity ratios divide the demand by the
+// capacity and by the factor, and capacities count from 1e-14 up (below they are absent), so the factored
+// capacity stays a normal double only from DBL_MIN / 1e-14 = 2.2e-294 up.
+constexpr double kMinResistanceFactor = std::numeric_limits<double>::min() / 1e-14;
+// The torsional stiffness of a section in the torsion walk: a GJ of 0 or less is walked as 1e-6, a great deal of
+// twist rather than one without bound; a smaller positive GJ would twist further than none, and the rotations
+// of the walk overflow to Infinity (the walk divides the torque over a segment by it).
+constexpr double kMinTorsionalStiffness = 1e-6;
 // A single-precision constant of the analysis, widened.
 constexpr double f32(float x) { return static_cast<double>(x); }
 
@@ -212,9 +235,9 @@ class Checker {
   // section, a list's row).
   bool run() {
     return cap() && plate_decks() && cases() && combinations() && load_sets() && pile_types() && cross_sections() &&
-           rows() && generated_lists() && layers() && soil_values() && layer_codes() && requests() && py_curves() &&
-           py_sets_in_use() && user_curves() && moment_sets() && characteristic_points() && depth_factors() &&
-           movement_profile() && curve_file() && load_transfer() && tip_strains();
+           factors() && rows() && generated_lists() && layers() && soil_values() && layer_codes() && requests() &&
+           py_curves() && py_sets_in_use() && user_curves() && moment_sets() && characteristic_points() &&
+           depth_factors() && movement_profile() && curve_file() && load_transfer() && tip_strains();
   }
 
  private:
@@ -340,6 +363,61 @@ class Checker {
       return fail(
           status::kInputPileType, kCapSection,
           int_text(c.spring_increments) + " increments of the cap member, must be 1 to " + int_text(kMaxIncrements));
+    return true;
+  }
+
+  // True when the case is analysed, or is a load of a combination that is.
+  bool case_in_use(int c) const {
+    if (ctx_.cases.cases(c).not_analysed != 1) return true;
+    for (int m = 1; m <= std::clamp<int>(o_.load_combinations, 0, kMaxCombinations); ++m) {
+      const LoadCombination& lc = ctx_.cases.combinations(m);
+      if (lc.not_analysed == 1) continue;
+      for (int k = 1; k <= std::clamp<int>(lc.load_count, 0, kMaxCombinationLoads); ++k) {
+        if (lc.case_number(k) == c) return true;
+      }
+    }
+    return false;
+  }
+
+  // True when a cross section in use has a capacity the combinations' ratios divide by: a plastic moment
+  // (`shear` false) or a shear capacity above 1e-14 at an end, in 3-D about both axes (or a nonlinear section,
+  // whose capacities the echo may set).
+  bool capacity_given(bool shear) const {
+    constexpr double kAbsent = 1e-14;
+    for (int c = 1; c <= section_count(); ++c) {
+      if (!in_use(c)) continue;
+      const CrossSection& x = ctx_.pile_types.cross_sections(c);
+      if (x.CSI(4) != 0) return true;
+      const bool z = x.CSR(shear ? 16 : 15) > kAbsent || x.CSR(shear ? 34 : 33) > kAbsent;
+      const bool y = x.CSR(shear ? 42 : 40) > kAbsent || x.CSR(shear ? 43 : 41) > kAbsent;
+      if (z && (!three_d() || y)) return true;
+    }
+    return false;
+  }
+
+  // The factors the analysis divides by, where a value too small to compute with would print Infinity: a case's
+  // scale factor and a combination's resistance factors.
+  bool factors() {
+    for (int c = 1; c <= std::clamp<int>(o_.load_cases, 0, kMaxLoadCases); ++c) {
+      const double f = ctx_.cases.cases(c).scale;
+      if (f != 0.0 && std::fabs(f) < kMinScaleFactor && case_in_use(c))
+        return fail(status::kInputLoadStepFloor, kCaseSection,
+                    "CASE " + int_text(c) + ": scale factor " + real_text(f) +
+                        ", too small to compute with (0 for no load, or at least " + real_text(kMinScaleFactor) +
+                        " in magnitude)");
+    }
+    for (int c = 1; c <= std::clamp<int>(o_.load_combinations, 0, kMaxCombinations); ++c) {
+      const LoadCombination& lc = ctx_.cases.combinations(c);
+      if (lc.not_analysed == 1) continue;
+      for (const bool shear : {false, true}) {
+        const double f = shear ? lc.shear_factor : lc.bending_factor;
+        if (std::fabs(f) < kMinResistanceFactor && capacity_given(shear))
+          return fail(status::kInputLoadStepFloor, kCombinationSection,
+                      "COMBINATION " + int_text(c) + ": resistance factor on " + (shear ? "shear " : "bending ") +
+                          real_text(f) + ", too small to compute with (at least " + real_text(kMinResistanceFactor) +
+                          " in magnitude)");
+      }
+    }
     return true;
   }
 
@@ -628,6 +706,29 @@ class Checker {
         return fail(status::kInputYFactor, kRowSection,
                     where + ": y-multiplier " + real_text(r.y_multiplier) + ", too small to compute with (at least " +
                         real_text(kMinYMultiplier) + " in magnitude)");
+      if (rows_give_factors() && !row_multipliers(j, where)) return false;
+    }
+    return true;
+  }
+
+  // A multiplier below 0 turns the soil's resistance into a force that drives the pile: none has a meaning there.
+  bool row_multipliers(int32_t j, const std::string& where) {
+    const PileRowInput& in = ctx_.arrays.row_input;
+    struct Multiplier {
+      int col;
+      const char* name;
+    };
+    const Multiplier two_d[] = {{3, "p-multiplier"}, {4, "y-multiplier"}};
+    const Multiplier three_d_cols[] = {{3, "p-multiplier along Y"},
+                                       {4, "y-multiplier along Y"},
+                                       {5, "p-multiplier along Z"},
+                                       {6, "y-multiplier along Z"}};
+    const auto columns = three_d() ? std::span<const Multiplier>(three_d_cols) : std::span<const Multiplier>(two_d);
+    for (const Multiplier& m : columns) {
+      const double v = three_d() ? in.real3d(j, m.col) : in.real2d(j, m.col);
+      if (v < 0.0)
+        return fail(status::kInputYFactor, kRowSection,
+                    where + ": " + m.name + " " + real_text(v) + ", must not be negative");
     }
     return true;
   }
@@ -708,7 +809,7 @@ class Checker {
           {code == 4 || code == 7 || code == 8 ? 3 : 0, "friction angle"},
           {code == 12 ? 4 : 0, "elastic subgrade modulus"},
           {code == 9 ? 5 : 0, "rock modulus Er"},
-          {code == 9 ? 7 : 0, "RQD"},
+          {code == 9 || code == 13 || code == 14 ? 7 : 0, code == 9 ? "RQD" : "J factor"},
       };
       for (int r = 1; r <= kLayerValueRows; ++r) {
         for (const Value& v : checked) {
@@ -967,7 +1068,7 @@ class Checker {
 
   // The pile type of a row named in a generated-curve list, or of a row whose curve is generated: what the
   // load-transfer analyses divide by (the curves along the list's rows, the axial solution along every row).
-  bool transfer_type(int32_t row_number, const std::string& origin) {
+  bool transfer_type(int32_t row_number, const std::string& origin, bool torsion) {
     const int t = row(row_number).type;
     const PileTypeInput& p = ctx_.pile_types.input(t);
     const std::string where = "PILE TYPE " + int_text(t) + " (row " + int_text(row_number) + origin + ")";
@@ -983,6 +1084,13 @@ class Checker {
                       where + ", section " + int_text(k) + " (cross section " + int_text(p.cross_section(k)) + "): E " +
                           real_text(E) + " times area " + area(A) + " at the " + (end == 0 ? "top" : "bottom") +
                           ", must be above 0");
+        const double GJ = x.CSR(end == 0 ? 14 : 32);
+        if (torsion && GJ > 0.0 && GJ < kMinTorsionalStiffness)
+          return fail(status::kInputTransfer, kTypeSection,
+                      where + ", section " + int_text(k) + " (cross section " + int_text(p.cross_section(k)) +
+                          "): GJ " + real_text(GJ) + " at the " + (end == 0 ? "top" : "bottom") +
+                          ", too small to compute with (0 for none, or at least " +
+                          real_text(kMinTorsionalStiffness) + ")");
       }
     }
     return true;
@@ -992,19 +1100,20 @@ class Checker {
     const PileRowInput& in = ctx_.arrays.row_input;
     if (any_row(&Checker::generates_axial)) {
       for (int k = 1; k <= std::clamp<int>(o_.generated_axial_rows, 0, kMaxPileRows); ++k) {
-        if (!transfer_type(in.gen_axial_rows(k), ", entry " + int_text(k) + " of the load-settlement list"))
+        if (!transfer_type(in.gen_axial_rows(k), ", entry " + int_text(k) + " of the load-settlement list", false))
           return false;
       }
     }
     if (any_row(&Checker::generates_torque)) {
       for (int k = 1; k <= std::clamp<int>(o_.generated_torque_rows, 0, kMaxPileRows); ++k) {
-        if (!transfer_type(in.gen_torque_rows(k), ", entry " + int_text(k) + " of the torque-rotation list"))
+        if (!transfer_type(in.gen_torque_rows(k), ", entry " + int_text(k) + " of the torque-rotation list", true))
           return false;
       }
     }
     for (int j = 1; j <= row_count(); ++j) {
       const RowView r = row(j);
-      if ((generates_axial(r) || generates_torque(r)) && !transfer_type(j, ", a row with generated curves"))
+      if ((generates_axial(r) || generates_torque(r)) &&
+          !transfer_type(j, ", a row with generated curves", generates_torque(r)))
         return false;
     }
     return true;
@@ -1053,7 +1162,7 @@ class Checker {
     if (defaults || !(e50 < 0.0)) return true;
     // Weak rock keeps no friction angle: 0 at the tip.
     const double phi = code == 9 ? 0.0 : at_tip(3) * kPi / 180.0;
-    const bool stiff_clay = at_tip(2) > f32(0.1f) && phi < f32(1e-4f);
+    const bool stiff_clay = at_tip(2) > stiff_clay_tip_strength(o_.unit_system) && phi < f32(1e-4f);
     const bool sand_like = code == 9 || code == 12 || code > 14;
     if (sand_like && !stiff_clay) return true;
     const std::string value = code == 9 ? "krm " : "e50 ";

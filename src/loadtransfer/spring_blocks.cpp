@@ -71,7 +71,7 @@ bool block_tip_curve(const SoilCurves& soil, const TransferSite& site, double ti
   if (failed()) return false;
   const double phi_t = PHIAT(soil, zt, st, log);
   if (failed()) return false;
-  if (c > f32(0.1f) && phi_t < f32(1e-4f)) code = 3;
+  if (c > stiff_clay_tip_strength(site.unit_system) && phi_t < f32(1e-4f)) code = 3;
 
   double Q = Q0;
   if (code == 4 || code == 7 || code == 8 || code == 12 || code > 14) {

@@ -207,7 +207,7 @@ void tip_curve(const SoilCurves& soil, const TransferSite& site, double area, do
   if (failed()) return;
   const double phi_t = PHIAT(soil, zt, st, log);
   if (failed()) return;
-  if (c > f32(0.1f) && phi_t < f32(1e-4f)) code = 3;
+  if (c > stiff_clay_tip_strength(site.unit_system) && phi_t < f32(1e-4f)) code = 3;
 
   const bool nodes = rule == TipRule::kNodes;
   const bool sand_rule = code == 4 || code == 7 || code == 8 || (nodes && (code == 12 || code > 14));

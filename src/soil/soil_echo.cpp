@@ -288,7 +288,10 @@ bool echo_layer(RunContext& ctx, int m, const PileSummary& piles, std::array<boo
   }
   if (has_code(code, {13, 14})) w.line(kLabelJ, kNoUnit, plain(s.rqd(pt)), plain(s.rqd(pb)));
 
-  // Side friction and tip resistance estimated from the strength, for piles whose curves are generated.
+  // Side friction and tip resistance estimated from the strength, for piles whose curves are generated. Each end
+  // shows the estimate at its depth as the load-transfer rules make it there: at a bottom shared with the next
+  // layer the profile lookups read that layer's top values (its friction angle and strength where it has them),
+  // as a pile node on the boundary does.
   std::array<UnitResistance, 2> est{};
   if (piles.generated_curve) {
     for (int e = 0; e < 2; ++e) {

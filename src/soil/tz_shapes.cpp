@@ -260,7 +260,7 @@ void UNITSF(const SoilCurves& soil, int32_t unit_system, int32_t code, double de
   st = status::kOk;
   const double phi = PHIAT(soil, depth, st, log);
   if (st != status::kOk) status = st;
-  if (c > f32(0.1f) && phi < f32(1e-4f)) code = 3;
+  if (c > stiff_clay_tip_strength(unit_system) && phi < f32(1e-4f)) code = 3;
 
   double driven = 0.0;
   double drilled = 0.0;

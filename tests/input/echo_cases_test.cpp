@@ -458,6 +458,48 @@ TEST_F(EchoCases, CombinationsWithTheirLoadsAndTheEnvelopeOptionsOfBothSeries) {
   EXPECT_EQ(ctx->case_control.loading, 2);
 }
 
+// A first load step that means more than 10,000 steps names its case or combination, with the count, in the echo
+// and the run log; 10,000 steps or fewer, a first step above 1 (no step) and a combination not analysed pass
+// silently.
+TEST_F(EchoCases, AFirstStepOfMoreThanTenThousandStepsIsAWarning) {
+  units(2, 2, 0);
+  ctx->options.load_cases = 3;
+  plain_case(1, "A").first_increment = 1.0e-6;
+  plain_case(2, "B").first_increment = 1.0e-4;
+  plain_case(3, "C").first_increment = 1.5;
+  ctx->options.load_combinations = 2;
+  for (int c : {1, 2}) {
+    LoadCombination& m = ctx->cases.combinations(c);
+    m.name = padded("M", 80);
+    m.loading = 1;
+    m.first_increment = c == 1 ? 9.99e-5 : 1.0e-6;
+    m.not_analysed = c == 2 ? 1 : 0;
+  }
+  const auto runtime = dir / "runtime.txt";
+  ASSERT_EQ(ctx->files.open(kRuntimeFile, runtime.string()), 0);
+  const std::string text = echo();
+  ctx->files.close(kRuntimeFile);
+  const std::string case1 =
+      "\n                             **** WARNING ****\n"
+      "     LOAD CASE    1: THE FIRST LOAD STEP 1.00000E-06 MEANS  1000000 LOAD STEPS\n"
+      "     WHEN EVERY STEP CONVERGES (MORE THAN 10000): THE ANALYSIS MAY RUN FOR HOURS\n"
+      "     AND WRITE A VERY LARGE RUN LOG; A LARGER FIRST STEP TAKES FEWER\n";
+  const std::string combination1 =
+      "\n                             **** WARNING ****\n"
+      "     LOAD COMBINATION    1: THE FIRST LOAD STEP 9.99000E-05 MEANS    10011 LOAD STEPS\n"
+      "     WHEN EVERY STEP CONVERGES (MORE THAN 10000): THE ANALYSIS MAY RUN FOR HOURS\n"
+      "     AND WRITE A VERY LARGE RUN LOG; A LARGER FIRST STEP TAKES FEWER\n";
+  EXPECT_EQ(test::read_file(runtime), case1 + combination1);
+  // In the echo each warning follows the controls of its case or combination.
+  const std::size_t at1 = text.find(case1), at2 = text.find(combination1);
+  ASSERT_NE(at1, std::string::npos) << text;
+  ASSERT_NE(at2, std::string::npos) << text;
+  EXPECT_LT(text.find("PRINT RESULTS ONLY AT PILE CAP"), at1);
+  EXPECT_EQ(text.find("LOAD CASE    : ", at1), text.find("LOAD CASE    :     2"));
+  EXPECT_GT(at2, text.find("LOAD COMB. :     1"));
+  EXPECT_EQ(text.find("**** WARNING ****", at2 + combination1.size()), std::string::npos);
+}
+
 }  // namespace echo_cases_test
 }  // namespace
 }  // namespace quorl

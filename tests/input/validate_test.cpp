@@ -411,6 +411,15 @@ TEST(ValidateInput, DivisorAndStrainFaultsStopTheRun) {
        edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 1.0 -1.0E-300 1.0\n0.0 -2.25"}}), 83,
        "SECTION 7 (PILE ROWS), ROW 1: y-multiplier -1e-300, too small to compute with (at least 2.225074e-294 in "
        "magnitude)"},
+      // Below 0 a multiplier turns the soil's resistance into a driving force.
+      {"negative p-multiplier of a 2-D row", edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 -1.0 1.0 1.0\n0.0 -2.25"}}),
+       83, "SECTION 7 (PILE ROWS), ROW 1: p-multiplier -1, must not be negative"},
+      {"negative y-multiplier of a 2-D row", edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 1.0 -1.0 1.0\n0.0 -2.25"}}),
+       83, "SECTION 7 (PILE ROWS), ROW 1: y-multiplier -1, must not be negative"},
+      {"negative y-multiplier along Z of a 3-D row (option 2)",
+       edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0 1", "RUN OPTIONS\n1 3 0 0 0 0 0 2"},
+                   {kRow3, "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 -0.5 1.0\n0.0 -4.5 -4.5"}}),
+       83, "SECTION 7 (PILE ROWS), ROW 1: y-multiplier along Z -0.5, must not be negative"},
       {"y-multiplier along Y of a 3-D row (option 2)",
        edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0 1", "RUN OPTIONS\n1 3 0 0 0 0 0 2"},
                    {kRow3, "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 0.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}),
@@ -563,6 +572,17 @@ TEST(ValidateInput, NegativeSoilValues) {
       {"RQD of a weak rock",
        edited(rock, {{"9.5 160.0 0.0 136000.0 0.0 0.0005 0.0", "9.5 160.0 0.0 136000.0 0.0 0.0005 -10.0"}}), 99,
        "SECTION 10 (SOIL LAYERS), LAYER 2 (soil-type code 9), value row 2 (the bottom): RQD -10, must not be "
+       "negative"},
+      {"J of a soft clay with user-defined J",
+       edited(b2, {{"2\n1 1\n0.0 6.0", "2\n1 13\n0.0 6.0"},
+                   {"6.5 30.0 0.0 0.0 0.0 0.02 0.0", "6.5 30.0 0.0 0.0 0.0 0.02 -2.0"}}),
+       99,
+       "SECTION 10 (SOIL LAYERS), LAYER 1 (soil-type code 13), value row 2 (the bottom): J factor -2, must not be "
+       "negative"},
+      {"J of a modified soft clay", edited(b2, {{"2\n1 1\n0.0 6.0", "2\n1 14\n0.0 6.0"},
+                                                {"6.0 18.0 0.0 0.0 0.0 0.02 0.0", "6.0 18.0 0.0 0.0 0.0 0.02 -0.5"}}),
+       99,
+       "SECTION 10 (SOIL LAYERS), LAYER 1 (soil-type code 14), value row 1 (the top): J factor -0.5, must not be "
        "negative"},
   };
   for (const Fault& f : faults) expect_refused(f);
@@ -799,6 +819,84 @@ TEST(ValidateInput, MomentCurvatureFaults) {
   expect_refused({"break-point index", with("USER MOMENT-CURVATURE SETS\n0\n", "3"), 70,
                   "SECTION 19 (CHARACTERISTIC POINTS), CROSS SECTION 2, about z, curve 1: first break-point index 3, "
                   "but the curve has points 0 to 2"});
+}
+
+// The three-dimensional base file with one combination of both cases, its resistance factors on bending and
+// shear as given (the base file's cross section gives a plastic moment and a shear capacity about both axes).
+std::string pipe_group_combination(const std::string& factors) {
+  const std::string ones = "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n";
+  return edited(example("pipe-group-sand.in"),
+                {{"LOAD COMBINATIONS\n0 0 1 5 0\n", "LOAD COMBINATIONS\n1 0 1 5 0\n1 1 0 1 0 100 100\n"
+                                                    "1.0E-5 1.0E-5 1.0 0.05\nSERVICE\n" + factors +
+                                                    " 2\n1 5 0 0.0 0.0 0 0 0\n0\n" + ones + "2\n1 1.0\n2 1.0\n"}});
+}
+
+// Its load case 1 as a target search (one level; search mode 1, cap movement along X of 0.1 in, 5 %, 10
+// trials) with the scale factor as given.
+std::string pipe_group_target(const std::string& scale) {
+  return edited(example("pipe-group-sand.in"),
+                {{"DEAD PLUS LIVE LOAD\n0 0 0 0 0 0 0 0\n1 5 1.0 0",
+                  "DEAD PLUS LIVE LOAD\n0 11 0 0 0 0 0 0\n1 5 " + scale + " 0"},
+                 {"1800000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n0\n",
+                  "1800000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n13\n1.0\n1\n1\n0.1\n0.1\n0.1\n0.001\n0.001\n"
+                  "0.001\n5.0\n10\n0\n0\n"}});
+}
+
+// The base file's torsional stiffness GJ of its cross section (2.359E10 lb-in2) as given.
+std::string pipe_group_gj(const std::string& gj) {
+  return edited(example("pipe-group-sand.in"), {{"2.359E10 7658000.0", gj + " 7658000.0"}});
+}
+
+// Values so small that a division by them (or by what they scale) overflows: the reports of a run that completes
+// would hold Infinity. Each is refused below its floor; a value of 0 keeps its meaning where it has one.
+TEST(ValidateInput, FactorsAndStiffnessesTooSmallToComputeWithStopTheRun) {
+  const Fault faults[] = {
+      {"torsional stiffness of a section with generated torque-rotation curves", pipe_group_gj("1.0E-300"), 77,
+       "SECTION 8 (PILE TYPES), PILE TYPE 1 (row 1, entry 1 of the torque-rotation list), section 1 (cross section "
+       "1): GJ 1e-300 at the top, too small to compute with (0 for none, or at least 1e-06)"},
+      {"scale factor of a case", pipe_group_target("1.0E-320"), 96,
+       "SECTION 3 (LOAD CASES), CASE 1: scale factor 9.999889e-321, too small to compute with (0 for no load, or at "
+       "least 2.225074e-302 in magnitude)"},
+      {"resistance factor on bending of a combination", pipe_group_combination("4.9E-324 0.75"), 96,
+       "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: resistance factor on bending 4.940656e-324, too small to "
+       "compute with (at least 2.225074e-294 in magnitude)"},
+      {"resistance factor on bending of a combination (a normal number)", pipe_group_combination("1.0E-300 0.75"),
+       96,
+       "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: resistance factor on bending 1e-300, too small to compute with "
+       "(at least 2.225074e-294 in magnitude)"},
+      {"resistance factor on shear of a combination", pipe_group_combination("0.9 1.0E-310"), 96,
+       "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: resistance factor on shear 1e-310, too small to compute with "
+       "(at least 2.225074e-294 in magnitude)"},
+      {"resistance factor of 0", pipe_group_combination("0.9 0.0"), 96,
+       "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: resistance factor on shear 0, too small to compute with (at "
+       "least 2.225074e-294 in magnitude)"},
+  };
+  for (const Fault& f : faults) expect_refused(f);
+}
+
+// Just above each floor the runs complete and no file of the run holds a non-finite number; a GJ of 0 is
+// walked at the floor, and resistance factors of 0 are left alone where no section gives a capacity.
+TEST(ValidateInput, FactorsAndStiffnessesJustAboveTheirFloorsPrintOnlyFiniteNumbers) {
+  const std::string inputs[] = {
+      pipe_group_gj("1.000001E-6"),
+      pipe_group_gj("0.0"),
+      pipe_group_target("2.3E-302"),
+      pipe_group_combination("2.3E-294 2.3E-294"),
+      replaced_all(edited(pipe_group_combination("0.0 0.0"), {{"56.55 0 7658000.0 400000.0 0", "56.55 0 0.0 0.0 0"}}),
+                   "2.359E10 7658000.0 400000.0", "2.359E10 0.0 0.0"),
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    test::RunFolder run;
+    run.write(test::RunFolder::kInput, input);
+    ASSERT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+    for (const auto& entry : fs::directory_iterator(run.path())) {
+      const std::string text = test::read_file(entry.path());
+      for (const char* word : {"Infinity", "NaN", "Inf ", "nan", "inf"}) {
+        EXPECT_EQ(text.find(word), std::string::npos) << word << " in " << entry.path().filename();
+      }
+    }
+  }
 }
 
 // A soil code outside 1 to 14 needs a t-z shape only where curves are generated or the curve file is written:

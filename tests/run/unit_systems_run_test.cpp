@@ -65,7 +65,7 @@ class TwinInput {
 struct TwinSoil {
   double soft_top, soft_bottom;  // cohesion of the soft clay, psf
   int kind;                      // 1 driven piles, 2 drilled shafts
-  int deep_code;                 // 3 stiff clay, 4 sand
+  int deep_code;                 // 3 stiff clay, 4 sand, 12 elastic subgrade
   double deep_phi;               // friction angle of the sand, degrees
 };
 
@@ -153,7 +153,12 @@ std::string twin_input(bool si, const TwinSoil& soil = kClearOfLimits) {
   in.record({{20.0, kFoot}, {80.0, kFoot}});
   in.line("2 9");
   for (const double c : {1500.0, 2500.0}) {
-    if (soil.deep_code == 4) {
+    if (soil.deep_code == 12) {
+      // An elastic subgrade whose maximum stress transfer (5 psf: 0.0347 psi, 0.239 kPa) lies below the tip
+      // rule's 0.1 psi, with a given side friction.
+      in.record({{55.0, kPcf}, {5.0, kPsf}, {0.0, one}, {500.0, kPci}, {0.0, one}, {0.007, one}, {0.0, one},
+                 {1000.0, kPsf}, {0.0, one}});
+    } else if (soil.deep_code == 4) {
       in.record({{55.0, kPcf}, {0.0, one}, {soil.deep_phi, one}, {90.0, kPci}, {0.0, one}, {0.0, one}, {0.0, one},
                  {0.0, one}, {0.0, one}});
     } else {
@@ -256,13 +261,15 @@ TEST(UnitSystemsRun, OneProblemGivesTheSameCurveAndCapDisplacementInSiAndEnglish
 // soft clay of 500 psf (3.472 psi, 23.94 kPa) just above the adhesion rule's limit of 3.47 psi near the
 // surface, where the rule gives alpha below 0.5; drilled shafts with their tips in sand below 30 degrees (a
 // token tip of 0.1 lb) and between 30 and 36 degrees (222.2 psi); driven piles in sand (the t-z hyperbola in
-// psf per kPa).
+// psf per kPa); a driven pile's tip in an elastic subgrade of 5 psf, below the 0.1 psi above which a tip without
+// friction angle bears as stiff clay (0.1 kPa would be below it).
 TEST(UnitSystemsRun, FixedStressesAndForcesOfTheLoadTransferRulesAreTheSameInSiAndEnglishUnits) {
   const TwinSoil cases[] = {
       {500.0, 500.0, 1, 3, 0.0},
       {350.0, 750.0, 2, 4, 28.0},
       {350.0, 750.0, 2, 4, 33.0},
       {350.0, 750.0, 1, 4, 33.0},
+      {350.0, 750.0, 1, 12, 0.0},
   };
   for (const TwinSoil& soil : cases) {
     SCOPED_TRACE("soft clay " + std::to_string(soil.soft_top) + " psf, kind " + std::to_string(soil.kind) +
