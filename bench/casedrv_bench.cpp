@@ -1,7 +1,8 @@
 // A complete analysis of a 100-pile three-dimensional group (10 x 10 vertical steel pipes in sand, fixed heads,
 // 4.5 ft apart) under 4 load cases: the case driver with every cap iteration and its report pass, on 1 and on 8
-// threads. The share of the wall time spent in the pile responses is measured by timing each response on its
-// thread (the summed response time over the threads used, divided by threads x wall time).
+// threads, and again with the axial load varying along the piles. The share of the wall time spent in the pile
+// responses is measured by timing each response on its thread (the summed response time over the threads used,
+// divided by threads x wall time).
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -41,7 +42,7 @@ void timed_response(const RunContext& ctx, PileResponseWrites& out, PileResponse
   if (t < kMaxThreads) g_response_time[static_cast<std::size_t>(t)].seconds += omp_get_wtime() - t0;
 }
 
-std::filesystem::path write_input(const std::filesystem::path& dir, int threads) {
+std::filesystem::path write_input(const std::filesystem::path& dir, int threads, bool axial_variation) {
   const auto path = dir / "group.in";
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << "100 PIPE PILES IN SAND\nBENCHMARK\nRUN OPTIONS\n1 3 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 1 0 1 0 0 0 0\n"
@@ -53,7 +54,8 @@ std::filesystem::path write_input(const std::filesystem::path& dir, int threads)
                               {1.5e7, 0, 2.0e8, 0, 0, 0}};
   for (int c = 0; c < 4; ++c) {
     out << "1 1 " << threads << " 1 0 100 100\n1.0E-5 1.0E-5 1.0 0.05\nCASE " << c + 1 << "\n0 0 0 0 0 0 0 0\n"
-        << "1 5 1.0 0 0.0 0.0 0 0 0 0 0\n0\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n1\n";
+        << "1 5 1.0 0 0.0 0.0 " << (axial_variation ? 1 : 0)
+        << " 0 0 0 0\n0\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n1\n";
     for (double x : loads[c]) out << x << ' ';
     out << "0.0 0.0 0.0\n0\n0\n0\n0\n";
   }
@@ -99,11 +101,12 @@ std::unique_ptr<RunContext> prepared(const std::filesystem::path& dir, const std
   return ctx;
 }
 
-void BM_GroupAnalysis100Piles4Cases(benchmark::State& state) {
+void group_analysis(benchmark::State& state, bool axial_variation) {
   const int threads = static_cast<int>(state.range(0));
-  const auto dir = std::filesystem::temp_directory_path() / ("quorl-casedrv-bench-" + std::to_string(threads));
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("quorl-casedrv-bench-" + std::to_string(threads) + (axial_variation ? "-axial" : ""));
   std::filesystem::create_directories(dir);
-  const auto input = write_input(dir, threads);
+  const auto input = write_input(dir, threads, axial_variation);
   double response = 0.0, wall = 0.0;
   int used = 1;
   for (auto _ : state) {
@@ -135,6 +138,13 @@ void BM_GroupAnalysis100Piles4Cases(benchmark::State& state) {
   state.counters["response_share"] = wall > 0.0 ? response / (used * wall) : 0.0;
   std::filesystem::remove_all(dir);
 }
+
+void BM_GroupAnalysis100Piles4Cases(benchmark::State& state) { group_analysis(state, false); }
 BENCHMARK(BM_GroupAnalysis100Piles4Cases)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same group with the axial load varying along the piles: every pile response also solves its pile axially
+// on the node t-z curves for the head movement.
+void BM_GroupAnalysis100Piles4CasesAxial(benchmark::State& state) { group_analysis(state, true); }
+BENCHMARK(BM_GroupAnalysis100Piles4CasesAxial)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -10,24 +10,185 @@ namespace quorl {
 
 namespace {
 
-// One walk from tip movement magnitude u; every value it reports carries the sign s. emit(slot, movement, force)
-// receives the node values: segment j's bottom is node n + 5 - j, the head node 4.
-template <class Emit>
-double walk(const AxialTransferWork& work, const WalkSetup& setup, double u, double s, bool& converged, Emit&& emit) {
-  const double Q = tip_load(work.tip_movement, work.tip_load, u);
-  const int n = setup.n;
-  const WalkEnd end = transfer_walk(work, setup, Q, u,
-                                    [&](int j, double Qbot, double wbot) { emit(n + 5 - j, s * wbot, s * Qbot); });
-  if (!end.converged) converged = false;
-  emit(4, s * end.movement, s * end.force);
-  return s * end.movement;
+// The three walks of a pass: tip movements a - d (K), a + d (J) and a (Wc).
+constexpr int kLanes = 3;
+
+// The walk's view of node curves 1..nodes: the same points, with each stretch's rises and slope computed as the
+// walk computes them, so that reading the view gives the walk's values to the bit.
+void build_walk_curves(AxialTransferWork& w) {
+  for (int k = 1; k <= w.nodes; ++k) {
+    WalkCurve& c = w.walk_curves(k);
+    QUORL_ASSERT(w.points(k) >= 1 && w.points(k) <= kNodeCurvePoints);
+    const int n = std::clamp<int>(w.points(k), 1, kNodeCurvePoints);
+    c.points = n;
+    c.ascending = n == kNodeCurvePoints;
+    for (int p = 1; p <= n; ++p) {
+      const std::size_t i = static_cast<std::size_t>(p - 1);
+      c.w[i] = w.movement(k, p);
+      c.t[i] = w.resistance(k, p);
+      if (p == 1) continue;
+      c.dw[i] = c.w[i] - c.w[i - 1];
+      c.dt[i] = c.t[i] - c.t[i - 1];
+      c.slope[i] = c.dt[i] / c.dw[i];
+      if (!(c.w[i] >= c.w[i - 1])) c.ascending = false;
+    }
+  }
+}
+
+// Segments 1 (tip) to n of the walk: the depth entries its mid reads and its section values, found as the walk
+// finds them at every pass.
+void build_walk_segments(AxialTransferWork& w, const WalkSetup& s) {
+  const int last = w.nodes;
+  for (int j = 1; j <= s.n; ++j) {
+    WalkSegment& g = w.walk_segments(j);
+    const double x = s.length - (j - 0.5) * s.h;
+    const double zm = s.tip_depth - (j - 0.5) * s.h_vertical;
+    double P = 0.0, K = 0.0;
+    section_values(w, x, P, K);
+    if (!(K > 0.0)) K = s.stiffness_floor;
+    g.perimeter = P;
+    g.stiffness = K;
+    g.first = g.second = 0;
+    g.share = 0.0;
+    // As side_point: the first depth entry at or below the mid, its curve alone where it lies at the mid or
+    // where no entry does (the last one), none above entry 1, else the two around the mid.
+    int k = 1;
+    if (w.depth(1) < zm) {
+      if (w.depth(last) < zm) {
+        g.first = last;
+        continue;
+      }
+      int lo = 2, hi = last;
+      while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (w.depth(mid) >= zm) {
+          hi = mid;
+        } else {
+          lo = mid + 1;
+        }
+      }
+      k = lo;
+    }
+    const double zk = w.depth(k);
+    if (zk == zm) {
+      g.first = k;
+      continue;
+    }
+    if (k == 1) continue;
+    const double z0 = w.depth(k - 1);
+    g.first = k - 1;
+    g.second = k;
+    g.share = (zm - z0) / (zk - z0);
+  }
+}
+
+// Value and slope of a curve at movement v: the straight stretch whose end is the first point beyond v, flat
+// beyond the last point.
+inline CurvePoint read_curve(const WalkCurve& c, double v) {
+  int p = c.points;
+  if (c.ascending) {
+    // The points beyond v are the last ones: count those before.
+    int q = 1;
+    for (int i = 1; i < kNodeCurvePoints; ++i) q += c.w[i] <= v ? 1 : 0;
+    if (q < kNodeCurvePoints && c.w[q] > v) p = q;
+  } else {
+    for (int i = 1; i < c.points; ++i) {
+      if (c.w[i] > v) {
+        p = i;
+        break;
+      }
+    }
+  }
+  if (p == c.points) return {c.t[c.points - 1], 0.0};
+  return {c.t[p - 1] + c.dt[p] * (v - c.w[p - 1]) / c.dw[p], c.slope[p]};
+}
+
+inline CurvePoint read_segment(const AxialTransferWork& w, const WalkSegment& g, double v) {
+  if (g.first == 0) return {0.0, 0.0};
+  const CurvePoint c0 = read_curve(w.walk_curves(g.first), v);
+  if (g.second == 0) return c0;
+  const CurvePoint c1 = read_curve(w.walk_curves(g.second), v);
+  const double f = g.share;
+  return {c0.value + (c1.value - c0.value) * f, c0.slope + (c1.slope - c0.slope) * f};
+}
+
+// The three walks of a pass side by side, from tip movement magnitudes u; every value carries the sign s. Each
+// walk is the load-transfer walk of a settling segment iteration that goes on at its pass bound, segment by
+// segment; the three are independent and interleaved so that their iterations overlap. The node values of walk
+// K and J go to dm and dq as J minus K, those of walk Wc to the outputs. Returns the three head movements.
+PassHeads walk_pass(const AxialTransferWork& w, const WalkSetup& s, const double (&u)[kLanes], double sign,
+                    bool& converged, NodeValues& dm, NodeValues& dq, NodeValues& movement, NodeValues& force) {
+  const int n = s.n;
+  const double h = s.h;
+  const double h4 = s.h / 4.0;
+  const double tol = s.tolerance;
+  double Qbot[kLanes], wbot[kLanes], Qtop[kLanes], wtop[kLanes];
+  for (int l = 0; l < kLanes; ++l) {
+    Qbot[l] = tip_load(w.tip_movement, w.tip_load, u[l]);
+    wbot[l] = u[l];
+    Qtop[l] = Qbot[l];
+    wtop[l] = wbot[l];
+  }
+  for (int j = 1; j <= n; ++j) {
+    const int slot = n + 5 - j;
+    dm(slot) = sign * wbot[1] - sign * wbot[0];
+    dq(slot) = sign * Qbot[1] - sign * Qbot[0];
+    movement(slot) = sign * wbot[2];
+    force(slot) = sign * Qbot[2];
+
+    const WalkSegment& g = w.walk_segments(j);
+    const double P = g.perimeter, K = g.stiffness;
+    double v[kLanes] = {wbot[0], wbot[1], wbot[2]};
+    unsigned open = (1u << kLanes) - 1;
+    for (int pass = 1; open != 0 && pass <= kMaxSegmentPasses; ++pass) {
+      for (int l = 0; l < kLanes; ++l) {
+        if ((open & (1u << l)) == 0) continue;
+        const CurvePoint t = read_segment(w, g, v[l]);
+        const double S = t.value * P * h;
+        const double Qt = Qbot[l] + S;
+        const double wmid = wbot[l] + (Qbot[l] + (Qbot[l] + Qt) / 2.0) * h4 / K;
+        const double f = wmid - v[l];
+        if (!(std::abs(f) > tol)) {
+          Qtop[l] = Qt;
+          wtop[l] = wbot[l] + (Qbot[l] + S / 2.0) * h / K;
+          // Everything a pass computes is affine in v on the straight stretches of the curves that hold v: one
+          // Newton step along them reaches the segment's fixed point.
+          const double dS = t.slope * P * h;
+          const double dwmid = dS / 2.0 * h4 / K;
+          if (dwmid < kMaxSettleSlope) {
+            const double dv = f / (1.0 - dwmid);
+            Qtop[l] += dS * dv;
+            wtop[l] += dS / 2.0 * h / K * dv;
+          }
+          open &= ~(1u << l);
+        } else {
+          if (pass == kMaxSegmentPasses) {
+            // Not closed: the walk goes on with the last pass.
+            Qtop[l] = Qt;
+            wtop[l] = wbot[l] + (Qbot[l] + S / 2.0) * h / K;
+            converged = false;
+          }
+          v[l] = wmid;
+        }
+      }
+    }
+    for (int l = 0; l < kLanes; ++l) {
+      Qbot[l] = Qtop[l];
+      wbot[l] = wtop[l];
+    }
+  }
+  dm(4) = sign * wtop[1] - sign * wtop[0];
+  dq(4) = sign * Qtop[1] - sign * Qtop[0];
+  movement(4) = sign * wtop[2];
+  force(4) = sign * Qtop[2];
+  return {sign * wtop[0], sign * wtop[1], sign * wtop[2]};
 }
 
 }  // namespace
 
 TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, int32_t row, int32_t type,
                     double head_movement, Status status, NodeValues& node_movement, NodeValues& node_force,
-                    const AxialTransferWork& work) {
+                    AxialTransferWork& work) {
   if (status != status::kOk) return {};
   const PileTypeSections& p = ctx.sections.type(type);
   const PileRow& r = ctx.arrays.row;
@@ -46,8 +207,9 @@ TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, i
   setup.h_vertical = Lv / setup.n;
   setup.tip_depth = r.head_level(row) + Lv;
   setup.tolerance = axial_walk_closure(ctx.options.unit_system);
-  setup.settle = true;  // the cap iterations difference the head force over steps far below the tolerance
-  setup.stop_at_bound = false;
+  QUORL_ASSERT(work.nodes >= 1 && work.nodes <= kTransferNodeSlots && setup.n < kTransferNodeSlots);
+  build_walk_curves(work);
+  build_walk_segments(work, setup);
 
   // Start and bracket from the companion rows: head movement and tip movement of every point of the curve.
   const auto H = [&](int k) { return table.companion[0](curve, k); };
@@ -79,21 +241,8 @@ TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, i
   bool converged = true;
   const SearchLengths lengths = search_lengths(ctx.options.unit_system);
   const TipSearchEnd end = search_tip_movement(target, w, single, lo, hi, lengths, [&](double a, double d, double tip) {
-    const double s = tip > 0.0 ? 1.0 : -1.0;
-    PassHeads heads;
-    heads.K = walk(work, setup, a - d, s, converged, [&](int k, double m, double q) {
-      dm(k) = m;
-      dq(k) = q;
-    });
-    heads.J = walk(work, setup, a + d, s, converged, [&](int k, double m, double q) {
-      dm(k) = m - dm(k);
-      dq(k) = q - dq(k);
-    });
-    heads.Wc = walk(work, setup, a, s, converged, [&](int k, double m, double q) {
-      node_movement(k) = m;
-      node_force(k) = q;
-    });
-    return heads;
+    const double u[kLanes] = {a - d, a + d, a};
+    return walk_pass(work, setup, u, tip > 0.0 ? 1.0 : -1.0, converged, dm, dq, node_movement, node_force);
   });
   if (!single && !end.closed) converged = false;
   if (!converged) {

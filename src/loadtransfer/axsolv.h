@@ -136,9 +136,10 @@ TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPo
 // at most the search's tolerance). The walk the search stops at changes abruptly wherever the number of passes
 // changes, by up to the tolerance times the pile's stiffness; carried to the prescribed movement, the head force
 // is smooth down to second order in the miss, as the numerical stiffness of the cap iterations needs it.
-// Returns the end of the search.
+// Returns the end of the search. The record's walk view (its walk curves and segments) is rebuilt from its
+// other fields at every call.
 TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, int32_t row, int32_t type,
                     double head_movement, Status status, NodeValues& node_movement, NodeValues& node_force,
-                    const AxialTransferWork& work);
+                    AxialTransferWork& work);
 
 }  // namespace quorl
