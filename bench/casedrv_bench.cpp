@@ -18,6 +18,9 @@
 #include "input/cnvinp.h"
 #include "input/readin.h"
 #include "input/validate.h"
+#include "frame/numeric.h"
+#include "lateral/axresp.h"
+#include "lateral/piletrn.h"
 #include "lateral/presp.h"
 #include "pilegroup/casedrv.h"
 #include "run/inpecho.h"
@@ -33,6 +36,7 @@ struct alignas(64) ThreadClock {
   double seconds = 0.0;
 };
 std::array<ThreadClock, kMaxThreads> g_response_time;
+std::array<ThreadClock, kMaxThreads> g_axial_time;
 
 void timed_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
                     std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
@@ -40,6 +44,28 @@ void timed_response(const RunContext& ctx, PileResponseWrites& out, PileResponse
   PRESP(ctx, out, work, row, R, d, status);
   const int t = omp_get_thread_num();
   if (t < kMaxThreads) g_response_time[static_cast<std::size_t>(t)].seconds += omp_get_wtime() - t0;
+}
+
+// The response with its axial part timed apart: the axial response alone first, on the same work record (so
+// under the same held preparation), then the whole response, whose time less the axial part's is its lateral
+// solution's (with the lookups of the torque and the node layout).
+void split_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
+                    std::array<double, 6>& R, const std::array<double, 6>& U, Status& status) {
+  PileMatrices m;
+  PILETRN(ctx.arrays.row, row, m);
+  std::array<double, 6> d{};
+  MATV6(d.data(), m.inverse.data(), U.data(), 1);
+  const double t0 = omp_get_wtime();
+  Status s = 0;
+  double F = 0.0;
+  AXRESP(ctx, out.axial, row, F, d[0], work.w, work.q, s, work.axial);
+  const double t1 = omp_get_wtime();
+  PRESP(ctx, out, work, row, R, U, status);
+  const int t = omp_get_thread_num();
+  if (t < kMaxThreads) {
+    g_axial_time[static_cast<std::size_t>(t)].seconds += t1 - t0;
+    g_response_time[static_cast<std::size_t>(t)].seconds += omp_get_wtime() - t1;
+  }
 }
 
 std::filesystem::path write_input(const std::filesystem::path& dir, int threads, bool axial_variation) {
@@ -101,13 +127,13 @@ std::unique_ptr<RunContext> prepared(const std::filesystem::path& dir, const std
   return ctx;
 }
 
-void group_analysis(benchmark::State& state, bool axial_variation) {
+void group_analysis(benchmark::State& state, bool axial_variation, bool split = false) {
   const int threads = static_cast<int>(state.range(0));
   const auto dir = std::filesystem::temp_directory_path() /
                    ("quorl-casedrv-bench-" + std::to_string(threads) + (axial_variation ? "-axial" : ""));
   std::filesystem::create_directories(dir);
   const auto input = write_input(dir, threads, axial_variation);
-  double response = 0.0, wall = 0.0;
+  double response = 0.0, axial = 0.0, wall = 0.0;
   int used = 1;
   for (auto _ : state) {
     state.PauseTiming();
@@ -117,10 +143,11 @@ void group_analysis(benchmark::State& state, bool axial_variation) {
       break;
     }
     g_response_time.fill({});
+    g_axial_time.fill({});
     state.ResumeTiming();
     const double t0 = omp_get_wtime();
     Status status = 0;
-    CASEDRV(*ctx, 0, status, timed_response);
+    CASEDRV(*ctx, 0, status, split ? split_response : timed_response);
     wall += omp_get_wtime() - t0;
     state.PauseTiming();
     if (status != 0) {
@@ -128,6 +155,7 @@ void group_analysis(benchmark::State& state, bool axial_variation) {
       break;
     }
     for (const ThreadClock& t : g_response_time) response += t.seconds;
+    for (const ThreadClock& t : g_axial_time) axial += t.seconds;
     used = ctx->timers.run_thread_max;
     Status s = 0;
     FREEAL(*ctx, s);
@@ -135,7 +163,12 @@ void group_analysis(benchmark::State& state, bool axial_variation) {
     state.ResumeTiming();
   }
   state.counters["threads"] = used;
-  state.counters["response_share"] = wall > 0.0 ? response / (used * wall) : 0.0;
+  if (split) {
+    // The whole run's axial solutions against its lateral ones; the wall time includes the axial parts twice.
+    state.counters["axial_to_lateral"] = response > axial ? axial / (response - axial) : 0.0;
+  } else {
+    state.counters["response_share"] = wall > 0.0 ? response / (used * wall) : 0.0;
+  }
   std::filesystem::remove_all(dir);
 }
 
@@ -146,5 +179,10 @@ BENCHMARK(BM_GroupAnalysis100Piles4Cases)->Arg(1)->Arg(8)->Unit(benchmark::kMill
 // on the node t-z curves for the head movement.
 void BM_GroupAnalysis100Piles4CasesAxial(benchmark::State& state) { group_analysis(state, true); }
 BENCHMARK(BM_GroupAnalysis100Piles4CasesAxial)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same analysis on one thread with every response's axial part timed apart: the cost of the piles' axial
+// solutions against that of their lateral solutions, as the group's cap iterations call them.
+void BM_GroupAnalysisAxialAgainstLateral(benchmark::State& state) { group_analysis(state, true, true); }
+BENCHMARK(BM_GroupAnalysisAxialAgainstLateral)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

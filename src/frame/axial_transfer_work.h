@@ -41,6 +41,11 @@ struct WalkSegment {
   double share = 0.0;  // of the way from the first curve's depth to the second's
   double perimeter = 0.0;
   double stiffness = 0.0;
+  // What the walks found last: the stretch of each curve, tried first at the next pass, and the settling terms
+  // of one pair of stretches (-1: none yet), which depend on nothing else.
+  int32_t hint_first = 1, hint_second = 1;
+  int32_t settle_first = -1, settle_second = -1;
+  double settle_dS = 0.0, settle_dwmid = 0.0, settle_dwtop = 0.0;
 };
 
 struct AxialTransferWork {
@@ -60,9 +65,12 @@ struct AxialTransferWork {
   int32_t sections = 0;  // pairs filled
   int32_t nodes = 0;     // nodes filled (increments + 1)
 
-  // The axial solution's view of the node curves and of its segments, which it builds from the fields above.
+  // The axial solution's view of the node curves and of its segments, which it builds from the fields above
+  // unless they are still those of its row and type (the preparation clears walk_ready).
   Table1<WalkCurve> walk_curves;      // (node)
   Table1<WalkSegment> walk_segments;  // (segment)
+  bool walk_ready = false;
+  int32_t walk_row = 0, walk_type = 0;
 
   // The preparation kept for the responses of one pile row while a caller holds the record for the row
   // (AxialPreparedHold): the node curves, and the tip curve of each sign of the head movement once made.

@@ -46,10 +46,9 @@ void build_walk_segments(AxialTransferWork& w, const WalkSetup& s) {
     double P = 0.0, K = 0.0;
     section_values(w, x, P, K);
     if (!(K > 0.0)) K = s.stiffness_floor;
+    g = WalkSegment{};
     g.perimeter = P;
     g.stiffness = K;
-    g.first = g.second = 0;
-    g.share = 0.0;
     // As side_point: the first depth entry at or below the mid, its curve alone where it lies at the mid or
     // where no entry does (the last one), none above entry 1, else the two around the mid.
     int k = 1;
@@ -82,41 +81,75 @@ void build_walk_segments(AxialTransferWork& w, const WalkSetup& s) {
   }
 }
 
-// Value and slope of a curve at movement v: the straight stretch whose end is the first point beyond v, flat
-// beyond the last point.
-inline CurvePoint read_curve(const WalkCurve& c, double v) {
-  int p = c.points;
+// The stretch of a curve that holds movement v: the index of the first point beyond v (1 .. points - 1), or
+// points when no point lies beyond it (the curve is flat there). `hint`, the stretch found last, is tried first.
+inline int find_stretch(const WalkCurve& c, double v, int32_t& hint) {
+  const int n = c.points;
   if (c.ascending) {
-    // The points beyond v are the last ones: count those before.
+    // Where the movements ascend, the stretch is p exactly when v lies below its end and not below its start.
+    const int p = hint;
+    if (p < n ? c.w[p] > v && (p == 1 || c.w[p - 1] <= v) : c.w[n - 1] <= v) return p;
     int q = 1;
     for (int i = 1; i < kNodeCurvePoints; ++i) q += c.w[i] <= v ? 1 : 0;
-    if (q < kNodeCurvePoints && c.w[q] > v) p = q;
-  } else {
-    for (int i = 1; i < c.points; ++i) {
-      if (c.w[i] > v) {
-        p = i;
-        break;
-      }
-    }
+    hint = q < n && c.w[q] > v ? q : n;
+    return hint;
   }
-  if (p == c.points) return {c.t[c.points - 1], 0.0};
-  return {c.t[p - 1] + c.dt[p] * (v - c.w[p - 1]) / c.dw[p], c.slope[p]};
+  for (int i = 1; i < n; ++i) {
+    if (c.w[i] > v) return i;
+  }
+  return n;
 }
 
-inline CurvePoint read_segment(const AxialTransferWork& w, const WalkSegment& g, double v) {
-  if (g.first == 0) return {0.0, 0.0};
-  const CurvePoint c0 = read_curve(w.walk_curves(g.first), v);
-  if (g.second == 0) return c0;
-  const CurvePoint c1 = read_curve(w.walk_curves(g.second), v);
-  const double f = g.share;
-  return {c0.value + (c1.value - c0.value) * f, c0.slope + (c1.slope - c0.slope) * f};
+inline double stretch_value(const WalkCurve& c, int p, double v) {
+  return p == c.points ? c.t[p - 1] : c.t[p - 1] + c.dt[p] * (v - c.w[p - 1]) / c.dw[p];
+}
+
+inline double stretch_slope(const WalkCurve& c, int p) { return p == c.points ? 0.0 : c.slope[p]; }
+
+// The unit side resistance at a segment's mid for movement v, and the stretches it was read on (0 for a curve
+// not read).
+struct SegmentRead {
+  double value;
+  int first, second;
+};
+
+inline SegmentRead read_segment(const AxialTransferWork& w, WalkSegment& g, double v) {
+  if (g.first == 0) return {0.0, 0, 0};
+  const WalkCurve& c0 = w.walk_curves(g.first);
+  const int p0 = find_stretch(c0, v, g.hint_first);
+  const double t0 = stretch_value(c0, p0, v);
+  if (g.second == 0) return {t0, p0, 0};
+  const WalkCurve& c1 = w.walk_curves(g.second);
+  const int p1 = find_stretch(c1, v, g.hint_second);
+  const double t1 = stretch_value(c1, p1, v);
+  return {t0 + (t1 - t0) * g.share, p0, p1};
+}
+
+// The settling terms of a segment whose pass read the stretches of `r`: the slope of S in the mid movement, and
+// from it the slopes of the mid and top movements.
+inline void settle_terms(const AxialTransferWork& w, WalkSegment& g, const SegmentRead& r, double h, double h4) {
+  if (r.first == g.settle_first && r.second == g.settle_second) return;
+  double slope = 0.0;
+  if (g.first != 0) {
+    slope = stretch_slope(w.walk_curves(g.first), r.first);
+    if (g.second != 0) {
+      const double s1 = stretch_slope(w.walk_curves(g.second), r.second);
+      slope = slope + (s1 - slope) * g.share;
+    }
+  }
+  const double P = g.perimeter, K = g.stiffness;
+  g.settle_dS = slope * P * h;
+  g.settle_dwmid = g.settle_dS / 2.0 * h4 / K;
+  g.settle_dwtop = g.settle_dS / 2.0 * h / K;
+  g.settle_first = r.first;
+  g.settle_second = r.second;
 }
 
 // The three walks of a pass side by side, from tip movement magnitudes u; every value carries the sign s. Each
 // walk is the load-transfer walk of a settling segment iteration that goes on at its pass bound, segment by
 // segment; the three are independent and interleaved so that their iterations overlap. The node values of walk
 // K and J go to dm and dq as J minus K, those of walk Wc to the outputs. Returns the three head movements.
-PassHeads walk_pass(const AxialTransferWork& w, const WalkSetup& s, const double (&u)[kLanes], double sign,
+PassHeads walk_pass(AxialTransferWork& w, const WalkSetup& s, const double (&u)[kLanes], double sign,
                     bool& converged, NodeValues& dm, NodeValues& dq, NodeValues& movement, NodeValues& force) {
   const int n = s.n;
   const double h = s.h;
@@ -136,14 +169,14 @@ PassHeads walk_pass(const AxialTransferWork& w, const WalkSetup& s, const double
     movement(slot) = sign * wbot[2];
     force(slot) = sign * Qbot[2];
 
-    const WalkSegment& g = w.walk_segments(j);
+    WalkSegment& g = w.walk_segments(j);
     const double P = g.perimeter, K = g.stiffness;
     double v[kLanes] = {wbot[0], wbot[1], wbot[2]};
     unsigned open = (1u << kLanes) - 1;
     for (int pass = 1; open != 0 && pass <= kMaxSegmentPasses; ++pass) {
       for (int l = 0; l < kLanes; ++l) {
         if ((open & (1u << l)) == 0) continue;
-        const CurvePoint t = read_segment(w, g, v[l]);
+        const SegmentRead t = read_segment(w, g, v[l]);
         const double S = t.value * P * h;
         const double Qt = Qbot[l] + S;
         const double wmid = wbot[l] + (Qbot[l] + (Qbot[l] + Qt) / 2.0) * h4 / K;
@@ -153,12 +186,11 @@ PassHeads walk_pass(const AxialTransferWork& w, const WalkSetup& s, const double
           wtop[l] = wbot[l] + (Qbot[l] + S / 2.0) * h / K;
           // Everything a pass computes is affine in v on the straight stretches of the curves that hold v: one
           // Newton step along them reaches the segment's fixed point.
-          const double dS = t.slope * P * h;
-          const double dwmid = dS / 2.0 * h4 / K;
-          if (dwmid < kMaxSettleSlope) {
-            const double dv = f / (1.0 - dwmid);
-            Qtop[l] += dS * dv;
-            wtop[l] += dS / 2.0 * h / K * dv;
+          settle_terms(w, g, t, h, h4);
+          if (g.settle_dwmid < kMaxSettleSlope) {
+            const double dv = f / (1.0 - g.settle_dwmid);
+            Qtop[l] += g.settle_dS * dv;
+            wtop[l] += g.settle_dwtop * dv;
           }
           open &= ~(1u << l);
         } else {
@@ -208,8 +240,13 @@ TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, i
   setup.tip_depth = r.head_level(row) + Lv;
   setup.tolerance = axial_walk_closure(ctx.options.unit_system);
   QUORL_ASSERT(work.nodes >= 1 && work.nodes <= kTransferNodeSlots && setup.n < kTransferNodeSlots);
-  build_walk_curves(work);
-  build_walk_segments(work, setup);
+  if (!work.walk_ready || work.walk_row != row || work.walk_type != type) {
+    build_walk_curves(work);
+    build_walk_segments(work, setup);
+    work.walk_ready = true;
+    work.walk_row = row;
+    work.walk_type = type;
+  }
 
   // Start and bracket from the companion rows: head movement and tip movement of every point of the curve.
   const auto H = [&](int k) { return table.companion[0](curve, k); };

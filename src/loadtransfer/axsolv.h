@@ -136,8 +136,9 @@ TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPo
 // at most the search's tolerance). The walk the search stops at changes abruptly wherever the number of passes
 // changes, by up to the tolerance times the pile's stiffness; carried to the prescribed movement, the head force
 // is smooth down to second order in the miss, as the numerical stiffness of the cap iterations needs it.
-// Returns the end of the search. The record's walk view (its walk curves and segments) is rebuilt from its
-// other fields at every call.
+// Returns the end of the search. The record's walk view (its walk curves and segments) is built from its other
+// fields unless it is still that of the row and type (TZPREP and QWPREP clear it; so must a caller that writes
+// the record's fields itself).
 TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, int32_t row, int32_t type,
                     double head_movement, Status status, NodeValues& node_movement, NodeValues& node_force,
                     AxialTransferWork& work);

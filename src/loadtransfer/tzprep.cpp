@@ -8,6 +8,7 @@ namespace quorl {
 void TZPREP(const RunContext& ctx, int32_t row, int32_t type, double /*head_movement*/, Status& status,
             AxialTransferWork& work, const LogSink& log) {
   if (status != status::kOk) return;
+  work.walk_ready = false;
   const TransferSite site = transfer_site(ctx, row, type);
   fill_section_pairs(ctx.sections.type(type), SectionStiffness::kAxial, work);
   build_node_curves(ctx.soil_curves, site, 2, work, status, log);
@@ -16,6 +17,7 @@ void TZPREP(const RunContext& ctx, int32_t row, int32_t type, double /*head_move
 void QWPREP(const RunContext& ctx, int32_t row, int32_t type, double head_movement, Status& status,
             AxialTransferWork& work, const LogSink& log) {
   if (status != status::kOk) return;
+  work.walk_ready = false;
   const TransferSite site = transfer_site(ctx, row, type);
   fill_section_pairs(ctx.sections.type(type), SectionStiffness::kAxial, work);
   // The solution reads the first two curves as lying at the ground surface.
