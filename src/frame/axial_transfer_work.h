@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "frame/capacities.h"
 #include "frame/row_log.h"
 #include "frame/table.h"
 
@@ -82,6 +83,18 @@ struct AxialTransferWork {
   std::array<Array1<double, kTransferCurvePoints>, 2> held_tip_load{};
   RowLog probe{1};  // what a held preparation writes, to tell whether it wrote anything
 
+  // The last solution of the held row, for a head movement of the same bits: the node values (slots 4 ..
+  // n + 4), the end of its search (passes, closed, the last pass's head movements K, J, Wc) and whether it
+  // raised the pile's warning code.
+  bool solved = false;
+  double solved_head = 0.0;
+  Array1<double, kMaxNodes> solved_movement{};
+  Array1<double, kMaxNodes> solved_force{};
+  int32_t solved_passes = 0;
+  bool solved_closed = false;
+  bool solved_warned = false;
+  std::array<double, 3> solved_heads{};
+
   // False when the memory cannot be had; the record is then unusable.
   bool allocate() {
     return movement.allocate(kTransferNodeSlots, kTransferCurvePoints) &&
@@ -100,6 +113,7 @@ struct AxialTransferWork {
     held_row = 0;
     held_curves = held_direct = false;
     held_tip = {};
+    solved = false;
   }
 };
 

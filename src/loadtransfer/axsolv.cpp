@@ -1,7 +1,9 @@
 #include "loadtransfer/axsolv.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "frame/check.h"
 #include "loadtransfer/transfer_walk.h"
@@ -240,6 +242,21 @@ TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, i
   setup.tip_depth = r.head_level(row) + Lv;
   setup.tolerance = axial_walk_closure(ctx.options.unit_system);
   QUORL_ASSERT(work.nodes >= 1 && work.nodes <= kTransferNodeSlots && setup.n < kTransferNodeSlots);
+  // The solutions of a held row differ in the head movement alone: one of the same bits is the last one again.
+  const bool held = work.held_row == row && work.walk_ready && work.walk_row == row && work.walk_type == type;
+  if (held && work.solved && std::bit_cast<uint64_t>(work.solved_head) == std::bit_cast<uint64_t>(head_movement)) {
+    for (int k = 4; k <= setup.n + 4; ++k) {
+      node_movement(k) = work.solved_movement(k);
+      node_force(k) = work.solved_force(k);
+    }
+    if (work.solved_warned) pile_warning.store(4, std::memory_order_relaxed);
+    TipSearchEnd end;
+    end.passes = work.solved_passes;
+    end.closed = work.solved_closed;
+    end.last = {work.solved_heads[0], work.solved_heads[1], work.solved_heads[2]};
+    return end;
+  }
+  work.solved = false;
   if (!work.walk_ready || work.walk_row != row || work.walk_type != type) {
     build_walk_curves(work);
     build_walk_segments(work, setup);
@@ -282,8 +299,23 @@ TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, i
     return walk_pass(work, setup, u, tip > 0.0 ? 1.0 : -1.0, converged, dm, dq, node_movement, node_force);
   });
   if (!single && !end.closed) converged = false;
+  // Kept for the held row's next solution.
+  const auto keep = [&] {
+    if (work.held_row != row) return;
+    work.solved = true;
+    work.solved_head = head_movement;
+    for (int k = 4; k <= setup.n + 4; ++k) {
+      work.solved_movement(k) = node_movement(k);
+      work.solved_force(k) = node_force(k);
+    }
+    work.solved_passes = end.passes;
+    work.solved_closed = end.closed;
+    work.solved_warned = !converged;
+    work.solved_heads = {end.last.K, end.last.J, end.last.Wc};
+  };
   if (!converged) {
     pile_warning.store(4, std::memory_order_relaxed);
+    keep();
     return end;
   }
   // Carry the closed pass to the prescribed head movement; the outer walks' heads differ at least by their tip
@@ -297,6 +329,7 @@ TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, i
       node_force(k) += c * dq(k);
     }
   }
+  keep();
   return end;
 }
 

@@ -138,7 +138,8 @@ TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPo
 // is smooth down to second order in the miss, as the numerical stiffness of the cap iterations needs it.
 // Returns the end of the search. The record's walk view (its walk curves and segments) is built from its other
 // fields unless it is still that of the row and type (TZPREP and QWPREP clear it; so must a caller that writes
-// the record's fields itself).
+// the record's fields itself). While the record is held for the row, a solution for a head movement of the same
+// bits as the last one returns that one's values, search end and warning again.
 TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, int32_t row, int32_t type,
                     double head_movement, Status status, NodeValues& node_movement, NodeValues& node_force,
                     AxialTransferWork& work);

@@ -9,6 +9,7 @@ void TZPREP(const RunContext& ctx, int32_t row, int32_t type, double /*head_move
             AxialTransferWork& work, const LogSink& log) {
   if (status != status::kOk) return;
   work.walk_ready = false;
+  work.solved = false;
   const TransferSite site = transfer_site(ctx, row, type);
   fill_section_pairs(ctx.sections.type(type), SectionStiffness::kAxial, work);
   build_node_curves(ctx.soil_curves, site, 2, work, status, log);
@@ -18,6 +19,7 @@ void QWPREP(const RunContext& ctx, int32_t row, int32_t type, double head_moveme
             AxialTransferWork& work, const LogSink& log) {
   if (status != status::kOk) return;
   work.walk_ready = false;
+  work.solved = false;
   const TransferSite site = transfer_site(ctx, row, type);
   fill_section_pairs(ctx.sections.type(type), SectionStiffness::kAxial, work);
   // The solution reads the first two curves as lying at the ground surface.

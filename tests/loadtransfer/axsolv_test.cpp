@@ -231,7 +231,10 @@ TEST_F(Axsolv, SearchThatCannotCloseSetsTheWarningCode) {
     bool in_gap;
   };
   const Case cases[] = {{0.5e-4, 0, true}, {5e-4, 0, true}, {1e-3, 4, true}, {0.02, 0, false}};
-  for (const Case& c : cases) {
+  // Held for the row, a second solution for the same head movement returns the first one's outcome.
+  const AxialPreparedHold hold(work_, 1);
+  for (int twice = 0; twice < 8; ++twice) {
+    const Case& c = cases[twice / 2];
     const double target = (1.0 + J) / (1.0 + c.r);
     ctx_->transfer_curves.generated_axial_points = 3;
     AxialCurveTable& table = ctx_->arrays.axial_curves;
@@ -529,7 +532,7 @@ TEST_F(Axsolv, HeldPreparationGivesTheSameBitsAndRepeatsAPreparationThatWarns) {
   ASSERT_TRUE(held.allocate());
   {
     const AxialPreparedHold hold(held, 1);
-    for (const int p : {12, 4, 17, 13, 2, 6}) {
+    for (const int p : {12, 12, 4, 17, 17, 13, 2, 6, 6}) {
       const double w = c.displacement(1, p);
       solve(1, w);
       NodeValues movement{}, force{};
