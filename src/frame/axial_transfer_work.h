@@ -1,9 +1,9 @@
 // The work record of the axial solution of one pile for a prescribed head movement: the section data, the node
 // depths and t-z curves, and the tip's q-w curve of one pile row. The preparation fills it and the solution
-// reads it; nothing in it survives from one pile response to the next, unless a caller holds it for the responses
-// of one pile row.
+// reads it; every response prepares it afresh (and the solution rebuilds its view of it after each preparation),
+// unless a caller holds it for the responses of one pile row.
 //
-// It is about 170 KB, and the pile responses run inside the parallel pile loops: a loop holds one record per
+// It is about 280 KB, and the pile responses run inside the parallel pile loops: a loop holds one record per
 // thread (allocate() once before the loop), never one per call and never on the stack.
 #pragma once
 
