@@ -40,7 +40,6 @@ void build_walk_curves(AxialTransferWork& w) {
 // Segments 1 (tip) to n of the walk: the depth entries its mid reads and its section values, found as the walk
 // finds them at every pass.
 void build_walk_segments(AxialTransferWork& w, const WalkSetup& s) {
-  const int last = w.nodes;
   for (int j = 1; j <= s.n; ++j) {
     WalkSegment& g = w.walk_segments(j);
     const double x = s.length - (j - 0.5) * s.h;
@@ -51,35 +50,10 @@ void build_walk_segments(AxialTransferWork& w, const WalkSetup& s) {
     g = WalkSegment{};
     g.perimeter = P;
     g.stiffness = K;
-    // As side_point: the first depth entry at or below the mid, its curve alone where it lies at the mid or
-    // where no entry does (the last one), none above entry 1, else the two around the mid.
-    int k = 1;
-    if (w.depth(1) < zm) {
-      if (w.depth(last) < zm) {
-        g.first = last;
-        continue;
-      }
-      int lo = 2, hi = last;
-      while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (w.depth(mid) >= zm) {
-          hi = mid;
-        } else {
-          lo = mid + 1;
-        }
-      }
-      k = lo;
-    }
-    const double zk = w.depth(k);
-    if (zk == zm) {
-      g.first = k;
-      continue;
-    }
-    if (k == 1) continue;
-    const double z0 = w.depth(k - 1);
-    g.first = k - 1;
-    g.second = k;
-    g.share = (zm - z0) / (zk - z0);
+    const DepthCurves d = depth_curves(w, zm);
+    g.first = d.first;
+    g.second = d.second;
+    g.share = d.share;
   }
 }
 
@@ -153,6 +127,7 @@ inline void settle_terms(const AxialTransferWork& w, WalkSegment& g, const Segme
 // K and J go to dm and dq as J minus K, those of walk Wc to the outputs. Returns the three head movements.
 PassHeads walk_pass(AxialTransferWork& w, const WalkSetup& s, const double (&u)[kLanes], double sign,
                     bool& converged, NodeValues& dm, NodeValues& dq, NodeValues& movement, NodeValues& force) {
+  QUORL_ASSERT(s.settle && !s.stop_at_bound && s.radius == 1.0);
   const int n = s.n;
   const double h = s.h;
   const double h4 = s.h / 4.0;
@@ -220,19 +195,9 @@ PassHeads walk_pass(AxialTransferWork& w, const WalkSetup& s, const double (&u)[
 
 }  // namespace
 
-TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, int32_t row, int32_t type,
-                    double head_movement, Status status, NodeValues& node_movement, NodeValues& node_force,
-                    AxialTransferWork& work) {
-  if (status != status::kOk) return {};
+WalkSetup axial_solution_walk(const RunContext& ctx, int32_t row, int32_t type) {
   const PileTypeSections& p = ctx.sections.type(type);
   const PileRow& r = ctx.arrays.row;
-  const AxialCurveTable& table = ctx.arrays.axial_curves;
-  const int curve = -r.axial_curve(row);
-  const int N = ctx.transfer_curves.generated_axial_points;
-  QUORL_ASSERT(curve >= 1 && curve <= table.load.extent1());
-  QUORL_ASSERT(N >= 2 && N <= kMaxCurvePoints);
-  QUORL_ASSERT(p.increments >= 1 && p.increments <= kMaxIncrements);
-
   WalkSetup setup;
   setup.n = p.increments;
   setup.length = p.length;
@@ -241,6 +206,47 @@ TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, i
   setup.h_vertical = Lv / setup.n;
   setup.tip_depth = r.head_level(row) + Lv;
   setup.tolerance = axial_walk_closure(ctx.options.unit_system);
+  setup.settle = true;  // the cap iterations difference the head force over steps far below the tolerance
+  setup.stop_at_bound = false;
+  return setup;
+}
+
+SearchStart search_start(const AxialCurveTable& table, int curve, int N, double target) {
+  const auto H = [&](int k) { return table.companion[0](curve, k); };
+  const auto T = [&](int k) { return table.companion[2](curve, k); };
+  SearchStart start;
+  if (target < H(1)) {
+    start.tip = T(1);
+    start.single = true;
+  } else if (target > H(N)) {
+    start.tip = T(N);
+    start.single = true;
+  } else {
+    int k = N;
+    for (int i = 2; i <= N; ++i) {
+      if (H(i) > target) {
+        k = i;
+        break;
+      }
+    }
+    start.lo = {H(k - 1), T(k - 1)};
+    start.hi = {H(k), T(k)};
+  }
+  return start;
+}
+
+TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, int32_t row, int32_t type,
+                    double head_movement, Status status, NodeValues& node_movement, NodeValues& node_force,
+                    AxialTransferWork& work) {
+  if (status != status::kOk) return {};
+  const AxialCurveTable& table = ctx.arrays.axial_curves;
+  const int curve = -ctx.arrays.row.axial_curve(row);
+  const int N = ctx.transfer_curves.generated_axial_points;
+  QUORL_ASSERT(curve >= 1 && curve <= table.load.extent1());
+  QUORL_ASSERT(N >= 2 && N <= kMaxCurvePoints);
+  QUORL_ASSERT(ctx.sections.type(type).increments >= 1 && ctx.sections.type(type).increments <= kMaxIncrements);
+
+  const WalkSetup setup = axial_solution_walk(ctx, row, type);
   QUORL_ASSERT(work.nodes >= 1 && work.nodes <= kTransferNodeSlots && setup.n < kTransferNodeSlots);
   // The solutions of a held row differ in the head movement alone: one of the same bits is the last one again.
   const bool held = work.held_row == row && work.walk_ready && work.walk_row == row && work.walk_type == type;
@@ -265,39 +271,19 @@ TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, i
     work.walk_type = type;
   }
 
-  // Start and bracket from the companion rows: head movement and tip movement of every point of the curve.
-  const auto H = [&](int k) { return table.companion[0](curve, k); };
-  const auto T = [&](int k) { return table.companion[2](curve, k); };
   const double target = head_movement;
-  double w = 0.0;
-  bool single = false;
-  HeadTipPoint lo, hi;
-  if (target < H(1)) {
-    w = T(1);
-    single = true;
-  } else if (target > H(N)) {
-    w = T(N);
-    single = true;
-  } else {
-    int k = N;
-    for (int i = 2; i <= N; ++i) {
-      if (H(i) > target) {
-        k = i;
-        break;
-      }
-    }
-    lo = {H(k - 1), T(k - 1)};
-    hi = {H(k), T(k)};
-  }
+  const SearchStart start = search_start(table, curve, N, target);
+  const bool single = start.single;
 
   // The node values of the pass's outer walks, J minus K, by slot.
   NodeValues dm, dq;
   bool converged = true;
   const SearchLengths lengths = search_lengths(ctx.options.unit_system);
-  const TipSearchEnd end = search_tip_movement(target, w, single, lo, hi, lengths, [&](double a, double d, double tip) {
-    const double u[kLanes] = {a - d, a + d, a};
-    return walk_pass(work, setup, u, tip > 0.0 ? 1.0 : -1.0, converged, dm, dq, node_movement, node_force);
-  });
+  const TipSearchEnd end =
+      search_tip_movement(target, start.tip, single, start.lo, start.hi, lengths, [&](double a, double d, double tip) {
+        const double u[kLanes] = {a - d, a + d, a};
+        return walk_pass(work, setup, u, tip > 0.0 ? 1.0 : -1.0, converged, dm, dq, node_movement, node_force);
+      });
   if (!single && !end.closed) converged = false;
   // Kept for the held row's next solution.
   const auto keep = [&] {

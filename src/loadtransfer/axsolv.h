@@ -12,6 +12,7 @@
 #include "frame/run_context.h"
 #include "frame/table.h"
 #include "frame/units.h"
+#include "loadtransfer/transfer_walk.h"
 
 namespace quorl {
 
@@ -122,6 +123,20 @@ TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPo
 }
 
 // ---- The axial solution ----
+
+// The walk of the axial solution of row `row` of pile type `type`: settling segments (the cap iterations
+// difference the head force over steps far below the tolerance) that go on at the pass bound.
+WalkSetup axial_solution_walk(const RunContext& ctx, int32_t row, int32_t type);
+
+// The search's start from the companion rows of generated curve `curve` (N points): the head movement and tip
+// movement of each point. A target below the first point's head movement or above the last's gives that point's
+// tip movement for a single pass; any other the bracket of the first point whose head movement exceeds it.
+struct SearchStart {
+  double tip = 0.0;
+  bool single = false;
+  HeadTipPoint lo, hi;
+};
+SearchStart search_start(const AxialCurveTable& table, int curve, int N, double target);
 
 // Writes node slots 4 (head) to n + 4 (tip), compression positive, from the work record that TZPREP and QWPREP
 // filled for the same row, type and head movement; the search starts from the companion rows of the row's own

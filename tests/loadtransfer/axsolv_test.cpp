@@ -377,39 +377,11 @@ TEST_F(Axsolv, HeadForceFollowsTheHeadMovementAroundEveryPointOfTheCurve) {
 // pass: the solution's own walks must give these values to the bit.
 TipSearchEnd walked_solution(const RunContext& ctx, int32_t row, int32_t type, double target, bool& converged,
                              NodeValues& movement, NodeValues& force, const AxialTransferWork& work) {
-  const PileTypeSections& p = ctx.sections.type(type);
-  const PileRow& r = ctx.arrays.row;
-  WalkSetup setup;
-  setup.n = p.increments;
-  setup.length = p.length;
-  const double Lv = ctx.options.batter_depth_switch == 1 ? p.length * std::cos(r.batter_angle(row)) : p.length;
-  setup.h = p.length / setup.n;
-  setup.h_vertical = Lv / setup.n;
-  setup.tip_depth = r.head_level(row) + Lv;
-  setup.tolerance = axial_walk_closure(ctx.options.unit_system);
-  setup.settle = true;
-  setup.stop_at_bound = false;
-  const AxialCurveTable& table = ctx.arrays.axial_curves;
-  const int curve = -r.axial_curve(row), N = ctx.transfer_curves.generated_axial_points;
-  const auto H = [&](int k) { return table.companion[0](curve, k); };
-  const auto T = [&](int k) { return table.companion[2](curve, k); };
-  double w = 0.0;
-  bool single = false;
-  HeadTipPoint lo, hi;
-  if (target < H(1) || target > H(N)) {
-    w = target < H(1) ? T(1) : T(N);
-    single = true;
-  } else {
-    int k = N;
-    for (int i = 2; i <= N; ++i) {
-      if (H(i) > target) {
-        k = i;
-        break;
-      }
-    }
-    lo = {H(k - 1), T(k - 1)};
-    hi = {H(k), T(k)};
-  }
+  const WalkSetup setup = axial_solution_walk(ctx, row, type);
+  const int curve = -ctx.arrays.row.axial_curve(row);
+  const SearchStart start =
+      search_start(ctx.arrays.axial_curves, curve, ctx.transfer_curves.generated_axial_points, target);
+  const bool single = start.single;
   NodeValues dm, dq;
   converged = true;
   const auto walk = [&](double u, double s, auto&& emit) {
@@ -420,7 +392,8 @@ TipSearchEnd walked_solution(const RunContext& ctx, int32_t row, int32_t type, d
     return s * end.movement;
   };
   const TipSearchEnd end = search_tip_movement(
-      target, w, single, lo, hi, search_lengths(ctx.options.unit_system), [&](double a, double d, double tip) {
+      target, start.tip, single, start.lo, start.hi, search_lengths(ctx.options.unit_system),
+      [&](double a, double d, double tip) {
         const double s = tip > 0.0 ? 1.0 : -1.0;
         PassHeads heads;
         heads.K = walk(a - d, s, [&](int k, double m, double q) { dm(k) = m, dq(k) = q; });
