@@ -13,13 +13,15 @@
 #include <string>
 
 #include "frame/channels.h"
+#include "frame/numeric.h"
 #include "frame/run_context.h"
 #include "frame/workarrays.h"
 #include "input/cnvinp.h"
 #include "input/readin.h"
 #include "input/validate.h"
-#include "frame/numeric.h"
 #include "lateral/axresp.h"
+#include "lateral/llp3d.h"
+#include "lateral/node.h"
 #include "lateral/piletrn.h"
 #include "lateral/presp.h"
 #include "pilegroup/casedrv.h"
@@ -46,25 +48,43 @@ void timed_response(const RunContext& ctx, PileResponseWrites& out, PileResponse
   if (t < kMaxThreads) g_response_time[static_cast<std::size_t>(t)].seconds += omp_get_wtime() - t0;
 }
 
-// The response with its axial part timed apart: the axial response alone first, on the same work record (so
-// under the same held preparation), then the whole response, whose time less the axial part's is its lateral
-// solution's (with the lookups of the torque and the node layout).
-void split_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
+// PRESP's steps, the same calls in the same order, with the axial solution (AXRESP) and the lateral solution
+// (the node layout and LLP3D) timed apart.
+void split_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t pile,
                     std::array<double, 6>& R, const std::array<double, 6>& U, Status& status) {
+  const PileRow& row = ctx.arrays.row;
   PileMatrices m;
-  PILETRN(ctx.arrays.row, row, m);
+  PILETRN(row, pile, m);
+  R.fill(0.0);
   std::array<double, 6> d{};
   MATV6(d.data(), m.inverse.data(), U.data(), 1);
-  const double t0 = omp_get_wtime();
-  Status s = 0;
+  status = status::kOk;
   double F = 0.0;
-  AXRESP(ctx, out.axial, row, F, d[0], work.w, work.q, s, work.axial);
+  const double t0 = omp_get_wtime();
+  AXRESP(ctx, out.axial, pile, F, d[0], work.w, work.q, status, work.axial);
   const double t1 = omp_get_wtime();
-  PRESP(ctx, out, work, row, R, U, status);
+  F *= row.axial_load_factor(pile);
+  double T = 0.0;
+  TORQ(ctx, out.axial, pile, T, d[3]);
+  if (row.connection_z(pile) == 1 || row.connection_y(pile) == 1) T = 0.0;
+  const Status axial_status = status;
+  const double t2 = omp_get_wtime();
+  NODE(ctx, out.nodes, pile, status);
+  if (axial_status != status::kOk) status = axial_status;
+  if (status == status::kOk) {
+    double V1 = 0.0, V2 = 0.0, M1 = 0.0, M2 = 0.0;
+    LLP3D(ctx, out.lateral, work.lateral, pile, d[1], -d[5], d[2], d[4], F, T, V1, V2, M1, M2, status, d,
+          m.rotation, work.w, work.q);
+    if (status == status::kOk) {
+      const double N = row.pile_count(pile);
+      const std::array<double, 6> r{-N * F, -N * V1, -N * V2, -N * T, N * M2, -N * M1};
+      MATV6(R.data(), m.rotation.data(), r.data(), 1);
+    }
+  }
   const int t = omp_get_thread_num();
   if (t < kMaxThreads) {
     g_axial_time[static_cast<std::size_t>(t)].seconds += t1 - t0;
-    g_response_time[static_cast<std::size_t>(t)].seconds += omp_get_wtime() - t1;
+    g_response_time[static_cast<std::size_t>(t)].seconds += omp_get_wtime() - t2;
   }
 }
 
@@ -164,8 +184,8 @@ void group_analysis(benchmark::State& state, bool axial_variation, bool split = 
   }
   state.counters["threads"] = used;
   if (split) {
-    // The whole run's axial solutions against its lateral ones; the wall time includes the axial parts twice.
-    state.counters["axial_to_lateral"] = response > axial ? axial / (response - axial) : 0.0;
+    // The whole run's axial solutions against its lateral ones (response holds the lateral solutions' time).
+    state.counters["axial_to_lateral"] = response > 0.0 ? axial / response : 0.0;
   } else {
     state.counters["response_share"] = wall > 0.0 ? response / (used * wall) : 0.0;
   }
