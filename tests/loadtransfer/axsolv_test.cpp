@@ -492,6 +492,52 @@ TEST_F(Axsolv, SolutionIsTheLoadTransferWalksToTheBit) {
   EXPECT_EQ(compared, 5 * 19 * 3);
 }
 
+// A strongly softening curve under a soft segment: the segment's mid movement jumps between two values for ever
+// (the search's first tip movement 0.2 gives 0.6, 1.1, 0.6 ...). The solution goes on with the last pass at the
+// pass bound, as the walk does, to the bit, and raises the warning code.
+TEST_F(Axsolv, SegmentThatNeverClosesGoesOnWithItsLastPassAsTheWalkDoes) {
+  TypeValues t;
+  t.increments = 1;
+  t.length = 1.0;
+  type(t);
+  row(1);
+  ctx_->arrays.row.axial_curve(1) = -1;
+  work_.nodes = 2;
+  work_.depth(1) = 0.0;
+  work_.depth(2) = 1.0;
+  for (int k = 1; k <= 2; ++k) {
+    work_.points(k) = 10;
+    for (int p = 1; p <= 10; ++p) work_.movement(k, p) = p == 1 ? 0.0 : p == 2 ? 0.5 : p - 1.5;
+    work_.resistance(k, 2) = 200.0;
+  }
+  work_.sections = 1;
+  work_.extent(1) = 0.0;
+  work_.extent(2) = 1.0;
+  work_.axial_stiffness(1) = work_.axial_stiffness(2) = 25.0;
+  work_.perimeter(1) = work_.perimeter(2) = 1.0;
+  ctx_->transfer_curves.generated_axial_points = 3;
+  const double H[3] = {0.0, 10.0, 100.0}, T[3] = {0.0, 0.4, 100.0};
+  for (int k = 1; k <= 3; ++k) {
+    ctx_->arrays.axial_curves.companion[0](1, k) = H[k - 1];
+    ctx_->arrays.axial_curves.companion[2](1, k) = T[k - 1];
+  }
+  // Within the curve the segment never closes; far beyond it, the flat end of the curve closes at once.
+  for (const double target : {5.0, 200.0}) {
+    movement_ = {};
+    force_ = {};
+    ctx_->state.lateral_warning = 0;
+    end_ = AXSOLV(*ctx_, ctx_->state.lateral_warning, 1, 1, target, 0, movement_, force_, work_);
+    bool converged = true;
+    NodeValues movement{}, force{};
+    const TipSearchEnd end = walked_solution(*ctx_, 1, 1, target, converged, movement, force, work_);
+    EXPECT_EQ(converged, target > 100.0) << target;
+    EXPECT_EQ(ctx_->state.lateral_warning.load(), converged ? 0 : 4) << target;
+    EXPECT_EQ(end_.passes, end.passes) << target;
+    EXPECT_EQ(std::memcmp(&movement, &movement_, sizeof movement), 0) << target;
+    EXPECT_EQ(std::memcmp(&force, &force_, sizeof force), 0) << target;
+  }
+}
+
 // The solutions of a held row keep the node curves the first one prepared and the tip curve of each sign: the
 // same bits as solutions prepared in full, in compression and uplift in turn. A preparation that warns is made
 // again at every solution of the held row, its warning and status each time.
