@@ -1,7 +1,8 @@
 // A complete analysis of a 100-pile three-dimensional group (10 x 10 vertical steel pipes in sand, fixed heads,
 // 4.5 ft apart) under 4 load cases: the case driver with every cap iteration and its report pass, on 1 and on 8
-// threads. The share of the wall time spent in the pile responses is measured by timing each response on its
-// thread (the summed response time over the threads used, divided by threads x wall time).
+// threads, and again with the axial load varying along the piles. The share of the wall time spent in the pile
+// responses is measured by timing each response on its thread (the summed response time over the threads used,
+// divided by threads x wall time).
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -12,11 +13,16 @@
 #include <string>
 
 #include "frame/channels.h"
+#include "frame/numeric.h"
 #include "frame/run_context.h"
 #include "frame/workarrays.h"
 #include "input/cnvinp.h"
 #include "input/readin.h"
 #include "input/validate.h"
+#include "lateral/axresp.h"
+#include "lateral/llp3d.h"
+#include "lateral/node.h"
+#include "lateral/piletrn.h"
 #include "lateral/presp.h"
 #include "pilegroup/casedrv.h"
 #include "run/inpecho.h"
@@ -32,6 +38,7 @@ struct alignas(64) ThreadClock {
   double seconds = 0.0;
 };
 std::array<ThreadClock, kMaxThreads> g_response_time;
+std::array<ThreadClock, kMaxThreads> g_axial_time;
 
 void timed_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
                     std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
@@ -41,7 +48,47 @@ void timed_response(const RunContext& ctx, PileResponseWrites& out, PileResponse
   if (t < kMaxThreads) g_response_time[static_cast<std::size_t>(t)].seconds += omp_get_wtime() - t0;
 }
 
-std::filesystem::path write_input(const std::filesystem::path& dir, int threads) {
+// PRESP's steps, the same calls in the same order, with the axial solution (AXRESP) and the lateral solution
+// (the node layout and LLP3D) timed apart.
+void split_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t pile,
+                    std::array<double, 6>& R, const std::array<double, 6>& U, Status& status) {
+  const PileRow& row = ctx.arrays.row;
+  PileMatrices m;
+  PILETRN(row, pile, m);
+  R.fill(0.0);
+  std::array<double, 6> d{};
+  MATV6(d.data(), m.inverse.data(), U.data(), 1);
+  status = status::kOk;
+  double F = 0.0;
+  const double t0 = omp_get_wtime();
+  AXRESP(ctx, out.axial, pile, F, d[0], work.w, work.q, status, work.axial);
+  const double t1 = omp_get_wtime();
+  F *= row.axial_load_factor(pile);
+  double T = 0.0;
+  TORQ(ctx, out.axial, pile, T, d[3]);
+  if (row.connection_z(pile) == 1 || row.connection_y(pile) == 1) T = 0.0;
+  const Status axial_status = status;
+  const double t2 = omp_get_wtime();
+  NODE(ctx, out.nodes, pile, status);
+  if (axial_status != status::kOk) status = axial_status;
+  if (status == status::kOk) {
+    double V1 = 0.0, V2 = 0.0, M1 = 0.0, M2 = 0.0;
+    LLP3D(ctx, out.lateral, work.lateral, pile, d[1], -d[5], d[2], d[4], F, T, V1, V2, M1, M2, status, d,
+          m.rotation, work.w, work.q);
+    if (status == status::kOk) {
+      const double N = row.pile_count(pile);
+      const std::array<double, 6> r{-N * F, -N * V1, -N * V2, -N * T, N * M2, -N * M1};
+      MATV6(R.data(), m.rotation.data(), r.data(), 1);
+    }
+  }
+  const int t = omp_get_thread_num();
+  if (t < kMaxThreads) {
+    g_axial_time[static_cast<std::size_t>(t)].seconds += t1 - t0;
+    g_response_time[static_cast<std::size_t>(t)].seconds += omp_get_wtime() - t2;
+  }
+}
+
+std::filesystem::path write_input(const std::filesystem::path& dir, int threads, bool axial_variation) {
   const auto path = dir / "group.in";
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << "100 PIPE PILES IN SAND\nBENCHMARK\nRUN OPTIONS\n1 3 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 1 0 1 0 0 0 0\n"
@@ -53,7 +100,8 @@ std::filesystem::path write_input(const std::filesystem::path& dir, int threads)
                               {1.5e7, 0, 2.0e8, 0, 0, 0}};
   for (int c = 0; c < 4; ++c) {
     out << "1 1 " << threads << " 1 0 100 100\n1.0E-5 1.0E-5 1.0 0.05\nCASE " << c + 1 << "\n0 0 0 0 0 0 0 0\n"
-        << "1 5 1.0 0 0.0 0.0 0 0 0 0 0\n0\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n1\n";
+        << "1 5 1.0 0 0.0 0.0 " << (axial_variation ? 1 : 0)
+        << " 0 0 0 0\n0\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n1\n";
     for (double x : loads[c]) out << x << ' ';
     out << "0.0 0.0 0.0\n0\n0\n0\n0\n";
   }
@@ -99,12 +147,13 @@ std::unique_ptr<RunContext> prepared(const std::filesystem::path& dir, const std
   return ctx;
 }
 
-void BM_GroupAnalysis100Piles4Cases(benchmark::State& state) {
+void group_analysis(benchmark::State& state, bool axial_variation, bool split = false) {
   const int threads = static_cast<int>(state.range(0));
-  const auto dir = std::filesystem::temp_directory_path() / ("quorl-casedrv-bench-" + std::to_string(threads));
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("quorl-casedrv-bench-" + std::to_string(threads) + (axial_variation ? "-axial" : ""));
   std::filesystem::create_directories(dir);
-  const auto input = write_input(dir, threads);
-  double response = 0.0, wall = 0.0;
+  const auto input = write_input(dir, threads, axial_variation);
+  double response = 0.0, axial = 0.0, wall = 0.0;
   int used = 1;
   for (auto _ : state) {
     state.PauseTiming();
@@ -114,10 +163,11 @@ void BM_GroupAnalysis100Piles4Cases(benchmark::State& state) {
       break;
     }
     g_response_time.fill({});
+    g_axial_time.fill({});
     state.ResumeTiming();
     const double t0 = omp_get_wtime();
     Status status = 0;
-    CASEDRV(*ctx, 0, status, timed_response);
+    CASEDRV(*ctx, 0, status, split ? split_response : timed_response);
     wall += omp_get_wtime() - t0;
     state.PauseTiming();
     if (status != 0) {
@@ -125,6 +175,7 @@ void BM_GroupAnalysis100Piles4Cases(benchmark::State& state) {
       break;
     }
     for (const ThreadClock& t : g_response_time) response += t.seconds;
+    for (const ThreadClock& t : g_axial_time) axial += t.seconds;
     used = ctx->timers.run_thread_max;
     Status s = 0;
     FREEAL(*ctx, s);
@@ -132,9 +183,26 @@ void BM_GroupAnalysis100Piles4Cases(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["threads"] = used;
-  state.counters["response_share"] = wall > 0.0 ? response / (used * wall) : 0.0;
+  if (split) {
+    // The whole run's axial solutions against its lateral ones (response holds the lateral solutions' time).
+    state.counters["axial_to_lateral"] = response > 0.0 ? axial / response : 0.0;
+  } else {
+    state.counters["response_share"] = wall > 0.0 ? response / (used * wall) : 0.0;
+  }
   std::filesystem::remove_all(dir);
 }
+
+void BM_GroupAnalysis100Piles4Cases(benchmark::State& state) { group_analysis(state, false); }
 BENCHMARK(BM_GroupAnalysis100Piles4Cases)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same group with the axial load varying along the piles: every pile response also solves its pile axially
+// on the node t-z curves for the head movement.
+void BM_GroupAnalysis100Piles4CasesAxial(benchmark::State& state) { group_analysis(state, true); }
+BENCHMARK(BM_GroupAnalysis100Piles4CasesAxial)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same analysis on one thread with every response's axial part timed apart: the cost of the piles' axial
+// solutions against that of their lateral solutions, as the group's cap iterations call them.
+void BM_GroupAnalysisAxialAgainstLateral(benchmark::State& state) { group_analysis(state, true, true); }
+BENCHMARK(BM_GroupAnalysisAxialAgainstLateral)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -6,6 +6,12 @@
 // BM_GroupForceOnly on 52 piles makes the 52 pile solves of the 4-pile kernels as one loop of 52 rows: the
 // speed-up that spreading a row's perturbed solves over the threads could reach at best.
 //
+// BM_RowStiffnessAxialSolutions and BM_RowStiffnessLateralSolutions split the twelve responses of one pile's
+// numerical stiffness (PSTIFF) in the same soil with the axial load varying along the pile: the twelve axial
+// solutions alone (the preparation held over them, as the stiffness holds it), and the twelve lateral solutions
+// (the responses with the variation off, whose axial force is then a lookup on a curve). Side by side they give
+// the cost of a pile's axial solution against that of its lateral solution.
+//
 // BM_RowGroupIteration takes the same piles as the rows of the two-dimensional model (their Y as the horizontal
 // head coordinate, one pile each) through the seven force evaluations of one global iteration of its cap: the
 // base force and the six displaced states of its stiffness.
@@ -16,9 +22,13 @@
 #include <memory>
 
 #include "frame/channels.h"
+#include "frame/numeric.h"
 #include "frame/workarrays.h"
 #include "input/labels.h"
+#include "lateral/axresp.h"
 #include "lateral/group_kernels.h"
+#include "lateral/piletrn.h"
+#include "loadtransfer/tzanal.h"
 #include "pilegroup/fvec2d.h"
 
 namespace {
@@ -113,7 +123,72 @@ struct SandGroup {
     }
     if (!work.allocate(c)) ctx.reset();
   }
+
+  // Every row on the generated load-settlement curve of row 1 (all rows alike), with the axial load varying
+  // along the piles. False when the curve cannot be made.
+  bool axial_variation() {
+    RunContext& c = *ctx;
+    c.sections.type(1).perimeter.top(1) = c.sections.type(1).perimeter.bottom(1) = kPi * kB;
+    c.transfer_curves.generated_axial_points = 19;
+    for (int branch = 1; branch <= 2; ++branch) {
+      Status s = 0;
+      int32_t count = 0;
+      CurvePoints q, w;
+      TZANAL(c, 1, branch, 1, 1, s, count, q, w);
+      if (s != 0) return false;
+    }
+    // The curve the echo stores: the companion rows' head movements and loads, the origin between the branches.
+    AxialCurveTable& table = c.arrays.axial_curves;
+    table.points(1) = 19;
+    for (int k = 1; k <= 19; ++k) {
+      table.displacement(1, k) = k == 10 ? 0.0 : table.companion[0](1, k);
+      table.load(1, k) = k == 10 ? 0.0 : table.companion[1](1, k);
+    }
+    for (int i = 1; i <= c.options.pile_rows; ++i) c.arrays.row.axial_curve(i) = -1;
+    c.case_control.axial_variation = 1;
+    return true;
+  }
 };
+
+// The axial part of a pile response alone: the axial force for the pile-top displacement U.
+void axial_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t pile,
+                    std::array<double, 6>& R, const std::array<double, 6>& U, Status& status) {
+  PileMatrices m;
+  PILETRN(ctx.arrays.row, pile, m);
+  std::array<double, 6> d{};
+  MATV6(d.data(), m.inverse.data(), U.data(), 1);
+  status = 0;
+  double F = 0.0;
+  AXRESP(ctx, out.axial, pile, F, d[0], work.w, work.q, status, work.axial);
+  R.fill(0.0);
+  R[0] = -F;
+}
+
+void row_stiffness(benchmark::State& state, bool axial) {
+  SandGroup g(1, 1);
+  if (!g.ctx || (axial && !g.axial_variation())) {
+    state.SkipWithError("no group");
+    return;
+  }
+  const CapVector d{0.05, 0.5, 0.3, 0.0005, 0.0002, -0.0003};
+  const CapVector dU{0.01, 0.1, 0.05, 1e-4, 1e-4, 1e-4};
+  PileResponseWrites out = pile_response_writes(*g.ctx, g.work.slots(1), g.work.log, 1);
+  Matrix6 Kp{};
+  for (auto _ : state) {
+    Status s = 0;
+    PSTIFF(*g.ctx, out, *g.work.threads[0], 1, Kp, d, dU, 3, 0, s, axial ? axial_response : PRESP);
+    if (s != 0) state.SkipWithError("the pile failed");
+    g.work.log.clear();
+    benchmark::DoNotOptimize(Kp.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["K11"] = Kp[0];
+}
+
+void BM_RowStiffnessAxialSolutions(benchmark::State& state) { row_stiffness(state, true); }
+void BM_RowStiffnessLateralSolutions(benchmark::State& state) { row_stiffness(state, false); }
+BENCHMARK(BM_RowStiffnessAxialSolutions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RowStiffnessLateralSolutions)->Unit(benchmark::kMicrosecond);
 
 void run_kernels(benchmark::State& state, bool with_stiffness) {
   const int piles = static_cast<int>(state.range(0));

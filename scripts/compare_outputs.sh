@@ -40,14 +40,16 @@ new_bin=$root/build/release/quorl
 rm -rf "$work"
 mkdir -p "$work/inputs" "$work/base" "$work/new" "$work/run" "$work/threads-1" "$work/threads-8"
 
-# variant SOURCE NAME CODES [VALUES] [CAP] [LAYERED] [THREADS]: the layers take the soil-type codes of the comma
-# list CODES in order (the last one repeats); VALUES, a comma list of COLUMN=VALUE, replaces those values of every
-# soil point (2 the strength, 6 the strain or rock-mass parameter); CAP and LAYERED, when not empty, replace the
-# cap option and the layered-soil option of the run options; THREADS the thread count of every case and
-# combination (the third value of their first record, the only record of seven integers in those sections).
+# variant SOURCE NAME CODES [VALUES] [CAP] [LAYERED] [THREADS] [AXIAL]: the layers take the soil-type codes of the
+# comma list CODES in order (the last one repeats); VALUES, a comma list of COLUMN=VALUE, replaces those values of
+# every soil point (2 the strength, 6 the strain or rock-mass parameter); CAP and LAYERED, when not empty, replace
+# the cap option and the layered-soil option of the run options; THREADS the thread count of every case and
+# combination (the third value of their first record, the only record of seven integers in those sections); AXIAL
+# the axial-load variation switch of every case (the seventh value of its record of eleven values).
 variant() {
-  local src=$1 name=$2 codes=$3 values=${4:-} cap=${5:-} layered=${6:-} threads=${7:-}
-  awk -v codes="$codes" -v values="$values" -v cap="$cap" -v layered="$layered" -v threads="$threads" '
+  local src=$1 name=$2 codes=$3 values=${4:-} cap=${5:-} layered=${6:-} threads=${7:-} axial=${8:-}
+  awk -v codes="$codes" -v values="$values" -v cap="$cap" -v layered="$layered" -v threads="$threads" \
+    -v axial="$axial" '
     BEGIN {
       nc = split(codes, code, ","); nv = split(values, pair, ","); state = ""; cases = 0
       for (i = 1; i <= nv; ++i) { split(pair[i], cv, "="); col[i] = cv[1]; val[i] = cv[2] }
@@ -57,6 +59,7 @@ variant() {
     /^DISTRIBUTED LOAD SETS/ { cases = 0 }
     function integers(   i) { for (i = 1; i <= NF; ++i) if ($i !~ /^-?[0-9]+$/) return 0; return 1 }
     cases && threads != "" && NF == 7 && integers() { $3 = threads; put_fields(); next }
+    cases && axial != "" && NF == 11 && $1 ~ /^[0-9]+$/ && $2 ~ /^[0-9]+$/ { $7 = axial; put_fields(); next }
     state == "options" { if (cap != "") $3 = cap; if (layered != "") $16 = layered; put_fields(); state = ""; next }
     /^RUN OPTIONS/ { print; state = "options"; next }
     /^SOIL LAYERS/ { print; state = "count"; next }
@@ -102,6 +105,13 @@ variant "$clay" stiff-water 2,2
 variant "$clay" clay-over-rock 1,9 2=900.0
 variant "$sand" sand-cap-4-threads 4,4 "" 1 "" 4
 variant "$clay" clay-4-threads 1,2 "" "" "" 4
+# The axial load varying along the piles: every pile response also solves its pile on the node t-z curves.
+variant "$sand" sand-axial 4,4 "" "" "" "" 1
+variant "$sand" sand-over-clay-axial 4,1 2=40.0,6=0.01 "" "" "" 1
+variant "$sand" sand-axial-4-threads 4,4 "" "" "" 4 1
+variant "$clay" clay-axial 1,2 "" "" "" "" 1
+variant "$clay" stiff-axial 3,3 "" "" "" "" 1
+variant examples/single-pile-clay.in single-clay-axial 1 "" "" "" "" 1
 for f in "$@"; do cp "$f" "$work/inputs/"; done
 
 # ---- Runs and comparison ----

@@ -140,8 +140,7 @@ void axial_response(const RunContext& ctx, PileCallWrites& out, const WarningTex
   if (ctx.case_control.axial_variation != 1 || number >= 0) return;
 
   const int32_t type = ctx.arrays.row.pile_property(row);
-  TZPREP(ctx, row, type, d1, status, work, out.log);
-  QWPREP(ctx, row, type, d1, status, work, out.log);
+  prepare_axial_solution(ctx, row, type, d1, status, work, out.log);
   AXSOLV(ctx, out.warning, row, type, d1, status, w, q, work);
   F = std::abs(d1) < kTinyHeadMovement ? d1 : q(4);
   const double factor = ctx.arrays.row.axial_load_factor(row);

@@ -92,10 +92,11 @@ void PSTIFF(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& wo
 
   status = status::kOk;
   CapVector moved = d;
-  // The twelve responses differ in the head displacement alone: the springs read the run's values, constant
-  // during the call, and the row's own tables, which every response writes again to the same values. The first
-  // response prepares the pile's springs and the other eleven keep them.
+  // The twelve responses differ in the head displacement alone: the springs and the axial node curves read the
+  // run's values, constant during the call, and the row's own tables, which every response writes again to the
+  // same values. The first response prepares the pile's springs and node curves and the other eleven keep them.
   const PyPreparedHold hold(work.lateral.py, row);
+  const AxialPreparedHold axial_hold(work.axial, row);
   cap_central_differences(Kp, moved, h_t, h_r, [&](const CapVector& V, CapVector& R) {
     Status s = status::kOk;
     response(ctx, out, work, row, R, V, s);

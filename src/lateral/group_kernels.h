@@ -6,7 +6,7 @@
 // Sign: F holds the reactions of the piles on the cap, so P + F = 0 at equilibrium and K carries the same sign
 // (a stiff pile gives negative diagonal terms); the cap iteration solves K dU = -(P + F).
 //
-// Concurrency: one parallel loop over the pile rows per call, static schedule. Each row writes its contribution
+// Concurrency: one parallel loop over the pile rows per call (group_loop.h). Each row writes its contribution
 // and its status into its own slot and its lines into its own buffer; after the loop the calling thread adds the
 // slots in row order, merges the statuses, codes and counts in row order and flushes the buffers in row order,
 // so that F, K, RunState and the files are the same bytes whatever the number of threads.

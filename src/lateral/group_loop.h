@@ -1,8 +1,15 @@
-// The parallel loop over the pile rows that every group evaluation of both models runs: one row per iteration on
-// a static schedule, each row writing its contribution and its status into its own slot and its lines into its
-// own buffer. After the loop the calling thread adds the slots in row order, merges the statuses, codes and
-// counts in row order and flushes the buffers in row order, so that the sums, RunState and the files are the
-// same bytes whatever the number of threads.
+// The parallel loop over the pile rows that every group evaluation of both models runs: one row per iteration,
+// each row writing its contribution and its status into its own slot and its lines into its own buffer. After the
+// loop the calling thread adds the slots in row order, merges the statuses, codes and counts in row order and
+// flushes the buffers in row order, so that the sums, RunState and the files are the same bytes whatever the
+// number of threads.
+//
+// The rows are handed to the threads one at a time as they come free (a dynamic schedule): the rows' costs differ
+// (a pile the cap load bends or pulls further takes more passes), so equal blocks of rows leave threads waiting
+// at the loop's end, and on a machine shared with other work a thread the system delays holds up only the row it
+// is on instead of its whole block. Which thread solves a row changes nothing in its values: a thread's work
+// record carries nothing from one row to the next that a solve reads (each solve sets what it reads; what a
+// stiffness holds is held for its own row only).
 #pragma once
 
 #include <omp.h>
@@ -40,7 +47,7 @@ void group_loop(RunContext& ctx, GroupKernelWork& work, int width, double* sum, 
   nt = std::min(nt, static_cast<int>(work.threads.size()));
   work.slots.clear();
 
-#pragma omp parallel for num_threads(nt) schedule(static)
+#pragma omp parallel for num_threads(nt) schedule(dynamic, 1)
   for (int r = 1; r <= rows; ++r) {
     PileResponseWork& w = *work.threads[static_cast<std::size_t>(omp_get_thread_num())];
     PileCallSlot& slot = work.slots(r);

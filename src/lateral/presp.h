@@ -33,7 +33,7 @@ struct PileResponseWrites {
 // The writes of pile `pile` inside a loop over piles: its slot of `slots`, its buffer of `log`.
 PileResponseWrites pile_response_writes(RunContext& ctx, PileCallSlot& slot, RowLog& log, int32_t pile);
 
-// The work of one pile response: one per thread of a pile loop (about 300 KB: allocate it once, before the loop).
+// The work of one pile response: one per thread of a pile loop (about 600 KB: allocate it once, before the loop).
 struct PileResponseWork {
   AxialTransferWork axial;
   LateralPileWork lateral;

@@ -12,6 +12,7 @@
 #include "frame/run_context.h"
 #include "frame/table.h"
 #include "frame/units.h"
+#include "loadtransfer/transfer_walk.h"
 
 namespace quorl {
 
@@ -123,6 +124,20 @@ TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPo
 
 // ---- The axial solution ----
 
+// The walk of the axial solution of row `row` of pile type `type`: settling segments (the cap iterations
+// difference the head force over steps far below the tolerance) that go on at the pass bound.
+WalkSetup axial_solution_walk(const RunContext& ctx, int32_t row, int32_t type);
+
+// The search's start from the companion rows of generated curve `curve` (N points): the head movement and tip
+// movement of each point. A target below the first point's head movement or above the last's gives that point's
+// tip movement for a single pass; any other the bracket of the first point whose head movement exceeds it.
+struct SearchStart {
+  double tip = 0.0;
+  bool single = false;
+  HeadTipPoint lo, hi;
+};
+SearchStart search_start(const AxialCurveTable& table, int curve, int N, double target);
+
 // Writes node slots 4 (head) to n + 4 (tip), compression positive, from the work record that TZPREP and QWPREP
 // filled for the same row, type and head movement; the search starts from the companion rows of the row's own
 // generated curve. Returns at once with a non-zero status. A search that does not close in 26 passes, or a
@@ -136,9 +151,12 @@ TipSearchEnd search_tip_movement(double target, double w, bool single, HeadTipPo
 // at most the search's tolerance). The walk the search stops at changes abruptly wherever the number of passes
 // changes, by up to the tolerance times the pile's stiffness; carried to the prescribed movement, the head force
 // is smooth down to second order in the miss, as the numerical stiffness of the cap iterations needs it.
-// Returns the end of the search.
+// Returns the end of the search. The record's walk view (its walk curves and segments) is built from its other
+// fields unless it is still that of the row and type (TZPREP and QWPREP clear it; so must a caller that writes
+// the record's fields itself). While the record is held for the row, a solution for a head movement of the same
+// bits as the last one returns that one's values, search end and warning again.
 TipSearchEnd AXSOLV(const RunContext& ctx, std::atomic<int32_t>& pile_warning, int32_t row, int32_t type,
                     double head_movement, Status status, NodeValues& node_movement, NodeValues& node_force,
-                    const AxialTransferWork& work);
+                    AxialTransferWork& work);
 
 }  // namespace quorl

@@ -56,13 +56,29 @@ CurvePoint curve_point(const AxialTransferWork& w, int k, double v) {
 
 template <bool kSlope>
 CurvePoint side_lookup(const AxialTransferWork& w, double zm, double v) {
+  const DepthCurves d = depth_curves(w, zm);
+  if (d.first == 0) return {0.0, 0.0};
+  const CurvePoint c0 = curve_point<kSlope>(w, d.first, v);
+  if (d.second == 0) return c0;
+  const CurvePoint c1 = curve_point<kSlope>(w, d.second, v);
+  const double f = d.share;
+  if constexpr (kSlope) {
+    return {c0.value + (c1.value - c0.value) * f, c0.slope + (c1.slope - c0.slope) * f};
+  } else {
+    return {c0.value + (c1.value - c0.value) * f, 0.0};
+  }
+}
+
+}  // namespace
+
+DepthCurves depth_curves(const AxialTransferWork& w, double zm) {
   const int last = w.nodes;
   // The first depth entry at or below zm. Beyond entry 1 the entries do not fall where it matters: entry 2 is
   // either the next node or, like entry 1, the ground depth, and the nodes after it descend, so whether an
   // entry reaches zm changes once along 2..last and a bisection finds it.
   int k = 1;
   if (w.depth(1) < zm) {
-    if (w.depth(last) < zm) return curve_point<kSlope>(w, last, v);
+    if (w.depth(last) < zm) return {last, 0, 0.0};
     int lo = 2, hi = last;
     while (lo < hi) {
       const int mid = (lo + hi) / 2;
@@ -75,20 +91,11 @@ CurvePoint side_lookup(const AxialTransferWork& w, double zm, double v) {
     k = lo;
   }
   const double zk = w.depth(k);
-  if (zk == zm) return curve_point<kSlope>(w, k, v);
-  if (k == 1) return {0.0, 0.0};
+  if (zk == zm) return {k, 0, 0.0};
+  if (k == 1) return {};
   const double z0 = w.depth(k - 1);
-  const CurvePoint c0 = curve_point<kSlope>(w, k - 1, v);
-  const CurvePoint c1 = curve_point<kSlope>(w, k, v);
-  const double f = (zm - z0) / (zk - z0);
-  if constexpr (kSlope) {
-    return {c0.value + (c1.value - c0.value) * f, c0.slope + (c1.slope - c0.slope) * f};
-  } else {
-    return {c0.value + (c1.value - c0.value) * f, 0.0};
-  }
+  return {k - 1, k, (zm - z0) / (zk - z0)};
 }
-
-}  // namespace
 
 CurvePoint side_point(const AxialTransferWork& w, double zm, double v) { return side_lookup<true>(w, zm, v); }
 

@@ -30,6 +30,14 @@ inline constexpr double kMaxSettleSlope = 0.9;
 enum class SectionStiffness { kAxial, kTorsional };
 void fill_section_pairs(const PileTypeSections& p, SectionStiffness stiffness, AxialTransferWork& w);
 
+// The node curves the resistance at soil depth zm is read on: none above the first depth entry (first 0); the
+// curve of the first entry at or below zm alone where it lies at zm, or the last one where none does (second 0);
+// else the two entries around zm, zm lying `share` of the way from the first's depth to the second's.
+struct DepthCurves {
+  int first = 0, second = 0;
+  double share = 0.0;
+};
+DepthCurves depth_curves(const AxialTransferWork& w, double zm);
 // Unit side resistance of node curve k at movement v (flat beyond the last point).
 double curve_value(const AxialTransferWork& w, int k, double v);
 // Unit side resistance at soil depth zm for movement v, linear in depth between the node curves around it; 0

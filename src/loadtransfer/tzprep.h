@@ -22,4 +22,13 @@ void TZPREP(const RunContext& ctx, int32_t row, int32_t type, double head_moveme
 void QWPREP(const RunContext& ctx, int32_t row, int32_t type, double head_movement, Status& status,
             AxialTransferWork& work, const LogSink& log);
 
+// TZPREP and QWPREP for one axial solution of row `row`. While the record is held for the row
+// (AxialPreparedHold), the node curves the first solution prepared are kept, and so is the tip curve of each sign
+// of the head movement once made: the solutions of a held row differ in the head movement alone, and what the
+// two routines make depends on it only through its sign. A preparation that writes a line or fails is made again
+// as it stands, and the row's later solutions prepare in full, so that every line and status comes as often as
+// before.
+void prepare_axial_solution(const RunContext& ctx, int32_t row, int32_t type, double head_movement, Status& status,
+                            AxialTransferWork& work, const LogSink& log);
+
 }  // namespace quorl

@@ -19,6 +19,7 @@
 
 #include "frame/channels.h"
 #include "lateral/group_kernels.h"
+#include "loadtransfer/curve_echo.h"
 #include "lateral/subgrade_fixture.h"
 
 namespace quorl {
@@ -238,6 +239,71 @@ TEST_F(GroupKernels, SharedSpringsGiveTheSameBitsAndFollowAChangedMultiplier) {
     EXPECT_TRUE(same_bits(F, Ff));
     EXPECT_FALSE(same_bits(K, before));
     before = K;
+  }
+}
+
+// The pile response with the axial preparation forgotten before every response: each of the twelve responses of a
+// row's stiffness prepares its node curves and solves its pile afresh.
+void fresh_axial_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
+                          std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  work.axial.release();
+  PRESP(ctx, out, work, row, R, d, status);
+}
+
+// The axial load varying along the piles, on generated load-settlement curves: the responses of a row's stiffness
+// keep its node curves and its last axial solution, and the rows go to whichever thread is free. The force and
+// the stiffness are the same bits on one, two and eight threads and as with every response prepared and solved
+// afresh, for vertical and battered piles.
+TEST_F(GroupKernels, HeldAxialSolutionsGiveTheSameBitsOnAnyThreadsAsFreshOnes) {
+  SoilCurves& soil = ctx_->soil_curves;
+  for (int p = 1; p <= 2; ++p) {
+    soil.side(p) = 2.0;
+    soil.tip(p) = 50.0;
+  }
+  PileTypeSections& t = ctx_->sections.type(1);
+  t.perimeter.top(1) = t.perimeter.bottom(1) = std::numbers::pi * test::kSubgradeB;
+  t.E.top(1) = t.E.bottom(1) = 4.0e6;
+  t.area.top(1) = t.area.bottom(1) = 450.0;
+  group({{-60.0, -60.0, 2}, {0.0, -60.0, 1}, {60.0, -60.0, 2, 2.0}, {-60.0, 0.0, 1}, {0.0, 0.0, 2},
+         {60.0, 60.0, 2}});
+  PileRow& rows = ctx_->arrays.row;
+  rows.angle2(6) = std::numbers::pi / 2.0 - 0.2;  // battered: every move of its head moves it axially
+  for (int r = 1; r <= 6; ++r) {
+    rows.axial_curve(r) = 0;
+    rows.gen_axial_curve(r) = 1;
+  }
+  ctx_->options.generated_axial_rows = 1;
+  ctx_->arrays.row_input.gen_axial_rows(1) = 1;
+  Status s = 0;
+  echo_axial_curves(*ctx_, s);
+  ASSERT_EQ(s, 0);
+  ctx_->case_control.axial_variation = 1;
+  auto fresh = std::make_unique<GroupKernelWork>();
+  ASSERT_TRUE(fresh->allocate(*ctx_));
+  fresh->response = fresh_axial_response;
+  const CapVector U{0.05, 0.3, -0.2, 0.0005, 0.0002, 0.0004};
+  const CapVector dU{0.01, 0.0, 0.0, 0.0, 0.0, 0.0};
+  Matrix6 Kf;
+  CapVector Ff;
+  Status sf = 0, tf = 0;
+  ctx_->case_control.threads = 1;
+  STIFF(*ctx_, *fresh, Kf, U, dU, 3, 0, sf);
+  FVEC(*ctx_, *fresh, Ff, U, tf);
+  ASSERT_EQ(sf, 0);
+  ASSERT_EQ(tf, 0);
+  EXPECT_NE(Kf[0], 0.0);
+  for (int threads : {1, 2, 8}) {
+    SCOPED_TRACE(threads);
+    ctx_->case_control.threads = threads;
+    Matrix6 K;
+    CapVector F;
+    Status ks = 0, fs = 0;
+    STIFF(*ctx_, *work_, K, U, dU, 3, 0, ks);
+    FVEC(*ctx_, *work_, F, U, fs);
+    EXPECT_EQ(ks, 0);
+    EXPECT_EQ(fs, 0);
+    EXPECT_TRUE(same_bits(K, Kf));
+    EXPECT_TRUE(same_bits(F, Ff));
   }
 }
 

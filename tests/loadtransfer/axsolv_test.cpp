@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "loadtransfer/axsolv.h"
 #include "loadtransfer/curve_echo.h"
+#include "loadtransfer/transfer_walk.h"
 #include "loadtransfer/tzprep.h"
 #include "transfer_fixture.h"
 
@@ -229,7 +231,10 @@ TEST_F(Axsolv, SearchThatCannotCloseSetsTheWarningCode) {
     bool in_gap;
   };
   const Case cases[] = {{0.5e-4, 0, true}, {5e-4, 0, true}, {1e-3, 4, true}, {0.02, 0, false}};
-  for (const Case& c : cases) {
+  // Held for the row, a second solution for the same head movement returns the first one's outcome.
+  const AxialPreparedHold hold(work_, 1);
+  for (int twice = 0; twice < 8; ++twice) {
+    const Case& c = cases[twice / 2];
     const double target = (1.0 + J) / (1.0 + c.r);
     ctx_->transfer_curves.generated_axial_points = 3;
     AxialCurveTable& table = ctx_->arrays.axial_curves;
@@ -366,6 +371,216 @@ TEST_F(Axsolv, HeadForceFollowsTheHeadMovementAroundEveryPointOfTheCurve) {
     }
   }
   EXPECT_EQ(closed, 16 * (kSamples + 1));
+}
+
+// The solution as the load-transfer walk gives it, one walk after another on the node curves read afresh at every
+// pass: the solution's own walks must give these values to the bit.
+TipSearchEnd walked_solution(const RunContext& ctx, int32_t row, int32_t type, double target, bool& converged,
+                             NodeValues& movement, NodeValues& force, const AxialTransferWork& work) {
+  const WalkSetup setup = axial_solution_walk(ctx, row, type);
+  const int curve = -ctx.arrays.row.axial_curve(row);
+  const SearchStart start =
+      search_start(ctx.arrays.axial_curves, curve, ctx.transfer_curves.generated_axial_points, target);
+  const bool single = start.single;
+  NodeValues dm, dq;
+  converged = true;
+  const auto walk = [&](double u, double s, auto&& emit) {
+    const WalkEnd end = transfer_walk(work, setup, tip_load(work.tip_movement, work.tip_load, u), u,
+                                      [&](int j, double Q, double m) { emit(setup.n + 5 - j, s * m, s * Q); });
+    if (!end.converged) converged = false;
+    emit(4, s * end.movement, s * end.force);
+    return s * end.movement;
+  };
+  const TipSearchEnd end = search_tip_movement(
+      target, start.tip, single, start.lo, start.hi, search_lengths(ctx.options.unit_system),
+      [&](double a, double d, double tip) {
+        const double s = tip > 0.0 ? 1.0 : -1.0;
+        PassHeads heads;
+        heads.K = walk(a - d, s, [&](int k, double m, double q) { dm(k) = m, dq(k) = q; });
+        heads.J = walk(a + d, s, [&](int k, double m, double q) { dm(k) = m - dm(k), dq(k) = q - dq(k); });
+        heads.Wc = walk(a, s, [&](int k, double m, double q) { movement(k) = m, force(k) = q; });
+        return heads;
+      });
+  if (!single && !end.closed) converged = false;
+  const PassHeads& h = end.last;
+  if (converged && !single && h.J != h.K && std::abs(h.Wc - 0.5 * (h.J + h.K)) <= 0.05 * std::abs(h.J - h.K)) {
+    const double c = (target - h.Wc) / (h.J - h.K);
+    for (int k = 4; k <= setup.n + 4; ++k) {
+      movement(k) += c * dm(k);
+      force(k) += c * dq(k);
+    }
+  }
+  return end;
+}
+
+// Piles of both kinds in layered soil (sand over clay, clay over sand), with the head above the ground, battered
+// with the depth rule, in two sections of different perimeter and stiffness, over the whole load-settlement curve
+// in compression and uplift and beyond its ends: the same node values, search passes and warning, bit for bit.
+TEST_F(Axsolv, SolutionIsTheLoadTransferWalksToTheBit) {
+  struct Pile {
+    int kind;
+    int upper_code, lower_code;
+    double ground;  // head above the ground surface
+    double batter;  // radians, with the depth rule
+    int increments;
+    bool two_sections;
+  };
+  const Pile piles[] = {{1, 4, 1, 0.0, 0.0, 30, false},  {2, 1, 4, 36.0, 0.0, 23, true},
+                        {1, 2, 8, 12.0, 0.2, 40, true},   {2, 4, 4, 0.0, 0.0, 7, false},
+                        {1, 1, 1, 60.0, 0.0, 12, false}};
+  int compared = 0;
+  for (const Pile& pile : piles) {
+    SoilCurves& soil = ctx_->soil_curves;
+    soil.layers = 2;
+    soil.points = soil.weight_points = 4;
+    const double bounds[3] = {0.0, 300.0, 3000.0};
+    for (int m = 1; m <= 2; ++m) {
+      soil.code(m) = m == 1 ? pile.upper_code : pile.lower_code;
+      soil.top(m) = bounds[m - 1];
+      soil.bottom(m) = bounds[m];
+      const bool sand = soil.code(m) == 4 || soil.code(m) == 8;
+      for (int p = 2 * m - 1; p <= 2 * m; ++p) {
+        const double z = bounds[p - m];
+        soil.depth(p) = soil.weight_depth(p) = z;
+        soil.weight(p) = 0.04 + 1e-5 * z;
+        soil.cohesion(p) = sand ? (soil.code(m) == 8 ? 2.0 : 0.0) : 5.0 + 0.01 * z;
+        soil.friction(p) = sand ? 0.55 + 1e-4 * z : 0.0;
+        soil.e50(p) = sand ? 0.0 : 0.01;
+        soil.side(p) = 0.0;
+        soil.tip(p) = 0.0;
+      }
+    }
+    ctx_->options.soil_layers = 2;
+    ctx_->options.batter_depth_switch = pile.batter != 0.0 ? 1 : 0;
+    type({.kind = pile.kind, .length = 720.0, .increments = pile.increments, .diameter = 18.0, .area = 254.0,
+          .E = 4e6, .perimeter = 56.5});
+    if (pile.two_sections) {
+      PileTypeSections& p = ctx_->sections.type(1);
+      p.sections = 2;
+      p.bottom(1) = 300.0;
+      p.top(2) = 300.0;
+      p.bottom(2) = 720.0;
+      p.top(3) = 864.0;
+      p.E.top(2) = 3e6;
+      p.E.bottom(2) = 2e6;
+      p.area.top(2) = p.area.bottom(2) = 200.0;
+      p.diameter.top(2) = p.diameter.bottom(2) = 16.0;
+      p.perimeter.top(2) = 50.3;
+      p.perimeter.bottom(2) = 40.0;
+    }
+    row(1, 1, 0.0, pile.ground);
+    ctx_->arrays.row.batter_angle(1) = pile.batter;
+    generate(1);
+    ctx_->arrays.row.axial_curve(1) = -1;
+    const AxialCurveTable& c = ctx_->arrays.axial_curves;
+    for (int k = 1; k <= 19; ++k) {
+      for (const double share : {0.0, 0.37, 1.0}) {
+        const double H0 = c.companion[0](1, k), H1 = k < 19 ? c.companion[0](1, k + 1) : 1.5 * H0;
+        const double w = k == 1 && share == 0.0 ? 1.5 * H0 : H0 + share * (H1 - H0);
+        solve(1, w);
+        bool converged = true;
+        NodeValues movement{}, force{};
+        const TipSearchEnd end = walked_solution(*ctx_, 1, 1, w, converged, movement, force, work_);
+        EXPECT_EQ(ctx_->state.lateral_warning.load() == 4, !converged) << pile.kind << " " << w;
+        EXPECT_EQ(end_.passes, end.passes) << pile.kind << " " << w;
+        EXPECT_EQ(std::memcmp(&movement, &movement_, sizeof movement), 0) << pile.kind << " " << w;
+        EXPECT_EQ(std::memcmp(&force, &force_, sizeof force), 0) << pile.kind << " " << w;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 5 * 19 * 3);
+}
+
+// A strongly softening curve under a soft segment: the segment's mid movement jumps between two values for ever
+// (the search's first tip movement 0.2 gives 0.6, 1.1, 0.6 ...). The solution goes on with the last pass at the
+// pass bound, as the walk does, to the bit, and raises the warning code.
+TEST_F(Axsolv, SegmentThatNeverClosesGoesOnWithItsLastPassAsTheWalkDoes) {
+  TypeValues t;
+  t.increments = 1;
+  t.length = 1.0;
+  type(t);
+  row(1);
+  ctx_->arrays.row.axial_curve(1) = -1;
+  work_.nodes = 2;
+  work_.depth(1) = 0.0;
+  work_.depth(2) = 1.0;
+  for (int k = 1; k <= 2; ++k) {
+    work_.points(k) = 10;
+    for (int p = 1; p <= 10; ++p) work_.movement(k, p) = p == 1 ? 0.0 : p == 2 ? 0.5 : p - 1.5;
+    work_.resistance(k, 2) = 200.0;
+  }
+  work_.sections = 1;
+  work_.extent(1) = 0.0;
+  work_.extent(2) = 1.0;
+  work_.axial_stiffness(1) = work_.axial_stiffness(2) = 25.0;
+  work_.perimeter(1) = work_.perimeter(2) = 1.0;
+  ctx_->transfer_curves.generated_axial_points = 3;
+  const double H[3] = {0.0, 10.0, 100.0}, T[3] = {0.0, 0.4, 100.0};
+  for (int k = 1; k <= 3; ++k) {
+    ctx_->arrays.axial_curves.companion[0](1, k) = H[k - 1];
+    ctx_->arrays.axial_curves.companion[2](1, k) = T[k - 1];
+  }
+  // Within the curve the segment never closes; far beyond it, the flat end of the curve closes at once.
+  for (const double target : {5.0, 200.0}) {
+    movement_ = {};
+    force_ = {};
+    ctx_->state.lateral_warning = 0;
+    end_ = AXSOLV(*ctx_, ctx_->state.lateral_warning, 1, 1, target, 0, movement_, force_, work_);
+    bool converged = true;
+    NodeValues movement{}, force{};
+    const TipSearchEnd end = walked_solution(*ctx_, 1, 1, target, converged, movement, force, work_);
+    EXPECT_EQ(converged, target > 100.0) << target;
+    EXPECT_EQ(ctx_->state.lateral_warning.load(), converged ? 0 : 4) << target;
+    EXPECT_EQ(end_.passes, end.passes) << target;
+    EXPECT_EQ(std::memcmp(&movement, &movement_, sizeof movement), 0) << target;
+    EXPECT_EQ(std::memcmp(&force, &force_, sizeof force), 0) << target;
+  }
+}
+
+// The solutions of a held row keep the node curves the first one prepared and the tip curve of each sign: the
+// same bits as solutions prepared in full, in compression and uplift in turn. A preparation that warns is made
+// again at every solution of the held row, its warning and status each time.
+TEST_F(Axsolv, HeldPreparationGivesTheSameBitsAndRepeatsAPreparationThatWarns) {
+  layer({.side = 2.0, .tip = 50.0});
+  type({.length = 600.0, .increments = 20, .diameter = 24.0, .area = 450.0, .E = 4e6, .perimeter = 75.0});
+  row(1);
+  generate(1);
+  const AxialCurveTable& c = ctx_->arrays.axial_curves;
+  AxialTransferWork held;
+  ASSERT_TRUE(held.allocate());
+  {
+    const AxialPreparedHold hold(held, 1);
+    for (const int p : {12, 12, 4, 17, 17, 13, 2, 6, 6}) {
+      const double w = c.displacement(1, p);
+      solve(1, w);
+      NodeValues movement{}, force{};
+      Status s = 0;
+      prepare_axial_solution(*ctx_, 1, 1, w, s, held, LogSink(ctx_->files));
+      ASSERT_EQ(s, 0);
+      AXSOLV(*ctx_, ctx_->state.lateral_warning, 1, 1, w, s, movement, force, held);
+      EXPECT_EQ(std::memcmp(&movement, &movement_, sizeof movement), 0) << w;
+      EXPECT_EQ(std::memcmp(&force, &force_, sizeof force), 0) << w;
+    }
+    EXPECT_TRUE(held.held_curves && held.held_tip[0] && held.held_tip[1]);
+  }
+  EXPECT_EQ(held.held_row, 0);
+
+  // A driven pile's clay tip without cohesion: no tip capacity.
+  layer({.code = 1, .cohesion = 0.0, .e50 = 0.01});
+  type({.kind = 1, .length = 600.0, .increments = 20, .diameter = 24.0, .area = 450.0, .E = 4e6, .perimeter = 75.0});
+  const AxialPreparedHold hold(held, 1);
+  for (int i = 1; i <= 3; ++i) {
+    Status s = 0;
+    prepare_axial_solution(*ctx_, 1, 1, 0.1, s, held, LogSink(ctx_->files));
+    EXPECT_EQ(s, status::kAxialCohesionZero);
+  }
+  const std::string results = file(kResultsFile, "results.txt");
+  int warnings = 0;
+  for (std::size_t at = results.find("COHESION AT TIP"); at != std::string::npos;
+       at = results.find("COHESION AT TIP", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 3);
 }
 
 }  // namespace axsolv_test
