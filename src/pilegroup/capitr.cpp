@@ -20,6 +20,7 @@
 #include "pilegroup/direction_stiffness.h"
 #include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/progress_files.h"
+#include "pilegroup/step_acceptance.h"
 #include "plate/capslab.h"
 #include "reports/envewr.h"
 #include "reports/outcome_lines.h"
@@ -549,6 +550,9 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   bool pinned = false;  // the step was cut short to end at the full load
   CycleGuard guard(3, head_reach(ctx), moving_soil(ctx));
   MovingSoilRamp ramp(ctx);
+  const double lever = balance_lever(ctx);
+  const double longest = longest_pile(ctx);
+  ForcesInPlay<6> in_play;
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   std::array<double, 3> carried_cap{};
   // The rest of the converged step's state that its report reads; the multipliers follow the cap's movement only
@@ -615,7 +619,11 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           halve();
           break;
         }
+        // The rows' reactions are in the kernels' slots until the stiffness pass reuses them.
+        in_play.evaluated();
+        for (int r = 1; r <= ctx.options.pile_rows; ++r) in_play.add_reaction({group.row(r).data(), k6});
         for (std::size_t i = 0; i < k6; ++i) X[i] = tcur * P[i];
+        in_play.set_load(X);
         load = X;
         if (at_point) {
           for (std::size_t i = 0; i < k6; ++i) {
@@ -641,7 +649,9 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           }
           add(F, Fc);
           add(K, Kc);
+          in_play.add_reaction(Fc);
         }
+        if (iteration == 1) in_play.attempt_started();
         if (direction_stiffness_due(ctx.options.reduction_factor_option, iteration, X)) {
           Matrix6 Kd{};
           CAPSTD(ctx, group, Kd, D, delta, X, iteration, fixed_step, status);
@@ -721,14 +731,30 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
 
         double moved = 0.0, turned = 0.0;  // the cap's movement since the load's start
         DSPNRM(D, moved, turned);
-        if (iteration >= 2 &&
-            (part_converged(iteration, cc, displacement_floors(ctx.options.unit_system), n.err_d, n.inc_d, n.tot_d,
-                            n.max_d, cc.alt_tol_deflection) ||
-             guard.displacement_settled(n, moved, cc.tol_cap)) &&
-            (part_converged(iteration, cc, ConvergenceFloors{}, n.err_r, n.inc_r, n.tot_r, n.max_r,
-                            cc.alt_tol_rotation) ||
-             guard.rotation_settled(n, moved, turned, cc.tol_cap))) {
+        // A cap moved farther than its piles are long has left every curve they have: no later iteration of the
+        // attempt comes back from there.
+        if (!within_range({D.data(), 3}, 3, longest)) {
+          halve();
+          break;
+        }
+        // A load at a point is balanced with the point's reactions, which the bordered system solves for.
+        const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), 3, lever) <= kBalanceTolerance &&
+                                           within_range(D, 3, longest));
+        const bool plain_d = part_converged(iteration, cc, displacement_floors(ctx.options.unit_system), n.err_d,
+                                            n.inc_d, n.tot_d, n.max_d, cc.alt_tol_deflection);
+        const bool plain_r =
+            part_converged(iteration, cc, ConvergenceFloors{}, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation);
+        if (iteration >= 2 && balanced && (plain_d || guard.displacement_settled(n, moved, cc.tol_cap)) &&
+            (plain_r || guard.rotation_settled(n, moved, turned, cc.tol_cap))) {
           end_flag = 1;
+          if (!(plain_d && plain_r)) {
+            // A relaxed test passes on a swing that has not shrunk: the state balanced is the one evaluated, not
+            // the one a share of the swing leads to.
+            for (std::size_t i = 0; i < k6; ++i) {
+              U[i] -= delta[i];
+              acc12[i] -= d12[i];
+            }
+          }
           add(Dstart, U);
           // A load at a point keeps the state its point's displacements were carried with.
           if (!at_point) guard.zero_unresolved(Dstart, cc.tol_cap);

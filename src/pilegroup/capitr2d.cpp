@@ -12,6 +12,7 @@
 #include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/capitr.h"
 #include "pilegroup/progress_files.h"
+#include "pilegroup/step_acceptance.h"
 #include "reports/runtime_lines.h"
 
 namespace quorl {
@@ -108,6 +109,9 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   bool pinned = false;  // the step was cut short to end at the full load
   CycleGuard guard(2, head_reach(ctx), moving_soil(ctx));
   MovingSoilRamp ramp(ctx);
+  const double lever = balance_lever(ctx);
+  const double longest = longest_pile(ctx);
+  ForcesInPlay<3> in_play;
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   CapResistance2D carried_cap{};
   // The rest of the converged step's state that its report reads (the multipliers stay as they are in this model).
@@ -172,15 +176,24 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
           break;
         }
 
+        // The rows' reactions are in the kernels' slots until the difference pass reuses them.
+        in_play.evaluated();
+        for (int r = 1; r <= ctx.options.pile_rows; ++r) in_play.add_reaction({group.row(r).data(), 3});
         for (std::size_t i = 0; i < 3; ++i) X[i] = tcur * load[i];
+        in_play.set_load(X);
         if (at_point) {
           for (std::size_t i = 0; i < 3; ++i) out.scaled_point_loads[i] = tcur * point.loads[i];
         }
         Kcap.fill(0.0);
         if (ctx.cap.cap_option >= 1) {
+          const CapVector3 piles = F0;
           cap_resistance_2d(ctx, group, work.springs, work.response, D, F0, Kcap, h, hr, out.cap, status);
+          CapVector3 Fcap;
+          for (std::size_t i = 0; i < 3; ++i) Fcap[i] = piles[i] - F0[i];
+          in_play.add_reaction(Fcap);
           ctx.py.cap_member = 0;  // a failing curve of the cap member may have left it raised
         }
+        if (iteration == 1) in_play.attempt_started();
         for (std::size_t i = 0; i < 3; ++i) R[i] = X[i] - F0[i];
         out.force = F0;
         trace_head(ctx, iteration);
@@ -259,13 +272,28 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
 
         double moved = 0.0, turned = 0.0;  // the cap's movement since the load's start
         DNORM2(D, moved, turned);
-        if (iteration >= 2 &&
-            (part_converged(cc, cap_displacement_floor_2d(ctx.options.unit_system), n.err_d, n.inc_d, n.tot_d,
-                            n.max_d, cc.alt_tol_deflection) ||
-             guard.displacement_settled(n, moved, cc.tol_cap)) &&
-            (part_converged(cc, kCapConvergedFloor2D, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation) ||
-             guard.rotation_settled(n, moved, turned, cc.tol_cap))) {
+        // A cap moved farther than its piles are long has left every curve they have: no later iteration of the
+        // attempt comes back from there.
+        if (!within_range({D.data(), 2}, 2, longest)) {
+          halve();
+          break;
+        }
+        // A load at a point is balanced with the point's reactions, which the mixed system solves for.
+        const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), 2, lever) <= kBalanceTolerance &&
+                                           within_range(D, 2, longest));
+        const bool plain_d = part_converged(cc, cap_displacement_floor_2d(ctx.options.unit_system), n.err_d, n.inc_d,
+                                            n.tot_d, n.max_d, cc.alt_tol_deflection);
+        const bool plain_r =
+            part_converged(cc, kCapConvergedFloor2D, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation);
+        if (iteration >= 2 && balanced && (plain_d || guard.displacement_settled(n, moved, cc.tol_cap)) &&
+            (plain_r || guard.rotation_settled(n, moved, turned, cc.tol_cap))) {
           end_flag = 1;
+          if (!(plain_d && plain_r)) {
+            // A relaxed test passes on a swing that has not shrunk: the state balanced is the one evaluated, not
+            // the one a share of the swing leads to.
+            for (std::size_t i = 0; i < 3; ++i) U[i] -= delta[i];
+            for (std::size_t i = 0; i < 6; ++i) tot6[i] = 0.0 + (acc6[i] -= d6[i]);
+          }
           converged = tcur;
           carried_cap = out.cap;
           carried.keep(ctx, converged);

@@ -530,13 +530,15 @@ TEST_F(CapIteration, LateAndAlternativeConvergenceRules) {
     int alternative;        // switch
     double deflection_tol;  // alternative tolerances
     double rotation_tol;
-    int iterations;         // 0: the first whose largest increment is within the alternative tolerance
+    int iterations;  // 0: the first whose largest increment is within the alternative tolerance; -1: later
   };
   const Case cases[] = {
       {"the 1e-8 floor from iteration 41 only", 0, 1e-6, 1e-6, 41},
       {"largest increment within the alternative tolerance", 1, 1e-6, 1e-6, 0},
       {"the rotations' floor holds below any rotation tolerance", 1, 1e-6, -1.0, 0},
-      {"the first iteration is never accepted", 1, 1.0, 1.0, 2},
+      // An increment within the tolerance passes only where the piles balance the load: never at the first
+      // iteration, nor at one whose state is out of balance.
+      {"the first iteration, nor one out of balance, is never accepted", 1, 1.0, 1.0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -554,9 +556,8 @@ TEST_F(CapIteration, LateAndAlternativeConvergenceRules) {
     CapIterationOutcome out;
     ASSERT_EQ(run(load, out), 0);
     EXPECT_EQ(out.end_flag, 1);
-    if (c.iterations != 2) {
-      EXPECT_NEAR(out.displacement[1], 1e-3, 1e-5);
-    }
+    // The reaction is flat at 1e-3 in: balanced within a thousandth of the load, the state is within 1e-4 in.
+    EXPECT_NEAR(out.displacement[1], 1e-3, c.iterations < 0 ? 1e-4 : 1e-5);
     // Per iteration the increment and, with the switch, the largest increments.
     const std::string runtime = file(kRuntimeFile, "runtime.txt");
     static const std::regex kInc(R"(, IncDsp +(\S+),)");
@@ -573,6 +574,9 @@ TEST_F(CapIteration, LateAndAlternativeConvergenceRules) {
     ASSERT_EQ(max.size(), c.alternative == 1 ? inc.size() : 0U);
     if (c.iterations > 0) {
       ASSERT_EQ(out.iterations, c.iterations);
+    }
+    if (c.iterations < 0) {
+      EXPECT_GT(out.iterations, 2);
     }
     if (c.iterations == 41) {
       EXPECT_LE(inc[39], 1e-8);  // long since small enough, but not yet
