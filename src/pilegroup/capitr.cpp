@@ -396,7 +396,7 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
                   const CapIterationOutcome& out, CapLoadPoint* point, const CapVector& S) {
   RunState& rs = ctx.state;
   TargetControl& target = ctx.target;
-  if (load_not_carried(ctx, failure_warnings(ctx), out.steps, out.end_flag, out.converged, 6, false)) return;
+  if (load_not_carried(ctx, failure_warnings(ctx), out.end_flag, out.converged, 6, false)) return;
   const CaseControl& cc = ctx.case_control;
   // The load actually carried, paired with its displacement.
   for (std::size_t i = 0; i < k6; ++i) load[i] = out.converged * P[i];
@@ -744,12 +744,14 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
                                             n.inc_d, n.tot_d, n.max_d, cc.alt_tol_deflection);
         const bool plain_r =
             part_converged(iteration, cc, ConvergenceFloors{}, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation);
-        if (iteration >= 2 && balanced && (plain_d || guard.displacement_settled(n, moved, cc.tol_cap)) &&
-            (plain_r || guard.rotation_settled(n, moved, turned, cc.tol_cap))) {
+        if (iteration >= 2 && balanced &&
+            (((plain_d || guard.displacement_settled(n, moved, cc.tol_cap)) &&
+              (plain_r || guard.rotation_settled(n, moved, cc.tol_cap))) ||
+             guard.stalled())) {
           end_flag = 1;
           if (!(plain_d && plain_r)) {
-            // A relaxed test passes on a swing that has not shrunk: the state balanced is the one evaluated, not
-            // the one a share of the swing leads to.
+            // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
+            // state balanced is the one evaluated, not the one the last increment leads to.
             for (std::size_t i = 0; i < k6; ++i) {
               U[i] -= delta[i];
               acc12[i] -= d12[i];
@@ -757,7 +759,9 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           }
           add(Dstart, U);
           // A load at a point keeps the state its point's displacements were carried with.
-          if (!at_point) guard.zero_unresolved(Dstart, cc.tol_cap);
+          if (!at_point && (guard.engaged() || !(plain_d && plain_r))) {
+            guard.zero_unresolved(Dstart, cc.tol_cap, base_translation_step(ctx.options.unit_system), kRotationStep);
+          }
           D = Dstart;
           for (std::size_t i = 0; i < start12.size(); ++i) start12[i] += acc12[i];
           cur12 = start12;

@@ -285,12 +285,14 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
                                             n.tot_d, n.max_d, cc.alt_tol_deflection);
         const bool plain_r =
             part_converged(cc, kCapConvergedFloor2D, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation);
-        if (iteration >= 2 && balanced && (plain_d || guard.displacement_settled(n, moved, cc.tol_cap)) &&
-            (plain_r || guard.rotation_settled(n, moved, turned, cc.tol_cap))) {
+        if (iteration >= 2 && balanced &&
+            (((plain_d || guard.displacement_settled(n, moved, cc.tol_cap)) &&
+              (plain_r || guard.rotation_settled(n, moved, cc.tol_cap))) ||
+             guard.stalled())) {
           end_flag = 1;
           if (!(plain_d && plain_r)) {
-            // A relaxed test passes on a swing that has not shrunk: the state balanced is the one evaluated, not
-            // the one a share of the swing leads to.
+            // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
+            // state balanced is the one evaluated, not the one the last increment leads to.
             for (std::size_t i = 0; i < 3; ++i) U[i] -= delta[i];
             for (std::size_t i = 0; i < 6; ++i) tot6[i] = 0.0 + (acc6[i] -= d6[i]);
           }
@@ -301,7 +303,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
           carried_stiffness = out.stiffness;
           for (std::size_t i = 0; i < 3; ++i) Dstart[i] += U[i];
           // A load at a point keeps the state its point's displacements were carried with.
-          if (!at_point) guard.zero_unresolved(Dstart, cc.tol_cap);
+          if (!at_point && (guard.engaged() || !(plain_d && plain_r))) guard.zero_unresolved(Dstart, cc.tol_cap, h, hr);
           D = Dstart;
           tcur += dtcur;
           pinned = tcur > 1.0 && 1.0 - converged > tiny;

@@ -20,10 +20,12 @@
 
 namespace quorl {
 
-// The unbalanced force of an accepted step, relative to the forces in play: 1e-3 is the accuracy the reports of a
-// carried load are read with (a component of the pile-top forces off the load by a thousandth); a step that meets the
-// relative displacement test of a cap tolerance of 1e-5 or so leaves a residual two orders below it.
-inline constexpr double kBalanceTolerance = 1e-3;
+// The unbalanced force of an accepted step, relative to the forces in play: a tenth of the accuracy the reports of a
+// carried load are read with (the pile-top forces add up to the printed load within a thousandth of its largest
+// force), so that a state whose reactions' magnitudes exceed the load (piles pulling against piles under a moment)
+// still reads as balanced; a step that meets the relative displacement test of a cap tolerance of 1e-5 leaves a
+// residual an order below it.
+inline constexpr double kBalanceTolerance = 1e-4;
 
 // The largest cap rotation (rad) a state may have and stay within the small-rotation geometry of the pile models (tan
 // 0.5 = 0.546: the carried displacements are a tenth off beyond it), and the largest translation, in lengths of the
