@@ -21,6 +21,7 @@
 #include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/progress_files.h"
 #include "pilegroup/step_acceptance.h"
+#include "pilegroup/step_convergence.h"
 #include "plate/capslab.h"
 #include "reports/envewr.h"
 #include "reports/outcome_lines.h"
@@ -72,14 +73,6 @@ void record_cap_force(const RunContext& ctx, const CapVector& Fc, CapIterationOu
     out.cap_force_position = n >= 1 ? ctx.arrays.row.head_x(n) : 0.0;
   }
 }
-
-bool part_converged(int iteration, const CaseControl& cc, const ConvergenceFloors& floor, double err, double inc,
-                    double tot, double max, double alt) {
-  return err <= cc.tol_cap || inc <= floor.early || tot <= floor.early ||
-         (iteration >= kLateIteration && (inc <= floor.late || tot <= floor.late)) ||
-         (cc.max_test != 0 && max <= alt);
-}
-
 
 void trace_stiffness(RunContext& ctx, int iteration, const Matrix6& K) {
   static const Layout kRow("('SS  ',I1,6E13.5)");
@@ -553,6 +546,11 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   const double lever = balance_lever(ctx);
   const double longest = longest_pile(ctx);
   ForcesInPlay<6> in_play;
+  const ConvergenceFloors floors = displacement_floors(ctx.options.unit_system);
+  const PartTest translation_test{cc.tol_cap, floors.early, floors.late, kLateIteration, cc.max_test != 0,
+                                  cc.alt_tol_deflection};
+  const PartTest rotation_test{cc.tol_cap, kConvergedFloor, kLateConvergedFloor, kLateIteration, cc.max_test != 0,
+                               cc.alt_tol_rotation};
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   std::array<double, 3> carried_cap{};
   // The rest of the converged step's state that its report reads; the multipliers follow the cap's movement only
@@ -740,16 +738,14 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         // A load at a point is balanced with the point's reactions, which the bordered system solves for.
         const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), 3, lever) <= kBalanceTolerance &&
                                            within_range(D, 3, longest));
-        const bool plain_d = part_converged(iteration, cc, displacement_floors(ctx.options.unit_system), n.err_d,
-                                            n.inc_d, n.tot_d, n.max_d, cc.alt_tol_deflection);
-        const bool plain_r =
-            part_converged(iteration, cc, ConvergenceFloors{}, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation);
-        if (iteration >= 2 && balanced &&
-            (((plain_d || guard.displacement_settled(n, moved, cc.tol_cap)) &&
-              (plain_r || guard.rotation_settled(n, moved, cc.tol_cap))) ||
-             guard.stalled())) {
+        const StepReason reason = step_reason(
+            {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
+             part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
+             guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
+             guard.stalled(), balanced});
+        if (accepted(reason)) {
           end_flag = 1;
-          if (!(plain_d && plain_r)) {
+          if (reason != StepReason::kConverged) {
             // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
             // state balanced is the one evaluated, not the one the last increment leads to.
             for (std::size_t i = 0; i < k6; ++i) {
@@ -759,7 +755,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           }
           add(Dstart, U);
           // A load at a point keeps the state its point's displacements were carried with.
-          if (!at_point && (guard.engaged() || !(plain_d && plain_r))) {
+          if (!at_point && (guard.engaged() || reason != StepReason::kConverged)) {
             guard.zero_unresolved(Dstart, cc.tol_cap, base_translation_step(ctx.options.unit_system), kRotationStep);
           }
           D = Dstart;

@@ -13,6 +13,7 @@
 #include "pilegroup/capitr.h"
 #include "pilegroup/progress_files.h"
 #include "pilegroup/step_acceptance.h"
+#include "pilegroup/step_convergence.h"
 #include "reports/runtime_lines.h"
 
 namespace quorl {
@@ -46,11 +47,6 @@ void trace_vectors(RunContext& ctx, std::initializer_list<std::pair<const char*,
   static const Layout kRow("(A5,7E18.10)");
   if (!ctx.files.is_open(kTraceFile)) return;
   for (const auto& [name, v] : rows) trace_row(ctx, kRow, name, *v);
-}
-
-bool part_converged(const CaseControl& cc, double floor, double err, double inc, double tot, double max,
-                    double limit) {
-  return err <= cc.tol_cap || inc <= floor || tot <= floor || (cc.max_test != 0 && max <= limit);
 }
 
 }  // namespace
@@ -112,6 +108,10 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   const double lever = balance_lever(ctx);
   const double longest = longest_pile(ctx);
   ForcesInPlay<3> in_play;
+  // The floor holds at every iteration; there is no late one.
+  const PartTest translation_test{cc.tol_cap, cap_displacement_floor_2d(ctx.options.unit_system), 0.0, 0,
+                                  cc.max_test != 0, cc.alt_tol_deflection};
+  const PartTest rotation_test{cc.tol_cap, kCapConvergedFloor2D, 0.0, 0, cc.max_test != 0, cc.alt_tol_rotation};
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   CapResistance2D carried_cap{};
   // The rest of the converged step's state that its report reads (the multipliers stay as they are in this model).
@@ -281,16 +281,14 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         // A load at a point is balanced with the point's reactions, which the mixed system solves for.
         const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), 2, lever) <= kBalanceTolerance &&
                                            within_range(D, 2, longest));
-        const bool plain_d = part_converged(cc, cap_displacement_floor_2d(ctx.options.unit_system), n.err_d, n.inc_d,
-                                            n.tot_d, n.max_d, cc.alt_tol_deflection);
-        const bool plain_r =
-            part_converged(cc, kCapConvergedFloor2D, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation);
-        if (iteration >= 2 && balanced &&
-            (((plain_d || guard.displacement_settled(n, moved, cc.tol_cap)) &&
-              (plain_r || guard.rotation_settled(n, moved, cc.tol_cap))) ||
-             guard.stalled())) {
+        const StepReason reason = step_reason(
+            {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
+             part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
+             guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
+             guard.stalled(), balanced});
+        if (accepted(reason)) {
           end_flag = 1;
-          if (!(plain_d && plain_r)) {
+          if (reason != StepReason::kConverged) {
             // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
             // state balanced is the one evaluated, not the one the last increment leads to.
             for (std::size_t i = 0; i < 3; ++i) U[i] -= delta[i];
@@ -303,7 +301,9 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
           carried_stiffness = out.stiffness;
           for (std::size_t i = 0; i < 3; ++i) Dstart[i] += U[i];
           // A load at a point keeps the state its point's displacements were carried with.
-          if (!at_point && (guard.engaged() || !(plain_d && plain_r))) guard.zero_unresolved(Dstart, cc.tol_cap, h, hr);
+          if (!at_point && (guard.engaged() || reason != StepReason::kConverged)) {
+            guard.zero_unresolved(Dstart, cc.tol_cap, h, hr);
+          }
           D = Dstart;
           tcur += dtcur;
           pinned = tcur > 1.0 && 1.0 - converged > tiny;

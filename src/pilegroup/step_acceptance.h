@@ -2,12 +2,10 @@
 // embedded cap) balance the step's load at the state the step ends from, and that state lies within the range of cap
 // movements the pile models describe.
 //
-// Balance is judged on the unbalanced force at the last evaluated state (the state the accepted increment starts from:
-// Newton's increment from a nearly balanced state, whole or damped, only reduces what is left), relative to the forces
-// in play (below). Under a soil movement the piles push and pull on the cap with forces far above a small load; those
-// forces, not the load alone, are what a solution balances. Moments are judged against the largest force on a lever of
-// the farthest pile head (at least a metre), or the moments in play when larger, so that a single pile's head moment
-// near zero is not judged against nothing.
+// Balance is judged on the unbalanced force at the last evaluated state (the state the accepted increment starts
+// from), relative to the forces in play (below). Moments are judged against the largest force on a lever of the
+// farthest pile head (at least a metre), or the moments in play when larger, so that a single pile's head moment near
+// zero is not judged against nothing.
 #pragma once
 
 #include <algorithm>
@@ -20,12 +18,11 @@
 
 namespace quorl {
 
-// The unbalanced force of an accepted step, relative to the forces in play: a tenth of the accuracy the reports of a
+// The unbalanced force of an accepted step, relative to the forces in play: half the accuracy the reports of a
 // carried load are read with (the pile-top forces add up to the printed load within a thousandth of its largest
-// force), so that a state whose reactions' magnitudes exceed the load (piles pulling against piles under a moment)
-// still reads as balanced; a step that meets the relative displacement test of a cap tolerance of 1e-5 leaves a
-// residual an order below it.
-inline constexpr double kBalanceTolerance = 1e-4;
+// force), so that the state reported, Newton's increment past the one judged, reads as balanced; a step that meets
+// the relative displacement test of a cap tolerance of 1e-5 leaves a residual two orders below it.
+inline constexpr double kBalanceTolerance = 5e-4;
 
 // The largest cap rotation (rad) a state may have and stay within the small-rotation geometry of the pile models (tan
 // 0.5 = 0.546: the carried displacements are a tenth off beyond it), and the largest translation, in lengths of the
@@ -33,11 +30,12 @@ inline constexpr double kBalanceTolerance = 1e-4;
 inline constexpr double kMaxCapRotation = 0.5;
 inline constexpr double kMaxCapTranslationInPileLengths = 1.0;
 
-// Per component, the magnitudes of the forces in play: the largest of the reactions' at the state (every pile row's and
-// the embedded cap's magnitudes added up), the applied load's, and the reactions' at the first state of the attempt.
-// That first state is the balanced one of the last step carried, whose reactions are about the load, or the cap at
-// rest under a soil movement, whose reactions are the soil's push on the piles: a group that follows its moving soil
-// feels almost nothing at the end, and the round-off of that is no measure of its balance.
+// Per component, the magnitudes of the forces in play: the largest of the applied load's and the reactions' at the
+// state and at the first state of the attempt (every pile row's and the embedded cap's magnitudes added up). That
+// first state is the balanced one of the last step carried, whose reactions are about the load, or the cap at rest
+// under a soil movement, whose reactions are the soil's push on the piles: under a soil movement the piles push and
+// pull on the cap with forces far above a small load, and a group that follows its moving soil feels almost nothing
+// at the end, the round-off of which is no measure of its balance.
 template <std::size_t N>
 struct ForcesInPlay {
   std::array<double, N> reactions{}, load{}, start{};
