@@ -90,9 +90,6 @@ double PSIY(const RunContext& ctx, int32_t row, int32_t type, double z) {
 double PSAREA(const RunContext& ctx, int32_t row, int32_t type, double z) {
   return interpolated(ctx, row, type, z, &PileTypeSections::area);
 }
-double PSPERIM(const RunContext& ctx, int32_t row, int32_t type, double z) {
-  return interpolated(ctx, row, type, z, &PileTypeSections::perimeter);
-}
 double PSGJ(const RunContext& ctx, int32_t row, int32_t type, double z) {
   return interpolated(ctx, row, type, z, &PileTypeSections::GJ);
 }

@@ -25,7 +25,6 @@ double PSDIAM(const RunContext& ctx, int32_t row, int32_t type, double z);  // b
 double PSIZ(const RunContext& ctx, int32_t row, int32_t type, double z);
 double PSIY(const RunContext& ctx, int32_t row, int32_t type, double z);
 double PSAREA(const RunContext& ctx, int32_t row, int32_t type, double z);
-double PSPERIM(const RunContext& ctx, int32_t row, int32_t type, double z);
 double PSGJ(const RunContext& ctx, int32_t row, int32_t type, double z);
 double PSMPL(const RunContext& ctx, int32_t row, int32_t type, double z);    // combined plastic moment
 double PSVCAP(const RunContext& ctx, int32_t row, int32_t type, double z);   // combined shear capacity

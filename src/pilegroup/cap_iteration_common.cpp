@@ -9,6 +9,7 @@
 #include "frame/check.h"
 #include "frame/row_log.h"
 #include "frame/writers.h"
+#include "pilegroup/step_acceptance.h"
 #include "reports/outcome_lines.h"
 #include "reports/point_files.h"
 #include "reports/runtime_lines.h"
@@ -49,8 +50,7 @@ void not_achieved_lines(RunContext& ctx, bool always) {
   }
 }
 
-bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, double converged, int ndof,
-                      bool always_lines) {
+bool load_not_carried(RunContext& ctx, bool warned, int end_flag, double converged, int ndof, bool always_lines) {
   TargetControl& target = ctx.target;
   const CaseControl& cc = ctx.case_control;
   const auto fail_search = [&target]() {
@@ -84,7 +84,8 @@ bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, dou
     fail_search();
     return true;
   }
-  if (steps == 1 && end_flag == -1) {
+  // No step carried: a load started over under a growing soil movement has counted steps without carrying any.
+  if (end_flag == -1 && converged == 0.0) {
     level_failed();
     status_outcome(ctx, LoadOutcome::kNoCapConvergence);
     not_achieved_lines(ctx, always_lines || load);
@@ -230,76 +231,64 @@ double CycleGuard::share(std::span<const double> delta) {
   // Rotations count by the movement they make at the farthest head (a reach of 0 counts them as lengths).
   const double weight = reach_ > 0.0 ? reach_ : 1.0;
   std::array<double, 6> v{};
-  double now = 0.0, before = 0.0, dot_d = 0.0, dot_r = 0.0, d = 0.0, r = 0.0;
+  double now = 0.0, before = 0.0, dot = 0.0;
   for (std::size_t i = 0; i < delta.size(); ++i) {
     v[i] = i < translations_ ? delta[i] : weight * delta[i];
     now += v[i] * v[i];
     before += last_[i] * last_[i];
-    (i < translations_ ? dot_d : dot_r) += v[i] * last_[i];
-    (i < translations_ ? d : r) += delta[i] * delta[i];
+    dot += v[i] * last_[i];
   }
-  const double dot = dot_d + dot_r;
   const double taken = step_;  // the length of the increment applied last
   ++increments_;
   // Turned back, and not even halved: a converging iteration shrinks its increments faster.
   const bool reversed = dot < 0.0 && now >= 0.25 * before;
-  // A part that turned back at all: the point where its response turns lies between this state and the last one.
-  constexpr double kNone = std::numeric_limits<double>::infinity();
-  bracket_d_ = dot_d < 0.0 ? step_d_ : kNone;
-  bracket_r_ = dot_r < 0.0 ? step_r_ : kNone;
-  if (dot < 0.0) width_ = step_;
   last_ = v;
   turns_ = reversed ? turns_ + 1 : 0;
-  // No increment a tenth below the least so far for a run of iterations: a cycle of a longer period.
+  // No increment a tenth below the least so far: Newton's iteration has stopped closing in.
   if (now < 0.81 * least_) {
     least_ = now;
     stalled_ = 0;
+    if (share_ == 1.0) swing_.fill(0.0);  // what a stall swings across is counted from its start
   } else {
     ++stalled_;
   }
-  if (stalled_ == kStalled) cycle_ = true;
-  if (turns_ == kTurns || stalled_ == kStalled) {
+  if (turns_ == kTurns) {
     share_ *= 0.5;
-    turns_ = 0;  // the next halving waits for a fresh swing, or a fresh run from this increment
-    stalled_ = 0;
-    least_ = now;
-    width_ *= 0.5;
+    turns_ = 0;  // the next halving waits for a fresh swing
   }
-  if (share_ < 1.0) {
+  if (share_ < 1.0 || stalled_ > 0) {
     for (std::size_t i = 0; i < delta.size(); ++i) swing_[i] = std::max(swing_[i], std::abs(delta[i]));
   }
-  // In a cycle an increment goes no farther than the last bracket is wide, and one that turns back goes at most
-  // half the way to the state before: the turning point lies between the two, and Newton's increment on the far
-  // side of a kink or a step of the response overshoots it.
   double share = share_;
-  if (cycle_ && now > 0.0) share = std::min(share, (dot < 0.0 ? 0.5 : 1.0) * width_ / std::sqrt(now));
   // Under a soil movement a second increment that turns back farther than the first went: go back half the first.
   if (moving_soil_ && increments_ == 2 && dot < 0.0 && now > taken * taken)
     share = std::min(share, 0.5 * taken / std::sqrt(now));
   step_ = share * std::sqrt(now);
-  step_d_ = share * std::sqrt(d);
-  step_r_ = share * std::sqrt(r);
   return share;
 }
 
 bool CycleGuard::displacement_settled(const IterationNorms& n, double moved, double tol) const {
-  return engaged() && (n.inc_d <= tol * moved || (cycle_ && bracket_d_ <= tol * moved));
+  return engaged() && n.inc_d <= tol * moved;
 }
 
-bool CycleGuard::rotation_settled(const IterationNorms& n, double moved, double turned, double tol) const {
-  return engaged() && ((reach_ > 0.0 && n.inc_r * reach_ <= tol * moved) || (cycle_ && bracket_r_ <= tol * turned));
+bool CycleGuard::rotation_settled(const IterationNorms& n, double moved, double tol) const {
+  return engaged() && reach_ > 0.0 && n.inc_r * reach_ <= tol * moved;
 }
 
-void CycleGuard::zero_unresolved(std::span<double> state, double tol) const {
+void CycleGuard::zero_unresolved(std::span<double> state, double tol, double translation_step,
+                                 double rotation_step) const {
   QUORL_ASSERT(state.size() <= swing_.size() && translations_ <= state.size());
-  if (!engaged()) return;
+  if (!engaged() && !stalled()) return;
   double moved = 0.0;
   for (std::size_t i = 0; i < translations_; ++i) moved += state[i] * state[i];
   moved = std::sqrt(moved);
   const double weight = reach_ > 0.0 ? reach_ : 1.0;
   for (std::size_t i = 0; i < state.size(); ++i) {
     const double size = std::abs(state[i]);
-    if (size <= swing_[i] && (i < translations_ ? size : weight * size) <= tol * moved) state[i] = 0.0;
+    const double at_heads = i < translations_ ? size : weight * size;
+    const bool resolved = size > (i < translations_ ? translation_step : rotation_step) ||
+                          at_heads > kBalanceTolerance * moved;
+    if (size <= swing_[i] && (at_heads <= tol * moved || !resolved)) state[i] = 0.0;
   }
 }
 

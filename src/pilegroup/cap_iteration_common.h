@@ -59,14 +59,6 @@ struct IterationNorms {
 // their curves: there a second increment of an attempt that turns back farther than the first went shows that the
 // first overshot where the response turns (Newton's increment from the far side overshoots again, farther), and the
 // state goes back half the first increment instead.
-// A cycle of a longer period (three to a dozen states, repeating exactly or nearly so) never turns back three times
-// running: it shows as Newton's increments not falling a tenth below their least for six iterations. Such a cycle
-// runs about a kink or a small step of the pile response that Newton's increment keeps overshooting, so it is
-// bracketed: the share halves at each stall as at a swing, an increment goes no farther than the last two states
-// that Newton's increments turned back between were apart, and one that turns back goes half that way. A part of
-// the test may then also pass by that bracket: the translations' distance between the two states against the
-// displacement since the load's start, the rotations' distance against the rotation since the load's start (a
-// rotation of zero is thus brought to round-off).
 class CycleGuard {
  public:
   // `translations` of the increment's entries are translations, the rest rotations; `reach` in the run's length.
@@ -78,43 +70,40 @@ class CycleGuard {
   // The share of the increment `delta` (Newton's, before any share) to apply.
   double share(std::span<const double> delta);
   bool engaged() const { return share_ < 1.0; }
-  // The added test of an engaged guard: n holds the norms of Newton's increment, `moved` and `turned` the norms of
-  // the cap's translations and rotations since the load's start, `tol` the relative tolerance.
+  // Newton's increments have not fallen a tenth below their least for kStalled iterations running: the iteration
+  // runs about a kink or a small step of the pile response (a cycle of three to a dozen states, or a creep) and
+  // closes in no further. A state it has reached that the piles balance is then as good as any it will reach.
+  bool stalled() const { return stalled_ >= kStalled; }
+  // The added test of an engaged guard: n holds the norms of Newton's increment, `moved` the norm of the cap's
+  // translations since the load's start, `tol` the relative tolerance.
   bool displacement_settled(const IterationNorms& n, double moved, double tol) const;
-  bool rotation_settled(const IterationNorms& n, double moved, double turned, double tol) const;
-  // The cap's displacement `state` at a converged step of an engaged guard: a component that Newton's increments
-  // have swung across since the guard engaged (none of them smaller than it) and whose movement at the piles lies
+  bool rotation_settled(const IterationNorms& n, double moved, double tol) const;
+  // The cap's displacement `state` at a converged step of an engaged or a stalled guard: a component that Newton's
+  // increments have swung across since the guard engaged or the stall began (none of them smaller than it) and whose movement at the piles lies
   // within the tolerance `tol` of the cap's displacement is set to zero. The iteration cannot tell such a component
   // from zero, and a swing about a component that is zero by symmetry (a symmetric group's rotation and lateral
   // movement under a symmetric load) would otherwise end at whatever part of the swing the last share left; the
-  // state moves no farther than the test accepts.
-  void zero_unresolved(std::span<double> state, double tol) const;
+  // state moves no farther than the test accepts. A component within the difference step of the stiffness
+  // (`translation_step`, `rotation_step`) is not resolved by the tangent either: it too is set to zero when swung
+  // across, as long as that moves the state within the balance tolerance of its displacement.
+  void zero_unresolved(std::span<double> state, double tol, double translation_step, double rotation_step) const;
 
  private:
   static constexpr int kTurns = 3;    // turns running that make a swing
-  static constexpr int kStalled = 6;  // increments running, none a tenth below the least, that make a cycle
+  static constexpr int kStalled = 6;  // increments running, none a tenth below the least, that make a stall
   std::size_t translations_;
   double reach_;
   std::array<double, 6> last_{};  // the previous increment, rotations weighed by the reach
   int turns_ = 0;                 // increments running that turned back against the one before them
   double share_ = 1.0;
-  // The least increment (squared, weighed as last_) since the attempt's start or the last halving, and the
-  // increments running since it.
+  // The least increment (squared, weighed as last_) since the attempt's start, and the increments running since it.
   double least_ = std::numeric_limits<double>::infinity();
   int stalled_ = 0;
-  bool cycle_ = false;  // the increments stalled: a cycle of a longer period than a swing
   bool moving_soil_;
   int increments_ = 0;  // increments since the attempt's start
   double step_ = 0.0;   // the length of the last increment applied (weighed as last_)
-  double step_d_ = 0.0, step_r_ = 0.0;  // its translations' and its rotations' lengths
-  // The distance between the last two states at which Newton's increments turned back (weighed as last_), halved
-  // at each halving of the share.
-  double width_ = std::numeric_limits<double>::infinity();
-  // After an increment whose translations (rotations) turned back against the one before it, the translations'
-  // (rotations') distance between the two states; infinite otherwise.
-  double bracket_d_ = std::numeric_limits<double>::infinity();
-  double bracket_r_ = std::numeric_limits<double>::infinity();
-  std::array<double, 6> swing_{};  // the largest size of each component of Newton's increments since engaging
+  // The largest size of each component of Newton's increments since engaging, or since the stall began.
+  std::array<double, 6> swing_{};
 };
 
 // The rows' soil-movement curves of a load act whole from its first step (the group's soil-movement table grows
@@ -171,8 +160,7 @@ void not_achieved_lines(RunContext& ctx, bool always);
 // ended by codes 1 or 2 gets on the summary and results files its step line (a step), "SOLUTION NOT ACHIEVED" and
 // its outcome with the part carried (`converged`, a fraction of the whole). True when the load ends here. `ndof`
 // is 3 or 6.
-bool load_not_carried(RunContext& ctx, bool warned, int steps, int end_flag, double converged, int ndof,
-                      bool always_lines);
+bool load_not_carried(RunContext& ctx, bool warned, int end_flag, double converged, int ndof, bool always_lines);
 
 // The verdict on a converged trial of a target-deflection search that asks for one (search state above 0):
 // the deflection of the target's degree of freedom (`displacement` holds the cap's degrees of freedom; none

@@ -20,6 +20,8 @@
 #include "pilegroup/direction_stiffness.h"
 #include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/progress_files.h"
+#include "pilegroup/step_acceptance.h"
+#include "pilegroup/step_convergence.h"
 #include "plate/capslab.h"
 #include "reports/envewr.h"
 #include "reports/outcome_lines.h"
@@ -71,14 +73,6 @@ void record_cap_force(const RunContext& ctx, const CapVector& Fc, CapIterationOu
     out.cap_force_position = n >= 1 ? ctx.arrays.row.head_x(n) : 0.0;
   }
 }
-
-bool part_converged(int iteration, const CaseControl& cc, const ConvergenceFloors& floor, double err, double inc,
-                    double tot, double max, double alt) {
-  return err <= cc.tol_cap || inc <= floor.early || tot <= floor.early ||
-         (iteration >= kLateIteration && (inc <= floor.late || tot <= floor.late)) ||
-         (cc.max_test != 0 && max <= alt);
-}
-
 
 void trace_stiffness(RunContext& ctx, int iteration, const Matrix6& K) {
   static const Layout kRow("('SS  ',I1,6E13.5)");
@@ -395,7 +389,7 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
                   const CapIterationOutcome& out, CapLoadPoint* point, const CapVector& S) {
   RunState& rs = ctx.state;
   TargetControl& target = ctx.target;
-  if (load_not_carried(ctx, failure_warnings(ctx), out.steps, out.end_flag, out.converged, 6, false)) return;
+  if (load_not_carried(ctx, failure_warnings(ctx), out.end_flag, out.converged, 6, false)) return;
   const CaseControl& cc = ctx.case_control;
   // The load actually carried, paired with its displacement.
   for (std::size_t i = 0; i < k6; ++i) load[i] = out.converged * P[i];
@@ -549,6 +543,14 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   bool pinned = false;  // the step was cut short to end at the full load
   CycleGuard guard(3, head_reach(ctx), moving_soil(ctx));
   MovingSoilRamp ramp(ctx);
+  const double lever = balance_lever(ctx);
+  const double longest = longest_pile(ctx);
+  ForcesInPlay<6> in_play;
+  const ConvergenceFloors floors = displacement_floors(ctx.options.unit_system);
+  const PartTest translation_test{cc.tol_cap, floors.early, floors.late, kLateIteration, cc.max_test != 0,
+                                  cc.alt_tol_deflection};
+  const PartTest rotation_test{cc.tol_cap, kConvergedFloor, kLateConvergedFloor, kLateIteration, cc.max_test != 0,
+                               cc.alt_tol_rotation};
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   std::array<double, 3> carried_cap{};
   // The rest of the converged step's state that its report reads; the multipliers follow the cap's movement only
@@ -615,7 +617,11 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           halve();
           break;
         }
+        // The rows' reactions are in the kernels' slots until the stiffness pass reuses them.
+        in_play.evaluated();
+        for (int r = 1; r <= ctx.options.pile_rows; ++r) in_play.add_reaction({group.row(r).data(), k6});
         for (std::size_t i = 0; i < k6; ++i) X[i] = tcur * P[i];
+        in_play.set_load(X);
         load = X;
         if (at_point) {
           for (std::size_t i = 0; i < k6; ++i) {
@@ -641,7 +647,9 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           }
           add(F, Fc);
           add(K, Kc);
+          in_play.add_reaction(Fc);
         }
+        if (iteration == 1) in_play.attempt_started();
         if (direction_stiffness_due(ctx.options.reduction_factor_option, iteration, X)) {
           Matrix6 Kd{};
           CAPSTD(ctx, group, Kd, D, delta, X, iteration, fixed_step, status);
@@ -721,17 +729,35 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
 
         double moved = 0.0, turned = 0.0;  // the cap's movement since the load's start
         DSPNRM(D, moved, turned);
-        if (iteration >= 2 &&
-            (part_converged(iteration, cc, displacement_floors(ctx.options.unit_system), n.err_d, n.inc_d, n.tot_d,
-                            n.max_d, cc.alt_tol_deflection) ||
-             guard.displacement_settled(n, moved, cc.tol_cap)) &&
-            (part_converged(iteration, cc, ConvergenceFloors{}, n.err_r, n.inc_r, n.tot_r, n.max_r,
-                            cc.alt_tol_rotation) ||
-             guard.rotation_settled(n, moved, turned, cc.tol_cap))) {
+        // A cap moved farther than its piles are long has left every curve they have: no later iteration of the
+        // attempt comes back from there.
+        if (!within_range({D.data(), 3}, 3, longest)) {
+          halve();
+          break;
+        }
+        // A load at a point is balanced with the point's reactions, which the bordered system solves for.
+        const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), 3, lever) <= kBalanceTolerance &&
+                                           within_range(D, 3, longest));
+        const StepReason reason = step_reason(
+            {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
+             part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
+             guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
+             guard.stalled(), balanced});
+        if (accepted(reason)) {
           end_flag = 1;
+          if (reason != StepReason::kConverged) {
+            // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
+            // state balanced is the one evaluated, not the one the last increment leads to.
+            for (std::size_t i = 0; i < k6; ++i) {
+              U[i] -= delta[i];
+              acc12[i] -= d12[i];
+            }
+          }
           add(Dstart, U);
           // A load at a point keeps the state its point's displacements were carried with.
-          if (!at_point) guard.zero_unresolved(Dstart, cc.tol_cap);
+          if (!at_point && (guard.engaged() || reason != StepReason::kConverged)) {
+            guard.zero_unresolved(Dstart, cc.tol_cap, base_translation_step(ctx.options.unit_system), kRotationStep);
+          }
           D = Dstart;
           for (std::size_t i = 0; i < start12.size(); ++i) start12[i] += acc12[i];
           cur12 = start12;

@@ -12,6 +12,8 @@
 #include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/capitr.h"
 #include "pilegroup/progress_files.h"
+#include "pilegroup/step_acceptance.h"
+#include "pilegroup/step_convergence.h"
 #include "reports/runtime_lines.h"
 
 namespace quorl {
@@ -45,11 +47,6 @@ void trace_vectors(RunContext& ctx, std::initializer_list<std::pair<const char*,
   static const Layout kRow("(A5,7E18.10)");
   if (!ctx.files.is_open(kTraceFile)) return;
   for (const auto& [name, v] : rows) trace_row(ctx, kRow, name, *v);
-}
-
-bool part_converged(const CaseControl& cc, double floor, double err, double inc, double tot, double max,
-                    double limit) {
-  return err <= cc.tol_cap || inc <= floor || tot <= floor || (cc.max_test != 0 && max <= limit);
 }
 
 }  // namespace
@@ -108,6 +105,13 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   bool pinned = false;  // the step was cut short to end at the full load
   CycleGuard guard(2, head_reach(ctx), moving_soil(ctx));
   MovingSoilRamp ramp(ctx);
+  const double lever = balance_lever(ctx);
+  const double longest = longest_pile(ctx);
+  ForcesInPlay<3> in_play;
+  // The floor holds at every iteration; there is no late one.
+  const PartTest translation_test{cc.tol_cap, cap_displacement_floor_2d(ctx.options.unit_system), 0.0, 0,
+                                  cc.max_test != 0, cc.alt_tol_deflection};
+  const PartTest rotation_test{cc.tol_cap, kCapConvergedFloor2D, 0.0, 0, cc.max_test != 0, cc.alt_tol_rotation};
   // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
   CapResistance2D carried_cap{};
   // The rest of the converged step's state that its report reads (the multipliers stay as they are in this model).
@@ -172,15 +176,24 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
           break;
         }
 
+        // The rows' reactions are in the kernels' slots until the difference pass reuses them.
+        in_play.evaluated();
+        for (int r = 1; r <= ctx.options.pile_rows; ++r) in_play.add_reaction({group.row(r).data(), 3});
         for (std::size_t i = 0; i < 3; ++i) X[i] = tcur * load[i];
+        in_play.set_load(X);
         if (at_point) {
           for (std::size_t i = 0; i < 3; ++i) out.scaled_point_loads[i] = tcur * point.loads[i];
         }
         Kcap.fill(0.0);
         if (ctx.cap.cap_option >= 1) {
+          const CapVector3 piles = F0;
           cap_resistance_2d(ctx, group, work.springs, work.response, D, F0, Kcap, h, hr, out.cap, status);
+          CapVector3 Fcap;
+          for (std::size_t i = 0; i < 3; ++i) Fcap[i] = piles[i] - F0[i];
+          in_play.add_reaction(Fcap);
           ctx.py.cap_member = 0;  // a failing curve of the cap member may have left it raised
         }
+        if (iteration == 1) in_play.attempt_started();
         for (std::size_t i = 0; i < 3; ++i) R[i] = X[i] - F0[i];
         out.force = F0;
         trace_head(ctx, iteration);
@@ -259,13 +272,28 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
 
         double moved = 0.0, turned = 0.0;  // the cap's movement since the load's start
         DNORM2(D, moved, turned);
-        if (iteration >= 2 &&
-            (part_converged(cc, cap_displacement_floor_2d(ctx.options.unit_system), n.err_d, n.inc_d, n.tot_d,
-                            n.max_d, cc.alt_tol_deflection) ||
-             guard.displacement_settled(n, moved, cc.tol_cap)) &&
-            (part_converged(cc, kCapConvergedFloor2D, n.err_r, n.inc_r, n.tot_r, n.max_r, cc.alt_tol_rotation) ||
-             guard.rotation_settled(n, moved, turned, cc.tol_cap))) {
+        // A cap moved farther than its piles are long has left every curve they have: no later iteration of the
+        // attempt comes back from there.
+        if (!within_range({D.data(), 2}, 2, longest)) {
+          halve();
+          break;
+        }
+        // A load at a point is balanced with the point's reactions, which the mixed system solves for.
+        const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), 2, lever) <= kBalanceTolerance &&
+                                           within_range(D, 2, longest));
+        const StepReason reason = step_reason(
+            {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
+             part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
+             guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
+             guard.stalled(), balanced});
+        if (accepted(reason)) {
           end_flag = 1;
+          if (reason != StepReason::kConverged) {
+            // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
+            // state balanced is the one evaluated, not the one the last increment leads to.
+            for (std::size_t i = 0; i < 3; ++i) U[i] -= delta[i];
+            for (std::size_t i = 0; i < 6; ++i) tot6[i] = 0.0 + (acc6[i] -= d6[i]);
+          }
           converged = tcur;
           carried_cap = out.cap;
           carried.keep(ctx, converged);
@@ -273,7 +301,9 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
           carried_stiffness = out.stiffness;
           for (std::size_t i = 0; i < 3; ++i) Dstart[i] += U[i];
           // A load at a point keeps the state its point's displacements were carried with.
-          if (!at_point) guard.zero_unresolved(Dstart, cc.tol_cap);
+          if (!at_point && (guard.engaged() || reason != StepReason::kConverged)) {
+            guard.zero_unresolved(Dstart, cc.tol_cap, h, hr);
+          }
           D = Dstart;
           tcur += dtcur;
           pinned = tcur > 1.0 && 1.0 - converged > tiny;

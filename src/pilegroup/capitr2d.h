@@ -83,7 +83,6 @@ struct CapIteration2DWork {
 void DNORM2(const CapVector3& v, double& displacement, double& rotation);
 // The larger magnitude of its translations and the magnitude of its rotation.
 void DMAXAB(const CapVector3& v, double& displacement, double& rotation);
-inline void COPY3(const CapVector3& from, CapVector3& to) { to = from; }
 
 // One load of the two-dimensional model: `load` the total load at the cap origin, `combination` 0 for a load
 // case. `analysis_type` receives the analysis-type word of RunOptions, which is 0 during the load. A load case

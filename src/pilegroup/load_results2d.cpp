@@ -247,7 +247,7 @@ void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
   RunState& rs = ctx.state;
   TargetControl& target = ctx.target;
   const CaseControl& cc = ctx.case_control;
-  if (load_not_carried(ctx, axial_warnings_2d(ctx), out.steps, out.end_flag, out.converged, 3, true)) return;
+  if (load_not_carried(ctx, axial_warnings_2d(ctx), out.end_flag, out.converged, 3, true)) return;
   // The load at the origin of a level, a step or a trial: the load carried, paired with its displacement.
   CapVector3 carried{};
   for (std::size_t i = 0; i < 3; ++i) carried[i] = out.converged * out.load[i];

@@ -577,16 +577,6 @@ void PEXTR(int32_t pile, int count, const std::array<double, kResultQuantities>&
   }
 }
 
-void REACTP(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags, int32_t print_level) {
-  QUORL_ASSERT(ctx.options.dimension != 2);
-  step_table(ctx, code1, code2, n, flags, print_level);
-}
-
-void REACTP2D(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags, int32_t print_level) {
-  QUORL_ASSERT(ctx.options.dimension == 2);
-  step_table(ctx, code1, code2, n, flags, print_level);
-}
-
 void ENVEWRP(RunContext& ctx) {
   QUORL_ASSERT(ctx.options.dimension != 2);
   step_report(ctx);

@@ -39,12 +39,6 @@ void ENVEWR2D(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintCont
 void ENVEWRP(RunContext& ctx);
 void ENVEWR2DP(RunContext& ctx);
 
-// One extreme table of a step, read back from PileTopScratchFile: (2,1) the pile-axes displacements, (2,2) the
-// pile-axes reactions, (3,1) the minima and (3,2) the maxima along the piles with the depth of each. SummaryFile
-// gets the titles, heads and the minimum and maximum rows; ResultsFile the titles and heads of (2,x) from print
-// level 1, everything from print level 2.
-void REACTP(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags, int32_t print_level);
-void REACTP2D(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags, int32_t print_level);
 
 // PEXTRW that also keeps, for every extreme, the depth at which the pile holding it reaches it.
 void PEXTR(int32_t pile, int count, const std::array<double, kResultQuantities>& values,

@@ -375,11 +375,6 @@ void REACTW(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags&
   reaction_table(ctx, code1, code2, n, flags, false);
 }
 
-void REACTW2D(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags) {
-  QUORL_ASSERT(code2 <= 2);
-  reaction_table(ctx, code1, code2, n, flags, true);
-}
-
 namespace {
 
 void all_tables(RunContext& ctx, int32_t n, const ColumnFlags& flags, bool plane) {

@@ -60,9 +60,8 @@ void REACTW(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags&
 // Every table of a report, in order, with the column flags of its tables along the piles.
 void PTOPWR(RunContext& ctx, int32_t n, const ColumnFlags& flags);
 
-// The tables of the two-dimensional model: (1,1) and (2,1) the displacements and rotation, (1,2) and (2,2) the
-// reactions with the stress, in global and pile axes; (3,1) and (3,2) as above.
-void REACTW2D(RunContext& ctx, int code1, int code2, int32_t n, const ColumnFlags& flags);
+// Every table of a report of the two-dimensional model: (1,1) and (2,1) the displacements and rotation, (1,2) and
+// (2,2) the reactions with the stress, in global and pile axes; (3,1) and (3,2) as above.
 void PTOPWR2D(RunContext& ctx, int32_t n, const ColumnFlags& flags);
 
 }  // namespace quorl

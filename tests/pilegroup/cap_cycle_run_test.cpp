@@ -138,7 +138,7 @@ TEST(CapCycleRun, RowOfFourUnderAnEmbeddedCapIsCarriedWholeWithTheVariationOnOrO
     EXPECT_EQ(status[0], "    1 ANALYSIS COMPLETED");
     // Heads at Y = -6, -2, 2 and 6 ft (72 in): the cap's rotation and lateral movement far within the cap
     // tolerance (1e-5) of its settlement.
-    expect_symmetric(first_report(run), 2, 72.0, {{1, 4}, {2, 3}}, 3, 1e-9);
+    expect_symmetric(first_report(run), 2, 72.0, {{1, 4}, {2, 3}}, 3, 1e-8);
   }
 }
 

@@ -52,6 +52,14 @@ void spring_response(const RunContext& ctx, PileResponseWrites& out, PileRespons
   if (rows.spare[1](row) != 0 && std::abs(d[1]) > 1e-5) std::ofstream(ctx.names.StopFlagFile()) << "1\n";
 }
 
+// The springs stand-in under a soil movement of the rows that the piles carry only whole: once the movement grows
+// with the load fraction, every response finds the p-y curves shorter than the pile.
+void whole_movement_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& w, int32_t row,
+                             std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  spring_response(ctx, out, w, row, R, d, status);
+  if (ctx.arrays.row_load.movement_scale < 1.0) out.axial.warning = 5;
+}
+
 // A stand-in whose reaction in component J, -c ((d - a)^3 + a^3), stiffens nowhere at d = a: under the load
 // c a^3 = 40 lb (lb-in) the Newton iteration creeps towards a (by about a third of what is left each time), so
 // its increments shrink steadily without ever vanishing. a is 1e-3 in along Y and 1e-7 rad about X (ten thousand
@@ -283,6 +291,7 @@ TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
     int end_flag, steps;
     double converged;
     std::string results, status;
+    bool rows_move = false;  // the row's soil moves, and the piles carry it only whole
   };
   const std::vector<Case> cases{
       {"one step at the full load", 1.0, 0.1, 0, 50, false, {1.0}, 1, 1, 1.0, "", completed},
@@ -305,12 +314,20 @@ TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
       {"no step within the iteration limit", 1.0, 0.5, 0, 0, false, {1.0, 0.5}, -1, 1, 0.0,
        no_convergence + "    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n",
        "    3 NO CONVERGENCE ON PILE CAP\n"},
+      // The second step fails under the whole movement and the load starts over with the movement growing; its
+      // first step never converges again, so no step of the load is carried, whatever the steps counted.
+      {"started over under a growing soil movement, no step carried", 0.5, 0.1, 15, 50, false,
+       {0.5, 1.0, 0.5, 0.25, 0.125}, -1, 3, 0.0,
+       "\n\n     ** WARNING **  P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)\n"
+       "    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n",
+       "    3 NO CONVERGENCE ON PILE CAP\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* name : {"results.txt", "runtime.txt", "status.txt"}) std::filesystem::remove(dir_ / name);
     SetUp();
-    group({{0.0, 0.0}}, spring_response);
+    group({{0.0, 0.0}}, c.rows_move ? whole_movement_response : spring_response);
+    if (c.rows_move) ctx_->arrays.row_load.movement_points(1) = 1;
     ctx_->arrays.row.spare[0](1) = c.capacity;
     ctx_->arrays.row.spare[2](1) = c.bearing ? 1 : 0;
     ctx_->case_control.first_increment = c.first;
@@ -530,13 +547,15 @@ TEST_F(CapIteration, LateAndAlternativeConvergenceRules) {
     int alternative;        // switch
     double deflection_tol;  // alternative tolerances
     double rotation_tol;
-    int iterations;         // 0: the first whose largest increment is within the alternative tolerance
+    int iterations;  // 0: the first whose largest increment is within the alternative tolerance; -1: later
   };
   const Case cases[] = {
       {"the 1e-8 floor from iteration 41 only", 0, 1e-6, 1e-6, 41},
       {"largest increment within the alternative tolerance", 1, 1e-6, 1e-6, 0},
       {"the rotations' floor holds below any rotation tolerance", 1, 1e-6, -1.0, 0},
-      {"the first iteration is never accepted", 1, 1.0, 1.0, 2},
+      // An increment within the tolerance passes only where the piles balance the load: never at the first
+      // iteration, nor at one whose state is out of balance.
+      {"the first iteration, nor one out of balance, is never accepted", 1, 1.0, 1.0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -554,9 +573,8 @@ TEST_F(CapIteration, LateAndAlternativeConvergenceRules) {
     CapIterationOutcome out;
     ASSERT_EQ(run(load, out), 0);
     EXPECT_EQ(out.end_flag, 1);
-    if (c.iterations != 2) {
-      EXPECT_NEAR(out.displacement[1], 1e-3, 1e-5);
-    }
+    // The reaction is flat at 1e-3 in: balanced within a thousandth of the load, the state is within 1e-4 in.
+    EXPECT_NEAR(out.displacement[1], 1e-3, c.iterations < 0 ? 1e-4 : 1e-5);
     // Per iteration the increment and, with the switch, the largest increments.
     const std::string runtime = file(kRuntimeFile, "runtime.txt");
     static const std::regex kInc(R"(, IncDsp +(\S+),)");
@@ -573,6 +591,9 @@ TEST_F(CapIteration, LateAndAlternativeConvergenceRules) {
     ASSERT_EQ(max.size(), c.alternative == 1 ? inc.size() : 0U);
     if (c.iterations > 0) {
       ASSERT_EQ(out.iterations, c.iterations);
+    }
+    if (c.iterations < 0) {
+      EXPECT_GT(out.iterations, 2);
     }
     if (c.iterations == 41) {
       EXPECT_LE(inc[39], 1e-8);  // long since small enough, but not yet

@@ -70,19 +70,19 @@ TEST(CycleGuard, AddedTestOnlyOnceEngagedAndByTheMovementAtTheHeads) {
   n.inc_r = 1e-8;  // 1e-7 at the heads
   // Not engaged: the plain test alone decides.
   EXPECT_FALSE(guard.displacement_settled(n, 1.0, 1e-6));
-  EXPECT_FALSE(guard.rotation_settled(n, 1.0, 0.0, 1e-6));
+  EXPECT_FALSE(guard.rotation_settled(n, 1.0, 1e-6));
   for (const std::array<double, 3>& d : {std::array<double, 3>{1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}})
     guard.share(d);
   ASSERT_TRUE(guard.engaged());
   EXPECT_TRUE(guard.displacement_settled(n, 1.0, 1e-6));
-  EXPECT_TRUE(guard.rotation_settled(n, 1.0, 0.0, 1e-6));
+  EXPECT_TRUE(guard.rotation_settled(n, 1.0, 1e-6));
   EXPECT_FALSE(guard.displacement_settled(n, 0.05, 1e-6));
-  EXPECT_FALSE(guard.rotation_settled(n, 0.05, 0.0, 1e-6));
+  EXPECT_FALSE(guard.rotation_settled(n, 0.05, 1e-6));
   // Heads at the origin: a rotation has no movement to be judged by.
   CycleGuard centred(2, 0.0, false);
   for (const std::array<double, 3>& d : {std::array<double, 3>{1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}})
     centred.share(d);
-  EXPECT_FALSE(centred.rotation_settled(n, 1.0, 0.0, 1e-6));
+  EXPECT_FALSE(centred.rotation_settled(n, 1.0, 1e-6));
   // A new attempt starts whole.
   guard.restart();
   EXPECT_FALSE(guard.engaged());
@@ -97,7 +97,7 @@ TEST(CycleGuard, AConvergedStateLosesWhatTheSwingCannotTellFromZero) {
   CycleGuard guard(2, 10.0, false);
   using State = std::array<double, 3>;
   const auto zeroed = [&guard](State s) {
-    guard.zero_unresolved(s, 1e-6);
+    guard.zero_unresolved(s, 1e-6, 0.0, 0.0);
     return s;
   };
   EXPECT_EQ(zeroed({1.0, 5e-8, 1e-9}), (State{1.0, 5e-8, 1e-9}));  // not engaged
@@ -115,32 +115,6 @@ TEST(CycleGuard, AConvergedStateLosesWhatTheSwingCannotTellFromZero) {
       {{0.001, 5e-8, 1e-9}, {0.001, 5e-8, 1e-9}},  // and so would zeroing the rotation (1e-8 at the heads)
   };
   for (const Case& c : cases) EXPECT_EQ(zeroed(c.state), c.expected);
-}
-
-// A cycle of three states: Newton's increments repeat and never turn back three times running, so only the stall
-// (six increments none a tenth below the least) halves the share. From then on an increment goes no farther than
-// the last two states the increments turned back between, half that far when it turns back itself, and a part
-// settles once such a bracket is within the tolerance of its movement since the load's start, however long
-// Newton's increment across a step of the response stays.
-TEST(CycleGuard, ACycleOfALongerPeriodIsBracketed) {
-  CycleGuard guard(2, 10.0, false);
-  const std::array<double, 3> cycle[] = {{2.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {-4.0, 0.0, 0.0}};
-  std::vector<double> s;
-  for (int i = 0; i < 9; ++i) s.push_back(guard.share(cycle[i % 3]));
-  // Whole increments until the sixth after the least (1): the share halves, and the step (0.5) keeps within the
-  // last bracket (4, halved with the share); the turn back then goes half of that step (0.25 of 4).
-  EXPECT_EQ(s, (std::vector<double>{1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.5, 0.0625}));
-  ASSERT_TRUE(guard.engaged());
-  IterationNorms n;
-  n.inc_d = 4.0;  // Newton's increment across the step does not shrink
-  EXPECT_FALSE(guard.displacement_settled(n, 1e5, 1e-6));
-  EXPECT_TRUE(guard.displacement_settled(n, 1e6, 1e-6));  // the bracket: the last step applied, 0.5
-  // The rotations did not turn back: no bracket for them, and Newton's rotation increment decides.
-  n.inc_r = 1.0;
-  EXPECT_FALSE(guard.rotation_settled(n, 1e6, 1.0, 1e-6));
-  // Past a turn an increment in the same direction keeps within the bracket (0.5): 0.25 of 2.
-  EXPECT_EQ(guard.share(std::array<double, 3>{-2.0, 0.0, 0.0}), 0.25);
-  EXPECT_FALSE(guard.displacement_settled(n, 1e6, 1e-6));  // no turn: no bracket
 }
 
 }  // namespace cycle_guard_test

@@ -47,11 +47,11 @@ std::string right(const std::string& s, std::size_t width) {
 }
 
 // A lateral load on a soil whose reaction is limited: the search for 0.2 in along Y extrapolates from the trials
-// at the zero load and at the whole load to a factor of about 15.7, a trial that piles failing in bearing end and
-// that is carried only in part (load steps 0.3, none below 0.05). The search ends there without a stiffness: the
-// point's target line holds the target and the deflection reached by the part carried (as the trial's cap table
-// prints it), under the warnings, on the results and the summary files; the point keeps its failed mark, and no
-// stiffness is written. Without a search (mode 0, one trial at a level factor of 15.5, also carried in part) there
+// at the zero load and at the whole load to a factor of about 15.7, the last of three trials, which piles failing
+// in bearing end and which is carried only in part (load steps 0.3, none below 0.05). The search ends there
+// without a stiffness: the point's target line holds the target and the deflection reached by the part carried
+// (as the trial's cap table prints it), under the warnings, on the results and the summary files; the point keeps
+// its failed mark, and no stiffness is written. Without a search (mode 0, one trial at a level factor of 15.5, also carried in part) there
 // is no target to miss: only the stiffness is not computed.
 TEST(TargetPointCarriedInPart, TargetLineAndWarningsWhereTheStiffnessWouldBe) {
   struct Case {
@@ -62,8 +62,8 @@ TEST(TargetPointCarriedInPart, TargetLineAndWarningsWhereTheStiffnessWouldBe) {
     bool search;
   };
   const Case cases[] = {
-      {"3-D SEARCH", 3, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 4), "    1.0000", true},
-      {"2-D SEARCH", 2, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 4), "    1.0000", true},
+      {"3-D SEARCH", 3, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 3), "    1.0000", true},
+      {"2-D SEARCH", 2, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 3), "    1.0000", true},
       {"3-D LEVEL", 3, test::subgrade::target_case({15.5}, 0, 2, 0.2, 1.0, 4), "    15.500", false},
   };
   for (const Case& c : cases) {

@@ -90,8 +90,8 @@ TEST(ReportValuesRun, PilesMovingWithTheSoilFeelNoSoilReaction) {
 }
 
 // A cap tolerance no iteration meets, and alternative tolerances every second iteration meets: with the
-// switch at 1, 2 or -1 the cap converges at iteration 2 and the log shows the largest increments; with 0 it
-// runs until the increments fall below their floor.
+// switch at 1, 2 or -1 the cap converges at the first iteration whose state the piles balance, and the log shows
+// the largest increments; with 0 it runs until the increments fall below their floor.
 TEST(ReportValuesRun, AnyNonZeroMaximumTestFlagAppliesTheAlternativeTolerances) {
   static const std::regex kIteration(R"(\n     ITERATION +(\d+)\n)");
   static const std::regex kMax(R"(\n {19}- MaxDsp +\S+, MaxRot +\S+\n)");
@@ -115,8 +115,10 @@ TEST(ReportValuesRun, AnyNonZeroMaximumTestFlagAppliesTheAlternativeTolerances) 
       runs.push_back(run_group(g));
       ASSERT_EQ(runs.back().status, 0) << runs.back().runtime;
     }
-    EXPECT_EQ(count(runs[0].runtime, kIteration), 2);
-    EXPECT_EQ(count(runs[0].runtime, kMax), 2);
+    const auto iterations = count(runs[0].runtime, kIteration);
+    EXPECT_GE(iterations, 2);
+    EXPECT_LT(iterations, count(runs[3].runtime, kIteration));
+    EXPECT_EQ(count(runs[0].runtime, kMax), iterations);
     for (std::size_t k : {1u, 2u}) {
       EXPECT_EQ(runs[k].runtime, runs[0].runtime);
       EXPECT_EQ(runs[k].results, runs[0].results);

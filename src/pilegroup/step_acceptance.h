@@ -1,0 +1,75 @@
+// What a converged load step must also show before the cap iteration accepts it, in both models: the piles (and the
+// embedded cap) balance the step's load at the state the step ends from, and that state lies within the range of cap
+// movements the pile models describe.
+//
+// Balance is judged on the unbalanced force at the last evaluated state (the state the accepted increment starts
+// from), relative to the forces in play (below). Moments are judged against the largest force on a lever of the
+// farthest pile head (at least a metre), or the moments in play when larger, so that a single pile's head moment near
+// zero is not judged against nothing.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <span>
+
+#include "frame/run_context.h"
+
+namespace quorl {
+
+// The unbalanced force of an accepted step, relative to the forces in play: half the accuracy the reports of a
+// carried load are read with (the pile-top forces add up to the printed load within a thousandth of its largest
+// force), so that the state reported, Newton's increment past the one judged, reads as balanced; a step that meets
+// the relative displacement test of a cap tolerance of 1e-5 leaves a residual two orders below it.
+inline constexpr double kBalanceTolerance = 5e-4;
+
+// The largest cap rotation (rad) a state may have and stay within the small-rotation geometry of the pile models (tan
+// 0.5 = 0.546: the carried displacements are a tenth off beyond it), and the largest translation, in lengths of the
+// longest pile (a cap moved farther than its piles are long has left every curve they have).
+inline constexpr double kMaxCapRotation = 0.5;
+inline constexpr double kMaxCapTranslationInPileLengths = 1.0;
+
+// Per component, the magnitudes of the forces in play: the largest of the applied load's and the reactions' at the
+// state and at the first state of the attempt (every pile row's and the embedded cap's magnitudes added up). That
+// first state is the balanced one of the last step carried, whose reactions are about the load, or the cap at rest
+// under a soil movement, whose reactions are the soil's push on the piles: under a soil movement the piles push and
+// pull on the cap with forces far above a small load, and a group that follows its moving soil feels almost nothing
+// at the end, the round-off of which is no measure of its balance.
+template <std::size_t N>
+struct ForcesInPlay {
+  std::array<double, N> reactions{}, load{}, start{};
+  // A new evaluation: the reactions are added up anew.
+  void evaluated() { reactions.fill(0.0); }
+  void add_reaction(std::span<const double> v) {
+    for (std::size_t i = 0; i < N && i < v.size(); ++i) reactions[i] += std::abs(v[i]);
+  }
+  void set_load(const std::array<double, N>& X) {
+    for (std::size_t i = 0; i < N; ++i) load[i] = std::abs(X[i]);
+  }
+  // The reactions added up so far are those of the attempt's first state.
+  void attempt_started() { start = reactions; }
+  std::array<double, N> magnitude() const {
+    std::array<double, N> m{};
+    for (std::size_t i = 0; i < N; ++i) m[i] = std::max({reactions[i], load[i], start[i]});
+    return m;
+  }
+};
+
+// The largest component of the unbalanced force R relative to the forces in play: its first `forces` entries are
+// forces, judged against the largest force magnitude, the rest moments, judged against that force on `lever` or the
+// largest moment magnitude. A component that is exactly zero is balanced whatever its scale.
+double relative_unbalance(std::span<const double> R, std::span<const double> magnitude, std::size_t forces,
+                          double lever);
+
+// The lever of the moments' scale: the farthest pile head from the cap origin, at least a metre (39.37 in).
+double balance_lever(const RunContext& ctx);
+
+// The longest pile of the group, in the run's length unit.
+double longest_pile(const RunContext& ctx);
+
+// Whether the cap displacement D (its first `translations` entries translations, the rest rotations) lies within the
+// range of the pile models: translations within the longest pile's length, rotations within kMaxCapRotation.
+bool within_range(std::span<const double> D, std::size_t translations, double longest);
+
+}  // namespace quorl

@@ -1,0 +1,58 @@
+// The convergence test of a global iteration of either cap model, with the reason it gives: the plain test of each
+// part (translations, rotations) on Newton's increment, the relaxed tests of a swinging or stalled iteration, and the
+// balance and range that every accepted step must also show (step_acceptance.h).
+#pragma once
+
+namespace quorl {
+
+// What the plain test of one part (the translations, or the rotations) found.
+enum class PartReason {
+  kOpen,              // not converged
+  kRelative,          // the increment within the cap tolerance of the step's sum
+  kIncrementFloor,    // the increment at most the floor
+  kStepSumFloor,      // the step's sum at most the floor
+  kLateFloor,         // from the late iteration on, the increment or the step's sum at most the late floor
+  kLargestComponent,  // the maximum test on: the largest component within its absolute tolerance
+};
+
+// The plain test of one part: the relative tolerance, the floor of every iteration, the late floor and the iteration
+// it holds from (none when `late_iteration` is 0), and the maximum test with its limit.
+struct PartTest {
+  double tolerance = 0.0;
+  double floor = 0.0;
+  double late_floor = 0.0;
+  int late_iteration = 0;
+  bool max_test = false;
+  double max_limit = 0.0;
+};
+
+// The plain test of one part at `iteration` from the relative error, the increment's and the step sum's norms and
+// the largest component of the increment; the first reason that holds, in the order of PartReason.
+PartReason part_reason(const PartTest& t, int iteration, double err, double inc, double tot, double max);
+
+// The verdict on one global iteration.
+enum class StepReason {
+  kFirstIteration,  // the first iteration of an attempt is never accepted
+  kOpen,            // no test passes: another iteration, or the step is halved past the limit
+  kUnbalanced,      // a test passes but the piles do not balance the load there (or the cap is out of range)
+  kConverged,       // both parts pass the plain test at a balanced state
+  kSettled,         // a part passes only by the relaxed test of a swinging iteration, at a balanced state
+  kStalled,         // Newton's increments have stopped shrinking, at a balanced state
+};
+
+struct StepTest {
+  int iteration = 0;
+  PartReason translations = PartReason::kOpen, rotations = PartReason::kOpen;
+  bool translations_settled = false, rotations_settled = false;  // the swing guard's relaxed tests
+  bool stalled = false;
+  bool balanced = false;  // balanced within its tolerance and within range
+};
+
+StepReason step_reason(const StepTest& t);
+
+// Whether the step ends on this verdict; a step that ends on a relaxed test keeps the state it was judged at.
+constexpr bool accepted(StepReason r) {
+  return r == StepReason::kConverged || r == StepReason::kSettled || r == StepReason::kStalled;
+}
+
+}  // namespace quorl

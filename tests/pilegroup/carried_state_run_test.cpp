@@ -1,0 +1,87 @@
+// Whole inputs whose loads were once reported carried at states the piles do not balance: each report now balances its
+// printed load, loads beyond the group end carried in part (or not at all), and the single pile carries its load at the
+// deflection it has on its curves (two other programs on the same curves agree on 30.9 mm).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pilegroup/carried_balance.h"
+#include "pilegroup/report_group_fixture.h"
+#include "support/run_fixture.h"
+#include "support/test_support.h"
+
+namespace quorl {
+namespace {
+namespace carried_state_run_test {
+
+namespace fs = std::filesystem;
+using test::RunFolder;
+
+// The status lines of the loads, without the envelopes'.
+std::vector<std::string> load_status(const std::string& status) {
+  std::vector<std::string> lines;
+  std::istringstream in(status);
+  bool envelope = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("LOAD CASE") != std::string::npos || line.find("LOAD COMB") != std::string::npos)
+      envelope = line.find("ENV") != std::string::npos;
+    if (envelope || line.size() < 6 || line.find("ANALYSIS DUE") != std::string::npos) continue;
+    if (line.compare(0, 4, "    ") == 0 && line[4] >= '0' && line[4] <= '9') lines.push_back(line);
+  }
+  return lines;
+}
+
+struct Fixture {
+  const char* input;
+  test::GroupGeometry geometry;
+  const char* status;  // the start of every load's status line
+  double deflection;   // of the cap along Y, when not 0 (within 0.2 %)
+};
+
+TEST(CarriedStateRun, EveryReportedStateBalancesItsLoadAndLoadsBeyondTheGroupAreCarriedInPart) {
+  const double a = 37.74, b = 40.38, c = 121.14;  // in
+  const Fixture fixtures[] = {
+      // m: the free-head pipe's deflection on its p-y curves under 100 kN, not 14.7 mm
+      {"single-pile-soft-clay-free-100kN.in", {3, true, {{0.0, 0.0, 0.0}}, {}}, "    1 ANALYSIS COMPLETED", 0.0309},
+      {"group-3d-soft-clay-above-capacity.in",
+       {3, false, {{0.0, -a, -a}, {0.0, -a, a}, {0.0, a, -a}, {0.0, a, a}}, {}},
+       "    2 SOLUTION AT",
+       0.0},
+      {"rows-2d-above-capacity.in",
+       {2, false, {{0.0, -c, 0.0}, {0.0, -b, 0.0}, {0.0, b, 0.0}, {0.0, c, 0.0}}, {1.0, 1.0, 1.0, 1.0}},
+       "    2 SOLUTION AT",
+       0.0},
+      {"single-row-2d-partial.in", {2, false, {{0.0, 0.0, 0.0}}, {1.0}}, "    2 SOLUTION AT", 0.0},
+  };
+  for (const Fixture& f : fixtures) {
+    SCOPED_TRACE(f.input);
+    RunFolder run;
+    run.write(RunFolder::kInput, test::read_file(fs::path(QUORL_SOURCE_DIR) / "tests" / "data" / f.input));
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    const std::vector<std::string> status = load_status(run.read(RunFolder::kStatus));
+    ASSERT_FALSE(status.empty());
+    for (const std::string& s : status) EXPECT_EQ(s.rfind(f.status, 0), 0u) << s;
+    int reports = 0;
+    for (const test::DetailedBlock& block : test::detailed_blocks(run.read(RunFolder::kDetailed))) {
+      if (block.head.find("ENV") != std::string::npos) continue;
+      for (const test::DetailedReport& r : block.reports) {
+        const double unbalance = test::relative_unbalance(f.geometry, r);
+        EXPECT_GE(unbalance, 0.0) << block.head;
+        EXPECT_LE(unbalance, 1e-3) << block.head;
+        ++reports;
+        if (f.deflection != 0.0) {
+          ASSERT_GE(r.displacement.size(), 2u);
+          EXPECT_NEAR(r.displacement[1], f.deflection, 0.002 * f.deflection);
+        }
+      }
+    }
+    EXPECT_EQ(reports, static_cast<int>(status.size()));
+  }
+}
+
+}  // namespace carried_state_run_test
+}  // namespace
+}  // namespace quorl

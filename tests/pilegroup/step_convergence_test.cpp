@@ -1,0 +1,117 @@
+// The convergence test of a global iteration: the reason each part passes, the verdict on the iteration, and the
+// balance and range an accepted step must show.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+#include <vector>
+
+#include "pilegroup/step_acceptance.h"
+#include "pilegroup/step_convergence.h"
+
+namespace quorl {
+namespace {
+namespace step_convergence_test {
+
+TEST(StepConvergence, EachPartPassesByTheFirstTestThatHolds) {
+  // A tolerance of 1e-5, a floor of 1e-12, a late floor of 1e-8 from iteration 41, the maximum test at 1e-3.
+  const PartTest with_max{1e-5, 1e-12, 1e-8, 41, true, 1e-3};
+  const PartTest plane{1e-5, 1e-10, 0.0, 0, false, 0.0};  // no late floor, no maximum test
+  struct Case {
+    const char* what;
+    const PartTest* test;
+    int iteration;
+    double err, inc, tot, max;
+    PartReason reason;
+  };
+  const Case cases[] = {
+      {"relative", &with_max, 2, 1e-5, 1e-3, 1e2, 1.0, PartReason::kRelative},
+      {"increment at the floor", &with_max, 2, 1.0, 1e-12, 1e-12, 1.0, PartReason::kIncrementFloor},
+      {"step sum at the floor (a swing back to the start)", &with_max, 2, 2.0, 1e-9, 5e-13, 1.0,
+       PartReason::kStepSumFloor},
+      {"late floor not before its iteration", &with_max, 40, 1e-2, 1e-9, 1e-7, 1.0, PartReason::kOpen},
+      {"late floor from its iteration", &with_max, 41, 1e-2, 1e-9, 1e-7, 1.0, PartReason::kLateFloor},
+      {"largest component within the maximum test's limit", &with_max, 2, 1e-2, 1e-4, 1e-2, 1e-3,
+       PartReason::kLargestComponent},
+      {"no late floor in the plane model", &plane, 60, 1e-2, 1e-9, 1e-7, 0.0, PartReason::kOpen},
+      {"the plane model's floor at every iteration", &plane, 2, 1e-2, 1e-10, 1e-7, 0.0, PartReason::kIncrementFloor},
+      {"a NaN passes nothing", &with_max, 50, std::numeric_limits<double>::quiet_NaN(),
+       std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+       std::numeric_limits<double>::quiet_NaN(), PartReason::kOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(part_reason(*c.test, c.iteration, c.err, c.inc, c.tot, c.max), c.reason);
+  }
+}
+
+TEST(StepConvergence, AStepEndsOnlyAtABalancedStateOnThePlainTestARelaxedOneOrAStall) {
+  using P = PartReason;
+  using S = StepReason;
+  struct Case {
+    const char* what;
+    StepTest test;
+    StepReason reason;
+  };
+  const Case cases[] = {
+      {"the first iteration never", {1, P::kRelative, P::kRelative, false, false, false, true}, S::kFirstIteration},
+      {"both parts plain", {2, P::kRelative, P::kIncrementFloor, false, false, false, true}, S::kConverged},
+      {"one part open", {2, P::kRelative, P::kOpen, false, false, false, true}, S::kOpen},
+      {"the open part settled by the swing guard", {2, P::kRelative, P::kOpen, false, true, false, true},
+       S::kSettled},
+      {"the plain test out of balance", {2, P::kRelative, P::kRelative, false, false, false, false}, S::kUnbalanced},
+      {"settled out of balance", {5, P::kOpen, P::kOpen, true, true, false, false}, S::kUnbalanced},
+      {"stalled and balanced", {9, P::kOpen, P::kOpen, false, false, true, true}, S::kStalled},
+      {"stalled out of balance", {9, P::kOpen, P::kOpen, false, false, true, false}, S::kUnbalanced},
+      {"nothing passes, balanced or not", {9, P::kOpen, P::kOpen, true, false, false, true}, S::kOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(step_reason(c.test), c.reason);
+    EXPECT_EQ(accepted(c.reason), c.reason == S::kConverged || c.reason == S::kSettled || c.reason == S::kStalled);
+  }
+}
+
+TEST(StepAcceptance, UnbalanceRelativeToTheForcesInPlayAndTheRangeOfTheModels) {
+  // Forces (3) judged against the largest force in play, moments against it on the lever or the largest moment.
+  const std::vector<double> in_play{1000.0, 10.0, 0.0, 0.0, 0.0, 0.0};
+  struct Case {
+    const char* what;
+    std::array<double, 6> R;
+    double lever, unbalance;
+  };
+  const Case cases[] = {
+      {"balanced", {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, 2.0, 0.0},
+      {"a small force judged against the largest", {0.0, 0.5, 0.0, 0.0, 0.0, 0.0}, 2.0, 5e-4},
+      {"a moment against that force on the lever", {0.0, 0.0, 0.0, 0.0, 0.0, 4.0}, 2.0, 2e-3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DOUBLE_EQ(relative_unbalance(c.R, in_play, 3, c.lever), c.unbalance);
+  }
+  // Nothing in play: any unbalance is too much; none is none.
+  const std::vector<double> none(6, 0.0);
+  EXPECT_EQ(relative_unbalance(std::array<double, 6>{1e-20, 0, 0, 0, 0, 0}, none, 3, 1.0),
+            std::numeric_limits<double>::infinity());
+  EXPECT_EQ(relative_unbalance(std::array<double, 6>{}, none, 3, 1.0), 0.0);
+
+  // The forces in play: the largest of the load and the reactions at the state and at the attempt's first state.
+  ForcesInPlay<3> f;
+  f.add_reaction(std::array<double, 3>{-40.0, 5.0, 0.0});
+  f.add_reaction(std::array<double, 3>{60.0, -5.0, 1.0});
+  f.attempt_started();
+  f.evaluated();
+  f.add_reaction(std::array<double, 3>{1.0, 1.0, 3.0});
+  f.set_load({50.0, -20.0, 0.0});
+  EXPECT_EQ(f.magnitude(), (std::array<double, 3>{100.0, 20.0, 3.0}));
+
+  // Translations within the longest pile (10), rotations within half a radian.
+  EXPECT_TRUE(within_range(std::array<double, 3>{10.0, -3.0, 0.5}, 2, 10.0));
+  EXPECT_FALSE(within_range(std::array<double, 3>{10.5, 0.0, 0.0}, 2, 10.0));
+  EXPECT_FALSE(within_range(std::array<double, 3>{0.0, 0.0, -0.6}, 2, 10.0));
+  EXPECT_FALSE(within_range(std::array<double, 3>{std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0}, 2, 10.0));
+}
+
+}  // namespace step_convergence_test
+}  // namespace
+}  // namespace quorl
