@@ -366,24 +366,20 @@ struct RowHinges {
   int32_t y = 0;
 };
 
-// What one thread of the report's pile loop works on: the copy of the row in hand, and the row's text on the
-// files the sections write, formatted apart from the files by the same writers.
-struct ReportThread {
-  PileCopy copy;
-  FileLayer text;
-  RowHinges hinges;
-};
-
 // The files the sections of a pile row write: section 0 DetailedResultsFile, section 1 PileTopScratchFile and
-// ResultsFile; handed on in this order.
+// ResultsFile.
 constexpr std::array<int, 3> kPileChannels{kDetailedResultsFile, kPileTopScratchFile, kResultsFile};
 
+// Pile rows formatted side by side per thread before their text goes on to the files. Their text stays in
+// memory until then: a row of the longest piles holds about 200 kB.
+constexpr int kRowsPerThread = 16;
+
 // Runs the two sections of every pile row over the row's copy taken from the set `ext` selects: section 0
-// (DetailedResultsFile only), then section 1 (the other files and records the report names). The rows are
-// handed to the threads as they come free; each thread formats its row into buffers of its own, and the rows'
-// text goes on to the files one row at a time in row order, so every file holds the same bytes whatever the
-// number of threads and at most one row per thread is held in memory. Returns the piles found hinged, counted
-// in row order. The loop's wall time counts as print time.
+// (DetailedResultsFile only), then section 1 (the other files and records the report names). The rows go in
+// blocks: the threads take a block's rows as they come free, each formatting a row into the row's own buffers
+// with the same writers, and then hand the block's text on to the files in row order, a thread per file. Every
+// file so holds the same bytes whatever the number of threads. Returns the piles found hinged, added in row
+// order. The region's wall time counts as print time.
 template <class Section0, class Section1>
 RowHinges pile_regions(RunContext& ctx, int32_t ext, Section0 section0, Section1 section1) {
   const bool plane = ctx.options.dimension == 2;
@@ -392,34 +388,45 @@ RowHinges pile_regions(RunContext& ctx, int32_t ext, Section0 section0, Section1
   const int nt =
       plane ? NTHRD2D(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 0)
             : NTHRD(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 0);
-  std::vector<std::unique_ptr<ReportThread>> threads;
-  threads.reserve(static_cast<std::size_t>(nt));
-  for (int t = 0; t < nt; ++t) {
-    threads.push_back(std::make_unique<ReportThread>());
+  const int32_t block = std::min(n, nt * kRowsPerThread);
+  std::vector<std::unique_ptr<PileCopy>> copies;  // per thread
+  for (int t = 0; t < nt; ++t) copies.push_back(std::make_unique<PileCopy>());
+  std::vector<std::unique_ptr<FileLayer>> text;  // per row of a block
+  for (int32_t i = 0; i < block; ++i) {
+    text.push_back(std::make_unique<FileLayer>());
     for (int ch : kPileChannels) {
-      if (ctx.files.is_open(ch)) threads.back()->text.open_memory(ch);
+      if (ctx.files.is_open(ch)) text.back()->open_memory(ch);
     }
   }
+  std::vector<RowHinges> hinges(static_cast<std::size_t>(n));  // per row
   const RunContext& shared = ctx;
   FileLayer& files = ctx.files;
-  RowHinges total;
   const double start = omp_get_wtime();
-#pragma omp parallel for num_threads(nt) schedule(dynamic, 1) ordered
-  for (int32_t r = 1; r <= n; ++r) {
-    ReportThread& t = *threads[static_cast<std::size_t>(omp_get_thread_num())];
-    fill_copy(shared, ext, r, t.copy);
-    t.hinges = {};
-    section0(t.text, t.copy);
-    section1(t.text, t.copy, t.hinges);
-#pragma omp ordered
-    {
-      for (int ch : kPileChannels) t.text.move_text(ch, files);
-      total.z += t.hinges.z;
-      total.y += t.hinges.y;
+#pragma omp parallel num_threads(nt)
+  for (int32_t first = 1; first <= n; first += block) {
+    const int32_t last = std::min(n, first + block - 1);
+#pragma omp for schedule(dynamic, 1)
+    for (int32_t r = first; r <= last; ++r) {
+      PileCopy& copy = *copies[static_cast<std::size_t>(omp_get_thread_num())];
+      FileLayer& out = *text[static_cast<std::size_t>(r - first)];
+      fill_copy(shared, ext, r, copy);
+      section0(out, copy);
+      section1(out, copy, hinges[static_cast<std::size_t>(r - 1)]);
+    }
+#pragma omp for schedule(static, 1)
+    for (std::size_t c = 0; c < kPileChannels.size(); ++c) {
+      for (int32_t r = first; r <= last; ++r) {
+        text[static_cast<std::size_t>(r - first)]->move_text(kPileChannels[c], files);
+      }
     }
   }
   tm.print_time += omp_get_wtime() - start;
   ctx.files.close(kPileTopScratchFile);
+  RowHinges total;
+  for (const RowHinges& h : hinges) {
+    total.z += h.z;
+    total.y += h.y;
+  }
   return total;
 }
 

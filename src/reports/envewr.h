@@ -3,8 +3,9 @@
 // load-combination series.
 //
 // The pile rows are formatted in parallel, each row by one thread: section 0 of a row writes DetailedResultsFile,
-// section 1 PileTopScratchFile and ResultsFile, both into the thread's own buffers, and the rows' text reaches the
-// files one row at a time in row order, so the report is the same bytes whatever the number of threads.
+// section 1 PileTopScratchFile and ResultsFile, both into the row's own buffers, and the rows' text reaches each
+// file in row order, block of rows by block of rows, so the report is the same bytes whatever the number of
+// threads.
 #pragma once
 
 #include <array>
