@@ -370,9 +370,9 @@ struct RowHinges {
 // ResultsFile.
 constexpr std::array<int, 3> kPileChannels{kDetailedResultsFile, kPileTopScratchFile, kResultsFile};
 
-// Pile rows formatted side by side per thread before their text goes on to the files. Their text stays in
-// memory until then: a row of the longest piles holds about 200 kB.
-constexpr int kRowsPerThread = 16;
+// The pile rows formatted before their text goes on to the files: their text stays in memory until then, and a
+// row of the longest piles holds up to about 200 kB, so at most 25 MB or so (but two rows per thread at least).
+constexpr int32_t kBlockRows = 128;
 
 // Runs the two sections of every pile row over the row's copy taken from the set `ext` selects: section 0
 // (DetailedResultsFile only), then section 1 (the other files and records the report names). The rows go in
@@ -388,7 +388,7 @@ RowHinges pile_regions(RunContext& ctx, int32_t ext, Section0 section0, Section1
   const int nt =
       plane ? NTHRD2D(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 0)
             : NTHRD(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 0);
-  const int32_t block = std::min(n, nt * kRowsPerThread);
+  const int32_t block = std::min(n, std::max(kBlockRows, 2 * nt));
   std::vector<std::unique_ptr<PileCopy>> copies;  // per thread
   for (int t = 0; t < nt; ++t) copies.push_back(std::make_unique<PileCopy>());
   std::vector<std::unique_ptr<FileLayer>> text;  // per row of a block

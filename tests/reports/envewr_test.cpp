@@ -389,7 +389,7 @@ std::string right(const std::string& s, std::size_t w) { return std::string(w > 
 // More piles than threads: each thread formats its piles apart, and the files must still receive every pile
 // once, in order, the same bytes on one, three and eight threads.
 TEST_F(CapAndPileReport, TheSameReportOnAnyNumberOfThreads) {
-  constexpr int kRows = 23;
+  constexpr int kRows = 131;  // more than the rows formatted before the files receive them
   const std::array<int, 3> threads{1, 3, 8};
   std::array<std::vector<std::string>, threads.size()> files;
   for (std::size_t run = 0; run < threads.size(); ++run) {
