@@ -37,6 +37,7 @@ struct FileLayer::Channel {
   bool written = false;  // truncated by a first write since the open or the last rewind
   bool read_only = false;
   bool best_effort = false;
+  bool memory = false;   // a text buffer: `out` is kept until move_text takes it
   bool error = false;
   int error_number = 0;  // of the first failure
   std::string out;
@@ -51,7 +52,7 @@ struct FileLayer::Channel {
   }
 
   bool flush_out() {
-    if (out.empty()) return !error;
+    if (memory || out.empty()) return !error;
     if (const int err = write_all(fd, out.data(), out.size()); err != 0) fail(err);
     out.clear();
     return !error;
@@ -60,6 +61,10 @@ struct FileLayer::Channel {
   void start_writing() {
     if (written) return;
     written = true;
+    if (memory) {
+      out.clear();  // a rewound buffer starts again empty, as a file is truncated
+      return;
+    }
     // A device (a terminal, a pipe, /dev/null) cannot be truncated: EINVAL is no failure.
     if (::ftruncate(fd, 0) != 0 && errno != EINVAL) fail(errno);
     if (::lseek(fd, 0, SEEK_SET) < 0 && errno != ESPIPE) fail(errno);
@@ -77,6 +82,7 @@ struct FileLayer::Channel {
 
   void load() {
     flush_out();
+    if (memory) return;
     in.clear();
     in_pos = 0;
     loaded = true;
@@ -137,6 +143,14 @@ int FileLayer::open(int channel, const std::string& name, OpenOptions options) {
   return 0;
 }
 
+void FileLayer::open_memory(int channel) {
+  if (channel < 0 || channel > kMaxChannel) return;
+  close(channel);
+  auto ch = std::make_unique<Channel>();
+  ch->memory = true;
+  channels_[static_cast<std::size_t>(channel)] = std::move(ch);
+}
+
 bool FileLayer::is_open(int channel) const { return find(channel) != nullptr; }
 
 const std::string& FileLayer::name(int channel) const {
@@ -148,6 +162,10 @@ const std::string& FileLayer::name(int channel) const {
 int FileLayer::close(int channel) {
   Channel* ch = find(channel);
   if (!ch) return 0;
+  if (ch->memory) {
+    channels_[static_cast<std::size_t>(channel)].reset();
+    return 0;
+  }
   ch->flush_out();
   // A file system may report a failed write only at the close (a full disk behind a network mount). EINTR leaves
   // the descriptor closed and says nothing of the data.
@@ -185,6 +203,14 @@ void FileLayer::list_text(int channel, std::string_view text) {
 
 void FileLayer::put_bytes(int channel, const void* data, std::size_t size) {
   if (Channel* ch = find(channel)) ch->append(static_cast<const char*>(data), size);
+}
+
+void FileLayer::move_text(int channel, FileLayer& to) {
+  Channel* ch = find(channel);
+  if (!ch || !ch->memory || !ch->written) return;
+  to.put(channel, ch->out);
+  ch->out.clear();
+  ch->written = false;
 }
 
 bool FileLayer::flush(int channel) {

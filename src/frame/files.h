@@ -10,6 +10,8 @@
 // the run can end with a failure rather than report a completed analysis over a truncated file.
 //
 // Channels are opened and closed by one thread; writes to different channels may come from different threads.
+// A channel may also be opened on a text buffer in memory (open_memory), so that a part of a report can be
+// formatted by the same writers on another thread and handed on to the file later (move_text).
 #pragma once
 
 #include <array>
@@ -55,6 +57,9 @@ class FileLayer {
   // Opens `name` on `channel`, closing whatever the channel held. Returns 0, or the system error number of the
   // failure (the channel is then closed).
   int open(int channel, const std::string& name, OpenOptions options = {});
+  // Opens `channel` on a text buffer in memory, closing whatever the channel held: what is written there
+  // collects until move_text() hands it on; it never reaches a file on its own.
+  void open_memory(int channel);
   bool is_open(int channel) const;
   const std::string& name(int channel) const;  // empty when closed
   // Flushes and closes; nothing when the channel is not open. Returns 0, or the system error number of the
@@ -70,6 +75,10 @@ class FileLayer {
   void list_text(int channel, std::string_view text);
   // Raw bytes of an unformatted record.
   void put_bytes(int channel, const void* data, std::size_t size);
+  // Appends the text held by memory channel `channel` to the same channel of `to`, exactly as if it had been
+  // written there (a write of no characters included), and empties the buffer, keeping its storage. Nothing
+  // when `channel` is no memory channel.
+  void move_text(int channel, FileLayer& to);
   // Writes the buffered output to the file. False when a write to the file failed since the channel opened.
   bool flush(int channel);
   bool failed(int channel) const;

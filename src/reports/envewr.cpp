@@ -359,33 +359,75 @@ void open_scratch(RunContext& ctx) {
   }
 }
 
-// Runs, pile row by pile row, the region of two sections over the row's copy taken from the set `ext` selects:
-// section 0 (DetailedResultsFile only) and section 1 (the other files and records the report names), statically
-// scheduled on at most two threads, section 0 first on one thread; the region's wall time counts as print time.
+// What a pile row's sections give besides their text: whether the pile has a hinge about z and about y (0 or 1
+// each; only a step report's section 1 sets them).
+struct RowHinges {
+  int32_t z = 0;
+  int32_t y = 0;
+};
+
+// The files the sections of a pile row write: section 0 DetailedResultsFile, section 1 PileTopScratchFile and
+// ResultsFile.
+constexpr std::array<int, 3> kPileChannels{kDetailedResultsFile, kPileTopScratchFile, kResultsFile};
+
+// The pile rows formatted before their text goes on to the files: their text stays in memory until then, and a
+// row of the longest piles holds up to about 200 kB, so at most 25 MB or so (but two rows per thread at least).
+constexpr int32_t kBlockRows = 128;
+
+// Runs the two sections of every pile row over the row's copy taken from the set `ext` selects: section 0
+// (DetailedResultsFile only), then section 1 (the other files and records the report names). The rows go in
+// blocks: the threads take a block's rows as they come free, each formatting a row into the row's own buffers
+// with the same writers, and then hand the block's text on to the files in row order, a thread per file. Every
+// file so holds the same bytes whatever the number of threads. Returns the piles found hinged, added in row
+// order. The region's wall time counts as print time.
 template <class Section0, class Section1>
-void pile_regions(RunContext& ctx, int32_t ext, Section0 section0, Section1 section1) {
+RowHinges pile_regions(RunContext& ctx, int32_t ext, Section0 section0, Section1 section1) {
   const bool plane = ctx.options.dimension == 2;
   const int32_t n = ctx.options.pile_rows;
-  const auto copy = std::make_unique<PileCopy>();
   RunTimers& tm = ctx.timers;
-  for (int32_t r = 1; r <= n; ++r) {
-    fill_copy(ctx, ext, r, *copy);
-    const int nt =
-        plane ? NTHRD2D(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 1)
-              : NTHRD(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 1);
-    const double start = omp_get_wtime();
-    const PileCopy& p = *copy;
-#pragma omp parallel for num_threads(nt) schedule(static)
-    for (int section = 0; section < 2; ++section) {
-      if (section == 0) {
-        section0(p);
-      } else {
-        section1(p);
+  const int nt =
+      plane ? NTHRD2D(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 0)
+            : NTHRD(ctx.case_control.threads, tm.processors_available, tm.case_thread_max, tm.run_thread_max, n, 0);
+  const int32_t block = std::min(n, std::max(kBlockRows, 2 * nt));
+  std::vector<std::unique_ptr<PileCopy>> copies;  // per thread
+  for (int t = 0; t < nt; ++t) copies.push_back(std::make_unique<PileCopy>());
+  std::vector<std::unique_ptr<FileLayer>> text;  // per row of a block
+  for (int32_t i = 0; i < block; ++i) {
+    text.push_back(std::make_unique<FileLayer>());
+    for (int ch : kPileChannels) {
+      if (ctx.files.is_open(ch)) text.back()->open_memory(ch);
+    }
+  }
+  std::vector<RowHinges> hinges(static_cast<std::size_t>(n));  // per row
+  const RunContext& shared = ctx;
+  FileLayer& files = ctx.files;
+  const double start = omp_get_wtime();
+#pragma omp parallel num_threads(nt)
+  for (int32_t first = 1; first <= n; first += block) {
+    const int32_t last = std::min(n, first + block - 1);
+#pragma omp for schedule(dynamic, 1)
+    for (int32_t r = first; r <= last; ++r) {
+      PileCopy& copy = *copies[static_cast<std::size_t>(omp_get_thread_num())];
+      FileLayer& out = *text[static_cast<std::size_t>(r - first)];
+      fill_copy(shared, ext, r, copy);
+      section0(out, copy);
+      section1(out, copy, hinges[static_cast<std::size_t>(r - 1)]);
+    }
+#pragma omp for schedule(static, 1)
+    for (std::size_t c = 0; c < kPileChannels.size(); ++c) {
+      for (int32_t r = first; r <= last; ++r) {
+        text[static_cast<std::size_t>(r - first)]->move_text(kPileChannels[c], files);
       }
     }
-    tm.print_time += omp_get_wtime() - start;
   }
+  tm.print_time += omp_get_wtime() - start;
   ctx.files.close(kPileTopScratchFile);
+  RowHinges total;
+  for (const RowHinges& h : hinges) {
+    total.z += h.z;
+    total.y += h.y;
+  }
+  return total;
 }
 
 // The report of either model: the dimension of the run picks the cap table, the pile-top layouts, the thread
@@ -404,10 +446,9 @@ void pile_report(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintC
 
   const ReportPrint print = report_print(ctx, kind, current);
   const RunContext& shared = ctx;
-  // Section 0 writes only DetailedResultsFile, section 1 only PileTopScratchFile and ResultsFile.
   pile_regions(
-      ctx, ext, [&](const PileCopy& p) { detailed_section(shared, f, p, false); },
-      [&](const PileCopy& p) { results_section(shared, f, kind, print, p); });
+      ctx, ext, [&](FileLayer& out, const PileCopy& p) { detailed_section(shared, out, p, false); },
+      [&](FileLayer& out, const PileCopy& p, RowHinges&) { results_section(shared, out, kind, print, p); });
 
   ColumnFlags flags;
   PCOLOP(ctx, kind != 0 ? 1 : 0, all_rows_axial, ctx.case_control.axial_variation, ctx.options.dimension, flags);
@@ -528,19 +569,19 @@ void step_report(RunContext& ctx) {
   const int32_t n = ctx.options.pile_rows;
   const int32_t print_level = ctx.case_control.print_option;
   const int32_t all_rows_axial = all_rows_axial_flag(ctx);
-  int32_t hinged_z = 0, hinged_y = 0;  // piles with a hinge about z and about y; only section 1 raises them
   write_record(f, kDetailedResultsFile, kTitle);
   open_scratch(ctx);
 
   const RunContext& shared = ctx;
+  // Each row sets only its own rows of the table.
   HingeTable& hinges = ctx.arrays.hinge;
-  pile_regions(
-      ctx, 0, [&](const PileCopy& p) { detailed_section(shared, f, p, true); },
-      [&](const PileCopy& p) {
-        write_pile_top_records(f, shared.options, p.row, p.global, p.local);
-        PMINMX(f, shared.options, shared.labels, p.row, p.last_node, p.h, p.values);
-        hinge_marks_z(hinges, p.row, hinged_z, p.last_node, p.values);
-        if (!plane) HINGST(hinges, p.row, hinged_y, p.last_node, p.values);
+  const RowHinges hinged = pile_regions(
+      ctx, 0, [&](FileLayer& out, const PileCopy& p) { detailed_section(shared, out, p, true); },
+      [&](FileLayer& out, const PileCopy& p, RowHinges& row) {
+        write_pile_top_records(out, shared.options, p.row, p.global, p.local);
+        PMINMX(out, shared.options, shared.labels, p.row, p.last_node, p.h, p.values);
+        hinge_marks_z(hinges, p.row, row.z, p.last_node, p.values);
+        if (!plane) HINGST(hinges, p.row, row.y, p.last_node, p.values);
       });
 
   ColumnFlags flags;
@@ -551,7 +592,7 @@ void step_report(RunContext& ctx) {
   if (print_level > 1) write_record(f, kResultsFile, kEffects);
   step_table(ctx, 3, 1, n, flags, print_level);
   step_table(ctx, 3, 2, n, flags, print_level);
-  hinge_listing(ctx, print_level, hinged_z, hinged_y);
+  hinge_listing(ctx, print_level, hinged.z, hinged.y);
 }
 
 }  // namespace

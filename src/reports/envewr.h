@@ -2,9 +2,10 @@
 // envelope values its report pass recorded), or the minimum or maximum envelope of the load-case or
 // load-combination series.
 //
-// Per pile row one parallel region of two sections runs: section 0 writes DetailedResultsFile, section 1
-// PileTopScratchFile and ResultsFile. Each file receives its lines from one thread in pile order, so the report
-// is the same bytes on one thread or two.
+// The pile rows are formatted in parallel, each row by one thread: section 0 of a row writes DetailedResultsFile,
+// section 1 PileTopScratchFile and ResultsFile, both into the row's own buffers, and the rows' text reaches each
+// file in row order, block of rows by block of rows, so the report is the same bytes whatever the number of
+// threads.
 #pragma once
 
 #include <array>

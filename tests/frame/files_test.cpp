@@ -36,6 +36,41 @@ TEST(FileLayer, UnknownOpenKeepsAnUnwrittenFileAndTruncatesAtTheFirstWrite) {
   EXPECT_EQ(read_file(dir / "created.txt"), "");
 }
 
+// Text formatted into memory reaches the file as if written there: an untouched buffer leaves an unwritten file
+// as it was, a write of nothing still truncates it, an open line carries on, and each hand-on empties the buffer.
+TEST(FileLayer, MemoryChannelHandsOnItsTextAsIfWrittenThere) {
+  TempDir dir;
+  write_file(dir / "kept.txt", "old\n");
+  write_file(dir / "emptied.txt", "old\n");
+  write_file(dir / "written.txt", "old\n");
+  FileLayer files, memory;
+  ASSERT_EQ(files.open(40, (dir / "kept.txt").string()), 0);
+  ASSERT_EQ(files.open(41, (dir / "emptied.txt").string()), 0);
+  ASSERT_EQ(files.open(42, (dir / "written.txt").string()), 0);
+  for (int ch : {40, 41, 42, 43}) memory.open_memory(ch);
+  EXPECT_TRUE(memory.is_open(42));
+  memory.move_text(40, files);
+  memory.put(41, "");
+  memory.move_text(41, files);
+  memory.put(42, "a");
+  memory.end_line(42);
+  memory.put(42, "b");
+  memory.move_text(42, files);
+  memory.put(42, "c");
+  memory.end_line(42);
+  memory.move_text(42, files);
+  memory.move_text(42, files);
+  memory.put(43, "lost");
+  memory.move_text(43, files);  // no such file open: the text goes nowhere
+  EXPECT_EQ(memory.close(43), 0);
+  files.close_all();
+  EXPECT_FALSE(memory.write_failure());
+  EXPECT_EQ(read_file(dir / "kept.txt"), "old\n");
+  EXPECT_EQ(read_file(dir / "emptied.txt"), "");
+  EXPECT_EQ(read_file(dir / "written.txt"), "a\nbc\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+}
+
 TEST(FileLayer, OldStatusNeverCreatesAndReadsLinesWithEitherLineEnd) {
   TempDir dir;
   FileLayer files;

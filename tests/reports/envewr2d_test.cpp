@@ -257,7 +257,7 @@ TEST_F(PlaneReport, TheSameReportOnOneThreadAndOnEight) {
     ENVEWR2D(*ctx_, 0, 0, {2, 1});
     ENVEWR2D(*ctx_, 2, 1);
     ENVEWR2D(*ctx_, 2, 2);
-    EXPECT_EQ(ctx_->timers.run_thread_max, run == 0 ? 1 : 2);  // the report writers' two threads
+    EXPECT_EQ(ctx_->timers.run_thread_max, run == 0 ? 1 : 2);  // one thread per pile row
     for (int ch : kReportFiles) files[run].push_back(written(ch));
     files[run].push_back(read_file(ctx_->names.line[17]));
   }

@@ -254,7 +254,7 @@ TEST_P(StepReport, SameBytesOnOneThreadAndEight) {
   std::filesystem::create_directories(dir_.path() / "eight");
   start(dir_.path() / "eight", dimension, 8);
   report();
-  EXPECT_EQ(ctx_->timers.run_thread_max, 2);  // the report writers run on two threads at most
+  EXPECT_EQ(ctx_->timers.run_thread_max, 2);  // one thread per pile row
   for (std::size_t i = 0; i < kReportFiles.size(); ++i) {
     SCOPED_TRACE(kReportFiles[i]);
     EXPECT_EQ(written(kReportFiles[i]), one[i]);

@@ -1,6 +1,6 @@
 // The cap and pile report of a group of two piles: the report of the current load on every file it writes,
 // the minimum envelope of the combinations with its headings and cap table, which tables each kind of report
-// prints at each print level, and the same bytes on one thread and on two.
+// prints at each print level, and the same bytes, the piles in order, on any number of threads.
 #include "reports/envewr.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,12 @@ class CapAndPileReport : public ::testing::Test {
  protected:
   void SetUp() override { start(dir_.path()); }
 
-  void start(const std::filesystem::path& folder) {
+  void start(const std::filesystem::path& folder, int rows = 2) {
     folder_ = folder;
     ctx_ = std::make_unique<RunContext>();
     RunContext& c = *ctx_;
     RunOptions& o = c.options;
-    o.pile_rows = 2;
+    o.pile_rows = rows;
     o.dimension = 3;
     o.unit_system = 1;
     o.force_unit_flag = 1;
@@ -64,7 +65,7 @@ class CapAndPileReport : public ::testing::Test {
     COLLAB(c.labels, 3);
     c.sections.type(1).length = 24.0;
     c.sections.type(1).increments = 2;
-    for (int r = 1; r <= 2; ++r) {
+    for (int r = 1; r <= rows; ++r) {
       c.arrays.row.pile_property(r) = 1;
       c.arrays.row.axial_curve(r) = 1;
     }
@@ -92,20 +93,22 @@ class CapAndPileReport : public ::testing::Test {
     return read_file(path(channel));
   }
 
-  // The two piles' values in one set of envelope records: 0 current, 1 minimum, 2 maximum.
+  // The piles' values in one set of envelope records: 0 current, 1 minimum, 2 maximum. Piles beyond the
+  // first two repeat them, scaled so that every pair of piles differs.
   void record(int set) {
     WorkArrays& a = ctx_->arrays;
     auto& tops = set == 0 ? a.pile_top.current : set == 1 ? a.pile_top.minimum : a.pile_top.maximum;
     Table3<double>& nodes = set == 0 ? a.node_env.current : set == 1 ? a.node_env.minimum : a.node_env.maximum;
-    for (int r = 1; r <= 2; ++r) {
-      const auto i = static_cast<std::size_t>(r - 1);
+    for (int r = 1; r <= ctx_->options.pile_rows; ++r) {
+      const auto i = static_cast<std::size_t>((r - 1) % 2);
+      const double scale = 1.0 + 0.5 * ((r - 1) / 2);
       for (int v = 1; v <= kPileTopValues; ++v) {
-        tops[kGlobalAxes](r, v) = kGlobal[i][static_cast<std::size_t>(v - 1)];
-        tops[kPileAxes](r, v) = kLocal[i][static_cast<std::size_t>(v - 1)];
+        tops[kGlobalAxes](r, v) = scale * kGlobal[i][static_cast<std::size_t>(v - 1)];
+        tops[kPileAxes](r, v) = scale * kLocal[i][static_cast<std::size_t>(v - 1)];
       }
       for (int k = 4; k <= 6; ++k) {
-        nodes(r, k, 2) = kDisplacementY[i][static_cast<std::size_t>(k - 4)];
-        nodes(r, k, 9) = kMomentZ[i][static_cast<std::size_t>(k - 4)];
+        nodes(r, k, 2) = scale * kDisplacementY[i][static_cast<std::size_t>(k - 4)];
+        nodes(r, k, 9) = scale * kMomentZ[i][static_cast<std::size_t>(k - 4)];
       }
       nodes(r, 7, 2) = nodes(r, 7, 9) = 99.0;
     }
@@ -150,6 +153,13 @@ std::string pile_top_table_2() {
                         "       2.0000",
                         "       0.7500       0.5000       0.2500   1.5000E-03       0.0000   1.0000E-03",
                         "       61.000      -9.0000      -2.5000      -0.2000       200.00       300.00");
+}
+
+// The occurrences of `what` in `text`.
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
 }
 
 // A text item of a column head: one blank, the text, one blank.
@@ -356,11 +366,6 @@ TEST_F(CapAndPileReport, PrintLevelsDecideThePileTablesOfEachKind) {
       {0, 0, 0, 0, 0}, {0, 0, 1, 2, 2}, {0, 0, 2, 2, 2}, {1, 2, 0, 0, 0}, {1, 2, 1, 2, 2},
       {2, 2, 1, 2, 0}, {2, 2, 2, 2, 2}, {3, 0, 2, 0, 0},
   };
-  const auto count = [](const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-  };
   int i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + ", level " + std::to_string(c.level));
@@ -379,28 +384,55 @@ TEST_F(CapAndPileReport, PrintLevelsDecideThePileTablesOfEachKind) {
   }
 }
 
-TEST_F(CapAndPileReport, TheSameReportOnOneThreadAndOnTwo) {
-  std::vector<std::string> files[2];
-  for (int run = 0; run < 2; ++run) {
-    const std::filesystem::path folder = dir_ / ("threads" + std::to_string(run));
+std::string right(const std::string& s, std::size_t w) { return std::string(w > s.size() ? w - s.size() : 0, ' ') + s; }
+
+// More piles than threads: each thread formats its piles apart, and the files must still receive every pile
+// once, in order, the same bytes on one, three and eight threads.
+TEST_F(CapAndPileReport, TheSameReportOnAnyNumberOfThreads) {
+  constexpr int kRows = 131;  // more than the rows formatted before the files receive them
+  const std::array<int, 3> threads{1, 3, 8};
+  std::array<std::vector<std::string>, threads.size()> files;
+  for (std::size_t run = 0; run < threads.size(); ++run) {
+    const std::filesystem::path folder = dir_ / ("threads" + std::to_string(threads[run]));
     std::filesystem::create_directory(folder);
-    start(folder);
-    ctx_->case_control.threads = run == 0 ? 1 : 8;
+    start(folder, kRows);
+    ctx_->case_control.threads = threads[run];
     for (int set = 0; set < 3; ++set) record(set);
     ENVEWR(*ctx_, 0, 0, {2, 1});
     ENVEWR(*ctx_, 1, 1);
     ENVEWR(*ctx_, 1, 2);
-    EXPECT_EQ(ctx_->timers.run_thread_max, run == 0 ? 1 : 2);
+    EXPECT_EQ(ctx_->timers.run_thread_max, threads[run]);
     for (int ch : kReportFiles) files[run].push_back(written(ch));
     files[run].push_back(read_file(ctx_->names.line[17]));
   }
-  ASSERT_EQ(files[0].size(), files[1].size());
-  for (std::size_t f = 0; f < files[0].size(); ++f) {
-    if (f < 4) {
-      EXPECT_FALSE(files[0][f].empty()) << f;
-    }
-    EXPECT_EQ(files[0][f], files[1][f]) << f;
+  for (std::size_t run = 1; run < threads.size(); ++run) {
+    ASSERT_EQ(files[run].size(), files[0].size());
+    for (std::size_t f = 0; f < files[0].size(); ++f) EXPECT_EQ(files[run][f], files[0][f]) << threads[run] << " " << f;
   }
+  for (std::size_t f = 0; f < 4; ++f) EXPECT_FALSE(files[0][f].empty()) << f;
+
+  // Every pile once per report, in order: three reports on DetailedResultsFile, the last one's rows on the
+  // scratch file (eight records each).
+  const std::string& detailed = files[0][3];
+  std::size_t at = 0;
+  for (int report = 0; report < 3; ++report) {
+    for (int r = 1; r <= kRows; ++r) {
+      const std::string head = "* PILE GROUP *" + right(std::to_string(r), 6) + "\n";
+      const std::size_t next = detailed.find(head, at);
+      ASSERT_NE(next, std::string::npos) << report << " " << r;
+      at = next + head.size();
+    }
+  }
+  EXPECT_EQ(count(detailed, "* PILE GROUP *"), 3 * kRows);
+  std::istringstream scratch(files[0].back());
+  std::string line;
+  int lines = 0;
+  for (; std::getline(scratch, line); ++lines) {
+    if (lines % 8 == 0) {
+      EXPECT_EQ(line.substr(5, 6), right(std::to_string(lines / 8 + 1), 6)) << lines;
+    }
+  }
+  EXPECT_EQ(lines, 8 * kRows);
   // The case envelope's node interval of 2 on a pile of 2 increments prints the head and the tip.
   EXPECT_NE(files[0][0].find("       0.0000      0.2500     -240.00\n       2.0000 -5.0000E-02      0.0000\n"),
             std::string::npos);
