@@ -116,10 +116,14 @@ for f in "$@"; do cp "$f" "$work/inputs/"; done
 
 # ---- Runs and comparison ----
 # Both builds write into the same folder, so that the paths the outputs name are the same.
+# Line 4 of the front end's Names.dat is free text the engine does not read: the front end's mark of the folder it
+# filled (its device and inode), which differs from one folder to the next.
 mask() {
+  local names=()
+  [[ $(basename "$1") == Names.dat ]] && names=(-e '4s/.*/-/')
   sed -E -e 's/Date: .* Time: +[0-9:]+/Date: - Time: -/' \
     -e 's/^( +Execution Time +:).*/\1 -/' \
-    -e 's/^( +(Serial|Paral\.|Print\.) processing :).*/\1 -/' "$1"
+    -e 's/^( +(Serial|Paral\.|Print\.) processing :).*/\1 -/' "${names[@]}" "$1"
 }
 # Moves the files of a run from the output folder FROM to TO. A run that does not complete leaves its files in the
 # front end's work folder inside FROM (its file list naming that folder): they are taken from there, with the folder
