@@ -30,6 +30,13 @@ inline constexpr double kBalanceTolerance = 5e-4;
 inline constexpr double kMaxCapRotation = 0.5;
 inline constexpr double kMaxCapTranslationInPileLengths = 1.0;
 
+// A state reached by an iteration's increment at which a pile's lateral analysis does not close, or runs off the end
+// of its p-y curves, lies beyond where Newton's step should have gone (an increment from a tangent that has nearly
+// flattened, near a pile's capacity): the iteration goes back half that increment and evaluates again, at most
+// kMaxBackOffs times in an attempt (the increment then down to 1/64 of its length), before the attempt fails and the
+// load step is halved. The attempt's first state failing fails the attempt at once.
+inline constexpr int kMaxBackOffs = 6;
+
 // Per component, the magnitudes of the forces in play: the largest of the applied load's and the reactions' at the
 // state and at the first state of the attempt (every pile row's and the embedded cap's magnitudes added up). That
 // first state is the balanced one of the last step carried, whose reactions are about the load, or the cap at rest
