@@ -562,13 +562,10 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
                                                                : std::span<double>()};
   CapVector carried_force{}, carried_point_force{};
   Matrix6 carried_stiffness{};
-  // The back-offs of the attempt (kMaxBackOffs) and the pile warning code of the last: an attempt that backed off
-  // a pile's failure and still fails, fails as that pile did.
-  int backoffs = 0;
-  int32_t backed_off = 0;
+  BackOff back_off;  // past a pile's closure
   // The load is abandoned, or the step halved, after a failed attempt.
   auto halve = [&]() {
-    if (backoffs > 0 && rs.lateral_warning.load() == 0) rs.lateral_warning = backed_off;
+    rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
     iteration = limit;
     end_flag = -1;
     if (ramp.failed(converged)) {
@@ -589,20 +586,6 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
     write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
   };
 
-  // A state past a pile's closure is left by half the increment that reached it (kMaxBackOffs). A load at a point
-  // keeps its bordered system's increments whole.
-  auto back_off = [&]() {
-    if (iteration < 2 || at_point || backoffs >= kMaxBackOffs) return false;
-    ++backoffs;
-    backed_off = rs.lateral_warning.load();
-    for (std::size_t i = 0; i < k6; ++i) {
-      delta[i] *= 0.5;
-      D[i] -= delta[i];
-      U[i] -= delta[i];
-    }
-    return true;
-  };
-
   if (dtcur <= 1.0) {
     while (tcur <= 1.0) {
       ++step;
@@ -610,8 +593,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
       U.fill(0.0);
       acc12.fill(0.0);
       iteration = 0;
-      backoffs = 0;
-      backed_off = 0;
+      back_off.restart();
       guard.restart();
       if (dtcur < tiny) {
         // A step within the round-off of the fractions would never reach the full load: as below the minimum.
@@ -634,7 +616,8 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         rs.warning_recording = 0;
         if (status != 0) return;
         int32_t code = rs.lateral_warning.load();
-        if ((code == 1 || code == 5) && back_off()) continue;
+        // A load at a point keeps its bordered system's increments whole.
+        if ((code == 1 || code == 5) && !at_point && back_off.apply(iteration, code, delta, D, U)) continue;
         if (code == 1 || code == 5) {
           halve();
           break;
@@ -681,7 +664,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         ctx.py.cap_member = 0;
         out.force = F;
         code = rs.lateral_warning.load();
-        if ((code == 1 || code == 5) && back_off()) continue;
+        if ((code == 1 || code == 5) && !at_point && back_off.apply(iteration, code, delta, D, U)) continue;
         if (code == 1 || code == 5) {
           halve();
           break;

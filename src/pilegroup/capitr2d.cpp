@@ -118,14 +118,11 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   CarriedState carried{};
   CapVector3 carried_force{};
   Matrix3 carried_stiffness{};
-  // The back-offs of the attempt (kMaxBackOffs) and the pile warning code of the last: an attempt that backed off
-  // a pile's failure and still fails, fails as that pile did.
-  int backoffs = 0;
-  int32_t backed_off = 0;
+  BackOff back_off;  // past a pile's closure
   // A failed attempt: the step is retried at half its length from the last converged fraction, or the load is
   // abandoned.
   const auto halve = [&]() {
-    if (backoffs > 0 && rs.lateral_warning.load() == 0) rs.lateral_warning = backed_off;
+    rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
     if (ramp.failed(converged)) {
       Dstart.fill(0.0);
       D = Dstart;
@@ -145,20 +142,6 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
     return code == 1 || code == 5;
   };
 
-  // A state past a pile's closure is left by half the increment that reached it (kMaxBackOffs). A load at a point
-  // keeps its mixed system's increments whole.
-  const auto back_off = [&]() {
-    if (iteration < 2 || at_point || backoffs >= kMaxBackOffs) return false;
-    ++backoffs;
-    backed_off = rs.lateral_warning.load();
-    for (std::size_t i = 0; i < 3; ++i) {
-      delta[i] *= 0.5;
-      D[i] -= delta[i];
-      U[i] -= delta[i];
-    }
-    return true;
-  };
-
   if (dtcur <= 1.0) {
     while (tcur <= 1.0) {
       ++step;
@@ -168,8 +151,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
       d6.fill(0.0);
       acc6.fill(0.0);
       iteration = 0;
-      backoffs = 0;
-      backed_off = 0;
+      back_off.restart();
       guard.restart();
       if (dtcur < tiny) {
         // A step within the round-off of the fractions would never reach the full load: as below the minimum.
@@ -192,7 +174,8 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         ctx.files.close(kAxialWarningFile);
         rs.warning_recording = 0;
         if (status != status::kOk) return;
-        if (rows_failed() && back_off()) continue;
+        // A load at a point keeps its mixed system's increments whole.
+        if (rows_failed() && !at_point && back_off.apply(iteration, rs.lateral_warning.load(), delta, D, U)) continue;
         if (rows_failed()) {
           halve();
           break;
@@ -221,7 +204,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         trace_head(ctx, iteration);
 
         central_differences<3>(Kp, D, {h, h, hr}, true, force);
-        if (rows_failed() && back_off()) continue;
+        if (rows_failed() && !at_point && back_off.apply(iteration, rs.lateral_warning.load(), delta, D, U)) continue;
         if (rows_failed()) {
           halve();
           break;
