@@ -616,8 +616,9 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         rs.warning_recording = 0;
         if (status != 0) return;
         int32_t code = rs.lateral_warning.load();
-        // A load at a point keeps its bordered system's increments whole.
-        if ((code == 1 || code == 5) && !at_point && back_off.apply(iteration, code, delta, D, U)) continue;
+        // A load at a point keeps its bordered system's increments whole; the iteration limit holds.
+        if ((code == 1 || code == 5) && !at_point && iteration <= limit && back_off.apply(iteration, code, delta, D, U))
+          continue;
         if (code == 1 || code == 5) {
           halve();
           break;
@@ -664,7 +665,8 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         ctx.py.cap_member = 0;
         out.force = F;
         code = rs.lateral_warning.load();
-        if ((code == 1 || code == 5) && !at_point && back_off.apply(iteration, code, delta, D, U)) continue;
+        if ((code == 1 || code == 5) && !at_point && iteration <= limit && back_off.apply(iteration, code, delta, D, U))
+          continue;
         if (code == 1 || code == 5) {
           halve();
           break;

@@ -141,6 +141,12 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
     const int32_t code = rs.lateral_warning.load();
     return code == 1 || code == 5;
   };
+  // A row failed at a state an increment reached: the iteration goes back half of it (a load at a point keeps its
+  // mixed system's increments whole; the iteration limit holds).
+  const auto backs_off = [&]() {
+    return rows_failed() && !at_point && iteration <= limit &&
+           back_off.apply(iteration, rs.lateral_warning.load(), delta, D, U);
+  };
 
   if (dtcur <= 1.0) {
     while (tcur <= 1.0) {
@@ -174,8 +180,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         ctx.files.close(kAxialWarningFile);
         rs.warning_recording = 0;
         if (status != status::kOk) return;
-        // A load at a point keeps its mixed system's increments whole.
-        if (rows_failed() && !at_point && back_off.apply(iteration, rs.lateral_warning.load(), delta, D, U)) continue;
+        if (backs_off()) continue;
         if (rows_failed()) {
           halve();
           break;
@@ -204,7 +209,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         trace_head(ctx, iteration);
 
         central_differences<3>(Kp, D, {h, h, hr}, true, force);
-        if (rows_failed() && !at_point && back_off.apply(iteration, rs.lateral_warning.load(), delta, D, U)) continue;
+        if (backs_off()) continue;
         if (rows_failed()) {
           halve();
           break;
