@@ -562,8 +562,10 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
                                                                : std::span<double>()};
   CapVector carried_force{}, carried_point_force{};
   Matrix6 carried_stiffness{};
+  BackOff back_off;  // past a pile's closure
   // The load is abandoned, or the step halved, after a failed attempt.
   auto halve = [&]() {
+    rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
     iteration = limit;
     end_flag = -1;
     if (ramp.failed(converged)) {
@@ -591,6 +593,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
       U.fill(0.0);
       acc12.fill(0.0);
       iteration = 0;
+      back_off.restart();
       guard.restart();
       if (dtcur < tiny) {
         // A step within the round-off of the fractions would never reach the full load: as below the minimum.
@@ -613,6 +616,9 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         rs.warning_recording = 0;
         if (status != 0) return;
         int32_t code = rs.lateral_warning.load();
+        // A load at a point keeps its bordered system's increments whole; the iteration limit holds.
+        if ((code == 1 || code == 5) && !at_point && iteration <= limit && back_off.apply(iteration, code, delta, D, U))
+          continue;
         if (code == 1 || code == 5) {
           halve();
           break;
@@ -659,6 +665,8 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         ctx.py.cap_member = 0;
         out.force = F;
         code = rs.lateral_warning.load();
+        if ((code == 1 || code == 5) && !at_point && iteration <= limit && back_off.apply(iteration, code, delta, D, U))
+          continue;
         if (code == 1 || code == 5) {
           halve();
           break;

@@ -118,9 +118,11 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   CarriedState carried{};
   CapVector3 carried_force{};
   Matrix3 carried_stiffness{};
+  BackOff back_off;  // past a pile's closure
   // A failed attempt: the step is retried at half its length from the last converged fraction, or the load is
   // abandoned.
   const auto halve = [&]() {
+    rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
     if (ramp.failed(converged)) {
       Dstart.fill(0.0);
       D = Dstart;
@@ -139,6 +141,12 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
     const int32_t code = rs.lateral_warning.load();
     return code == 1 || code == 5;
   };
+  // A row failed at a state an increment reached: the iteration goes back half of it (a load at a point keeps its
+  // mixed system's increments whole; the iteration limit holds).
+  const auto backs_off = [&]() {
+    return rows_failed() && !at_point && iteration <= limit &&
+           back_off.apply(iteration, rs.lateral_warning.load(), delta, D, U);
+  };
 
   if (dtcur <= 1.0) {
     while (tcur <= 1.0) {
@@ -149,6 +157,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
       d6.fill(0.0);
       acc6.fill(0.0);
       iteration = 0;
+      back_off.restart();
       guard.restart();
       if (dtcur < tiny) {
         // A step within the round-off of the fractions would never reach the full load: as below the minimum.
@@ -171,6 +180,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         ctx.files.close(kAxialWarningFile);
         rs.warning_recording = 0;
         if (status != status::kOk) return;
+        if (backs_off()) continue;
         if (rows_failed()) {
           halve();
           break;
@@ -199,6 +209,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         trace_head(ctx, iteration);
 
         central_differences<3>(Kp, D, {h, h, hr}, true, force);
+        if (backs_off()) continue;
         if (rows_failed()) {
           halve();
           break;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "frame/run_context.h"
@@ -29,6 +30,43 @@ inline constexpr double kBalanceTolerance = 5e-4;
 // longest pile (a cap moved farther than its piles are long has left every curve they have).
 inline constexpr double kMaxCapRotation = 0.5;
 inline constexpr double kMaxCapTranslationInPileLengths = 1.0;
+
+// A state reached by an iteration's increment at which a pile's lateral analysis does not close, or runs off the end
+// of its p-y curves, lies beyond where Newton's step should have gone (an increment from a tangent that has nearly
+// flattened, near a pile's capacity): the iteration goes back half that increment and evaluates again, at most
+// kMaxBackOffs times in an attempt (the increment then down to 1/64 of its length), before the attempt fails and the
+// load step is halved. The attempt's first state failing fails the attempt at once.
+inline constexpr int kMaxBackOffs = 6;
+
+// The back-offs of one attempt at a load step (kMaxBackOffs), and the pile warning code of the last: an attempt
+// that backed off a pile's failure and still fails, fails as that pile did.
+class BackOff {
+ public:
+  // A new attempt.
+  void restart() { count_ = 0, code_ = 0; }
+  // The pile warning code `code` (1 no closure, 5 p-y curves too short) at `iteration` of the attempt: true when the
+  // iteration goes back half the increment `delta` it applied last (the state D and the step's sum U with it) and
+  // evaluates again; false when the attempt fails (its first state, or the back-offs spent).
+  template <std::size_t N>
+  bool apply(int iteration, int32_t code, std::array<double, N>& delta, std::array<double, N>& D,
+             std::array<double, N>& U) {
+    if (iteration < 2 || count_ >= kMaxBackOffs) return false;
+    ++count_;
+    code_ = code;
+    for (std::size_t i = 0; i < N; ++i) {
+      delta[i] *= 0.5;
+      D[i] -= delta[i];
+      U[i] -= delta[i];
+    }
+    return true;
+  }
+  // The pile warning code a failed attempt ends with, `current` being the code it failed with.
+  int32_t failure_code(int32_t current) const { return count_ > 0 && current == 0 ? code_ : current; }
+
+ private:
+  int count_ = 0;
+  int32_t code_ = 0;
+};
 
 // Per component, the magnitudes of the forces in play: the largest of the applied load's and the reactions' at the
 // state and at the first state of the attempt (every pile row's and the embedded cap's magnitudes added up). That

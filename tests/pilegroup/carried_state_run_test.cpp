@@ -1,6 +1,8 @@
 // Whole inputs whose loads were once reported carried at states the piles do not balance: each report now balances its
 // printed load, loads beyond the group end carried in part (or not at all), and the single pile carries its load at the
-// deflection it has on its curves (two other programs on the same curves agree on 30.9 mm).
+// deflection it has on its curves (two other programs on the same curves agree on 30.9 mm). Loads within the group's
+// reach are carried whole: near a pile's capacity, and under a soil movement, where an iteration's increment can
+// overshoot to a state at which a pile's analysis does not close.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,6 +45,7 @@ struct Fixture {
 
 TEST(CarriedStateRun, EveryReportedStateBalancesItsLoadAndLoadsBeyondTheGroupAreCarriedInPart) {
   const double a = 37.74, b = 40.38, c = 121.14;  // in
+  const double y1 = 165.69192, y2 = 55.230648, z1 = 70.285656;  // in
   const Fixture fixtures[] = {
       // m: the free-head pipe's deflection on its p-y curves under 100 kN, not 14.7 mm
       {"single-pile-soft-clay-free-100kN.in", {3, true, {{0.0, 0.0, 0.0}}, {}}, "    1 ANALYSIS COMPLETED", 0.0309},
@@ -55,6 +58,22 @@ TEST(CarriedStateRun, EveryReportedStateBalancesItsLoadAndLoadsBeyondTheGroupAre
        "    2 SOLUTION AT",
        0.0},
       {"single-row-2d-partial.in", {2, false, {{0.0, 0.0, 0.0}}, {1.0}}, "    2 SOLUTION AT", 0.0},
+      // near its capacity the pipe's tangent flattens and an increment overshoots to where its analysis fails
+      {"single-pile-soft-clay-free-295kN.in", {3, true, {{0.0, 0.0, 0.0}}, {}}, "    1 ANALYSIS COMPLETED", 0.0},
+      {"group-3d-soft-clay-soil-movement.in",
+       {3,
+        false,
+        {{0.0, -y1, -z1},
+         {0.0, -y1, z1},
+         {0.0, -y2, -z1},
+         {0.0, -y2, z1},
+         {0.0, y2, -z1},
+         {0.0, y2, z1},
+         {0.0, y1, -z1},
+         {0.0, y1, z1}},
+        {}},
+       "    1 ANALYSIS COMPLETED",
+       0.0},
   };
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.input);

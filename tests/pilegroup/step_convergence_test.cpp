@@ -1,5 +1,5 @@
-// The convergence test of a global iteration: the reason each part passes, the verdict on the iteration, and the
-// balance and range an accepted step must show.
+// The convergence test of a global iteration: the reason each part passes, the verdict on the iteration, the
+// balance and range an accepted step must show, and the back-off from a state past a pile's closure.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -110,6 +110,33 @@ TEST(StepAcceptance, UnbalanceRelativeToTheForcesInPlayAndTheRangeOfTheModels) {
   EXPECT_FALSE(within_range(std::array<double, 3>{10.5, 0.0, 0.0}, 2, 10.0));
   EXPECT_FALSE(within_range(std::array<double, 3>{0.0, 0.0, -0.6}, 2, 10.0));
   EXPECT_FALSE(within_range(std::array<double, 3>{std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0}, 2, 10.0));
+}
+
+TEST(StepConvergence, AStatePastAPilesClosureIsLeftByHalfTheIncrementAtMostSixTimesAnAttempt) {
+  using V = std::array<double, 2>;
+  BackOff b;
+  V delta{1.0, -0.5}, D{2.0, 0.5}, U{1.0, -0.5};  // from (1, 1)
+  // The attempt's first state is not reached by an increment: the attempt fails with the pile's code.
+  EXPECT_FALSE(b.apply(1, 1, delta, D, U));
+  EXPECT_EQ(b.failure_code(1), 1);
+  EXPECT_EQ(b.failure_code(0), 0);
+  // Each back-off halves the increment and takes that half back from the state and the step's sum.
+  const V states[] = {{1.5, 0.75},       {1.25, 0.875},        {1.125, 0.9375},
+                      {1.0625, 0.96875}, {1.03125, 0.984375}, {1.015625, 0.9921875}};
+  for (const V& expected : states) {
+    ASSERT_TRUE(b.apply(3, 5, delta, D, U));
+    EXPECT_EQ(D, expected);
+    EXPECT_EQ((V{U[0] - D[0], U[1] - D[1]}), (V{-1.0, -1.0}));
+  }
+  EXPECT_FALSE(b.apply(9, 1, delta, D, U));
+  EXPECT_EQ(D, states[5]);
+  // An attempt that backed off and then fails on the iteration limit (code 0) fails as the pile did; one that fails
+  // with a code of its own (a singular stiffness, 2) keeps it; a new attempt has backed off nothing.
+  EXPECT_EQ(b.failure_code(0), 5);
+  EXPECT_EQ(b.failure_code(2), 2);
+  b.restart();
+  EXPECT_EQ(b.failure_code(0), 0);
+  EXPECT_TRUE(b.apply(2, 1, delta, D, U));
 }
 
 }  // namespace step_convergence_test
