@@ -143,6 +143,38 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   };
   // A row failed at a state an increment reached: the iteration goes back half of it (a load at a point keeps its
   // mixed system's increments whole; the iteration limit holds).
+  // Whether the piles and the embedded cap balance the applied load X at the state V, by one evaluation outside
+  // the iterations (their warnings and counts are left as the iteration left them); an embedded cap's resistance at
+  // V becomes the carried one when they do.
+  const auto balances_at = [&](CapVector3 V) {
+    const int32_t warning = rs.lateral_warning.load();
+    const int32_t bearing = rs.bearing_count, pull_out = rs.pull_out_count;
+    CapVector3 F{};
+    force(V, F);
+    bool balanced = status == status::kOk && !rows_failed();
+    ForcesInPlay<3> at_v = in_play;
+    at_v.evaluated();
+    for (int r = 1; r <= ctx.options.pile_rows; ++r) at_v.add_reaction({group.row(r).data(), 3});
+    CapResistance2D cap_at_v{};
+    if (balanced && ctx.cap.cap_option >= 1) {
+      const CapVector3 piles = F;
+      Matrix3 scratch{};
+      cap_resistance_2d(ctx, group, work.springs, work.response, V, F, scratch, h, hr, cap_at_v, status);
+      CapVector3 Fcap;
+      for (std::size_t i = 0; i < 3; ++i) Fcap[i] = piles[i] - F[i];
+      at_v.add_reaction(Fcap);
+      ctx.py.cap_member = 0;
+      balanced = status == status::kOk;
+    }
+    CapVector3 Rv;
+    for (std::size_t i = 0; i < 3; ++i) Rv[i] = X[i] - F[i];
+    balanced = balanced && relative_unbalance(Rv, at_v.magnitude(), 2, lever) <= kBalanceTolerance;
+    if (balanced && ctx.cap.cap_option >= 1) carried_cap = out.cap = cap_at_v;
+    rs.lateral_warning = warning;
+    rs.bearing_count = bearing;
+    rs.pull_out_count = pull_out;
+    return balanced;
+  };
   const auto backs_off = [&]() {
     return rows_failed() && !at_point && iteration <= limit &&
            back_off.apply(iteration, rs.lateral_warning.load(), delta, D, U);
@@ -313,7 +345,16 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
           for (std::size_t i = 0; i < 3; ++i) Dstart[i] += U[i];
           // A load at a point keeps the state its point's displacements were carried with.
           if (!at_point && (guard.engaged() || reason != StepReason::kConverged)) {
+            const CapVector3 kept = Dstart;
             guard.zero_unresolved(Dstart, cc.tol_cap, h, hr);
+            // A component within the difference step may still carry force on the steep start of a curve (rows
+            // that are not symmetric move sideways under a vertical load): the state it leaves must balance too,
+            // or only what lies within the tolerance is zeroed.
+            if (Dstart != kept && !balances_at(Dstart)) {
+              Dstart = kept;
+              guard.zero_unresolved(Dstart, cc.tol_cap, 0.0, 0.0);
+            }
+            if (status != status::kOk) return;
           }
           D = Dstart;
           tcur += dtcur;

@@ -74,6 +74,12 @@ TEST(CarriedStateRun, EveryReportedStateBalancesItsLoadAndLoadsBeyondTheGroupAre
         {}},
        "    1 ANALYSIS COMPLETED",
        0.0},
+      // rows not symmetric about the origin move sideways by less than the difference step of the stiffness under a
+      // vertical load, and the steep start of the clay's curves makes that movement carry force
+      {"group-2d-soft-clay-vertical-not-symmetric.in",
+       {2, false, {{0.0, -53.701008, 0.0}, {0.0, -4.0031412, 0.0}, {0.0, 28.834608, 0.0}}, {1.0, 2.0, 3.0}},
+       "    1 ANALYSIS COMPLETED",
+       0.0},
   };
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.input);
