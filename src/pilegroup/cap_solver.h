@@ -86,6 +86,18 @@ struct CapLoadSummary {
   std::array<double, N> displacement{};  // cap displacement of the last converged step
 };
 
+// The summary copied into a model's outcome record (fields of the same names).
+template <class Outcome, std::size_t N>
+void record_summary(const CapLoadSummary<N>& s, Outcome& out) {
+  out.end_flag = s.end_flag;
+  out.steps = s.steps;
+  out.iterations = s.iterations;
+  out.tcur = s.tcur;
+  out.dtcur = s.dtcur;
+  out.converged = s.converged;
+  out.displacement = s.displacement;
+}
+
 // The first iteration's tangent made symmetric (the mean of each pair of coupling terms). N x N by columns.
 template <std::size_t N>
 void symmetrize(std::array<double, N * N>& K) {

@@ -654,13 +654,7 @@ class CapModel3D {
 
   // The outcome of the load from its summary, and its reports.
   void finish(const CapLoadSummary<6>& s) {
-    out_.end_flag = s.end_flag;
-    out_.steps = s.steps;
-    out_.iterations = s.iterations;
-    out_.tcur = s.tcur;
-    out_.dtcur = s.dtcur;
-    out_.converged = s.converged;
-    out_.displacement = s.displacement;
+    record_summary(s, out_);
     if (s.end_flag == -1) {
       out_.cap_force_y = carried_cap_[0];
       out_.cap_force_z = carried_cap_[1];

@@ -235,13 +235,7 @@ class CapModel2D {
 
   // The outcome of the load from its summary, then its results.
   void finish(const CapLoadSummary<3>& s) {
-    out_.end_flag = s.end_flag;
-    out_.steps = s.steps;
-    out_.iterations = s.iterations;
-    out_.tcur = s.tcur;
-    out_.dtcur = s.dtcur;
-    out_.converged = s.converged;
-    out_.displacement = s.displacement;
+    record_summary(s, out_);
     if (s.end_flag == -1) out_.cap = carried_cap_;
     if (s.end_flag == -1 && s.converged > 0.0) {
       // The report of a load carried in part evaluates the rows in the state carried, not in the failed attempt's.
