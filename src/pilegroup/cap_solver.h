@@ -31,7 +31,11 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
+#include <utility>
 
+#include "frame/channels.h"
+#include "frame/format.h"
 #include "frame/run_context.h"
 #include "frame/status.h"
 #include "lateral/group_kernels.h"
@@ -40,11 +44,13 @@
 #include "pilegroup/progress_files.h"
 #include "pilegroup/step_acceptance.h"
 #include "pilegroup/step_convergence.h"
+#include "reports/runtime_lines.h"
 
 namespace quorl {
 
-// Writes what the cap iteration tells as it runs: the runtime file's heading, step and iteration lines, and (in the
-// three-dimensional model) the progress lines of each step and of the load.
+// Writes what the cap iteration tells as it runs: the runtime file's heading, step and iteration lines, (in the
+// three-dimensional model) the progress lines of each step and of the load, and the trace records of each iteration
+// in the layouts the model gives.
 class CapRunObserver {
  public:
   CapRunObserver(RunContext& ctx, bool progress) : ctx_(ctx), progress_(progress) {}
@@ -57,6 +63,19 @@ class CapRunObserver {
   }
   void load_ended(int step, double converged, int iteration) {
     if (progress_) write_iteration_progress(ctx_, ProgressEvent::kLoadCompleted, step, converged, iteration);
+  }
+
+  // The trace (where its file is open): the iteration's heading, a matrix by rows, and named vectors.
+  void trace_iteration(int iteration) { trace_head(ctx_, iteration); }
+  template <std::size_t N>
+  void trace_matrix(const Layout& layout, const std::array<double, N * N>& M) {
+    trace_rows<N>(ctx_, layout, M);
+  }
+  template <std::size_t N>
+  void trace_vectors(const Layout& layout,
+                     std::initializer_list<std::pair<const char*, const std::array<double, N>*>> rows) {
+    if (!ctx_.files.is_open(kTraceFile)) return;
+    for (const auto& [name, v] : rows) trace_row(ctx_, layout, name, *v);
   }
 
  private:

@@ -73,26 +73,6 @@ void record_cap_force(const RunContext& ctx, const CapVector& Fc, CapIterationOu
   }
 }
 
-void trace_stiffness(RunContext& ctx, int iteration, const Matrix6& K) {
-  static const Layout kRow("('SS  ',I1,6E13.5)");
-  trace_head(ctx, iteration);
-  trace_rows<6>(ctx, kRow, K);
-}
-
-void trace_system(RunContext& ctx, const Matrix12& S) {
-  static const Layout kRow("('SE ',I2,12E13.5)");
-  trace_rows<12>(ctx, kRow, S);
-}
-
-template <std::size_t N>
-void trace_vectors(RunContext& ctx, const std::array<const char*, 6>& names,
-                   const std::array<const std::array<double, N>*, 6>& vectors) {
-  static const Layout kRow6("(A5,6E13.5)");
-  static const Layout kRow12("(A5,12E13.5)");
-  if (!ctx.files.is_open(kTraceFile)) return;
-  for (std::size_t i = 0; i < 6; ++i) trace_row(ctx, N == 6 ? kRow6 : kRow12, names[i], *vectors[i]);
-}
-
 // The warnings of piles that failed axially or in torsion in the last force evaluation, and the three lines per
 // failing record that the pile analyses left in the axial warning file. True when any was written.
 bool failure_warnings(RunContext& ctx) {
@@ -501,9 +481,10 @@ class CapModel3D {
   static constexpr bool kFailureSpendsIterations = true;
   static constexpr bool kZeroedStateChecked = false;
 
-  CapModel3D(RunContext& ctx, CapIterationWork& work, Status& status, const CapVector& P, CapVector& load,
-             CapIterationOutcome& out, CapLoadPoint* point, bool at_point)
+  CapModel3D(RunContext& ctx, CapRunObserver& observer, CapIterationWork& work, Status& status, const CapVector& P,
+             CapVector& load, CapIterationOutcome& out, CapLoadPoint* point, bool at_point)
       : ctx_(ctx),
+        observer_(observer),
         work_(work),
         group_(*work.group),
         status_(status),
@@ -586,15 +567,18 @@ class CapModel3D {
     out_.force = F;
   }
   void tangent_assembled(int iteration, const Matrix6& K) {
+    static const Layout kRow("('SS  ',I1,6E13.5)");
     out_.stiffness = K;
-    trace_stiffness(ctx_, iteration, K);
+    observer_.trace_iteration(iteration);
+    observer_.trace_matrix<6>(kRow, K);
   }
   bool solve(Matrix6& K, const CapVector& R, const CapVector& F, const CapVector& D, int iteration, CapVector& delta) {
     int32_t singular = 0;
     if (at_point_) {
       if (iteration == 1) limit_coupling<6>(K);
       CAPSYS(S12_, K, point_->coordinates, point_->codes);
-      trace_system(ctx_, S12_);
+      static const Layout kRow("('SE ',I2,12E13.5)");
+      observer_.trace_matrix<12>(kRow, S12_);
       MATINV(S12_.data(), 12, 12, singular);
     } else {
       MATINV(K.data(), 6, 6, singular);
@@ -626,10 +610,13 @@ class CapModel3D {
       }
       Vector12 unbalanced{};
       for (std::size_t i = 0; i < unbalanced.size(); ++i) unbalanced[i] = -(residual12_[i] + force12_[i]);
-      trace_vectors<12>(ctx_, {"DDUV ", "DFUV ", "UDUV ", "DUV  ", "FFUV ", "RUV  "},
-                        {&d12_, &residual12_, &acc12_, &cur12_, &unbalanced, &force12_});
+      static const Layout kRow12("(A5,12E13.5)");
+      observer_.trace_vectors<12>(kRow12, {{"DDUV ", &d12_}, {"DFUV ", &residual12_}, {"UDUV ", &acc12_},
+                                           {"DUV  ", &cur12_}, {"FFUV ", &unbalanced}, {"RUV  ", &force12_}});
     } else {
-      trace_vectors<6>(ctx_, {"DDV  ", "DFV  ", "UDV  ", "DV   ", "FV   ", "RV   "}, {&delta, &R, &U, &D, &X, &F});
+      static const Layout kRow6("(A5,6E13.5)");
+      observer_.trace_vectors<6>(kRow6, {{"DDV  ", &delta}, {"DFV  ", &R}, {"UDV  ", &U}, {"DV   ", &D},
+                                         {"FV   ", &X}, {"RV   ", &F}});
     }
   }
   void undo_increment() {
@@ -672,6 +659,7 @@ class CapModel3D {
 
  private:
   RunContext& ctx_;
+  CapRunObserver& observer_;
   CapIterationWork& work_;
   GroupKernelWork& group_;
   Status& status_;
@@ -727,8 +715,8 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   if (ctx.options.reduction_factor_option > 0) {
     work.carried_multipliers.resize(6 * static_cast<std::size_t>(std::max(ctx.options.pile_rows, 0)));
   }
-  CapModel3D model(ctx, work, status, P, load, out, point, at_point);
   CapRunObserver observer(ctx, true);
+  CapModel3D model(ctx, observer, work, status, P, load, out, point, at_point);
   CapLoadSummary<6> summary;
   if (!run_cap_load(ctx, model, observer, status, summary)) return;
   model.finish(summary);

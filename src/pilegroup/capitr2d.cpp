@@ -40,14 +40,6 @@ bool invert3(const Matrix3& K, Matrix3& inverse) {
   return true;
 }
 
-// The vector lines of the trace, each a name and its N values.
-template <std::size_t N>
-void trace_vectors(RunContext& ctx, std::initializer_list<std::pair<const char*, const std::array<double, N>*>> rows) {
-  static const Layout kRow("(A5,7E18.10)");
-  if (!ctx.files.is_open(kTraceFile)) return;
-  for (const auto& [name, v] : rows) trace_row(ctx, kRow, name, *v);
-}
-
 }  // namespace
 
 void DNORM2(const CapVector3& v, double& displacement, double& rotation) {
@@ -72,9 +64,10 @@ class CapModel2D {
   static constexpr bool kFailureSpendsIterations = false;
   static constexpr bool kZeroedStateChecked = true;
 
-  CapModel2D(RunContext& ctx, CapIteration2DWork& work, Status& status, const CapVector3& load,
-             const CapLoadPoint2D& point, CapIteration2DOutcome& out, bool at_point)
+  CapModel2D(RunContext& ctx, CapRunObserver& observer, CapIteration2DWork& work, Status& status,
+             const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out, bool at_point)
       : ctx_(ctx),
+        observer_(observer),
         work_(work),
         group_(*work.group),
         status_(status),
@@ -137,7 +130,7 @@ class CapModel2D {
     }
     for (std::size_t i = 0; i < 3; ++i) R[i] = X[i] - F[i];
     out_.force = F;
-    trace_head(ctx_, iteration);
+    observer_.trace_iteration(iteration);
     central_differences<3>(Kp_, D, {h_, h_, kCapRotationStep2D}, true,
                            [&](const CapVector3& V, CapVector3& Fv) { force(V, Fv); });
     for (std::size_t i = 0; i < K.size(); ++i) K[i] = Kp_[i] - Kcap_[i];
@@ -145,7 +138,7 @@ class CapModel2D {
   void tangent_assembled(int, const Matrix3& K) {
     static const Layout kStiffnessRow("('SS  ',I1,7E18.10)");
     out_.stiffness = K;
-    trace_rows<3>(ctx_, kStiffnessRow, K);
+    observer_.trace_matrix<3>(kStiffnessRow, K);
   }
   bool solve(Matrix3& K, const CapVector3& R, const CapVector3& F, const CapVector3& D, int iteration,
              CapVector3& delta) {
@@ -154,7 +147,7 @@ class CapModel2D {
       if (iteration == 1) limit_coupling<3>(K);
       Matrix6 A;
       PODMAT(A, K, point_.coordinates, point_.flags);
-      trace_rows<6>(ctx_, kSystemRow, A);
+      observer_.trace_matrix<6>(kSystemRow, A);
       int32_t flag = 0;
       MATINV(A.data(), 6, 6, flag);
       if (flag != 0) return false;
@@ -174,16 +167,17 @@ class CapModel2D {
   }
   void increment_applied(const CapVector3& delta, const CapVector3& U, const CapVector3& D, const CapVector3& X,
                          const CapVector3& R, const CapVector3& F) {
+    static const Layout kVectorRow("(A5,7E18.10)");
     if (at_point_) {
       for (std::size_t i = 0; i < 6; ++i) {
         acc6_[i] += d6_[i];
         tot6_[i] = 0.0 + acc6_[i];  // the base of the call is zero
       }
-      trace_vectors<6>(ctx_, {{"DDUV ", &d6_}, {"DFUV ", &R6_}, {"UDUV ", &acc6_}, {"DUV  ", &tot6_},
-                              {"FFUV ", &T6_}, {"RUV  ", &V6_}});
+      observer_.trace_vectors<6>(kVectorRow, {{"DDUV ", &d6_}, {"DFUV ", &R6_}, {"UDUV ", &acc6_},
+                                              {"DUV  ", &tot6_}, {"FFUV ", &T6_}, {"RUV  ", &V6_}});
     } else {
-      trace_vectors<3>(ctx_, {{"DDV  ", &delta}, {"DFV  ", &R}, {"UDV  ", &U}, {"DV   ", &D}, {"FV   ", &X},
-                              {"RV   ", &F}});
+      observer_.trace_vectors<3>(kVectorRow, {{"DDV  ", &delta}, {"DFV  ", &R}, {"UDV  ", &U}, {"DV   ", &D},
+                                              {"FV   ", &X}, {"RV   ", &F}});
     }
   }
   void undo_increment() {
@@ -253,6 +247,7 @@ class CapModel2D {
   void force(const CapVector3& V, CapVector3& F) { FVEC2D(ctx_, group_, F, V, status_, work_.response); }
 
   RunContext& ctx_;
+  CapRunObserver& observer_;
   CapIteration2DWork& work_;
   GroupKernelWork& group_;
   Status& status_;
@@ -290,8 +285,8 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   const bool at_point = combination == 0 && current >= 1 && current <= kMaxLoadCases &&
                         ctx.cases.cases(current).specified_switch >= 1;
   out.at_point = at_point;
-  CapModel2D model(ctx, work, status, load, point, out, at_point);
   CapRunObserver observer(ctx, false);
+  CapModel2D model(ctx, observer, work, status, load, point, out, at_point);
   CapLoadSummary<3> summary;
   if (!run_cap_load(ctx, model, observer, status, summary)) return;
   model.finish(summary);
