@@ -3,8 +3,8 @@
 // tangent, Newton's increment and the share of it the swing guard applies, the convergence measures, and the step's
 // acceptance where the piles balance its load within range. The model supplies what differs between the
 // three-dimensional and the two-dimensional cap: the force evaluation, the tangent and its solve, the norms, what a
-// converged step keeps, and its traces. The runtime and progress lines go through the observer; the skeleton opens
-// no file.
+// converged step keeps, and the layouts of its traces. The runtime, trace and progress lines go through the observer;
+// neither the skeleton nor the observer opens a file (the force call's axial warning file is the model's evaluate's).
 //
 // A model M provides:
 //   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
