@@ -200,30 +200,6 @@ void abandon_warning(RunContext& ctx, int32_t code) {
   ctx.files.flush(kRuntimeFile);
 }
 
-void retry_or_abandon(RunContext& ctx, LoadStepping s, double min_increment, double abandoned_fraction,
-                      int32_t pile_warning) {
-  // The fractions are sums of steps: half the way from 0.9 to 1 may come out a few bits short of 0.05.
-  double least = min_increment;
-  if (s.pinned) {
-    s.dtcur = 0.5 * (s.tcur - s.converged);
-    least -= ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
-  } else {
-    s.dtcur *= 0.5;
-  }
-  if (!(s.dtcur >= least)) {
-    abandon_warning(ctx, pile_warning);
-    s.tcur = abandoned_fraction;
-    return;
-  }
-  if (s.pinned) {
-    s.tcur = s.converged + s.dtcur;
-    s.pinned = false;
-  } else {
-    s.tcur -= s.dtcur;
-  }
-  --s.step;
-}
-
 void CycleGuard::restart() { *this = CycleGuard(translations_, reach_, moving_soil_); }
 
 double CycleGuard::share(std::span<const double> delta) {
@@ -241,11 +217,11 @@ double CycleGuard::share(std::span<const double> delta) {
   const double taken = step_;  // the length of the increment applied last
   ++increments_;
   // Turned back, and not even halved: a converging iteration shrinks its increments faster.
-  const bool reversed = dot < 0.0 && now >= 0.25 * before;
+  const bool reversed = dot < 0.0 && now >= kStepControl.swing.not_shrunk * before;
   last_ = v;
   turns_ = reversed ? turns_ + 1 : 0;
   // No increment a tenth below the least so far: Newton's iteration has stopped closing in.
-  if (now < 0.81 * least_) {
+  if (now < kStepControl.stall.closing_in * least_) {
     least_ = now;
     stalled_ = 0;
     if (share_ == 1.0) swing_.fill(0.0);  // what a stall swings across is counted from its start
@@ -253,7 +229,7 @@ double CycleGuard::share(std::span<const double> delta) {
     ++stalled_;
   }
   if (turns_ == kTurns) {
-    share_ *= 0.5;
+    share_ *= kStepControl.swing.share_factor;
     turns_ = 0;  // the next halving waits for a fresh swing
   }
   if (share_ < 1.0 || stalled_ > 0) {
@@ -262,7 +238,7 @@ double CycleGuard::share(std::span<const double> delta) {
   double share = share_;
   // Under a soil movement a second increment that turns back farther than the first went: go back half the first.
   if (moving_soil_ && increments_ == 2 && dot < 0.0 && now > taken * taken)
-    share = std::min(share, 0.5 * taken / std::sqrt(now));
+    share = std::min(share, kStepControl.soil_overshoot.back * taken / std::sqrt(now));
   step_ = share * std::sqrt(now);
   return share;
 }
@@ -290,15 +266,6 @@ void CycleGuard::zero_unresolved(std::span<double> state, double tol, double tra
                           at_heads > kBalanceTolerance * moved;
     if (size <= swing_[i] && (at_heads <= tol * moved || !resolved)) state[i] = 0.0;
   }
-}
-
-MovingSoilRamp::MovingSoilRamp(RunContext& ctx)
-    : rows_move_(ctx.soil_movement.points <= 0 && moving_soil(ctx)) {
-  ctx.arrays.row_load.movement_scale = 1.0;
-}
-
-void MovingSoilRamp::step(RunContext& ctx, double tcur) const {
-  if (grows_) ctx.arrays.row_load.movement_scale = tcur;
 }
 
 bool moving_soil(const RunContext& ctx) {

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "frame/run_context.h"
+#include "pilegroup/step_control.h"
 
 namespace quorl {
 
@@ -19,24 +20,6 @@ namespace quorl {
 // curves too short, 2 none, any other the iteration limit): to the runtime file, and to the results file for a
 // plain load (not a stiffness estimation, not a pushover step).
 void abandon_warning(RunContext& ctx, int32_t code);
-
-// The load steps of a cap iteration: the fraction of the load tried, the step that led to it, the last converged
-// fraction, and whether the step was cut short to end at the full load.
-struct LoadStepping {
-  double& tcur;
-  double& dtcur;
-  double converged;
-  bool& pinned;
-  int& step;
-};
-
-// After a failed attempt the step is halved and retried from the last converged fraction; after a step cut short
-// to end at the full load, the retry goes half the way from the last converged fraction to the full load, and that
-// half is the step tested against the minimum (within the round-off of the fractions' sums). Below the minimum
-// step the load is abandoned: its warning (by the pile warning code) and the fraction beyond the load that ends
-// the steps.
-void retry_or_abandon(RunContext& ctx, LoadStepping s, double min_increment, double abandoned_fraction,
-                      int32_t pile_warning);
 
 // The convergence measures of one global iteration: the relative, increment and step-sum lengths of the
 // translations and of the rotations, and the largest components.
@@ -89,8 +72,8 @@ class CycleGuard {
   void zero_unresolved(std::span<double> state, double tol, double translation_step, double rotation_step) const;
 
  private:
-  static constexpr int kTurns = 3;    // turns running that make a swing
-  static constexpr int kStalled = 6;  // increments running, none a tenth below the least, that make a stall
+  static constexpr int kTurns = kStepControl.swing.turns;          // turns running that make a swing
+  static constexpr int kStalled = kStepControl.stall.increments;  // increments running that make a stall
   std::size_t translations_;
   double reach_;
   std::array<double, 6> last_{};  // the previous increment, rotations weighed by the reach
@@ -104,37 +87,6 @@ class CycleGuard {
   double step_ = 0.0;   // the length of the last increment applied (weighed as last_)
   // The largest size of each component of Newton's increments since engaging, or since the stall began.
   std::array<double, 6> swing_{};
-};
-
-// The rows' soil-movement curves of a load act whole from its first step (the group's soil-movement table grows
-// with the load instead). A soil that moves a pile past the peak of its curves from the first step leaves Newton's
-// increments on the falling parts of the curves, which can throw them far from the balance the piles find when the
-// soil's movement grows with the load. So a load whose step fails under the rows' soil movement is retried with that
-// movement growing with the load fraction, as the table's does: after a failed first step, from there; after a
-// failed later step, the load starts over from its first step (the steps carried under the whole movement do not
-// lead to the same state as those under a growing one). A load none of whose steps fails is not touched.
-class MovingSoilRamp {
- public:
-  // Starts with the whole movement.
-  explicit MovingSoilRamp(RunContext& ctx);
-  // An attempt failed, with the fraction `converged` of the load carried so far: true when the load is to start
-  // over from its first step with the movement growing.
-  bool failed(double converged) {
-    if (!rows_move_ || grows_) return false;
-    grows_ = true;
-    return converged > 0.0;
-  }
-  // The load step at the fraction `tcur` is evaluated next.
-  void step(RunContext& ctx, double tcur) const;
-  // The load's iterations ended with the fraction `converged` carried: a load not carried at all leaves the whole
-  // movement (one carried in part keeps its state's for its report).
-  static void end(RunContext& ctx, double converged) {
-    if (converged == 0.0) ctx.arrays.row_load.movement_scale = 1.0;
-  }
-
- private:
-  bool rows_move_;
-  bool grows_ = false;
 };
 
 // Whether the load's soil moves: the group's soil-movement table, or any row's soil-movement curve of the case.

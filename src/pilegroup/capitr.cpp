@@ -17,6 +17,7 @@
 #include "lateral/piletrn.h"
 #include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/cap_passive.h"
+#include "pilegroup/cap_solver.h"
 #include "pilegroup/direction_stiffness.h"
 #include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/progress_files.h"
@@ -37,8 +38,6 @@ namespace quorl {
 namespace {
 
 constexpr std::size_t k6 = 6;
-
-double& at(Matrix6& K, int r, int c) { return K[static_cast<std::size_t>((r - 1) + 6 * (c - 1))]; }
 
 void add(CapVector& a, const CapVector& b) {
   for (std::size_t i = 0; i < k6; ++i) a[i] += b[i];
@@ -72,26 +71,6 @@ void record_cap_force(const RunContext& ctx, const CapVector& Fc, CapIterationOu
     const int32_t n = ctx.options.pile_rows;
     out.cap_force_position = n >= 1 ? ctx.arrays.row.head_x(n) : 0.0;
   }
-}
-
-void trace_stiffness(RunContext& ctx, int iteration, const Matrix6& K) {
-  static const Layout kRow("('SS  ',I1,6E13.5)");
-  trace_head(ctx, iteration);
-  trace_rows<6>(ctx, kRow, K);
-}
-
-void trace_system(RunContext& ctx, const Matrix12& S) {
-  static const Layout kRow("('SE ',I2,12E13.5)");
-  trace_rows<12>(ctx, kRow, S);
-}
-
-template <std::size_t N>
-void trace_vectors(RunContext& ctx, const std::array<const char*, 6>& names,
-                   const std::array<const std::array<double, N>*, 6>& vectors) {
-  static const Layout kRow6("(A5,6E13.5)");
-  static const Layout kRow12("(A5,12E13.5)");
-  if (!ctx.files.is_open(kTraceFile)) return;
-  for (std::size_t i = 0; i < 6; ++i) trace_row(ctx, N == 6 ? kRow6 : kRow12, names[i], *vectors[i]);
 }
 
 // The warnings of piles that failed axially or in torsion in the last force evaluation, and the three lines per
@@ -490,327 +469,257 @@ void DSPMAX(const CapVector& v, double& displacement, double& rotation) {
   rotation = std::max({std::abs(v[3]), std::abs(v[4]), std::abs(v[5])});
 }
 
+namespace {
+
+// The three-dimensional cap: the rows' reactions from FVEC and their tangent from STIFF, the p-multipliers following
+// the cap's movement, the embedded cap (passive resistance or equivalent springs), the direction term of the
+// multipliers, and a load at a point of definition solved with its 12-unknown bordered system.
+class CapModel3D {
+ public:
+  static constexpr std::size_t kDofs = 6;
+  static constexpr std::size_t kTranslations = 3;
+  static constexpr bool kFailureSpendsIterations = true;
+  static constexpr bool kZeroedStateChecked = false;
+
+  CapModel3D(RunContext& ctx, CapRunObserver& observer, CapIterationWork& work, Status& status, const CapVector& P,
+             CapVector& load, CapIterationOutcome& out, CapLoadPoint* point, bool at_point)
+      : ctx_(ctx),
+        observer_(observer),
+        work_(work),
+        group_(*work.group),
+        status_(status),
+        P_(P),
+        load_(load),
+        out_(out),
+        point_(point),
+        at_point_(at_point),
+        S_(at_point ? point->displacements : CapVector{}),
+        torsion_only_(ONLYM4(P.data())),
+        fixed_step_(ctx.soil_movement.points > 0 || at_point ? 1 : 0),
+        carried_(ctx.options.reduction_factor_option > 0 ? std::span<double>(work.carried_multipliers)
+                                                         : std::span<double>()) {}
+
+  GroupKernelWork& group() { return group_; }
+  bool at_point() const { return at_point_; }
+  const CapVector& total_load() const { return P_; }
+  PartTest translation_test() const {
+    const CaseControl& cc = ctx_.case_control;
+    const ConvergenceFloors floors = displacement_floors(ctx_.options.unit_system);
+    return {cc.tol_cap, floors.early, floors.late, kLateIteration, cc.max_test != 0, cc.alt_tol_deflection};
+  }
+  PartTest rotation_test() const {
+    const CaseControl& cc = ctx_.case_control;
+    return {cc.tol_cap, kConvergedFloor, kLateConvergedFloor, kLateIteration, cc.max_test != 0, cc.alt_tol_rotation};
+  }
+  double translation_step() const { return base_translation_step(ctx_.options.unit_system); }
+  static double rotation_step() { return kRotationStep; }
+  static void norms(const CapVector& v, double& d, double& r) { DSPNRM(v, d, r); }
+  static void maxima(const CapVector& v, double& d, double& r) { DSPMAX(v, d, r); }
+
+  void start_step() { acc12_.fill(0.0); }
+  void begin_iteration(int) {
+    RunState& rs = ctx_.state;
+    rs.lateral_warning = 0;
+    rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
+  }
+  void before_forces(const CapVector& D, int iteration) { set_multipliers(ctx_, D, P_, iteration, torsion_only_); }
+  void evaluate(const CapVector& D, CapVector& F) {
+    recorded_forces(ctx_, [&] { FVEC(ctx_, group_, F, D, status_); });
+  }
+  void load_applied(double tcur, const CapVector& X) {
+    load_ = X;
+    if (at_point_) {
+      for (std::size_t i = 0; i < k6; ++i) {
+        point_->scaled_loads[i] = tcur * point_->loads[i];
+        point_->displacements[i] = tcur * S_[i];
+      }
+    }
+  }
+  void assemble(CapVector& D, const CapVector& delta, const CapVector& X, int iteration, CapVector& F, Matrix6& K,
+                ForcesInPlay<6>& in_play, CapVector& R) {
+    const PileCap& cap = ctx_.cap;
+    STIFF(ctx_, group_, K, D, delta, iteration, fixed_step_, status_);
+    if (cap.cap_option >= 1) {
+      CapVector Fc{};
+      Matrix6 Kc{};
+      if (cap.lateral_springs == 0) {
+        CAPPAS(ctx_, group_, Fc, D, status_);
+        record_cap_force(ctx_, Fc, out_);
+        CAPSTP(ctx_, group_, Kc, D, delta, iteration, fixed_step_, status_);
+      } else {
+        QUORL_ASSERT(work_.springs != nullptr);
+        CAPFOR(ctx_, *work_.springs, Fc, D, status_);
+        record_cap_force(ctx_, Fc, out_);
+        CapVector scratch = D;
+        CAPSTFD(ctx_, group_, *work_.springs, Kc, scratch, delta, iteration, fixed_step_, status_);
+      }
+      add(F, Fc);
+      add(K, Kc);
+      in_play.add_reaction(Fc);
+    }
+    if (direction_stiffness_due(ctx_.options.reduction_factor_option, iteration, X)) {
+      Matrix6 Kd{};
+      CAPSTD(ctx_, group_, Kd, D, delta, X, iteration, fixed_step_, status_);
+      add(K, Kd);
+    }
+    for (std::size_t i = 0; i < k6; ++i) R[i] = -(X[i] + F[i]);
+    ctx_.py.cap_member = 0;
+    out_.force = F;
+  }
+  void tangent_assembled(int iteration, const Matrix6& K) {
+    static const Layout kRow("('SS  ',I1,6E13.5)");
+    out_.stiffness = K;
+    observer_.trace_iteration(iteration);
+    observer_.trace_matrix<6>(kRow, K);
+  }
+  bool solve(Matrix6& K, const CapVector& R, const CapVector& F, const CapVector& D, int iteration, CapVector& delta) {
+    int32_t singular = 0;
+    if (at_point_) {
+      if (iteration == 1) limit_coupling<6>(K);
+      CAPSYS(S12_, K, point_->coordinates, point_->codes);
+      static const Layout kRow("('SE ',I2,12E13.5)");
+      observer_.trace_matrix<12>(kRow, S12_);
+      MATINV(S12_.data(), 12, 12, singular);
+    } else {
+      MATINV(K.data(), 6, 6, singular);
+    }
+    if (singular != 0) return false;
+    if (at_point_) {
+      CAPRES(residual12_, force12_, R, F, point_->displacements, D, point_->coordinates, point_->codes);
+      CAPMUL(d12_, S12_, residual12_);
+      for (std::size_t i = 0; i < k6; ++i) {
+        delta[i] = d12_[i];
+        point_->force[i] = force12_[i];
+      }
+    } else {
+      MATVEC6(delta.data(), K.data(), R.data(), 1);
+    }
+    return true;
+  }
+  void scale_increment(double share) {
+    for (double& x : d12_) x *= share;
+  }
+  void increment_applied(const CapVector& delta, const CapVector& U, const CapVector& D, const CapVector& X,
+                         const CapVector& R, const CapVector& F) {
+    if (at_point_) {
+      for (std::size_t i = 0; i < k6; ++i) {
+        acc12_[i] += d12_[i];
+        acc12_[k6 + i] = d12_[k6 + i];
+        cur12_[i] = start12_[i] + acc12_[i];
+        cur12_[k6 + i] = start12_[k6 + i] + d12_[k6 + i];
+      }
+      Vector12 unbalanced{};
+      for (std::size_t i = 0; i < unbalanced.size(); ++i) unbalanced[i] = -(residual12_[i] + force12_[i]);
+      static const Layout kRow12("(A5,12E13.5)");
+      observer_.trace_vectors<12>(kRow12, {{"DDUV ", &d12_}, {"DFUV ", &residual12_}, {"UDUV ", &acc12_},
+                                           {"DUV  ", &cur12_}, {"FFUV ", &unbalanced}, {"RUV  ", &force12_}});
+    } else {
+      static const Layout kRow6("(A5,6E13.5)");
+      observer_.trace_vectors<6>(kRow6, {{"DDV  ", &delta}, {"DFV  ", &R}, {"UDV  ", &U}, {"DV   ", &D},
+                                         {"FV   ", &X}, {"RV   ", &F}});
+    }
+  }
+  void undo_increment() {
+    for (std::size_t i = 0; i < k6; ++i) acc12_[i] -= d12_[i];
+  }
+  void keep_carried(double converged) {
+    carried_cap_ = {out_.cap_force_y, out_.cap_force_z, out_.cap_force_position};
+    carried_.keep(ctx_, converged);
+    carried_force_ = out_.force;
+    carried_stiffness_ = out_.stiffness;
+    if (at_point_) carried_point_force_ = point_->force;
+  }
+  bool balances_at(CapVector, const CapVector&, const ForcesInPlay<6>&) { return true; }
+  void step_accepted() {
+    for (std::size_t i = 0; i < start12_.size(); ++i) start12_[i] += acc12_[i];
+    cur12_ = start12_;
+  }
+  void attempt_failed(bool from_zero) {
+    if (from_zero) start12_.fill(0.0);
+    cur12_ = start12_;
+  }
+
+  // The outcome of the load from its summary, and its reports.
+  void finish(const CapLoadSummary<6>& s) {
+    record_summary(s, out_);
+    if (s.end_flag == -1) {
+      out_.cap_force_y = carried_cap_[0];
+      out_.cap_force_z = carried_cap_[1];
+      out_.cap_force_position = carried_cap_[2];
+    }
+    if (s.end_flag == -1 && s.converged > 0.0) {
+      // The report of a load carried in part evaluates the piles in the state carried, not in the failed attempt's.
+      carried_.restore(ctx_);
+      out_.force = carried_force_;
+      out_.stiffness = carried_stiffness_;
+      if (at_point_) point_->force = carried_point_force_;
+    }
+    load_outcome(ctx_, group_, status_, P_, load_, out_, at_point_ ? point_ : nullptr, S_);
+  }
+
+ private:
+  RunContext& ctx_;
+  CapRunObserver& observer_;
+  CapIterationWork& work_;
+  GroupKernelWork& group_;
+  Status& status_;
+  const CapVector& P_;
+  CapVector& load_;
+  CapIterationOutcome& out_;
+  CapLoadPoint* point_;
+  bool at_point_;
+  const CapVector S_;
+  bool torsion_only_;
+  int fixed_step_;
+  // The bordered system of a loaded point: its solution d12, the residuals (the unbalanced force and what is left
+  // of each prescribed point displacement) and the forces (the resisting force and the prescribed displacements);
+  // acc12 and cur12 follow the first six entries as U and D do and keep the latest of the last six, start12 is
+  // cur12 at the start of the step.
+  Matrix12 S12_{};
+  Vector12 d12_{}, residual12_{}, force12_{}, acc12_{}, cur12_{}, start12_{};
+  // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
+  std::array<double, 3> carried_cap_{};
+  // The rest of the converged step's state that its report reads; the multipliers follow the cap's movement only
+  // under a reduction-factor option.
+  CarriedState carried_;
+  CapVector carried_force_{}, carried_point_force_{};
+  Matrix6 carried_stiffness_{};
+};
+
+}  // namespace
+
 void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& status, CapVector& load,
             CapIterationOutcome& out, CapLoadPoint* point) {
   QUORL_ASSERT(work.group != nullptr);
-  GroupKernelWork& group = *work.group;
   RunState& rs = ctx.state;
-  const CaseControl& cc = ctx.case_control;
-  const PileCap& cap = ctx.cap;
-  // The input check refuses a first or a minimum load step of 0 or less: either would never end the stepping.
-  QUORL_ASSERT(cc.first_increment > 0.0 && cc.min_increment > 0.0);
-
   rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
   rs.warning_recording = 0;
   rs.KFLAG = 0;
   ctx.py.cap_member = 0;
   if (ctx.options.plate_option > 0) {
-    CAPSLAB(ctx, group, load);  // the flexible cap: the plate model takes the load, nothing comes back
+    CAPSLAB(ctx, *work.group, load);  // the flexible cap: the plate model takes the load, nothing comes back
     return;
   }
 
   out = CapIterationOutcome{};
   const CapVector P = load;
-  CapVector D{}, Dstart{}, U{}, delta{}, F{}, R{}, X{};
-  Matrix6 K{};
-  double tcur = cc.first_increment;
-  double dtcur = cc.first_increment;
   rs.lateral_warning = 0;
   // A curve report before the load may have left the p-y criteria in their report mode.
   ctx.case_control.curve_at_depth = 0;
-  global_iterations_line(ctx);
-  ctx.arrays.soil_movement.movement_factor = 1.0;
-  const bool torsion_only = ONLYM4(P.data());
   const int32_t current = ctx.state.current_case;
   const bool at_point = combination == 0 && current >= 1 && current <= kMaxLoadCases &&
                         ctx.cases.cases(current).specified_switch >= 1;
   QUORL_ASSERT(!at_point || point != nullptr);
-  const CapVector S = at_point ? point->displacements : CapVector{};
-  // The bordered system of a loaded point: its solution d12, the residuals (the unbalanced force and what is left
-  // of each prescribed point displacement) and the forces (the resisting force and the prescribed displacements);
-  // acc12 and cur12 follow the first six entries as U and D do and keep the latest of the last six, start12 is
-  // cur12 at the start of the step.
-  Matrix12 S12{};
-  Vector12 d12{}, residual12{}, force12{}, acc12{}, cur12{}, start12{};
-  const int fixed_step = ctx.soil_movement.points > 0 || at_point ? 1 : 0;
-  const int limit = cc.max_cap_iterations;
-  const double tiny = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
-
-  int step = 0;
-  int iteration = 0;
-  int end_flag = 0;
-  double converged = 0.0;
-  bool pinned = false;  // the step was cut short to end at the full load
-  CycleGuard guard(3, head_reach(ctx), moving_soil(ctx));
-  MovingSoilRamp ramp(ctx);
-  const double lever = balance_lever(ctx);
-  const double longest = longest_pile(ctx);
-  ForcesInPlay<6> in_play;
-  const ConvergenceFloors floors = displacement_floors(ctx.options.unit_system);
-  const PartTest translation_test{cc.tol_cap, floors.early, floors.late, kLateIteration, cc.max_test != 0,
-                                  cc.alt_tol_deflection};
-  const PartTest rotation_test{cc.tol_cap, kConvergedFloor, kLateConvergedFloor, kLateIteration, cc.max_test != 0,
-                               cc.alt_tol_rotation};
-  // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
-  std::array<double, 3> carried_cap{};
-  // The rest of the converged step's state that its report reads; the multipliers follow the cap's movement only
-  // under a reduction-factor option.
+  // The multipliers of the converged step are kept in the work's buffer, sized here so that keeping them allocates
+  // nothing within the iterations.
   if (ctx.options.reduction_factor_option > 0) {
     work.carried_multipliers.resize(6 * static_cast<std::size_t>(std::max(ctx.options.pile_rows, 0)));
   }
-  CarriedState carried{ctx.options.reduction_factor_option > 0 ? std::span<double>(work.carried_multipliers)
-                                                               : std::span<double>()};
-  CapVector carried_force{}, carried_point_force{};
-  Matrix6 carried_stiffness{};
-  BackOff back_off;  // past a pile's closure
-  // The load is abandoned, or the step halved, after a failed attempt.
-  auto halve = [&]() {
-    rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
-    iteration = limit;
-    end_flag = -1;
-    if (ramp.failed(converged)) {
-      Dstart.fill(0.0);
-      start12.fill(0.0);
-      D = Dstart;
-      cur12 = start12;
-      converged = 0.0;
-      tcur = dtcur = cc.first_increment;
-      pinned = false;
-      write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
-      return;
-    }
-    D = Dstart;
-    cur12 = start12;
-    retry_or_abandon(ctx, {tcur, dtcur, converged, pinned, step}, cc.min_increment, kAbandonedFraction,
-                     rs.lateral_warning.load());
-    write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
-  };
-
-  if (dtcur <= 1.0) {
-    while (tcur <= 1.0) {
-      ++step;
-      step_start_line(ctx, step, tcur, dtcur);
-      U.fill(0.0);
-      acc12.fill(0.0);
-      iteration = 0;
-      back_off.restart();
-      guard.restart();
-      if (dtcur < tiny) {
-        // A step within the round-off of the fractions would never reach the full load: as below the minimum.
-        halve();
-        continue;
-      }
-      for (;;) {
-        ++iteration;
-        rs.lateral_warning = 0;
-        rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
-        if (iteration_checkpoint(ctx, step, tcur, iteration, status)) return;
-        set_multipliers(ctx, D, P, iteration, torsion_only);
-        if (ctx.soil_movement.points > 0) scale_soil_movement(ctx, tcur);
-        ramp.step(ctx, tcur);
-
-        rs.warning_recording = 1;
-        ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile());
-        FVEC(ctx, group, F, D, status);
-        ctx.files.close(kAxialWarningFile);
-        rs.warning_recording = 0;
-        if (status != 0) return;
-        int32_t code = rs.lateral_warning.load();
-        // A load at a point keeps its bordered system's increments whole; the iteration limit holds.
-        if ((code == 1 || code == 5) && !at_point && iteration <= limit && back_off.apply(iteration, code, delta, D, U))
-          continue;
-        if (code == 1 || code == 5) {
-          halve();
-          break;
-        }
-        // The rows' reactions are in the kernels' slots until the stiffness pass reuses them.
-        in_play.evaluated();
-        for (int r = 1; r <= ctx.options.pile_rows; ++r) in_play.add_reaction({group.row(r).data(), k6});
-        for (std::size_t i = 0; i < k6; ++i) X[i] = tcur * P[i];
-        in_play.set_load(X);
-        load = X;
-        if (at_point) {
-          for (std::size_t i = 0; i < k6; ++i) {
-            point->scaled_loads[i] = tcur * point->loads[i];
-            point->displacements[i] = tcur * S[i];
-          }
-        }
-
-        STIFF(ctx, group, K, D, delta, iteration, fixed_step, status);
-        if (cap.cap_option >= 1) {
-          CapVector Fc{};
-          Matrix6 Kc{};
-          if (cap.lateral_springs == 0) {
-            CAPPAS(ctx, group, Fc, D, status);
-            record_cap_force(ctx, Fc, out);
-            CAPSTP(ctx, group, Kc, D, delta, iteration, fixed_step, status);
-          } else {
-            QUORL_ASSERT(work.springs != nullptr);
-            CAPFOR(ctx, *work.springs, Fc, D, status);
-            record_cap_force(ctx, Fc, out);
-            CapVector scratch = D;
-            CAPSTFD(ctx, group, *work.springs, Kc, scratch, delta, iteration, fixed_step, status);
-          }
-          add(F, Fc);
-          add(K, Kc);
-          in_play.add_reaction(Fc);
-        }
-        if (iteration == 1) in_play.attempt_started();
-        if (direction_stiffness_due(ctx.options.reduction_factor_option, iteration, X)) {
-          Matrix6 Kd{};
-          CAPSTD(ctx, group, Kd, D, delta, X, iteration, fixed_step, status);
-          add(K, Kd);
-        }
-        for (std::size_t i = 0; i < k6; ++i) R[i] = -(X[i] + F[i]);
-        ctx.py.cap_member = 0;
-        out.force = F;
-        code = rs.lateral_warning.load();
-        if ((code == 1 || code == 5) && !at_point && iteration <= limit && back_off.apply(iteration, code, delta, D, U))
-          continue;
-        if (code == 1 || code == 5) {
-          halve();
-          break;
-        }
-        out.stiffness = K;
-        trace_stiffness(ctx, iteration, K);
-        if (iteration == 1) {
-          for (int r = 1; r <= 6; ++r) {
-            for (int c = r + 1; c <= 6; ++c) at(K, r, c) = at(K, c, r) = 0.5 * (at(K, r, c) + at(K, c, r));
-          }
-        }
-        int32_t singular = 0;
-        if (at_point) {
-          if (iteration == 1) limit_coupling<6>(K);
-          CAPSYS(S12, K, point->coordinates, point->codes);
-          trace_system(ctx, S12);
-          MATINV(S12.data(), 12, 12, singular);
-        } else {
-          MATINV(K.data(), 6, 6, singular);
-        }
-        if (singular != 0) {
-          singular_warning(ctx);
-          rs.lateral_warning = 2;
-          halve();
-          break;
-        }
-        if (at_point) {
-          CAPRES(residual12, force12, R, F, point->displacements, D, point->coordinates, point->codes);
-          CAPMUL(d12, S12, residual12);
-          for (std::size_t i = 0; i < k6; ++i) {
-            delta[i] = d12[i];
-            point->force[i] = force12[i];
-          }
-        } else {
-          MATVEC6(delta.data(), K.data(), R.data(), 1);
-        }
-        // The test weighs Newton's increment; a swinging iteration applies a share of it.
-        const CapVector newton = delta;
-        const double share = guard.share(delta);
-        if (share < 1.0) {
-          for (double& x : delta) x *= share;
-          for (double& x : d12) x *= share;
-        }
-        add(D, delta);
-        add(U, delta);
-        if (at_point) {
-          for (std::size_t i = 0; i < k6; ++i) {
-            acc12[i] += d12[i];
-            acc12[k6 + i] = d12[k6 + i];
-            cur12[i] = start12[i] + acc12[i];
-            cur12[k6 + i] = start12[k6 + i] + d12[k6 + i];
-          }
-          Vector12 unbalanced{};
-          for (std::size_t i = 0; i < unbalanced.size(); ++i) unbalanced[i] = -(residual12[i] + force12[i]);
-          trace_vectors<12>(ctx, {"DDUV ", "DFUV ", "UDUV ", "DUV  ", "FFUV ", "RUV  "},
-                            {&d12, &residual12, &acc12, &cur12, &unbalanced, &force12});
-        } else {
-          trace_vectors<6>(ctx, {"DDV  ", "DFV  ", "UDV  ", "DV   ", "FV   ", "RV   "}, {&delta, &R, &U, &D, &X, &F});
-        }
-
-        IterationNorms n;
-        DSPNRM(newton, n.inc_d, n.inc_r);
-        DSPNRM(U, n.tot_d, n.tot_r);
-        DSPMAX(newton, n.max_d, n.max_r);
-        n.err_d = n.tot_d != 0.0 ? n.inc_d / n.tot_d : n.inc_d;
-        n.err_r = n.tot_r != 0.0 ? n.inc_r / n.tot_r : n.inc_r;
-        iteration_lines(ctx, iteration, n);
-
-        double moved = 0.0, turned = 0.0;  // the cap's movement since the load's start
-        DSPNRM(D, moved, turned);
-        // A cap moved farther than its piles are long has left every curve they have: no later iteration of the
-        // attempt comes back from there.
-        if (!within_range({D.data(), 3}, 3, longest)) {
-          halve();
-          break;
-        }
-        // A load at a point is balanced with the point's reactions, which the bordered system solves for.
-        const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), 3, lever) <= kBalanceTolerance &&
-                                           within_range(D, 3, longest));
-        const StepReason reason = step_reason(
-            {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
-             part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
-             guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
-             guard.stalled(), balanced});
-        if (accepted(reason)) {
-          end_flag = 1;
-          if (reason != StepReason::kConverged) {
-            // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
-            // state balanced is the one evaluated, not the one the last increment leads to.
-            for (std::size_t i = 0; i < k6; ++i) {
-              U[i] -= delta[i];
-              acc12[i] -= d12[i];
-            }
-          }
-          add(Dstart, U);
-          // A load at a point keeps the state its point's displacements were carried with.
-          if (!at_point && (guard.engaged() || reason != StepReason::kConverged)) {
-            guard.zero_unresolved(Dstart, cc.tol_cap, base_translation_step(ctx.options.unit_system), kRotationStep);
-          }
-          D = Dstart;
-          for (std::size_t i = 0; i < start12.size(); ++i) start12[i] += acc12[i];
-          cur12 = start12;
-          converged = tcur;
-          carried_cap = {out.cap_force_y, out.cap_force_z, out.cap_force_position};
-          carried.keep(ctx, converged);
-          carried_force = out.force;
-          carried_stiffness = out.stiffness;
-          if (at_point) carried_point_force = point->force;
-          tcur += dtcur;
-          pinned = tcur > 1.0 && 1.0 - converged > tiny;
-          if (pinned) tcur = 1.0;
-          write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
-          break;
-        }
-        if (iteration > limit) {
-          halve();
-          break;
-        }
-      }
-    }
-  }
-  write_iteration_progress(ctx, ProgressEvent::kLoadCompleted, step, converged, iteration);
-
-  ramp.end(ctx, converged);
-  out.end_flag = end_flag;
-  out.steps = step;
-  out.iterations = iteration;
-  out.tcur = tcur;
-  out.dtcur = dtcur;
-  out.converged = converged;
-  out.displacement = Dstart;
-  if (end_flag == -1) {
-    out.cap_force_y = carried_cap[0];
-    out.cap_force_z = carried_cap[1];
-    out.cap_force_position = carried_cap[2];
-  }
-  if (end_flag == -1 && converged > 0.0) {
-    // The report of a load carried in part evaluates the piles in the state carried, not in the failed attempt's.
-    carried.restore(ctx);
-    out.force = carried_force;
-    out.stiffness = carried_stiffness;
-    if (at_point) point->force = carried_point_force;
-  }
-  load_outcome(ctx, group, status, P, load, out, at_point ? point : nullptr, S);
+  CapRunObserver observer(ctx, true);
+  CapModel3D model(ctx, observer, work, status, P, load, out, point, at_point);
+  CapLoadSummary<6> summary;
+  if (!run_cap_load(ctx, model, observer, status, summary)) return;
+  model.finish(summary);
   rs.KFLAG = 0;
 }
 

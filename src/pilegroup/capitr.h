@@ -15,11 +15,10 @@
 #include "lateral/group_kernels.h"
 #include "pilegroup/cap_point.h"
 #include "pilegroup/cap_springs.h"
+#include "pilegroup/load_stepper.h"
 
 namespace quorl {
 
-// Largest fraction the loop may reach; a load abandoned below the minimum step sets the fraction to 1.1.
-inline constexpr double kAbandonedFraction = static_cast<double>(1.1f);
 // Floors of the convergence test on the increment's and the step sum's norms (single-precision values, widened),
 // the second from iteration kLateIteration on: inches for the displacement norms, radians for the rotation norms.
 inline constexpr double kConvergedFloor = static_cast<double>(1e-12f);

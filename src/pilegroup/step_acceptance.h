@@ -16,6 +16,7 @@
 #include <span>
 
 #include "frame/run_context.h"
+#include "pilegroup/step_control.h"
 
 namespace quorl {
 
@@ -36,7 +37,7 @@ inline constexpr double kMaxCapTranslationInPileLengths = 1.0;
 // flattened, near a pile's capacity): the iteration goes back half that increment and evaluates again, at most
 // kMaxBackOffs times in an attempt (the increment then down to 1/64 of its length), before the attempt fails and the
 // load step is halved. The attempt's first state failing fails the attempt at once.
-inline constexpr int kMaxBackOffs = 6;
+inline constexpr int kMaxBackOffs = kStepControl.back_off.max_back_offs;
 
 // The back-offs of one attempt at a load step (kMaxBackOffs), and the pile warning code of the last: an attempt
 // that backed off a pile's failure and still fails, fails as that pile did.
@@ -54,7 +55,7 @@ class BackOff {
     ++count_;
     code_ = code;
     for (std::size_t i = 0; i < N; ++i) {
-      delta[i] *= 0.5;
+      delta[i] *= kStepControl.back_off.back;
       D[i] -= delta[i];
       U[i] -= delta[i];
     }

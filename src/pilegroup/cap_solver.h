@@ -1,0 +1,324 @@
+// The cap iteration of one load, one skeleton for both models: the load stepping (LoadStepper), and within each
+// step the attempt: the resisting force at the state, the back-off from a pile's failure, the forces in play, the
+// tangent, Newton's increment and the share of it the swing guard applies, the convergence measures, and the step's
+// acceptance where the piles balance its load within range. The model supplies what differs between the
+// three-dimensional and the two-dimensional cap: the force evaluation, the tangent and its solve, the norms, what a
+// converged step keeps, and the layouts of its traces. The runtime, trace and progress lines go through the observer;
+// neither the skeleton nor the observer opens a file (the force call's axial warning file is the model's evaluate's).
+//
+// A model M provides:
+//   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
+//   static constexpr bool kFailureSpendsIterations          a failed attempt counts the iteration limit as spent
+//   static constexpr bool kZeroedStateChecked               a state zeroed at acceptance must balance too (balances_at)
+//   GroupKernelWork& group();  bool at_point() const;  const Vec& total_load() const;
+//   PartTest translation_test() const, rotation_test() const;  double translation_step() const, rotation_step() const;
+//   void start_step();                                      a new attempt at a step
+//   void begin_iteration(int iteration);                    the counts and codes an evaluation raises, cleared
+//   void before_forces(const Vec& D, int iteration);        what the force evaluation at D reads
+//   void evaluate(const Vec& D, Vec& F);                    the resisting force of the piles at D
+//   void load_applied(double tcur, const Vec& X);           the applied load X of the fraction tcur
+//   void assemble(Vec& D, const Vec& delta, const Vec& X, int iteration, Vec& F, Mat& K,
+//                 ForcesInPlay<kDofs>& in_play, Vec& R);    the cap's own share, the tangent K, the unbalanced R
+//   void tangent_assembled(int iteration, const Mat& K);
+//   bool solve(Mat& K, const Vec& R, const Vec& F, const Vec& D, int iteration, Vec& delta);  false: singular
+//   void scale_increment(double share);  void undo_increment();
+//   void increment_applied(const Vec& delta, const Vec& U, const Vec& D, const Vec& X, const Vec& R, const Vec& F);
+//   static void norms(const Vec& v, double& d, double& r), maxima(const Vec& v, double& d, double& r);
+//   void keep_carried(double converged);                    a step converged at that fraction
+//   bool balances_at(Vec V, const Vec& X, const ForcesInPlay<kDofs>& in_play);  (kZeroedStateChecked)
+//   void step_accepted();  void attempt_failed(bool from_zero);
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <utility>
+
+#include "frame/channels.h"
+#include "frame/format.h"
+#include "frame/run_context.h"
+#include "frame/status.h"
+#include "lateral/group_kernels.h"
+#include "pilegroup/cap_iteration_common.h"
+#include "pilegroup/load_stepper.h"
+#include "pilegroup/progress_files.h"
+#include "pilegroup/step_acceptance.h"
+#include "pilegroup/step_convergence.h"
+#include "reports/runtime_lines.h"
+
+namespace quorl {
+
+// Writes what the cap iteration tells as it runs: the runtime file's heading, step and iteration lines, (in the
+// three-dimensional model) the progress lines of each step and of the load, and the trace records of each iteration
+// in the layouts the model gives.
+class CapRunObserver {
+ public:
+  CapRunObserver(RunContext& ctx, bool progress) : ctx_(ctx), progress_(progress) {}
+  void load_started() { global_iterations_line(ctx_); }
+  void step_started(int step, double tcur, double dtcur) { step_start_line(ctx_, step, tcur, dtcur); }
+  void iteration_done(int iteration, const IterationNorms& n) { iteration_lines(ctx_, iteration, n); }
+  // A step ended, converged or failed: `converged` the last converged fraction.
+  void step_ended(int step, double converged, int iteration) {
+    if (progress_) write_iteration_progress(ctx_, ProgressEvent::kStepCompleted, step, converged, iteration);
+  }
+  void load_ended(int step, double converged, int iteration) {
+    if (progress_) write_iteration_progress(ctx_, ProgressEvent::kLoadCompleted, step, converged, iteration);
+  }
+
+  // The trace (where its file is open): the iteration's heading, a matrix by rows, and named vectors.
+  void trace_iteration(int iteration) { trace_head(ctx_, iteration); }
+  template <std::size_t N>
+  void trace_matrix(const Layout& layout, const std::array<double, N * N>& M) {
+    trace_rows<N>(ctx_, layout, M);
+  }
+  template <std::size_t N>
+  void trace_vectors(const Layout& layout,
+                     std::initializer_list<std::pair<const char*, const std::array<double, N>*>> rows) {
+    if (!ctx_.files.is_open(kTraceFile)) return;
+    for (const auto& [name, v] : rows) trace_row(ctx_, layout, name, *v);
+  }
+
+ private:
+  RunContext& ctx_;
+  bool progress_;
+};
+
+// The force call of an iteration, with the piles' axial and torsional failures recorded in the axial warning file.
+template <class Evaluate>
+void recorded_forces(RunContext& ctx, Evaluate&& evaluate) {
+  ctx.state.warning_recording = 1;
+  ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile());
+  evaluate();
+  ctx.files.close(kAxialWarningFile);
+  ctx.state.warning_recording = 0;
+}
+
+// How the load's steps ended.
+template <std::size_t N>
+struct CapLoadSummary {
+  int end_flag = 0;       // 1 after a converged step, -1 after a failed attempt, 0 no step ran
+  int steps = 0;          // step number reached
+  int iterations = 0;     // iteration number of the last attempt
+  double tcur = 0.0;      // load fraction when the steps ended
+  double dtcur = 0.0;     // load step when the steps ended
+  double converged = 0.0; // last converged load fraction
+  std::array<double, N> displacement{};  // cap displacement of the last converged step
+};
+
+// The summary copied into a model's outcome record (fields of the same names).
+template <class Outcome, std::size_t N>
+void record_summary(const CapLoadSummary<N>& s, Outcome& out) {
+  out.end_flag = s.end_flag;
+  out.steps = s.steps;
+  out.iterations = s.iterations;
+  out.tcur = s.tcur;
+  out.dtcur = s.dtcur;
+  out.converged = s.converged;
+  out.displacement = s.displacement;
+}
+
+// The first iteration's tangent made symmetric (the mean of each pair of coupling terms). N x N by columns.
+template <std::size_t N>
+void symmetrize(std::array<double, N * N>& K) {
+  for (std::size_t r = 0; r < N; ++r) {
+    for (std::size_t c = r + 1; c < N; ++c) K[r + N * c] = K[c + N * r] = 0.5 * (K[r + N * c] + K[c + N * r]);
+  }
+}
+
+// One load of the model: false when the run stops within it (a stop request, a failing force evaluation), with
+// `status` telling why; the load then has no outcome.
+template <class Model>
+bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Status& status,
+                  CapLoadSummary<Model::kDofs>& summary) {
+  constexpr std::size_t N = Model::kDofs;
+  constexpr std::size_t T = Model::kTranslations;
+  using Vec = std::array<double, N>;
+  using Mat = std::array<double, N * N>;
+  RunState& rs = ctx.state;
+  const CaseControl& cc = ctx.case_control;
+  // The input check refuses a first or a minimum load step of 0 or less: either would never end the stepping.
+  QUORL_ASSERT(cc.first_increment > 0.0 && cc.min_increment > 0.0);
+  const int limit = cc.max_cap_iterations;
+  const bool at_point = model.at_point();
+
+  observer.load_started();
+  ctx.arrays.soil_movement.movement_factor = 1.0;
+  ctx.arrays.row_load.movement_scale = 1.0;
+  const double round_off = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
+  LoadStepper stepper(cc.first_increment, cc.min_increment, round_off,
+                      ctx.soil_movement.points <= 0 && moving_soil(ctx));
+  CycleGuard guard(T, head_reach(ctx), moving_soil(ctx));
+  BackOff back_off;  // past a pile's closure
+  const double lever = balance_lever(ctx);
+  const double longest = longest_pile(ctx);
+  ForcesInPlay<N> in_play;
+  const PartTest translation_test = model.translation_test();
+  const PartTest rotation_test = model.rotation_test();
+  GroupKernelWork& group = model.group();
+
+  Vec D{}, Dstart{}, U{}, delta{}, F{}, R{}, X{};
+  Mat K{};
+  int iteration = 0;
+
+  const auto rows_failed = [&rs]() {
+    const int32_t code = rs.lateral_warning.load();
+    return code == 1 || code == 5;
+  };
+  // A row failed at a state an increment reached: the iteration goes back half of it (a load at a point keeps its
+  // bordered system's increments whole; the iteration limit holds).
+  const auto backs_off = [&]() {
+    return rows_failed() && !at_point && iteration <= limit &&
+           back_off.apply(iteration, rs.lateral_warning.load(), delta, D, U);
+  };
+  // A failed attempt: the step is retried at half its length from the last converged fraction, the load starts over
+  // under a growing soil movement, or it is abandoned.
+  const auto fail = [&]() {
+    rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
+    if constexpr (Model::kFailureSpendsIterations) iteration = limit;
+    const StepVerdict verdict = stepper.fail();
+    if (verdict == StepVerdict::kRestart) Dstart.fill(0.0);
+    if (verdict == StepVerdict::kAbandoned) abandon_warning(ctx, rs.lateral_warning.load());
+    D = Dstart;
+    model.attempt_failed(verdict == StepVerdict::kRestart);
+    observer.step_ended(stepper.steps(), stepper.converged(), iteration);
+  };
+
+  while (stepper.running()) {
+    const int step = stepper.begin_step();
+    observer.step_started(step, stepper.fraction(), stepper.step_length());
+    U.fill(0.0);
+    model.start_step();
+    iteration = 0;
+    back_off.restart();
+    guard.restart();
+    if (stepper.below_round_off()) {
+      fail();
+      continue;
+    }
+    for (;;) {
+      ++iteration;
+      const double tcur = stepper.fraction();
+      model.begin_iteration(iteration);
+      if (iteration_checkpoint(ctx, step, tcur, iteration, status)) return false;
+      model.before_forces(D, iteration);
+      if (ctx.soil_movement.points > 0) scale_soil_movement(ctx, tcur);
+      stepper.apply_movement(ctx);
+      model.evaluate(D, F);
+      if (status != status::kOk) return false;
+      if (backs_off()) continue;
+      if (rows_failed()) {
+        fail();
+        break;
+      }
+
+      // The rows' reactions are in the kernels' slots until the tangent's pass reuses them.
+      in_play.evaluated();
+      for (int r = 1; r <= ctx.options.pile_rows; ++r) in_play.add_reaction({group.row(r).data(), N});
+      const Vec& P = model.total_load();
+      for (std::size_t i = 0; i < N; ++i) X[i] = tcur * P[i];
+      in_play.set_load(X);
+      model.load_applied(tcur, X);
+      model.assemble(D, delta, X, iteration, F, K, in_play, R);
+      if (iteration == 1) in_play.attempt_started();
+      if (backs_off()) continue;
+      if (rows_failed()) {
+        fail();
+        break;
+      }
+      model.tangent_assembled(iteration, K);
+      if (iteration == 1) symmetrize<N>(K);
+
+      if (!model.solve(K, R, F, D, iteration, delta)) {
+        singular_warning(ctx);
+        rs.lateral_warning = 2;
+        fail();
+        break;
+      }
+      // The test weighs Newton's increment; a swinging iteration applies a share of it.
+      const Vec newton = delta;
+      const double share = guard.share(delta);
+      if (share < 1.0) {
+        for (double& x : delta) x *= share;
+        model.scale_increment(share);
+      }
+      for (std::size_t i = 0; i < N; ++i) {
+        D[i] += delta[i];
+        U[i] += delta[i];
+      }
+      model.increment_applied(delta, U, D, X, R, F);
+
+      IterationNorms n;
+      Model::norms(newton, n.inc_d, n.inc_r);
+      Model::norms(U, n.tot_d, n.tot_r);
+      Model::maxima(newton, n.max_d, n.max_r);
+      n.err_d = n.tot_d != 0.0 ? n.inc_d / n.tot_d : n.inc_d;
+      n.err_r = n.tot_r != 0.0 ? n.inc_r / n.tot_r : n.inc_r;
+      observer.iteration_done(iteration, n);
+
+      double moved = 0.0, turned = 0.0;  // the cap's movement since the load's start
+      Model::norms(D, moved, turned);
+      // A cap moved farther than its piles are long has left every curve they have: no later iteration of the
+      // attempt comes back from there.
+      if (!within_range({D.data(), T}, T, longest)) {
+        fail();
+        break;
+      }
+
+      // The step's acceptance. A load at a point is balanced with the point's reactions, which its system solves for.
+      const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), T, lever) <= kBalanceTolerance &&
+                                         within_range(D, T, longest));
+      const StepReason reason = step_reason(
+          {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
+           part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
+           guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
+           guard.stalled(), balanced});
+      if (accepted(reason)) {
+        if (reason != StepReason::kConverged) {
+          // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
+          // state balanced is the one evaluated, not the one the last increment leads to.
+          for (std::size_t i = 0; i < N; ++i) U[i] -= delta[i];
+          model.undo_increment();
+        }
+        model.keep_carried(tcur);
+        for (std::size_t i = 0; i < N; ++i) Dstart[i] += U[i];
+        // A load at a point keeps the state its point's displacements were carried with.
+        if (!at_point && (guard.engaged() || reason != StepReason::kConverged)) {
+          const Vec kept = Dstart;
+          guard.zero_unresolved(Dstart, cc.tol_cap, model.translation_step(), model.rotation_step());
+          if constexpr (Model::kZeroedStateChecked) {
+            // A component within the difference step may still carry force on the steep start of a curve (rows
+            // that are not symmetric move sideways under a vertical load): the state it leaves must balance too,
+            // or only what lies within the tolerance is zeroed.
+            if (Dstart != kept && !model.balances_at(Dstart, X, in_play)) {
+              Dstart = kept;
+              guard.zero_unresolved(Dstart, cc.tol_cap, 0.0, 0.0);
+            }
+            if (status != status::kOk) return false;
+          }
+        }
+        D = Dstart;
+        model.step_accepted();
+        stepper.accept();
+        observer.step_ended(step, stepper.converged(), iteration);
+        break;
+      }
+      if (iteration > limit) {
+        fail();
+        break;
+      }
+    }
+  }
+  observer.load_ended(stepper.steps(), stepper.converged(), iteration);
+  stepper.end_movement(ctx);
+
+  summary.end_flag = stepper.end_flag();
+  summary.steps = stepper.steps();
+  summary.iterations = iteration;
+  summary.tcur = stepper.fraction();
+  summary.dtcur = stepper.step_length();
+  summary.converged = stepper.converged();
+  summary.displacement = Dstart;
+  return true;
+}
+
+}  // namespace quorl

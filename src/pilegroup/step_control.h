@@ -1,0 +1,45 @@
+// The step control of the cap iterations: each rule that damps or takes back Newton's increments within an attempt
+// at a load step, named, with its constants, in one record. The tolerances of the convergence test and of the balance
+// an accepted step must show are not damping rules: they stay with the tests (step_convergence.h,
+// step_acceptance.h).
+#pragma once
+
+namespace quorl {
+
+// The swing halving: an increment that turns back against the one before it without having shrunk to half of it,
+// `turns` times running, halves the share of each increment applied from then on.
+struct SwingHalving {
+  int turns = 3;
+  double not_shrunk = 0.25;  // squared lengths: half the length of the one before, or more, has not shrunk
+  double share_factor = 0.5;
+};
+
+// The stall: Newton's increments have not fallen a tenth below their least for `increments` running.
+struct StallRule {
+  int increments = 6;
+  double closing_in = 0.81;  // squared lengths: a tenth below the least
+};
+
+// The soil overshoot: under a soil movement, a second increment of an attempt that turns back farther than the first
+// went goes back this share of the first instead.
+struct SoilOvershootRule {
+  double back = 0.5;
+};
+
+// The back-off: a state past a pile's closure goes back this share of the increment that reached it, at most
+// `max_back_offs` times an attempt.
+struct BackOffRule {
+  int max_back_offs = 6;
+  double back = 0.5;
+};
+
+struct StepControlOptions {
+  SwingHalving swing;
+  StallRule stall;
+  SoilOvershootRule soil_overshoot;
+  BackOffRule back_off;
+};
+
+inline constexpr StepControlOptions kStepControl{};
+
+}  // namespace quorl
