@@ -157,6 +157,34 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
   for (const Fixture& f : fixtures) expect_carried_whole(f);
 }
 
+// A 3 x 3 group whose top 4.6 m of soil moves 1.3 mm (the rows' soil-movement curves), under a vertical load near its
+// capacity in tenths with at most 8 cap iterations: the second case carries three steps under the whole movement, fails
+// the fourth, starts over from its first step with the movement growing with the load, and that step never converges.
+// No step of the load is carried, so the load is not carried at all (it once read "2 SOLUTION AT 0.00 %", with tables
+// at a state far out of balance): its status line, the lines in place of its tables, and no report.
+TEST(CapSolverCasesRun, LoadStartedOverUnderAGrowingSoilMovementWhoseFirstStepFailsIsNotCarried) {
+  RunFolder run;
+  run.write(RunFolder::kInput, data("group-3x3-soil-movement-restart.in"));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  const std::string runtime = run.read(RunFolder::kRuntime);
+  const std::size_t second = runtime.find("LOAD CASE :     2");
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(runtime.find("     STEP     3, TCUR     0.3000, DTCUR     0.1000\n", second), std::string::npos);
+  EXPECT_NE(runtime.find("     STEP     4, TCUR     0.1000, DTCUR     0.1000\n", second), std::string::npos)
+      << "the load no longer starts over";
+  const std::vector<std::string> status = load_status(run.read(RunFolder::kStatus));
+  ASSERT_EQ(status.size(), 2u);
+  EXPECT_EQ(status[1], "    3 NO CONVERGENCE ON PILE CAP");
+  EXPECT_EQ(status[0].rfind("    6 NO CONVERGENCE ON PILES", 0), 0u) << status[0];
+  const std::string results = run.read(RunFolder::kResults);
+  const std::size_t case2 = results.find("     LOAD CASE :     2");
+  ASSERT_NE(case2, std::string::npos);
+  EXPECT_NE(results.find("    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n", case2), std::string::npos);
+  EXPECT_EQ(results.find("RESULTS ARE FOR", case2), std::string::npos);
+  for (const test::DetailedBlock& block : test::detailed_blocks(run.read(RunFolder::kDetailed)))
+    EXPECT_TRUE(block.reports.empty()) << block.head;
+}
+
 // Loads within reach not yet carried whole: a symmetric group whose rotation and lateral movement, zero by symmetry,
 // grow from round-off in Newton's iterations (the soft clay's curves are far steeper at the state than their
 // difference quotients over the stiffness's steps) until the step passes its test at a state that does not balance.
