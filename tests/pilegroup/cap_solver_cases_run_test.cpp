@@ -171,17 +171,19 @@ TEST(CapSolverCasesRun, LoadStartedOverUnderAGrowingSoilMovementWhoseFirstStepFa
     EXPECT_TRUE(block.reports.empty()) << block.head;
 }
 
-// Loads within reach not yet carried whole: a symmetric group whose rotation and lateral movement, zero by symmetry,
-// grow from round-off in Newton's iterations (the soft clay's curves are far steeper at the state than their
-// difference quotients over the stiffness's steps) until the step passes its test at a state that does not balance.
+// Symmetric groups within reach not yet carried whole: each step passes its test at a state out of balance, about a
+// lateral movement and rotation that are zero by symmetry and that the iteration cannot bring back to zero.
 TEST(CapSolverCasesRun, DISABLED_SymmetricGroupsCarriedWholeAtSmallSteps) {
   const Fixture fixtures[] = {
-      // "2 SOLUTION AT 75.00 %": the last step ends past its iteration limit at a rotation of 1.4e-10 rad.
+      // "2 SOLUTION AT 75.00 %": the embedded cap's passive resistance (909 lb) acts whole in the sign of any lateral
+      // movement above round-off, and the last step's states stay 0.7 % out of balance to the iteration limit.
       {"battered 3 x 3 group, embedded cap, own p-multipliers, first step 0.25",
        replaced(data("group-3x3-battered-embedded-cap.in"), "1.0E-5 1.0E-5 1.0 0.05", "1.0E-5 1.0E-5 0.25 0.05"),
        battered_group(), kBatteredMirrors, 1},
-      // The example's first case at 1e-5 of its load in fifths: the displacements of its first steps at a first step
-      // of 1e-6 (which ends "2 SOLUTION AT 0.00 %" at its fifth step). "2 SOLUTION AT 80.00 %".
+      // The example's first case at 1e-5 of its load in fifths, the displacements of its first steps at a first step of
+      // 1e-6 (which ends "2 SOLUTION AT 0.00 %" at its fifth step): "2 SOLUTION AT 80.00 %". The rotation grows from
+      // round-off (the clay's curves are far stiffer at 1e-10 m than over the difference steps) and the last step
+      // passes its test at 9e-12 rad, 1.7 % out of balance.
       {"example's first case, a small load in fifths",
        replaced(replaced(test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in"),
                          "1.0E-6 1.0E-6 1.0 0.05", "1.0E-6 1.0E-6 0.2 1.0E-6", false),
