@@ -1,17 +1,33 @@
 // Whether a reported state is one the piles carry: the pile-top forces of a report (with the embedded cap's resistance)
 // added up at the cap origin against the load printed for it. Forces are judged against the largest force of the load,
 // moments against that force on the farthest pile head (at least a metre, 39.37 in), or the largest moment of the load
-// or of the piles when larger.
+// or of the piles when larger. Also the status lines of a run's loads, which say how far each was carried.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "pilegroup/report_group_fixture.h"
 
 namespace quorl::test {
+
+// The status lines of the loads in a status file's text, without the envelopes'.
+inline std::vector<std::string> load_status(const std::string& status) {
+  std::vector<std::string> lines;
+  std::istringstream in(status);
+  bool envelope = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("LOAD CASE") != std::string::npos || line.find("LOAD COMB") != std::string::npos)
+      envelope = line.find("ENV") != std::string::npos;
+    if (envelope || line.size() < 6 || line.find("ANALYSIS DUE") != std::string::npos) continue;
+    if (line.compare(0, 4, "    ") == 0 && line[4] >= '0' && line[4] <= '9') lines.push_back(line);
+  }
+  return lines;
+}
 
 struct GroupGeometry {
   int dimension = 3;

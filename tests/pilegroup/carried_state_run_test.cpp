@@ -20,21 +20,8 @@ namespace {
 namespace carried_state_run_test {
 
 namespace fs = std::filesystem;
+using test::load_status;
 using test::RunFolder;
-
-// The status lines of the loads, without the envelopes'.
-std::vector<std::string> load_status(const std::string& status) {
-  std::vector<std::string> lines;
-  std::istringstream in(status);
-  bool envelope = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("LOAD CASE") != std::string::npos || line.find("LOAD COMB") != std::string::npos)
-      envelope = line.find("ENV") != std::string::npos;
-    if (envelope || line.size() < 6 || line.find("ANALYSIS DUE") != std::string::npos) continue;
-    if (line.compare(0, 4, "    ") == 0 && line[4] >= '0' && line[4] <= '9') lines.push_back(line);
-  }
-  return lines;
-}
 
 struct Fixture {
   const char* input;

@@ -1,0 +1,198 @@
+// Loads well within a group's reach that the cap iterations once failed to carry whole, or carried to a state the
+// piles do not balance, over whole inputs: each is carried whole at every first step it is given, every report
+// balances its printed load (with the embedded cap's printed resistance), and a symmetric group under a symmetric load
+// ends with mirror piles carrying equal forces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pilegroup/carried_balance.h"
+#include "pilegroup/report_group_fixture.h"
+#include "support/run_fixture.h"
+#include "support/test_support.h"
+
+namespace quorl {
+namespace {
+namespace cap_solver_cases_run_test {
+
+namespace fs = std::filesystem;
+using test::load_status;
+using test::RunFolder;
+
+// `text` with every `from` (or only the first) replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to, bool all = true) {
+  std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  for (; at != std::string::npos; at = all ? text.find(from, at + to.size()) : std::string::npos)
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+struct Fixture {
+  const char* name;
+  std::string input;
+  test::GroupGeometry geometry;
+  std::vector<std::pair<int, int>> mirrors;  // piles (or rows) whose axial forces must agree, 1-based
+  std::size_t symmetric_blocks = 0;          // the first blocks, whose load is symmetric
+};
+
+std::string data(const char* file) {
+  return test::read_file(fs::path(QUORL_SOURCE_DIR) / "tests" / "data" / file);
+}
+
+// Every load carried whole; every report balanced within 1e-3 (the same measure as carried_state_run_test); mirror
+// piles of a symmetric block carrying axial forces equal within 1e-6 of the largest.
+void expect_carried_whole(const Fixture& f) {
+  SCOPED_TRACE(f.name);
+  RunFolder run;
+  run.write(RunFolder::kInput, f.input);
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  const std::vector<std::string> status = load_status(run.read(RunFolder::kStatus));
+  ASSERT_FALSE(status.empty());
+  for (const std::string& s : status) EXPECT_EQ(s, "    1 ANALYSIS COMPLETED");
+  std::size_t block_number = 0, reports = 0;
+  const std::size_t axial = f.geometry.dimension == 3 ? 6 : 3;
+  for (const test::DetailedBlock& block : test::detailed_blocks(run.read(RunFolder::kDetailed))) {
+    if (block.head.find("ENV") != std::string::npos) continue;
+    ++block_number;
+    for (const test::DetailedReport& r : block.reports) {
+      ++reports;
+      const double unbalance = test::relative_unbalance(f.geometry, r);
+      EXPECT_GE(unbalance, 0.0) << block.head;
+      EXPECT_LE(unbalance, 1e-3) << block.head;
+      if (block_number > f.symmetric_blocks) continue;
+      double largest = 0.0;
+      for (const test::DetailedPile& p : r.piles) {
+        ASSERT_GT(p.global.size(), axial);
+        largest = std::max(largest, std::abs(p.global[axial]));
+      }
+      for (const auto& [a, b] : f.mirrors) {
+        EXPECT_NEAR(r.piles[static_cast<std::size_t>(a - 1)].global[axial],
+                    r.piles[static_cast<std::size_t>(b - 1)].global[axial], 1e-6 * largest)
+            << block.head << ": piles " << a << " and " << b;
+      }
+    }
+  }
+  EXPECT_EQ(reports, status.size());
+}
+
+// Rows at Y = +-7.461997 and +-2.487332 ft of two fixed-head pipes in stiff clay under a cap embedded 3.7 ft, under a
+// vertical load with the axial-load variation off and on (the reduction factors follow the direction of movement).
+test::GroupGeometry stiff_clay_rows() {
+  const double a = 89.543964, b = 29.847984;  // in
+  return {2, false, {{0.0, -a, 0.0}, {0.0, -b, 0.0}, {0.0, b, 0.0}, {0.0, a, 0.0}}, {2.0, 2.0, 2.0, 2.0}};
+}
+
+// A 3 x 3 group of 18 in pipes in soft clay at 4.5 ft, the outer rows along Y battered 10 degrees inward, under a cap
+// embedded 3 ft, with p-multipliers of its own (0.8 for the middle row of each direction, 0.9 for the outer ones),
+// under a vertical load of a fifth of the group's axial capacity.
+test::GroupGeometry battered_group() {
+  test::GroupGeometry g{3, false, {}, {}};
+  for (int iy = -1; iy <= 1; ++iy) {
+    for (int iz = -1; iz <= 1; ++iz) g.heads.push_back({0.0, 54.0 * iy, 54.0 * iz});
+  }
+  return g;
+}
+const std::vector<std::pair<int, int>> kBatteredMirrors{{1, 7}, {2, 8}, {3, 9}, {1, 3}, {4, 6}, {7, 9}};
+
+// The two-dimensional example: four rows of two bored piles in soft over stiff clay at Y = +-0.75 and +-2.25 m.
+test::GroupGeometry example_rows() {
+  return {2, true, {{0.0, -2.25, 0.0}, {0.0, -0.75, 0.0}, {0.0, 0.75, 0.0}, {0.0, 2.25, 0.0}}, {2.0, 2.0, 2.0, 2.0}};
+}
+
+TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
+  const std::string stiff = data("rows-2d-embedded-cap-stiff-clay.in");
+  const std::string example = test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in");
+  const Fixture fixtures[] = {
+      // Under a vertical load in tenths the rotation once swung about zero: "NO CONVERGENCE ON PILE CAP" for both
+      // cases. In one step, and in tenths, both are carried whole, to a symmetric state.
+      {"stiff-clay rows, embedded cap, first step 0.1", stiff, stiff_clay_rows(), {{1, 4}, {2, 3}}, 2},
+      {"stiff-clay rows, embedded cap, first step 1.0", replaced(stiff, "1e-05 1e-05 0.1 0.05", "1e-05 1e-05 1.0 0.05"),
+       stiff_clay_rows(), {{1, 4}, {2, 3}}, 2},
+      // Five rows of three pinned 18 in pipes in soft clay at 4 ft under a cap embedded 3 ft, vertical load in halves:
+      // the steep start of the clay's curves leaves a lateral movement within the tolerance, against which the cap
+      // pushes back; the report balances with the cap's printed resistance, and the mirror rows agree.
+      {"soft-clay rows, embedded cap", data("rows-2d-embedded-cap-soft-clay.in"),
+       {2, false, {{0.0, -96.0, 0.0}, {0.0, -48.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 48.0, 0.0}, {0.0, 96.0, 0.0}},
+        {3.0, 3.0, 3.0, 3.0, 3.0}},
+       {{1, 5}, {2, 4}},
+       1},
+      // Two fixed-head 18 in pipes at Y = +-1.5 ft in soft clay whose soil moves 0.044 in (at 60 degrees from Y) over
+      // the whole depth, under a vertical load in quarters: once "NO CONVERGENCE ON PILES" (no closure of a lateral
+      // pile analysis after 100 iterations).
+      {"3-D pipes under a soil movement", data("pipes-3d-soft-clay-soil-movement.in"),
+       {3, false, {{0.0, -18.0, 0.0}, {0.0, 18.0, 0.0}}, {}},
+       {},
+       0},
+      {"battered 3 x 3 group, embedded cap, own p-multipliers, one step", data("group-3x3-battered-embedded-cap.in"),
+       battered_group(), kBatteredMirrors, 1},
+      {"battered 3 x 3 group, embedded cap, own p-multipliers, first step 0.1",
+       replaced(data("group-3x3-battered-embedded-cap.in"), "1.0E-5 1.0E-5 1.0 0.05", "1.0E-5 1.0E-5 0.1 0.05"),
+       battered_group(), kBatteredMirrors, 1},
+      // The example's first case in 200 steps (each step costs about 4 ms: a first step of the minimum, 1e-6, runs
+      // a million steps, about an hour); its vertical load ends symmetric.
+      {"example, first step 0.005",
+       replaced(example, "1.0E-6 1.0E-6 1.0 0.05", "1.0E-6 1.0E-6 5.0E-3 1.0E-6", false), example_rows(),
+       {{1, 4}, {2, 3}}, 1},
+  };
+  for (const Fixture& f : fixtures) expect_carried_whole(f);
+}
+
+// A 3 x 3 group whose top 4.6 m of soil moves 1.3 mm (the rows' soil-movement curves), under a vertical load near its
+// capacity in tenths with at most 8 cap iterations: the second case carries three steps under the whole movement, fails
+// the fourth, starts over from its first step with the movement growing with the load, and that step never converges.
+// No step of the load is carried, so the load is not carried at all (it once read "2 SOLUTION AT 0.00 %", with tables
+// at a state far out of balance): its status line, the lines in place of its tables, and no report.
+TEST(CapSolverCasesRun, LoadStartedOverUnderAGrowingSoilMovementWhoseFirstStepFailsIsNotCarried) {
+  RunFolder run;
+  run.write(RunFolder::kInput, data("group-3x3-soil-movement-restart.in"));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  const std::string runtime = run.read(RunFolder::kRuntime);
+  const std::size_t second = runtime.find("LOAD CASE :     2");
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(runtime.find("     STEP     3, TCUR     0.3000, DTCUR     0.1000\n", second), std::string::npos);
+  EXPECT_NE(runtime.find("     STEP     4, TCUR     0.1000, DTCUR     0.1000\n", second), std::string::npos)
+      << "the load no longer starts over";
+  const std::vector<std::string> status = load_status(run.read(RunFolder::kStatus));
+  ASSERT_EQ(status.size(), 2u);
+  EXPECT_EQ(status[1], "    3 NO CONVERGENCE ON PILE CAP");
+  EXPECT_EQ(status[0].rfind("    6 NO CONVERGENCE ON PILES", 0), 0u) << status[0];
+  const std::string results = run.read(RunFolder::kResults);
+  const std::size_t case2 = results.find("     LOAD CASE :     2");
+  ASSERT_NE(case2, std::string::npos);
+  EXPECT_NE(results.find("    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n", case2), std::string::npos);
+  EXPECT_EQ(results.find("RESULTS ARE FOR", case2), std::string::npos);
+  for (const test::DetailedBlock& block : test::detailed_blocks(run.read(RunFolder::kDetailed)))
+    EXPECT_TRUE(block.reports.empty()) << block.head;
+}
+
+// Symmetric groups within reach not yet carried whole: each step passes its test at a state out of balance, about a
+// lateral movement and rotation that are zero by symmetry and that the iteration cannot bring back to zero.
+TEST(CapSolverCasesRun, DISABLED_SymmetricGroupsCarriedWholeAtSmallSteps) {
+  const Fixture fixtures[] = {
+      // "2 SOLUTION AT 75.00 %": the embedded cap's passive resistance (909 lb) acts whole in the sign of any lateral
+      // movement above round-off, and the last step's states stay 0.7 % out of balance to the iteration limit.
+      {"battered 3 x 3 group, embedded cap, own p-multipliers, first step 0.25",
+       replaced(data("group-3x3-battered-embedded-cap.in"), "1.0E-5 1.0E-5 1.0 0.05", "1.0E-5 1.0E-5 0.25 0.05"),
+       battered_group(), kBatteredMirrors, 1},
+      // The example's first case at 1e-5 of its load in fifths, the displacements of its first steps at a first step of
+      // 1e-6 (which ends "2 SOLUTION AT 0.00 %" at its fifth step): "2 SOLUTION AT 80.00 %". The rotation grows from
+      // round-off (the clay's curves are far stiffer at 1e-10 m than over the difference steps) and the last step
+      // passes its test at 9e-12 rad, 1.7 % out of balance.
+      {"example's first case, a small load in fifths",
+       replaced(replaced(test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in"),
+                         "1.0E-6 1.0E-6 1.0 0.05", "1.0E-6 1.0E-6 0.2 1.0E-6", false),
+                "1 10 1.0 0 0.0 0.0 0 0 0 0 0", "1 10 1.0E-5 0 0.0 0.0 0 0 0 0 0", false),
+       example_rows(), {{1, 4}, {2, 3}}, 1},
+  };
+  for (const Fixture& f : fixtures) expect_carried_whole(f);
+}
+
+}  // namespace cap_solver_cases_run_test
+}  // namespace
+}  // namespace quorl
