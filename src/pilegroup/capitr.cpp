@@ -544,6 +544,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   CycleGuard guard(3, head_reach(ctx), moving_soil(ctx));
   MovingSoilRamp ramp(ctx);
   const double lever = balance_lever(ctx);
+  const double report_scale = report_lever(ctx);
   const double longest = longest_pile(ctx);
   ForcesInPlay<6> in_play;
   const ConvergenceFloors floors = displacement_floors(ctx.options.unit_system);
@@ -625,7 +626,10 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         }
         // The rows' reactions are in the kernels' slots until the stiffness pass reuses them.
         in_play.evaluated();
-        for (int r = 1; r <= ctx.options.pile_rows; ++r) in_play.add_reaction({group.row(r).data(), k6});
+        for (int r = 1; r <= ctx.options.pile_rows; ++r) {
+          const PileRow& pr = ctx.arrays.row;
+          in_play.add_row({group.row(r).data(), k6}, pr.head_x(r), pr.head_y(r), pr.head_z(r));
+        }
         for (std::size_t i = 0; i < k6; ++i) X[i] = tcur * P[i];
         in_play.set_load(X);
         load = X;
@@ -746,11 +750,15 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         // A load at a point is balanced with the point's reactions, which the bordered system solves for.
         const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), 3, lever) <= kBalanceTolerance &&
                                            within_range(D, 3, longest));
-        const StepReason reason = step_reason(
+        const bool report_balanced =
+            at_point || (report_unbalance(R, X, in_play.own_moments, 3, report_scale) <= kReportBalanceTolerance &&
+                         within_range(D, 3, longest));
+        const StepReason reason = judged_reason(
             {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
              part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
              guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
-             guard.stalled(), balanced});
+             guard.stalled(), balanced},
+            report_balanced, guard.engaged());
         if (accepted(reason)) {
           end_flag = 1;
           if (reason != StepReason::kConverged) {

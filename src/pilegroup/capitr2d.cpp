@@ -106,6 +106,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   CycleGuard guard(2, head_reach(ctx), moving_soil(ctx));
   MovingSoilRamp ramp(ctx);
   const double lever = balance_lever(ctx);
+  const double report_scale = report_lever(ctx);
   const double longest = longest_pile(ctx);
   ForcesInPlay<3> in_play;
   // The floor holds at every iteration; there is no late one.
@@ -154,7 +155,9 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
     bool balanced = status == status::kOk && !rows_failed();
     ForcesInPlay<3> at_v = in_play;
     at_v.evaluated();
-    for (int r = 1; r <= ctx.options.pile_rows; ++r) at_v.add_reaction({group.row(r).data(), 3});
+    for (int r = 1; r <= ctx.options.pile_rows; ++r) {
+      at_v.add_row({group.row(r).data(), 3}, ctx.arrays.row.head_x(r), ctx.arrays.row.head_lateral(r), 0.0);
+    }
     CapResistance2D cap_at_v{};
     if (balanced && ctx.cap.cap_option >= 1) {
       const CapVector3 piles = F;
@@ -168,7 +171,8 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
     }
     CapVector3 Rv;
     for (std::size_t i = 0; i < 3; ++i) Rv[i] = X[i] - F[i];
-    balanced = balanced && relative_unbalance(Rv, at_v.magnitude(), 2, lever) <= kBalanceTolerance;
+    balanced = balanced && relative_unbalance(Rv, at_v.magnitude(), 2, lever) <= kBalanceTolerance &&
+               report_unbalance(Rv, X, at_v.own_moments, 2, report_scale) <= kReportBalanceTolerance;
     if (balanced && ctx.cap.cap_option >= 1) carried_cap = out.cap = cap_at_v;
     rs.lateral_warning = warning;
     rs.bearing_count = bearing;
@@ -220,7 +224,9 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
 
         // The rows' reactions are in the kernels' slots until the difference pass reuses them.
         in_play.evaluated();
-        for (int r = 1; r <= ctx.options.pile_rows; ++r) in_play.add_reaction({group.row(r).data(), 3});
+        for (int r = 1; r <= ctx.options.pile_rows; ++r) {
+          in_play.add_row({group.row(r).data(), 3}, ctx.arrays.row.head_x(r), ctx.arrays.row.head_lateral(r), 0.0);
+        }
         for (std::size_t i = 0; i < 3; ++i) X[i] = tcur * load[i];
         in_play.set_load(X);
         if (at_point) {
@@ -324,11 +330,15 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         // A load at a point is balanced with the point's reactions, which the mixed system solves for.
         const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), 2, lever) <= kBalanceTolerance &&
                                            within_range(D, 2, longest));
-        const StepReason reason = step_reason(
+        const bool report_balanced =
+            at_point || (report_unbalance(R, X, in_play.own_moments, 2, report_scale) <= kReportBalanceTolerance &&
+                         within_range(D, 2, longest));
+        const StepReason reason = judged_reason(
             {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
              part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
              guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
-             guard.stalled(), balanced});
+             guard.stalled(), balanced},
+            report_balanced, guard.engaged());
         if (accepted(reason)) {
           end_flag = 1;
           if (reason != StepReason::kConverged) {
