@@ -587,6 +587,53 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
     write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
   };
 
+  // Whether the piles and the embedded cap balance the applied load X at the state V, by one evaluation outside
+  // the iterations (their warnings and counts, and the cap's means, are left as the iteration left them); the
+  // cap's resistance at V becomes the one recorded when they do.
+  const auto balances_at = [&](const CapVector& V) {
+    const int32_t warning = rs.lateral_warning.load();
+    const int32_t bearing = rs.bearing_count, pull_out = rs.pull_out_count, torsion = rs.torsion_count;
+    const double depth = ctx.cap.depth_origin_mean, resistance = ctx.cap.cap_resistance_mean;
+    const double deflection = ctx.py.cap_deflection;
+    CapVector Fv{};
+    FVEC(ctx, group, Fv, V, status);
+    const int32_t code = rs.lateral_warning.load();
+    bool balanced = status == status::kOk && code != 1 && code != 5;
+    ForcesInPlay<6> at_v = in_play;
+    at_v.evaluated();
+    const PileRow& pr = ctx.arrays.row;
+    for (int r = 1; r <= ctx.options.pile_rows; ++r) {
+      at_v.add_row({group.row(r).data(), k6}, pr.head_x(r), pr.head_y(r), pr.head_z(r));
+    }
+    CapVector Fc{};
+    if (balanced && cap.cap_option >= 1) {
+      if (cap.lateral_springs == 0) {
+        CAPPAS(ctx, group, Fc, V, status);
+      } else {
+        CAPFOR(ctx, *work.springs, Fc, V, status);
+      }
+      ctx.py.cap_member = 0;
+      add(Fv, Fc);
+      at_v.add_reaction(Fc);
+      balanced = status == status::kOk;
+    }
+    CapVector Rv;
+    for (std::size_t i = 0; i < k6; ++i) Rv[i] = -(X[i] + Fv[i]);
+    balanced = balanced && relative_unbalance(Rv, at_v.magnitude(), 3, lever) <= kBalanceTolerance &&
+               report_unbalance(Rv, X, at_v.own_moments, 3, report_scale) <= kReportBalanceTolerance;
+    if (balanced && cap.cap_option >= 1) record_cap_force(ctx, Fc, out);
+    if (!balanced) {
+      ctx.cap.depth_origin_mean = depth;
+      ctx.cap.cap_resistance_mean = resistance;
+      ctx.py.cap_deflection = deflection;
+    }
+    rs.lateral_warning = warning;
+    rs.bearing_count = bearing;
+    rs.pull_out_count = pull_out;
+    rs.torsion_count = torsion;
+    return balanced;
+  };
+
   if (dtcur <= 1.0) {
     while (tcur <= 1.0) {
       ++step;
@@ -772,7 +819,9 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           add(Dstart, U);
           // A load at a point keeps the state its point's displacements were carried with.
           if (!at_point && (guard.engaged() || reason != StepReason::kConverged)) {
-            guard.zero_unresolved(Dstart, cc.tol_cap, base_translation_step(ctx.options.unit_system), kRotationStep);
+            zero_balanced(guard, Dstart, cc.tol_cap, base_translation_step(ctx.options.unit_system), kRotationStep,
+                          balances_at);
+            if (status != status::kOk) return;
           }
           D = Dstart;
           for (std::size_t i = 0; i < start12.size(); ++i) start12[i] += acc12[i];

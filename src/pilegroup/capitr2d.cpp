@@ -105,6 +105,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   bool pinned = false;  // the step was cut short to end at the full load
   CycleGuard guard(2, head_reach(ctx), moving_soil(ctx));
   MovingSoilRamp ramp(ctx);
+  StallPrecision precision(ctx);
   const double lever = balance_lever(ctx);
   const double report_scale = report_lever(ctx);
   const double longest = longest_pile(ctx);
@@ -195,6 +196,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
       iteration = 0;
       back_off.restart();
       guard.restart();
+      precision.restart();
       if (dtcur < tiny) {
         // A step within the round-off of the fractions would never reach the full load: as below the minimum.
         halve();
@@ -339,8 +341,10 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
              guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
              guard.stalled(), balanced},
             report_balanced, guard.engaged());
+        precision.watch(guard.stalled());
         if (accepted(reason)) {
           end_flag = 1;
+          precision.carried();
           if (reason != StepReason::kConverged) {
             // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
             // state balanced is the one evaluated, not the one the last increment leads to.
@@ -355,15 +359,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
           for (std::size_t i = 0; i < 3; ++i) Dstart[i] += U[i];
           // A load at a point keeps the state its point's displacements were carried with.
           if (!at_point && (guard.engaged() || reason != StepReason::kConverged)) {
-            const CapVector3 kept = Dstart;
-            guard.zero_unresolved(Dstart, cc.tol_cap, h, hr);
-            // A component within the difference step may still carry force on the steep start of a curve (rows
-            // that are not symmetric move sideways under a vertical load): the state it leaves must balance too,
-            // or only what lies within the tolerance is zeroed.
-            if (Dstart != kept && !balances_at(Dstart)) {
-              Dstart = kept;
-              guard.zero_unresolved(Dstart, cc.tol_cap, 0.0, 0.0);
-            }
+            zero_balanced(guard, Dstart, cc.tol_cap, h, hr, balances_at);
             if (status != status::kOk) return;
           }
           D = Dstart;
@@ -380,6 +376,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
     }
   }
 
+  precision.report();
   ramp.end(ctx, converged);
   out.end_flag = end_flag;
   out.steps = step;
