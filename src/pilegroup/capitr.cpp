@@ -543,6 +543,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   bool pinned = false;  // the step was cut short to end at the full load
   CycleGuard guard(3, head_reach(ctx), moving_soil(ctx));
   MovingSoilRamp ramp(ctx);
+  const bool soil_moves = moving_soil(ctx);
   const double lever = balance_lever(ctx);
   const double report_scale = report_lever(ctx);
   const double longest = longest_pile(ctx);
@@ -564,6 +565,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   CapVector carried_force{}, carried_point_force{};
   Matrix6 carried_stiffness{};
   BackOff back_off;  // past a pile's closure
+  ReportedStep<6> reported;
   // The load is abandoned, or the step halved, after a failed attempt.
   auto halve = [&]() {
     rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
@@ -575,6 +577,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
       D = Dstart;
       cur12 = start12;
       converged = 0.0;
+      reported = {};
       tcur = dtcur = cc.first_increment;
       pinned = false;
       write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
@@ -800,12 +803,13 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         const bool report_balanced =
             at_point || (report_unbalance(R, X, in_play.own_moments, 3, report_scale) <= kReportBalanceTolerance &&
                          within_range(D, 3, longest));
-        const StepReason reason = judged_reason(
+        const StepVerdict verdict = step_verdict(
             {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
              part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
              guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
              guard.stalled(), balanced},
-            report_balanced, guard.engaged());
+            report_balanced, guard.engaged(), 1.0 - tcur <= tiny, soil_moves);
+        const StepReason reason = verdict.reason;
         if (accepted(reason)) {
           end_flag = 1;
           if (reason != StepReason::kConverged) {
@@ -827,11 +831,14 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           for (std::size_t i = 0; i < start12.size(); ++i) start12[i] += acc12[i];
           cur12 = start12;
           converged = tcur;
-          carried_cap = {out.cap_force_y, out.cap_force_z, out.cap_force_position};
-          carried.keep(ctx, converged);
-          carried_force = out.force;
-          carried_stiffness = out.stiffness;
-          if (at_point) carried_point_force = point->force;
+          if (verdict.reportable) {
+            reported.keep(converged, Dstart);
+            carried_cap = {out.cap_force_y, out.cap_force_z, out.cap_force_position};
+            carried.keep(ctx, converged);
+            carried_force = out.force;
+            carried_stiffness = out.stiffness;
+            if (at_point) carried_point_force = point->force;
+          }
           tcur += dtcur;
           pinned = tcur > 1.0 && 1.0 - converged > tiny;
           if (pinned) tcur = 1.0;
@@ -844,6 +851,11 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
         }
       }
     }
+  }
+  // A load carried in part reports the last step that may be reported.
+  if (end_flag == -1) {
+    converged = reported.fraction;
+    Dstart = reported.state;
   }
   write_iteration_progress(ctx, ProgressEvent::kLoadCompleted, step, converged, iteration);
 

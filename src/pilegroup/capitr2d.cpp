@@ -105,6 +105,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   bool pinned = false;  // the step was cut short to end at the full load
   CycleGuard guard(2, head_reach(ctx), moving_soil(ctx));
   MovingSoilRamp ramp(ctx);
+  const bool soil_moves = moving_soil(ctx);
   StallPrecision precision(ctx);
   const double lever = balance_lever(ctx);
   const double report_scale = report_lever(ctx);
@@ -121,6 +122,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   CapVector3 carried_force{};
   Matrix3 carried_stiffness{};
   BackOff back_off;  // past a pile's closure
+  ReportedStep<3> reported;
   // A failed attempt: the step is retried at half its length from the last converged fraction, or the load is
   // abandoned.
   const auto halve = [&]() {
@@ -130,6 +132,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
       D = Dstart;
       end_flag = -1;
       converged = 0.0;
+      reported = {};
       tcur = dtcur = cc.first_increment;
       pinned = false;
       return;
@@ -174,7 +177,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
     for (std::size_t i = 0; i < 3; ++i) Rv[i] = X[i] - F[i];
     balanced = balanced && relative_unbalance(Rv, at_v.magnitude(), 2, lever) <= kBalanceTolerance &&
                report_unbalance(Rv, X, at_v.own_moments, 2, report_scale) <= kReportBalanceTolerance;
-    if (balanced && ctx.cap.cap_option >= 1) carried_cap = out.cap = cap_at_v;
+    if (balanced && ctx.cap.cap_option >= 1) out.cap = cap_at_v;
     rs.lateral_warning = warning;
     rs.bearing_count = bearing;
     rs.pull_out_count = pull_out;
@@ -335,16 +338,16 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
         const bool report_balanced =
             at_point || (report_unbalance(R, X, in_play.own_moments, 2, report_scale) <= kReportBalanceTolerance &&
                          within_range(D, 2, longest));
-        const StepReason reason = judged_reason(
+        const StepVerdict verdict = step_verdict(
             {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
              part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
              guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
              guard.stalled(), balanced},
-            report_balanced, guard.engaged());
+            report_balanced, guard.engaged(), 1.0 - tcur <= tiny, soil_moves);
+        const StepReason reason = verdict.reason;
         precision.watch(guard.stalled());
         if (accepted(reason)) {
           end_flag = 1;
-          precision.carried();
           if (reason != StepReason::kConverged) {
             // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
             // state balanced is the one evaluated, not the one the last increment leads to.
@@ -352,15 +355,21 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
             for (std::size_t i = 0; i < 6; ++i) tot6[i] = 0.0 + (acc6[i] -= d6[i]);
           }
           converged = tcur;
-          carried_cap = out.cap;
-          carried.keep(ctx, converged);
-          carried_force = out.force;
-          carried_stiffness = out.stiffness;
+          if (verdict.reportable) {
+            carried.keep(ctx, converged);
+            carried_force = out.force;
+            carried_stiffness = out.stiffness;
+          }
           for (std::size_t i = 0; i < 3; ++i) Dstart[i] += U[i];
           // A load at a point keeps the state its point's displacements were carried with.
           if (!at_point && (guard.engaged() || reason != StepReason::kConverged)) {
             zero_balanced(guard, Dstart, cc.tol_cap, h, hr, balances_at);
             if (status != status::kOk) return;
+          }
+          if (verdict.reportable) {
+            reported.keep(converged, Dstart);
+            carried_cap = out.cap;
+            precision.carried();
           }
           D = Dstart;
           tcur += dtcur;
@@ -377,6 +386,11 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   }
 
   precision.report();
+  // A load carried in part reports the last step that may be reported.
+  if (end_flag == -1) {
+    converged = reported.fraction;
+    Dstart = reported.state;
+  }
   ramp.end(ctx, converged);
   out.end_flag = end_flag;
   out.steps = step;

@@ -73,6 +73,13 @@ StepReason judged_reason(const StepTest& t, bool report_balanced, bool engaged) 
   return settled ? StepReason::kSettled : StepReason::kStalled;
 }
 
+StepVerdict step_verdict(const StepTest& t, bool report_balanced, bool engaged, bool whole_load, bool moving_soil) {
+  const StepReason judged = judged_reason(t, report_balanced, engaged);
+  if (accepted(judged) || whole_load || !moving_soil) return {judged, accepted(judged)};
+  const StepReason in_play = step_reason(t);
+  return {accepted(in_play) ? in_play : judged, false};
+}
+
 double balance_lever(const RunContext& ctx) {
   const double metre = ctx.options.unit_system == 2 ? 1.0 : 39.37;
   return std::max(head_reach(ctx), metre);

@@ -141,6 +141,25 @@ double report_lever(const RunContext& ctx);
 // reports, balanced as `report_balanced` says (kReportBalanceTolerance of the load printed, and within range).
 StepReason judged_reason(const StepTest& t, bool report_balanced, bool engaged);
 
+// The verdict on a global iteration of a load step, and whether the state the step ends at may be reported. The
+// step that reaches the whole load ends only as judged_reason says, and is reported. Under a `moving_soil`, whose
+// push on the piles can be many times the load, a step short of it serves first as the start of the next: it also
+// ends where the forces in play balance (step_reason), as a state not to be reported, and a load that fails later
+// reports the last step that may be.
+struct StepVerdict {
+  StepReason reason = StepReason::kOpen;
+  bool reportable = false;
+};
+StepVerdict step_verdict(const StepTest& t, bool report_balanced, bool engaged, bool whole_load, bool moving_soil);
+
+// The last step of a load that may be reported: the fraction of the load carried and the cap's displacement.
+template <std::size_t N>
+struct ReportedStep {
+  double fraction = 0.0;
+  std::array<double, N> state{};
+  void keep(double f, const std::array<double, N>& D) { fraction = f, state = D; }
+};
+
 // The lever of the moments' scale: the farthest pile head from the cap origin, at least a metre (39.37 in).
 double balance_lever(const RunContext& ctx);
 
