@@ -214,6 +214,35 @@ TEST(StepAcceptance, AReportIsReadAgainstItsLoadNotTheForcesInPlay) {
   EXPECT_EQ(report_unbalance(R, std::array<double, 6>{}, own, 3, 2.0), std::numeric_limits<double>::infinity());
 }
 
+TEST(StepAcceptance, UnderAMovingSoilAStepShortOfTheLoadMayStartTheNextWithoutBeingReported) {
+  using P = PartReason;
+  using S = StepReason;
+  const StepTest stalled_in_play{9, P::kOpen, P::kOpen, false, false, true, true};
+  const StepTest plain{2, P::kRelative, P::kRelative, false, false, false, true};
+  struct Case {
+    const char* what;
+    StepTest test;
+    bool report_balanced, engaged, whole_load, moving_soil;
+    StepVerdict verdict;
+  };
+  const Case cases[] = {
+      {"a stall balanced in play only, short of the load, the soil moving", stalled_in_play, false, false, false, true,
+       {S::kStalled, false}},
+      {"the same at the whole load", stalled_in_play, false, false, true, true, {S::kUnbalanced, false}},
+      {"the same without a moving soil", stalled_in_play, false, false, false, false, {S::kUnbalanced, false}},
+      {"a stall balancing its load", stalled_in_play, true, false, true, true, {S::kStalled, true}},
+      {"the plain test, whole increments", plain, false, false, true, false, {S::kConverged, true}},
+      {"the plain test under an engaged guard, balanced in play only, short of the load", plain, false, true, false,
+       true, {S::kConverged, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StepVerdict v = step_verdict(c.test, c.report_balanced, c.engaged, c.whole_load, c.moving_soil);
+    EXPECT_EQ(v.reason, c.verdict.reason);
+    EXPECT_EQ(v.reportable, c.verdict.reportable);
+  }
+}
+
 }  // namespace step_convergence_test
 }  // namespace
 }  // namespace quorl
