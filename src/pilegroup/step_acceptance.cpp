@@ -8,14 +8,11 @@
 
 namespace quorl {
 
-double relative_unbalance(std::span<const double> R, std::span<const double> magnitude, std::size_t forces,
-                          double lever) {
-  double fs = 0.0, ms = 0.0;
-  for (std::size_t i = 0; i < magnitude.size(); ++i) {
-    double& scale = i < forces ? fs : ms;
-    scale = std::max(scale, magnitude[i]);
-  }
-  ms = std::max(ms, fs * lever);
+namespace {
+
+// The largest component of R against its scale: the first `forces` against fs, the rest against ms. A component that
+// is exactly zero is balanced whatever its scale; any other against a scale of nothing is not.
+double worst_component(std::span<const double> R, std::size_t forces, double fs, double ms) {
   double worst = 0.0;
   for (std::size_t i = 0; i < R.size(); ++i) {
     const double r = std::abs(R[i]);
@@ -24,6 +21,18 @@ double relative_unbalance(std::span<const double> R, std::span<const double> mag
     worst = std::max(worst, scale > 0.0 ? r / scale : std::numeric_limits<double>::infinity());
   }
   return worst;
+}
+
+}  // namespace
+
+double relative_unbalance(std::span<const double> R, std::span<const double> magnitude, std::size_t forces,
+                          double lever) {
+  double fs = 0.0, ms = 0.0;
+  for (std::size_t i = 0; i < magnitude.size(); ++i) {
+    double& scale = i < forces ? fs : ms;
+    scale = std::max(scale, magnitude[i]);
+  }
+  return worst_component(R, forces, fs, std::max(ms, fs * lever));
 }
 
 double report_unbalance(std::span<const double> R, std::span<const double> X, std::span<const double> own_moments,
@@ -36,15 +45,7 @@ double report_unbalance(std::span<const double> R, std::span<const double> X, st
       ms = std::max({ms, std::abs(X[i]), i < own_moments.size() ? own_moments[i] : 0.0});
     }
   }
-  ms = std::max(ms, fs * lever);
-  double worst = 0.0;
-  for (std::size_t i = 0; i < R.size(); ++i) {
-    const double r = std::abs(R[i]);
-    if (r == 0.0) continue;
-    const double scale = i < forces ? fs : ms;
-    worst = std::max(worst, scale > 0.0 ? r / scale : std::numeric_limits<double>::infinity());
-  }
-  return worst;
+  return worst_component(R, forces, fs, std::max(ms, fs * lever));
 }
 
 double report_lever(const RunContext& ctx) {
