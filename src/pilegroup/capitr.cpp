@@ -544,6 +544,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   CycleGuard guard(3, head_reach(ctx), moving_soil(ctx));
   MovingSoilRamp ramp(ctx);
   const bool soil_moves = moving_soil(ctx);
+  StallPrecision precision(ctx);
   const double lever = balance_lever(ctx);
   const double report_scale = report_lever(ctx);
   const double longest = longest_pile(ctx);
@@ -646,6 +647,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
       iteration = 0;
       back_off.restart();
       guard.restart();
+      precision.restart();
       if (dtcur < tiny) {
         // A step within the round-off of the fractions would never reach the full load: as below the minimum.
         halve();
@@ -810,6 +812,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
              guard.stalled(), balanced},
             report_balanced, guard.engaged(), 1.0 - tcur <= tiny, soil_moves);
         const StepReason reason = verdict.reason;
+        precision.watch(guard.stalled() && !soil_moves);
         if (accepted(reason)) {
           end_flag = 1;
           if (reason != StepReason::kConverged) {
@@ -838,6 +841,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
             carried_force = out.force;
             carried_stiffness = out.stiffness;
             if (at_point) carried_point_force = point->force;
+            precision.carried();
           }
           tcur += dtcur;
           pinned = tcur > 1.0 && 1.0 - converged > tiny;
@@ -859,6 +863,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   }
   write_iteration_progress(ctx, ProgressEvent::kLoadCompleted, step, converged, iteration);
 
+  precision.report();
   ramp.end(ctx, converged);
   out.end_flag = end_flag;
   out.steps = step;
