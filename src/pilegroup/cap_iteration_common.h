@@ -89,6 +89,62 @@ class CycleGuard {
   std::array<double, 6> swing_{};
 };
 
+// The piles' lateral analyses close when no deflection changes by the case's pile tolerance, a length: under a
+// small lateral movement of the cap (a first step of a tenth of a lateral load moves it a few hundredths of a
+// millimetre) that is a tenth of the movement itself, and the forces the piles return scatter by as much as a
+// percent of the load from one evaluation to the next. Newton's increments then cycle about the balance on that
+// scatter, never closing in. Once an attempt stalls, its piles close to kStallPileTolerance of the case's tolerance
+// until the attempt ends, so that the iteration sees the response and not the scatter; an attempt that never stalls
+// evaluates its piles as the case asks. The report of a load evaluates its piles at the tolerance its last carried
+// step was judged at: a state balanced on precise forces reads out of balance on scattered ones. The
+// three-dimensional model keeps the case's tolerance under a moving soil: there the report's analysis of a pile,
+// started from another state than the iteration's, can close on another balance with the falling branches of the
+// curves, far from the forces the step was judged on.
+inline constexpr double kStallPileTolerance = 0.01;
+
+class StallPrecision {
+ public:
+  explicit StallPrecision(RunContext& ctx)
+      : ctx_(ctx), tolerance_(ctx.case_control.tol_pile), carried_(ctx.case_control.tol_pile) {}
+  // The case's tolerance when the load's iterations and reports are done.
+  ~StallPrecision() { restart(); }
+  StallPrecision(const StallPrecision&) = delete;
+  StallPrecision& operator=(const StallPrecision&) = delete;
+  // A new attempt, or the load's end: the case's tolerance again.
+  void restart() { ctx_.case_control.tol_pile = tolerance_; }
+  // The attempt's iteration has stalled (`stalled`): its later evaluations close to the finer tolerance.
+  void watch(bool stalled) {
+    if (stalled) ctx_.case_control.tol_pile = kStallPileTolerance * tolerance_;
+  }
+  // A step is carried at the tolerance now in force.
+  void carried() { carried_ = ctx_.case_control.tol_pile; }
+  // The load's iterations have ended: its report evaluates the piles at the tolerance of its last carried step.
+  void report() { ctx_.case_control.tol_pile = carried_; }
+
+ private:
+  RunContext& ctx_;
+  double tolerance_;
+  double carried_;
+};
+
+// The cap's displacement `state` at a step ended by an engaged or a stalled guard, with the components it cannot
+// tell from zero set to zero (CycleGuard::zero_unresolved) where the state then still balances the load:
+// `balances_at(state)` evaluates the piles there once. A component within the difference step may still carry
+// force on the steep start of a curve (rows that are not symmetric move sideways under a vertical load): where the
+// state it leaves does not balance, only what lies within the tolerance is zeroed, and where that state does not
+// balance either, the state judged is kept as it is (the state reported must balance).
+template <std::size_t N, class BalancesAt>
+void zero_balanced(const CycleGuard& guard, std::array<double, N>& state, double tol, double translation_step,
+                   double rotation_step, BalancesAt&& balances_at) {
+  const std::array<double, N> kept = state;
+  guard.zero_unresolved(state, tol, translation_step, rotation_step);
+  if (state == kept || balances_at(state)) return;
+  state = kept;
+  guard.zero_unresolved(state, tol, 0.0, 0.0);
+  if (state == kept || balances_at(state)) return;
+  state = kept;
+}
+
 // Whether the load's soil moves: the group's soil-movement table, or any row's soil-movement curve of the case.
 bool moving_soil(const RunContext& ctx);
 

@@ -9,8 +9,9 @@
 // A model M provides:
 //   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
 //   static constexpr bool kFailureSpendsIterations          a failed attempt counts the iteration limit as spent
-//   static constexpr bool kZeroedStateChecked               a state zeroed at acceptance must balance too (balances_at)
+//   static constexpr bool kFinerPilesUnderMovingSoil        a stalled attempt closes its piles finer, soil moving too
 //   GroupKernelWork& group();  bool at_point() const;  const Vec& total_load() const;
+//   std::array<double, 3> head(int row) const;              the row's head coordinates (x, lateral, 0 in the plane)
 //   PartTest translation_test() const, rotation_test() const;  double translation_step() const, rotation_step() const;
 //   void start_step();                                      a new attempt at a step
 //   void begin_iteration(int iteration);                    the counts and codes an evaluation raises, cleared
@@ -24,8 +25,9 @@
 //   void scale_increment(double share);  void undo_increment();
 //   void increment_applied(const Vec& delta, const Vec& U, const Vec& D, const Vec& X, const Vec& R, const Vec& F);
 //   static void norms(const Vec& v, double& d, double& r), maxima(const Vec& v, double& d, double& r);
-//   void keep_carried(double converged);                    a step converged at that fraction
-//   bool balances_at(Vec V, const Vec& X, const ForcesInPlay<kDofs>& in_play);  (kZeroedStateChecked)
+//   void keep_carried(double converged);                    a reportable step converged at that fraction, before
+//                                                           its state's zeroing; keep_reported(converged) after it
+//   bool balances_at(Vec V, const Vec& X, const ForcesInPlay<kDofs>& in_play);  the state V balances X (one evaluation)
 //   void step_accepted();  void attempt_failed(bool from_zero);
 #pragma once
 
@@ -127,8 +129,10 @@ void symmetrize(std::array<double, N * N>& K) {
 
 // One load of the model: false when the run stops within it (a stop request, a failing force evaluation), with
 // `status` telling why; the load then has no outcome.
+// `precision` sets the piles' tolerance of the attempts and of the load's report (it outlives the call, so that the
+// report is made at the tolerance its state was judged at).
 template <class Model>
-bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Status& status,
+bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, StallPrecision& precision, Status& status,
                   CapLoadSummary<Model::kDofs>& summary) {
   constexpr std::size_t N = Model::kDofs;
   constexpr std::size_t T = Model::kTranslations;
@@ -147,9 +151,11 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Statu
   const double round_off = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
   LoadStepper stepper(cc.first_increment, cc.min_increment, round_off,
                       ctx.soil_movement.points <= 0 && moving_soil(ctx));
-  CycleGuard guard(T, head_reach(ctx), moving_soil(ctx));
+  const bool soil_moves = moving_soil(ctx);
+  CycleGuard guard(T, head_reach(ctx), soil_moves);
   BackOff back_off;  // past a pile's closure
   const double lever = balance_lever(ctx);
+  const double report_scale = report_lever(ctx);
   const double longest = longest_pile(ctx);
   ForcesInPlay<N> in_play;
   const PartTest translation_test = model.translation_test();
@@ -159,6 +165,13 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Statu
   Vec D{}, Dstart{}, U{}, delta{}, F{}, R{}, X{};
   Mat K{};
   int iteration = 0;
+  ReportedStep<N> reported;  // the last step whose state may be reported
+  const auto add_rows = [&](ForcesInPlay<N>& forces) {
+    for (int r = 1; r <= ctx.options.pile_rows; ++r) {
+      const std::array<double, 3> h = model.head(r);
+      forces.add_row({group.row(r).data(), N}, h[0], h[1], h[2]);
+    }
+  };
 
   const auto rows_failed = [&rs]() {
     const int32_t code = rs.lateral_warning.load();
@@ -176,7 +189,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Statu
     rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
     if constexpr (Model::kFailureSpendsIterations) iteration = limit;
     const StepVerdict verdict = stepper.fail();
-    if (verdict == StepVerdict::kRestart) Dstart.fill(0.0);
+    if (verdict == StepVerdict::kRestart) Dstart.fill(0.0), reported = {};
     if (verdict == StepVerdict::kAbandoned) abandon_warning(ctx, rs.lateral_warning.load());
     D = Dstart;
     model.attempt_failed(verdict == StepVerdict::kRestart);
@@ -191,6 +204,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Statu
     iteration = 0;
     back_off.restart();
     guard.restart();
+    precision.restart();
     if (stepper.below_round_off()) {
       fail();
       continue;
@@ -213,7 +227,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Statu
 
       // The rows' reactions are in the kernels' slots until the tangent's pass reuses them.
       in_play.evaluated();
-      for (int r = 1; r <= ctx.options.pile_rows; ++r) in_play.add_reaction({group.row(r).data(), N});
+      add_rows(in_play);
       const Vec& P = model.total_load();
       for (std::size_t i = 0; i < N; ++i) X[i] = tcur * P[i];
       in_play.set_load(X);
@@ -267,11 +281,17 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Statu
       // The step's acceptance. A load at a point is balanced with the point's reactions, which its system solves for.
       const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), T, lever) <= kBalanceTolerance &&
                                          within_range(D, T, longest));
-      const StepReason reason = step_reason(
+      const bool report_balanced =
+          at_point || (report_unbalance(R, X, in_play.own_moments, T, report_scale) <= kReportBalanceTolerance &&
+                       within_range(D, T, longest));
+      const IterationVerdict verdict = iteration_verdict(
           {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
            part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
            guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
-           guard.stalled(), balanced});
+           guard.stalled(), balanced},
+          report_balanced, guard.engaged(), 1.0 - tcur <= round_off, soil_moves);
+      const StepReason reason = verdict.reason;
+      precision.watch(guard.stalled() && (Model::kFinerPilesUnderMovingSoil || !soil_moves));
       if (accepted(reason)) {
         if (reason != StepReason::kConverged) {
           // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
@@ -279,22 +299,18 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Statu
           for (std::size_t i = 0; i < N; ++i) U[i] -= delta[i];
           model.undo_increment();
         }
-        model.keep_carried(tcur);
+        if (verdict.reportable) model.keep_carried(tcur);
         for (std::size_t i = 0; i < N; ++i) Dstart[i] += U[i];
         // A load at a point keeps the state its point's displacements were carried with.
         if (!at_point && (guard.engaged() || reason != StepReason::kConverged)) {
-          const Vec kept = Dstart;
-          guard.zero_unresolved(Dstart, cc.tol_cap, model.translation_step(), model.rotation_step());
-          if constexpr (Model::kZeroedStateChecked) {
-            // A component within the difference step may still carry force on the steep start of a curve (rows
-            // that are not symmetric move sideways under a vertical load): the state it leaves must balance too,
-            // or only what lies within the tolerance is zeroed.
-            if (Dstart != kept && !model.balances_at(Dstart, X, in_play)) {
-              Dstart = kept;
-              guard.zero_unresolved(Dstart, cc.tol_cap, 0.0, 0.0);
-            }
-            if (status != status::kOk) return false;
-          }
+          zero_balanced(guard, Dstart, cc.tol_cap, model.translation_step(), model.rotation_step(),
+                        [&](const Vec& V) { return model.balances_at(V, X, in_play); });
+          if (status != status::kOk) return false;
+        }
+        if (verdict.reportable) {
+          reported.keep(tcur, Dstart);
+          model.keep_reported(tcur);
+          precision.carried();
         }
         D = Dstart;
         model.step_accepted();
@@ -308,16 +324,20 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Statu
       }
     }
   }
-  observer.load_ended(stepper.steps(), stepper.converged(), iteration);
-  stepper.end_movement(ctx);
+  // A load carried in part reports the last step that may be reported.
+  const bool in_part = stepper.end_flag() == -1;
+  const double carried = in_part ? reported.fraction : stepper.converged();
+  observer.load_ended(stepper.steps(), carried, iteration);
+  precision.report();
+  LoadStepper::end_movement(ctx, carried);
 
   summary.end_flag = stepper.end_flag();
   summary.steps = stepper.steps();
   summary.iterations = iteration;
   summary.tcur = stepper.fraction();
   summary.dtcur = stepper.step_length();
-  summary.converged = stepper.converged();
-  summary.displacement = Dstart;
+  summary.converged = carried;
+  summary.displacement = in_part ? reported.state : Dstart;
   return true;
 }
 

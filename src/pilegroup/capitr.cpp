@@ -479,7 +479,7 @@ class CapModel3D {
   static constexpr std::size_t kDofs = 6;
   static constexpr std::size_t kTranslations = 3;
   static constexpr bool kFailureSpendsIterations = true;
-  static constexpr bool kZeroedStateChecked = false;
+  static constexpr bool kFinerPilesUnderMovingSoil = false;
 
   CapModel3D(RunContext& ctx, CapRunObserver& observer, CapIterationWork& work, Status& status, const CapVector& P,
              CapVector& load, CapIterationOutcome& out, CapLoadPoint* point, bool at_point)
@@ -502,6 +502,10 @@ class CapModel3D {
   GroupKernelWork& group() { return group_; }
   bool at_point() const { return at_point_; }
   const CapVector& total_load() const { return P_; }
+  std::array<double, 3> head(int r) const {
+    const PileRow& pr = ctx_.arrays.row;
+    return {pr.head_x(r), pr.head_y(r), pr.head_z(r)};
+  }
   PartTest translation_test() const {
     const CaseControl& cc = ctx_.case_control;
     const ConvergenceFloors floors = displacement_floors(ctx_.options.unit_system);
@@ -622,14 +626,64 @@ class CapModel3D {
   void undo_increment() {
     for (std::size_t i = 0; i < k6; ++i) acc12_[i] -= d12_[i];
   }
-  void keep_carried(double converged) {
+  // The state a step is carried at is kept once its zeroing is done: the zeroed state's evaluation may have changed
+  // the embedded cap's resistance and means.
+  void keep_carried(double) {}
+  void keep_reported(double converged) {
     carried_cap_ = {out_.cap_force_y, out_.cap_force_z, out_.cap_force_position};
     carried_.keep(ctx_, converged);
     carried_force_ = out_.force;
     carried_stiffness_ = out_.stiffness;
     if (at_point_) carried_point_force_ = point_->force;
   }
-  bool balances_at(CapVector, const CapVector&, const ForcesInPlay<6>&) { return true; }
+  // Whether the piles and the embedded cap balance the applied load X at the state V, by one evaluation outside
+  // the iterations (their warnings and counts, and the cap's means, are left as the iteration left them); the
+  // cap's resistance at V becomes the one recorded when they do.
+  bool balances_at(const CapVector& V, const CapVector& X, const ForcesInPlay<6>& in_play) {
+    RunState& rs = ctx_.state;
+    const PileCap& cap = ctx_.cap;
+    const int32_t warning = rs.lateral_warning.load();
+    const int32_t bearing = rs.bearing_count, pull_out = rs.pull_out_count, torsion = rs.torsion_count;
+    const double depth = cap.depth_origin_mean, resistance = cap.cap_resistance_mean;
+    const double deflection = ctx_.py.cap_deflection;
+    CapVector Fv{};
+    FVEC(ctx_, group_, Fv, V, status_);
+    const int32_t code = rs.lateral_warning.load();
+    bool balanced = status_ == status::kOk && code != 1 && code != 5;
+    ForcesInPlay<6> at_v = in_play;
+    at_v.evaluated();
+    for (int r = 1; r <= ctx_.options.pile_rows; ++r) {
+      const std::array<double, 3> h = head(r);
+      at_v.add_row({group_.row(r).data(), k6}, h[0], h[1], h[2]);
+    }
+    CapVector Fc{};
+    if (balanced && cap.cap_option >= 1) {
+      if (cap.lateral_springs == 0) {
+        CAPPAS(ctx_, group_, Fc, V, status_);
+      } else {
+        CAPFOR(ctx_, *work_.springs, Fc, V, status_);
+      }
+      ctx_.py.cap_member = 0;
+      add(Fv, Fc);
+      at_v.add_reaction(Fc);
+      balanced = status_ == status::kOk;
+    }
+    CapVector Rv;
+    for (std::size_t i = 0; i < k6; ++i) Rv[i] = -(X[i] + Fv[i]);
+    balanced = balanced && relative_unbalance(Rv, at_v.magnitude(), 3, balance_lever(ctx_)) <= kBalanceTolerance &&
+               report_unbalance(Rv, X, at_v.own_moments, 3, report_lever(ctx_)) <= kReportBalanceTolerance;
+    if (balanced && cap.cap_option >= 1) record_cap_force(ctx_, Fc, out_);
+    if (!balanced) {
+      ctx_.cap.depth_origin_mean = depth;
+      ctx_.cap.cap_resistance_mean = resistance;
+      ctx_.py.cap_deflection = deflection;
+    }
+    rs.lateral_warning = warning;
+    rs.bearing_count = bearing;
+    rs.pull_out_count = pull_out;
+    rs.torsion_count = torsion;
+    return balanced;
+  }
   void step_accepted() {
     for (std::size_t i = 0; i < start12_.size(); ++i) start12_[i] += acc12_[i];
     cur12_ = start12_;
@@ -716,9 +770,10 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
     work.carried_multipliers.resize(6 * static_cast<std::size_t>(std::max(ctx.options.pile_rows, 0)));
   }
   CapRunObserver observer(ctx, true);
+  StallPrecision precision(ctx);
   CapModel3D model(ctx, observer, work, status, P, load, out, point, at_point);
   CapLoadSummary<6> summary;
-  if (!run_cap_load(ctx, model, observer, status, summary)) return;
+  if (!run_cap_load(ctx, model, observer, precision, status, summary)) return;
   model.finish(summary);
   rs.KFLAG = 0;
 }

@@ -62,7 +62,7 @@ class CapModel2D {
   static constexpr std::size_t kDofs = 3;
   static constexpr std::size_t kTranslations = 2;
   static constexpr bool kFailureSpendsIterations = false;
-  static constexpr bool kZeroedStateChecked = true;
+  static constexpr bool kFinerPilesUnderMovingSoil = true;
 
   CapModel2D(RunContext& ctx, CapRunObserver& observer, CapIteration2DWork& work, Status& status,
              const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out, bool at_point)
@@ -80,6 +80,7 @@ class CapModel2D {
   GroupKernelWork& group() { return group_; }
   bool at_point() const { return at_point_; }
   const CapVector3& total_load() const { return load_; }
+  std::array<double, 3> head(int r) const { return {ctx_.arrays.row.head_x(r), ctx_.arrays.row.head_lateral(r), 0.0}; }
   // The floor holds at every iteration; there is no late one.
   PartTest translation_test() const {
     const CaseControl& cc = ctx_.case_control;
@@ -184,14 +185,15 @@ class CapModel2D {
     for (std::size_t i = 0; i < 6; ++i) tot6_[i] = 0.0 + (acc6_[i] -= d6_[i]);
   }
   void keep_carried(double converged) {
-    carried_cap_ = out_.cap;
     carried_.keep(ctx_, converged);
     carried_force_ = out_.force;
     carried_stiffness_ = out_.stiffness;
   }
+  // The embedded cap's resistance of the state kept, once its zeroing is done.
+  void keep_reported(double) { carried_cap_ = out_.cap; }
   // Whether the piles and the embedded cap balance the applied load X at the state V, by one evaluation outside
   // the iterations (their warnings and counts are left as the iteration left them); an embedded cap's resistance at
-  // V becomes the carried one when they do.
+  // V becomes the one recorded when they do.
   bool balances_at(CapVector3 V, const CapVector3& X, const ForcesInPlay<3>& in_play) {
     RunState& rs = ctx_.state;
     const int32_t warning = rs.lateral_warning.load();
@@ -202,7 +204,10 @@ class CapModel2D {
     bool balanced = status_ == status::kOk && !(code == 1 || code == 5);
     ForcesInPlay<3> at_v = in_play;
     at_v.evaluated();
-    for (int r = 1; r <= ctx_.options.pile_rows; ++r) at_v.add_reaction({group_.row(r).data(), 3});
+    for (int r = 1; r <= ctx_.options.pile_rows; ++r) {
+      const std::array<double, 3> h = head(r);
+      at_v.add_row({group_.row(r).data(), 3}, h[0], h[1], h[2]);
+    }
     CapResistance2D cap_at_v{};
     if (balanced && ctx_.cap.cap_option >= 1) {
       const CapVector3 piles = F;
@@ -217,8 +222,9 @@ class CapModel2D {
     }
     CapVector3 Rv;
     for (std::size_t i = 0; i < 3; ++i) Rv[i] = X[i] - F[i];
-    balanced = balanced && relative_unbalance(Rv, at_v.magnitude(), 2, balance_lever(ctx_)) <= kBalanceTolerance;
-    if (balanced && ctx_.cap.cap_option >= 1) carried_cap_ = out_.cap = cap_at_v;
+    balanced = balanced && relative_unbalance(Rv, at_v.magnitude(), 2, balance_lever(ctx_)) <= kBalanceTolerance &&
+               report_unbalance(Rv, X, at_v.own_moments, 2, report_lever(ctx_)) <= kReportBalanceTolerance;
+    if (balanced && ctx_.cap.cap_option >= 1) out_.cap = cap_at_v;
     rs.lateral_warning = warning;
     rs.bearing_count = bearing;
     rs.pull_out_count = pull_out;
@@ -286,9 +292,10 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
                         ctx.cases.cases(current).specified_switch >= 1;
   out.at_point = at_point;
   CapRunObserver observer(ctx, false);
+  StallPrecision precision(ctx);
   CapModel2D model(ctx, observer, work, status, load, point, out, at_point);
   CapLoadSummary<3> summary;
-  if (!run_cap_load(ctx, model, observer, status, summary)) return;
+  if (!run_cap_load(ctx, model, observer, precision, status, summary)) return;
   model.finish(summary);
 }
 

@@ -60,10 +60,10 @@ class LoadStepper {
   void apply_movement(RunContext& ctx) const {
     if (ramped_) ctx.arrays.row_load.movement_scale = tcur_;
   }
-  // The load's steps ended: a load not carried at all leaves the whole movement (one carried in part keeps its
-  // state's for its report).
-  void end_movement(RunContext& ctx) const {
-    if (converged_ == 0.0) ctx.arrays.row_load.movement_scale = 1.0;
+  // The load's steps ended with the fraction `carried` reported: a load not carried at all leaves the whole movement
+  // (one carried in part keeps its state's for its report).
+  static void end_movement(RunContext& ctx, double carried) {
+    if (carried == 0.0) ctx.arrays.row_load.movement_scale = 1.0;
   }
 
  private:

@@ -8,14 +8,11 @@
 
 namespace quorl {
 
-double relative_unbalance(std::span<const double> R, std::span<const double> magnitude, std::size_t forces,
-                          double lever) {
-  double fs = 0.0, ms = 0.0;
-  for (std::size_t i = 0; i < magnitude.size(); ++i) {
-    double& scale = i < forces ? fs : ms;
-    scale = std::max(scale, magnitude[i]);
-  }
-  ms = std::max(ms, fs * lever);
+namespace {
+
+// The largest component of R against its scale: the first `forces` against fs, the rest against ms. A component that
+// is exactly zero is balanced whatever its scale; any other against a scale of nothing is not.
+double worst_component(std::span<const double> R, std::size_t forces, double fs, double ms) {
   double worst = 0.0;
   for (std::size_t i = 0; i < R.size(); ++i) {
     const double r = std::abs(R[i]);
@@ -24,6 +21,65 @@ double relative_unbalance(std::span<const double> R, std::span<const double> mag
     worst = std::max(worst, scale > 0.0 ? r / scale : std::numeric_limits<double>::infinity());
   }
   return worst;
+}
+
+}  // namespace
+
+double relative_unbalance(std::span<const double> R, std::span<const double> magnitude, std::size_t forces,
+                          double lever) {
+  double fs = 0.0, ms = 0.0;
+  for (std::size_t i = 0; i < magnitude.size(); ++i) {
+    double& scale = i < forces ? fs : ms;
+    scale = std::max(scale, magnitude[i]);
+  }
+  return worst_component(R, forces, fs, std::max(ms, fs * lever));
+}
+
+double report_unbalance(std::span<const double> R, std::span<const double> X, std::span<const double> own_moments,
+                        std::size_t forces, double lever) {
+  double fs = 0.0, ms = 0.0;
+  for (std::size_t i = 0; i < X.size(); ++i) {
+    if (i < forces) {
+      fs = std::max(fs, std::abs(X[i]));
+    } else {
+      ms = std::max({ms, std::abs(X[i]), i < own_moments.size() ? own_moments[i] : 0.0});
+    }
+  }
+  return worst_component(R, forces, fs, std::max(ms, fs * lever));
+}
+
+double report_lever(const RunContext& ctx) {
+  const PileRow& pr = ctx.arrays.row;
+  const bool plane = ctx.options.dimension != 3;
+  double lever = ctx.options.unit_system == 2 ? 1.0 : 39.37;
+  for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {
+    lever = std::max({lever, std::abs(pr.head_x(r)), std::abs(plane ? pr.head_lateral(r) : pr.head_y(r)),
+                      plane ? 0.0 : std::abs(pr.head_z(r))});
+  }
+  return lever;
+}
+
+StepReason judged_reason(const StepTest& t, bool report_balanced, bool engaged) {
+  const StepReason plain = step_reason(t);
+  if (plain == StepReason::kFirstIteration || plain == StepReason::kOpen) return plain;
+  if (plain == StepReason::kConverged && !engaged) return plain;
+  const bool plain_d = t.translations != PartReason::kOpen, plain_r = t.rotations != PartReason::kOpen;
+  // A guard's relaxed test holds only where a part passes by it. Both parts passing the plain test settle the step
+  // only under an engaged guard, which applies a share of Newton's increment: the state that share leads to is
+  // no nearer the balance than the one judged, which the step then reports.
+  const bool settled = (t.translations_settled || t.rotations_settled || engaged) &&
+                       (plain_d || t.translations_settled) && (plain_r || t.rotations_settled);
+  if (!settled && !t.stalled) return plain;
+  if (!report_balanced) return StepReason::kUnbalanced;
+  return settled ? StepReason::kSettled : StepReason::kStalled;
+}
+
+IterationVerdict iteration_verdict(const StepTest& t, bool report_balanced, bool engaged, bool whole_load,
+                                   bool moving_soil) {
+  const StepReason judged = judged_reason(t, report_balanced, engaged);
+  if (accepted(judged) || whole_load || !moving_soil) return {judged, accepted(judged)};
+  const StepReason in_play = step_reason(t);
+  return {accepted(in_play) ? in_play : judged, false};
 }
 
 double balance_lever(const RunContext& ctx) {

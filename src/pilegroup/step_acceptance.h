@@ -17,6 +17,7 @@
 
 #include "frame/run_context.h"
 #include "pilegroup/step_control.h"
+#include "pilegroup/step_convergence.h"
 
 namespace quorl {
 
@@ -25,6 +26,14 @@ namespace quorl {
 // force), so that the state reported, Newton's increment past the one judged, reads as balanced; a step that meets
 // the relative displacement test of a cap tolerance of 1e-5 leaves a residual two orders below it.
 inline constexpr double kBalanceTolerance = 5e-4;
+
+// The unbalance a reported state may show as its report is read (report_unbalance): a thousandth of the load, less
+// a fifth for the digits the pile-top forces and the head coordinates are printed with. A step ended by a relaxed
+// test (a swing, a stall) reports the very state judged, so the report's own measure is the test there: under a
+// soil movement the forces in play can be many times the load, and a state within kBalanceTolerance of them may be
+// a percent out against the load printed; without one, a stall about a kink of the pile response closes in no
+// further than a few ten-thousandths and is as good as any state its iteration reaches.
+inline constexpr double kReportBalanceTolerance = 8e-4;
 
 // The largest cap rotation (rad) a state may have and stay within the small-rotation geometry of the pile models (tan
 // 0.5 = 0.546: the carried displacements are a tenth off beyond it), and the largest translation, in lengths of the
@@ -79,10 +88,24 @@ template <std::size_t N>
 struct ForcesInPlay {
   std::array<double, N> reactions{}, load{}, start{};
   // A new evaluation: the reactions are added up anew.
-  void evaluated() { reactions.fill(0.0); }
+  void evaluated() { reactions.fill(0.0), own_moments.fill(0.0); }
   void add_reaction(std::span<const double> v) {
     for (std::size_t i = 0; i < N && i < v.size(); ++i) reactions[i] += std::abs(v[i]);
   }
+  // A pile row's reactions v at the cap origin, its head at (x, y, z): also the magnitudes of the piles' own head
+  // moments, the row's moments less those of its head forces about the origin (one moment, about the plane's
+  // normal, in the two-dimensional model: y is then the head's lateral coordinate).
+  void add_row(std::span<const double> v, double x, double y, double z) {
+    add_reaction(v);
+    if constexpr (N == 3) {
+      own_moments[2] += std::abs(v[2] - (x * v[1] - y * v[0]));
+    } else {
+      own_moments[3] += std::abs(v[3] - (y * v[2] - z * v[1]));
+      own_moments[4] += std::abs(v[4] - (z * v[0] - x * v[2]));
+      own_moments[5] += std::abs(v[5] - (x * v[1] - y * v[0]));
+    }
+  }
+  std::array<double, N> own_moments{};
   void set_load(const std::array<double, N>& X) {
     for (std::size_t i = 0; i < N; ++i) load[i] = std::abs(X[i]);
   }
@@ -100,6 +123,44 @@ struct ForcesInPlay {
 // largest moment magnitude. A component that is exactly zero is balanced whatever its scale.
 double relative_unbalance(std::span<const double> R, std::span<const double> magnitude, std::size_t forces,
                           double lever);
+
+// The largest component of the unbalanced force R of a state as the report of its load X is read: forces against
+// the load's largest force, moments against the largest of that force on `lever` (report_lever), the load's
+// largest moment and the largest sum of the piles' own head moments `own_moments` (ForcesInPlay::own_moments). The
+// reactions of the soil's push on the piles are not in the scale: the report adds the pile-top forces up to the
+// load printed. The first `forces` entries of R and X are forces, the rest moments.
+double report_unbalance(std::span<const double> R, std::span<const double> X, std::span<const double> own_moments,
+                        std::size_t forces, double lever);
+
+// The lever of a report's moments: the largest head coordinate of the group (in any direction, as the coordinates
+// are printed), at least a metre (39.37 in).
+double report_lever(const RunContext& ctx);
+
+// The verdict on a global iteration: the plain test at the state Newton's whole increment leads to, balanced as
+// `t.balanced` says (kBalanceTolerance of the forces in play); a relaxed test (a settled swing, a stall), or the
+// plain test under an `engaged` guard (a share of the increment applied), at the state judged, which the step then
+// reports, balanced as `report_balanced` says (kReportBalanceTolerance of the load printed, and within range).
+StepReason judged_reason(const StepTest& t, bool report_balanced, bool engaged);
+
+// The verdict on a global iteration of a load step, and whether the state the step ends at may be reported. The
+// step that reaches the whole load ends only as judged_reason says, and is reported. Under a `moving_soil`, whose
+// push on the piles can be many times the load, a step short of it serves first as the start of the next: it also
+// ends where the forces in play balance (step_reason), as a state not to be reported, and a load that fails later
+// reports the last step that may be.
+struct IterationVerdict {
+  StepReason reason = StepReason::kOpen;
+  bool reportable = false;
+};
+IterationVerdict iteration_verdict(const StepTest& t, bool report_balanced, bool engaged, bool whole_load,
+                                   bool moving_soil);
+
+// The last step of a load that may be reported: the fraction of the load carried and the cap's displacement.
+template <std::size_t N>
+struct ReportedStep {
+  double fraction = 0.0;
+  std::array<double, N> state{};
+  void keep(double f, const std::array<double, N>& D) { fraction = f, state = D; }
+};
 
 // The lever of the moments' scale: the farthest pile head from the cap origin, at least a metre (39.37 in).
 double balance_lever(const RunContext& ctx);

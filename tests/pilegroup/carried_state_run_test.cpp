@@ -2,7 +2,8 @@
 // printed load, loads beyond the group end carried in part (or not at all), and the single pile carries its load at the
 // deflection it has on its curves (two other programs on the same curves agree on 30.9 mm). Loads within the group's
 // reach are carried whole: near a pile's capacity, and under a soil movement, where an iteration's increment can
-// overshoot to a state at which a pile's analysis does not close.
+// overshoot to a state at which a pile's analysis does not close, and where a first step of a tenth moves the cap
+// by little more than the piles' own tolerance.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +34,7 @@ struct Fixture {
 TEST(CarriedStateRun, EveryReportedStateBalancesItsLoadAndLoadsBeyondTheGroupAreCarriedInPart) {
   const double a = 37.74, b = 40.38, c = 121.14;  // in
   const double y1 = 165.69192, y2 = 55.230648, z1 = 70.285656;  // in
+  const double y3 = 1.084776, z3 = 0.4922735;                   // m
   const Fixture fixtures[] = {
       // m: the free-head pipe's deflection on its p-y curves under 100 kN, not 14.7 mm
       {"single-pile-soft-clay-free-100kN.in", {3, true, {{0.0, 0.0, 0.0}}, {}}, "    1 ANALYSIS COMPLETED", 0.0309},
@@ -65,6 +67,22 @@ TEST(CarriedStateRun, EveryReportedStateBalancesItsLoadAndLoadsBeyondTheGroupAre
       // vertical load, and the steep start of the clay's curves makes that movement carry force
       {"group-2d-soft-clay-vertical-not-symmetric.in",
        {2, false, {{0.0, -53.701008, 0.0}, {0.0, -4.0031412, 0.0}, {0.0, 28.834608, 0.0}}, {1.0, 2.0, 3.0}},
+       "    1 ANALYSIS COMPLETED",
+       0.0},
+      // a stall under a soil movement whose push on the piles is far above the load: its state balances the
+      // forces in play, and must balance the load the report prints
+      {"group-3d-stiff-clay-soil-push-above-load.in",
+       {3,
+        true,
+        {{0.0, -y3, -z3}, {0.0, -y3, z3}, {0.0, 0.0, -z3}, {0.0, 0.0, z3}, {0.0, y3, -z3}, {0.0, y3, z3}},
+        {}},
+       "    2 SOLUTION AT",
+       0.0},
+      // a tenth of a lateral load moves the cap a hundredth of a millimetre, within ten times the piles' tolerance:
+      // their forces scatter by a few thousandths of the load, and the iteration stalls on the scatter
+      {"rows-2d-stiff-clay-lateral-first-step-tenth.in",
+       {2, true, {{0.0, -2.360435, 0.0}, {0.0, -0.7868117, 0.0}, {0.0, 0.7868117, 0.0}, {0.0, 2.360435, 0.0}},
+        {1.0, 1.0, 1.0, 1.0}},
        "    1 ANALYSIS COMPLETED",
        0.0},
   };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "pilegroup/cap_iteration_common.h"
@@ -115,6 +116,71 @@ TEST(CycleGuard, AConvergedStateLosesWhatTheSwingCannotTellFromZero) {
       {{0.001, 5e-8, 1e-9}, {0.001, 5e-8, 1e-9}},  // and so would zeroing the rotation (1e-8 at the heads)
   };
   for (const Case& c : cases) EXPECT_EQ(zeroed(c.state), c.expected);
+}
+
+TEST(CycleGuard, AComponentIsZeroedOnlyWhereTheStateItLeavesBalances) {
+  CycleGuard guard(2, 10.0, false);
+  using State = std::array<double, 3>;
+  for (const State& d : {State{1e-3, 0.0, 0.0}, {1e-9, 1e-7, 2e-8}, {0.0, -1e-7, -2e-8}, {0.0, 1e-7, 2e-8},
+                         {0.0, -1e-7, -2e-8}})
+    guard.share(d);
+  ASSERT_TRUE(guard.engaged());
+  // Within the difference steps (1e-6, 1e-7) the lateral movement and the rotation go; within the tolerance only
+  // the rotation does.
+  const State judged{0.01, 5e-8, 1e-9}, within_steps{0.01, 0.0, 0.0}, within_tolerance{0.01, 5e-8, 0.0};
+  struct Case {
+    const char* what;
+    bool steps_balance, tolerance_balances;
+    State expected;
+    int evaluations;
+  };
+  const Case cases[] = {
+      {"the state within the steps balances", true, false, within_steps, 1},
+      {"only the state within the tolerance balances", false, true, within_tolerance, 2},
+      {"neither balances: the state judged is kept", false, false, judged, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    State s = judged;
+    int evaluations = 0;
+    zero_balanced(guard, s, 1e-6, 1e-6, 1e-7, [&](const State& v) {
+      ++evaluations;
+      return v == within_steps ? c.steps_balance : v == within_tolerance && c.tolerance_balances;
+    });
+    EXPECT_EQ(s, c.expected);
+    EXPECT_EQ(evaluations, c.evaluations);
+  }
+  // Nothing to zero: no evaluation.
+  State far{1.0, 1e-3, 1e-3};
+  zero_balanced(guard, far, 1e-6, 1e-6, 1e-7, [](const State&) {
+    ADD_FAILURE();
+    return false;
+  });
+  EXPECT_EQ(far, (State{1.0, 1e-3, 1e-3}));
+}
+
+TEST(CycleGuard, AStalledAttemptClosesItsPilesFinerAndTheReportAtItsLastCarriedStepsTolerance) {
+  const auto ctx = std::make_unique<RunContext>();
+  double& tol = ctx->case_control.tol_pile;
+  tol = 1e-6;
+  {
+    StallPrecision precision(*ctx);
+    precision.watch(false);
+    EXPECT_EQ(tol, 1e-6);
+    precision.carried();
+    precision.report();
+    EXPECT_EQ(tol, 1e-6);  // a load carried without a stall reports as the case asks
+    precision.watch(true);
+    EXPECT_DOUBLE_EQ(tol, 1e-8);
+    precision.carried();
+    precision.restart();  // the next attempt starts at the case's tolerance
+    EXPECT_EQ(tol, 1e-6);
+    precision.watch(true);
+    precision.restart();  // and fails
+    precision.report();
+    EXPECT_DOUBLE_EQ(tol, 1e-8);
+  }
+  EXPECT_EQ(tol, 1e-6);  // the case's tolerance once the load is done
 }
 
 }  // namespace cycle_guard_test

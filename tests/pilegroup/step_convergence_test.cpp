@@ -139,6 +139,110 @@ TEST(StepConvergence, AStatePastAPilesClosureIsLeftByHalfTheIncrementAtMostSixTi
   EXPECT_TRUE(b.apply(2, 1, delta, D, U));
 }
 
+
+TEST(StepAcceptance, AStepEndedAtTheStateJudgedMustBalanceTheLoadItReports) {
+  using P = PartReason;
+  using S = StepReason;
+  struct Case {
+    const char* what;
+    StepTest test;
+    bool report_balanced, engaged;
+    StepReason reason;
+  };
+  const Case cases[] = {
+      {"plain, whole increments: the forces in play judge", {2, P::kRelative, P::kRelative, false, false, false, true},
+       false, false, S::kConverged},
+      {"plain under an engaged guard, the state judged balancing its load",
+       {4, P::kRelative, P::kRelative, false, false, false, true}, true, true, S::kSettled},
+      {"plain under an engaged guard, balanced in play only", {4, P::kRelative, P::kRelative, false, false, false, true},
+       false, true, S::kUnbalanced},
+      {"stalled, balanced in play only (a soil's push far above the load)",
+       {9, P::kOpen, P::kOpen, false, false, true, true}, false, false, S::kUnbalanced},
+      {"stalled, out of balance in play but within the report's measure",
+       {9, P::kOpen, P::kOpen, false, false, true, false}, true, false, S::kStalled},
+      {"plain and stalled, out of balance in play, the state judged balancing its load",
+       {9, P::kRelative, P::kRelative, false, false, true, false}, true, false, S::kStalled},
+      {"plain out of balance, no guard, no stall", {3, P::kRelative, P::kRelative, false, false, false, false}, true,
+       false, S::kUnbalanced},
+      {"settled by the swing guard, balancing its load", {5, P::kRelative, P::kOpen, false, true, false, false}, true,
+       true, S::kSettled},
+      {"settled by the swing guard, balanced in play only", {5, P::kRelative, P::kOpen, false, true, false, true},
+       false, true, S::kUnbalanced},
+      {"nothing passes", {9, P::kOpen, P::kOpen, false, false, false, true}, true, true, S::kOpen},
+      {"the first iteration never", {1, P::kRelative, P::kRelative, false, false, true, true}, true, true,
+       S::kFirstIteration},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(judged_reason(c.test, c.report_balanced, c.engaged), c.reason);
+  }
+}
+
+TEST(StepAcceptance, AReportIsReadAgainstItsLoadNotTheForcesInPlay) {
+  // A group of two piles at y = +-2 pushed by its soil: reactions of 1000 each way, a load of 100 along Y.
+  const std::array<double, 6> X{0.0, 100.0, 0.0, 0.0, 0.0, 0.0};
+  ForcesInPlay<6> f;
+  f.add_row(std::array<double, 6>{0.0, 1000.0, 0.0, 0.0, 0.0, 30.0}, 0.0, -2.0, 0.0);
+  f.add_row(std::array<double, 6>{0.0, -900.0, 0.0, 0.0, 0.0, -20.0}, 0.0, 2.0, 0.0);
+  f.set_load(X);
+  // The piles' own head moments: 30 and -20 less the moments of their head forces about the origin (none: x = 0).
+  EXPECT_EQ(f.own_moments, (std::array<double, 6>{0.0, 0.0, 0.0, 0.0, 0.0, 50.0}));
+  const std::array<double, 6> R{0.0, 0.09, 0.0, 0.0, 0.0, 0.0};
+  EXPECT_DOUBLE_EQ(relative_unbalance(R, f.magnitude(), 3, 2.0), 0.09 / 1900.0);
+  EXPECT_DOUBLE_EQ(report_unbalance(R, X, f.own_moments, 3, 2.0), 9e-4);
+  struct Case {
+    const char* what;
+    std::array<double, 6> R;
+    double unbalance;
+  };
+  // Moments against the load's force on the lever (200), or the piles' own moments or the load's when larger.
+  const Case cases[] = {
+      {"a moment on the lever", {0.0, 0.0, 0.0, 0.1, 0.0, 0.0}, 0.1 / 200.0},
+      {"a force against the load's largest", {0.0, 0.0, 0.05, 0.0, 0.0, 0.0}, 5e-4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DOUBLE_EQ(report_unbalance(c.R, X, f.own_moments, 3, 2.0), c.unbalance);
+  }
+  const std::array<double, 6> own{0.0, 0.0, 0.0, 0.0, 0.0, 400.0};
+  EXPECT_DOUBLE_EQ(report_unbalance(std::array<double, 6>{0, 0, 0, 0, 0, 0.2}, X, own, 3, 2.0), 5e-4);
+  // In the plane: the row's moment less its forces' about the origin, y its lateral coordinate.
+  ForcesInPlay<3> plane;
+  plane.add_row(std::array<double, 3>{10.0, 2.0, 7.0}, 1.0, 3.0, 0.0);  // 7 - (1 * 2 - 3 * 10) = 35
+  EXPECT_DOUBLE_EQ(plane.own_moments[2], 35.0);
+  // A load of nothing: any unbalance is too much.
+  EXPECT_EQ(report_unbalance(R, std::array<double, 6>{}, own, 3, 2.0), std::numeric_limits<double>::infinity());
+}
+
+TEST(StepAcceptance, UnderAMovingSoilAStepShortOfTheLoadMayStartTheNextWithoutBeingReported) {
+  using P = PartReason;
+  using S = StepReason;
+  const StepTest stalled_in_play{9, P::kOpen, P::kOpen, false, false, true, true};
+  const StepTest plain{2, P::kRelative, P::kRelative, false, false, false, true};
+  struct Case {
+    const char* what;
+    StepTest test;
+    bool report_balanced, engaged, whole_load, moving_soil;
+    IterationVerdict verdict;
+  };
+  const Case cases[] = {
+      {"a stall balanced in play only, short of the load, the soil moving", stalled_in_play, false, false, false, true,
+       {S::kStalled, false}},
+      {"the same at the whole load", stalled_in_play, false, false, true, true, {S::kUnbalanced, false}},
+      {"the same without a moving soil", stalled_in_play, false, false, false, false, {S::kUnbalanced, false}},
+      {"a stall balancing its load", stalled_in_play, true, false, true, true, {S::kStalled, true}},
+      {"the plain test, whole increments", plain, false, false, true, false, {S::kConverged, true}},
+      {"the plain test under an engaged guard, balanced in play only, short of the load", plain, false, true, false,
+       true, {S::kConverged, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const IterationVerdict v = iteration_verdict(c.test, c.report_balanced, c.engaged, c.whole_load, c.moving_soil);
+    EXPECT_EQ(v.reason, c.verdict.reason);
+    EXPECT_EQ(v.reportable, c.verdict.reportable);
+  }
+}
+
 }  // namespace step_convergence_test
 }  // namespace
 }  // namespace quorl
