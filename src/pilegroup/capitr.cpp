@@ -812,7 +812,6 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
              guard.stalled(), balanced},
             report_balanced, guard.engaged(), 1.0 - tcur <= tiny, soil_moves);
         const StepReason reason = verdict.reason;
-        precision.watch(guard.stalled() && !soil_moves);
         if (accepted(reason)) {
           end_flag = 1;
           if (reason != StepReason::kConverged) {
@@ -849,6 +848,8 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
           write_iteration_progress(ctx, ProgressEvent::kStepCompleted, step, converged, iteration);
           break;
         }
+        // A stall closes the piles finer from the next evaluation on.
+        precision.watch(guard.stalled() && !soil_moves);
         if (iteration > limit) {
           halve();
           break;

@@ -345,7 +345,6 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
              guard.stalled(), balanced},
             report_balanced, guard.engaged(), 1.0 - tcur <= tiny, soil_moves);
         const StepReason reason = verdict.reason;
-        precision.watch(guard.stalled());
         if (accepted(reason)) {
           end_flag = 1;
           if (reason != StepReason::kConverged) {
@@ -377,6 +376,8 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
           if (pinned) tcur = 1.0;
           break;
         }
+        // A stall closes the piles finer from the next evaluation on.
+        precision.watch(guard.stalled());
         if (iteration > limit) {
           halve();
           break;
