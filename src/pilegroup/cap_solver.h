@@ -291,7 +291,6 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
            guard.stalled(), balanced},
           report_balanced, guard.engaged(), 1.0 - tcur <= round_off, soil_moves);
       const StepReason reason = verdict.reason;
-      precision.watch(guard.stalled() && (Model::kFinerPilesUnderMovingSoil || !soil_moves));
       if (accepted(reason)) {
         if (reason != StepReason::kConverged) {
           // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
@@ -318,6 +317,8 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
         observer.step_ended(step, stepper.converged(), iteration);
         break;
       }
+      // A stall closes the piles finer from the next evaluation on.
+      precision.watch(guard.stalled() && (Model::kFinerPilesUnderMovingSoil || !soil_moves));
       if (iteration > limit) {
         fail();
         break;
