@@ -171,26 +171,27 @@ TEST(CapSolverCasesRun, LoadStartedOverUnderAGrowingSoilMovementWhoseFirstStepFa
     EXPECT_TRUE(block.reports.empty()) << block.head;
 }
 
-// Symmetric groups within reach not yet carried whole: each step passes its test at a state out of balance, about a
-// lateral movement and rotation that are zero by symmetry and that the iteration cannot bring back to zero.
-TEST(CapSolverCasesRun, DISABLED_SymmetricGroupsCarriedWholeAtSmallSteps) {
-  const Fixture fixtures[] = {
-      // "2 SOLUTION AT 75.00 %": the embedded cap's passive resistance (909 lb) acts whole in the sign of any lateral
-      // movement above round-off, and the last step's states stay 0.7 % out of balance to the iteration limit.
+// A symmetric battered group whose embedded cap resists a lateral movement with its whole passive resistance in the
+// sign of that movement, however small: at the symmetric state the cap's force jumps across zero, and the steps of a
+// small first step once passed their test only at states 0.7 % out of balance, the load ending at 75 %.
+TEST(CapSolverCasesRun, BatteredGroupWithEmbeddedCapCarriedWholeAtASmallFirstStep) {
+  expect_carried_whole(
       {"battered 3 x 3 group, embedded cap, own p-multipliers, first step 0.25",
        replaced(data("group-3x3-battered-embedded-cap.in"), "1.0E-5 1.0E-5 1.0 0.05", "1.0E-5 1.0E-5 0.25 0.05"),
-       battered_group(), kBatteredMirrors, 1},
-      // The example's first case at 1e-5 of its load in fifths, the displacements of its first steps at a first step of
-      // 1e-6 (which ends "2 SOLUTION AT 0.00 %" at its fifth step): "2 SOLUTION AT 80.00 %". The rotation grows from
-      // round-off (the clay's curves are far stiffer at 1e-10 m than over the difference steps) and the last step
-      // passes its test at 9e-12 rad, 1.7 % out of balance.
+       battered_group(), kBatteredMirrors, 1});
+}
+
+// Not yet carried whole: the example's first case at 1e-5 of its load in fifths, the displacements of its first steps
+// at a first step of 1e-6 (which ends "2 SOLUTION AT 0.00 %" at its fifth step): "2 SOLUTION AT 80.00 %". The
+// rotation grows from round-off (the clay's curves are far stiffer at 1e-10 m than over the difference steps) and the
+// last step passes its test at 9e-12 rad, 1.7 % out of balance.
+TEST(CapSolverCasesRun, DISABLED_ExampleCarriedWholeAtATinyLoad) {
+  expect_carried_whole(
       {"example's first case, a small load in fifths",
        replaced(replaced(test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in"),
                          "1.0E-6 1.0E-6 1.0 0.05", "1.0E-6 1.0E-6 0.2 1.0E-6", false),
                 "1 10 1.0 0 0.0 0.0 0 0 0 0 0", "1 10 1.0E-5 0 0.0 0.0 0 0 0 0 0", false),
-       example_rows(), {{1, 4}, {2, 3}}, 1},
-  };
-  for (const Fixture& f : fixtures) expect_carried_whole(f);
+       example_rows(), {{1, 4}, {2, 3}}, 1});
 }
 
 }  // namespace cap_solver_cases_run_test
