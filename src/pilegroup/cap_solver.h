@@ -10,6 +10,7 @@
 //   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
 //   static constexpr bool kFailureSpendsIterations          a failed attempt counts the iteration limit as spent
 //   static constexpr bool kFinerPilesUnderMovingSoil        a stalled attempt closes its piles finer, soil moving too
+//   static constexpr bool kZeroesJudgedState                a state judged out of balance may end a step zeroed
 //   GroupKernelWork& group();  bool at_point() const;  const Vec& total_load() const;
 //   std::array<double, 3> head(int row) const;              the row's head coordinates (x, lateral, 0 in the plane)
 //   PartTest translation_test() const, rotation_test() const;  double translation_step() const, rotation_step() const;
@@ -32,6 +33,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <utility>
@@ -290,15 +292,47 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
            guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
            guard.stalled(), balanced},
           report_balanced, guard.engaged(), 1.0 - tcur <= round_off, soil_moves);
-      const StepReason reason = verdict.reason;
+      StepReason reason = verdict.reason;
+      bool reportable = verdict.reportable;
+      // At a tiny load the cap's whole movement lies within the tangent's difference step, far wider than the steep
+      // start of a clay's curves, and a component that is zero by symmetry grows from round-off where the iteration
+      // cannot bring it back. So a test that passes under a swing or a stall at a state out of balance whose main
+      // translation lies within the difference step ends the step at the state judged with every other component
+      // within the difference step set to zero, where that state balances the load (one evaluation).
+      bool zeroed_judged = false;
+      if constexpr (Model::kZeroesJudgedState) {
+        if (reason == StepReason::kUnbalanced && !at_point && (guard.engaged() || guard.stalled())) {
+          Vec zeroed;
+          for (std::size_t i = 0; i < N; ++i) zeroed[i] = D[i] - delta[i];
+          const Vec judged = zeroed;
+          std::size_t main = 0;  // the cap's main translation
+          for (std::size_t i = 1; i < T; ++i) {
+            if (std::abs(judged[i]) > std::abs(judged[main])) main = i;
+          }
+          if (std::abs(judged[main]) <= model.translation_step()) {
+            for (std::size_t i = 0; i < N; ++i) {
+              const double difference = i < T ? model.translation_step() : model.rotation_step();
+              if (i != main && std::abs(zeroed[i]) <= difference) zeroed[i] = 0.0;
+            }
+            if (zeroed != judged && model.balances_at(zeroed, X, in_play)) {
+              for (std::size_t i = 0; i < N; ++i) U[i] += zeroed[i] - D[i];
+              reason = guard.stalled() ? StepReason::kStalled : StepReason::kSettled;
+              reportable = zeroed_judged = true;
+            }
+            if (status != status::kOk) return false;
+          }
+        }
+      }
       if (accepted(reason)) {
-        if (reason != StepReason::kConverged) {
+        if (zeroed_judged) {
+          model.undo_increment();
+        } else if (reason != StepReason::kConverged) {
           // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
           // state balanced is the one evaluated, not the one the last increment leads to.
           for (std::size_t i = 0; i < N; ++i) U[i] -= delta[i];
           model.undo_increment();
         }
-        if (verdict.reportable) model.keep_carried(tcur);
+        if (reportable) model.keep_carried(tcur);
         for (std::size_t i = 0; i < N; ++i) Dstart[i] += U[i];
         // A load at a point keeps the state its point's displacements were carried with.
         if (!at_point && (guard.engaged() || reason != StepReason::kConverged)) {
@@ -306,7 +340,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
                         [&](const Vec& V) { return model.balances_at(V, X, in_play); });
           if (status != status::kOk) return false;
         }
-        if (verdict.reportable) {
+        if (reportable) {
           reported.keep(tcur, Dstart);
           model.keep_reported(tcur);
           precision.carried();

@@ -480,6 +480,7 @@ class CapModel3D {
   static constexpr std::size_t kTranslations = 3;
   static constexpr bool kFailureSpendsIterations = true;
   static constexpr bool kFinerPilesUnderMovingSoil = false;
+  static constexpr bool kZeroesJudgedState = false;
 
   CapModel3D(RunContext& ctx, CapRunObserver& observer, CapIterationWork& work, Status& status, const CapVector& P,
              CapVector& load, CapIterationOutcome& out, CapLoadPoint* point, bool at_point)

@@ -63,6 +63,7 @@ class CapModel2D {
   static constexpr std::size_t kTranslations = 2;
   static constexpr bool kFailureSpendsIterations = false;
   static constexpr bool kFinerPilesUnderMovingSoil = true;
+  static constexpr bool kZeroesJudgedState = true;
 
   CapModel2D(RunContext& ctx, CapRunObserver& observer, CapIteration2DWork& work, Status& status,
              const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out, bool at_point)

@@ -181,11 +181,11 @@ TEST(CapSolverCasesRun, BatteredGroupWithEmbeddedCapCarriedWholeAtASmallFirstSte
        battered_group(), kBatteredMirrors, 1});
 }
 
-// Not yet carried whole: the example's first case at 1e-5 of its load in fifths, the displacements of its first steps
-// at a first step of 1e-6 (which ends "2 SOLUTION AT 0.00 %" at its fifth step): "2 SOLUTION AT 80.00 %". The
-// rotation grows from round-off (the clay's curves are far stiffer at 1e-10 m than over the difference steps) and the
-// last step passes its test at 9e-12 rad, 1.7 % out of balance.
-TEST(CapSolverCasesRun, DISABLED_ExampleCarriedWholeAtATinyLoad) {
+// The example's first case at 1e-5 of its load in fifths, the displacements of its first steps at a first step of 1e-6:
+// the clay's curves are far stiffer at 1e-10 m than over the tangent's difference steps, the rotation, zero by
+// symmetry, grows from round-off, and the last step once passed its test at 9e-12 rad, 1.7 % out of balance, ending
+// at 80 %.
+TEST(CapSolverCasesRun, ExampleCarriedWholeAtATinyLoad) {
   expect_carried_whole(
       {"example's first case, a small load in fifths",
        replaced(replaced(test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in"),
