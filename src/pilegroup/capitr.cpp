@@ -494,6 +494,8 @@ class CapModel3D {
         out_(out),
         point_(point),
         at_point_(at_point),
+        lever_(balance_lever(ctx)),
+        report_scale_(report_lever(ctx)),
         S_(at_point ? point->displacements : CapVector{}),
         torsion_only_(ONLYM4(P.data())),
         fixed_step_(ctx.soil_movement.points > 0 || at_point ? 1 : 0),
@@ -671,8 +673,7 @@ class CapModel3D {
     }
     CapVector Rv;
     for (std::size_t i = 0; i < k6; ++i) Rv[i] = -(X[i] + Fv[i]);
-    balanced = balanced && relative_unbalance(Rv, at_v.magnitude(), 3, balance_lever(ctx_)) <= kBalanceTolerance &&
-               report_unbalance(Rv, X, at_v.own_moments, 3, report_lever(ctx_)) <= kReportBalanceTolerance;
+    balanced = balanced && balances_both_ways(Rv, X, at_v, 3, lever_, report_scale_);
     if (balanced && cap.cap_option >= 1) record_cap_force(ctx_, Fc, out_);
     if (!balanced) {
       ctx_.cap.depth_origin_mean = depth;
@@ -723,6 +724,7 @@ class CapModel3D {
   CapIterationOutcome& out_;
   CapLoadPoint* point_;
   bool at_point_;
+  double lever_, report_scale_;  // the scales of the balance measures
   const CapVector S_;
   bool torsion_only_;
   int fixed_step_;

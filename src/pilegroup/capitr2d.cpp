@@ -76,6 +76,8 @@ class CapModel2D {
         point_(point),
         out_(out),
         at_point_(at_point),
+        lever_(balance_lever(ctx)),
+        report_scale_(report_lever(ctx)),
         h_(ctx.options.unit_system == 2 ? kCapStep2DSI : kCapStep2DEnglish) {}
 
   GroupKernelWork& group() { return group_; }
@@ -223,8 +225,7 @@ class CapModel2D {
     }
     CapVector3 Rv;
     for (std::size_t i = 0; i < 3; ++i) Rv[i] = X[i] - F[i];
-    balanced = balanced && relative_unbalance(Rv, at_v.magnitude(), 2, balance_lever(ctx_)) <= kBalanceTolerance &&
-               report_unbalance(Rv, X, at_v.own_moments, 2, report_lever(ctx_)) <= kReportBalanceTolerance;
+    balanced = balanced && balances_both_ways(Rv, X, at_v, 2, lever_, report_scale_);
     if (balanced && ctx_.cap.cap_option >= 1) out_.cap = cap_at_v;
     rs.lateral_warning = warning;
     rs.bearing_count = bearing;
@@ -262,6 +263,7 @@ class CapModel2D {
   const CapLoadPoint2D& point_;
   CapIteration2DOutcome& out_;
   bool at_point_;
+  double lever_, report_scale_;  // the scales of the balance measures
   double h_;  // the difference step of the translations
   Matrix3 Kp_{}, Kcap_{};
   // The mixed system of a loaded point: its solution, the step's sum of them, its right-hand side and the rest.

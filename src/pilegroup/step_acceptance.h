@@ -132,6 +132,16 @@ double relative_unbalance(std::span<const double> R, std::span<const double> mag
 double report_unbalance(std::span<const double> R, std::span<const double> X, std::span<const double> own_moments,
                         std::size_t forces, double lever);
 
+// Whether the unbalanced force R of a state under the load X balances by both measures: kBalanceTolerance of the
+// forces in play (`lever` as relative_unbalance's) and kReportBalanceTolerance as the report is read (`report_scale`
+// as report_unbalance's lever). The first `forces` entries are forces, the rest moments.
+template <std::size_t N>
+bool balances_both_ways(const std::array<double, N>& R, const std::array<double, N>& X, const ForcesInPlay<N>& in_play,
+                        std::size_t forces, double lever, double report_scale) {
+  return relative_unbalance(R, in_play.magnitude(), forces, lever) <= kBalanceTolerance &&
+         report_unbalance(R, X, in_play.own_moments, forces, report_scale) <= kReportBalanceTolerance;
+}
+
 // The lever of a report's moments: the largest head coordinate of the group (in any direction, as the coordinates
 // are printed), at least a metre (39.37 in).
 double report_lever(const RunContext& ctx);
