@@ -223,6 +223,28 @@ TEST_F(Llp2d, AgreesWithTheThreeDimensionalPileInItsFirstPlane) {
   EXPECT_EQ(slots_(1).warning.load(), 0);
 }
 
+// The solution closes to the pile tolerance the evaluation asks for, not to the case's: a stalled cap iteration asks
+// for a finer one while the case keeps its own.
+TEST_F(Llp2d, ClosesToTheRequestedPileTolerance) {
+  subgrade_soil(0.02);
+  RunContext& c = *ctx_;
+  c.arrays.row.connection_z(1) = 2;
+  const auto head_shear = [&](double case_tolerance, double requested) {
+    c.case_control.tol_pile = case_tolerance;
+    LateralPileWrites out{PyWrites{c.arrays.layer_nodes, slots_(1).warning, LogSink(log_, 1)}, c.arrays.soil_movement,
+                          pile_result_writes(c)};
+    Result res;
+    LLP2D(c, {ForceEvaluation::kIteration, requested}, out, *work_, 1, 0.4, 0.0, 0.0, res.V, res.M, res.status, {},
+          batter_rotation(0.0), *axial_movement_, *axial_force_);
+    EXPECT_EQ(res.status, 0);
+    return res.V;
+  };
+  const double fine = head_shear(1e-7, 1e-7);
+  EXPECT_EQ(head_shear(1.0e3, 1e-7), fine);
+  EXPECT_NE(head_shear(1e-7, 1.0e3), fine);
+  EXPECT_EQ(slots_(1).warning.load(), 0);
+}
+
 // A uniform distributed load q0 deflects the free pile by q0 / k, and a pile held at the soil's own uniform
 // movement u0 carries no soil reaction: a fixed head held at that deflection takes no shear and no moment. The
 // report shows the applied load alone as the load vector.
