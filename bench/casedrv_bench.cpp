@@ -40,18 +40,18 @@ struct alignas(64) ThreadClock {
 std::array<ThreadClock, kMaxThreads> g_response_time;
 std::array<ThreadClock, kMaxThreads> g_axial_time;
 
-void timed_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
-                    std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+void timed_response(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork& work,
+                    int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
   const double t0 = omp_get_wtime();
-  PRESP(ctx, out, work, row, R, d, status);
+  PRESP(ctx, request, out, work, row, R, d, status);
   const int t = omp_get_thread_num();
   if (t < kMaxThreads) g_response_time[static_cast<std::size_t>(t)].seconds += omp_get_wtime() - t0;
 }
 
 // PRESP's steps, the same calls in the same order, with the axial solution (AXRESP) and the lateral solution
 // (the node layout and LLP3D) timed apart.
-void split_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t pile,
-                    std::array<double, 6>& R, const std::array<double, 6>& U, Status& status) {
+void split_response(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork& work,
+                    int32_t pile, std::array<double, 6>& R, const std::array<double, 6>& U, Status& status) {
   const PileRow& row = ctx.arrays.row;
   PileMatrices m;
   PILETRN(row, pile, m);
@@ -73,7 +73,7 @@ void split_response(const RunContext& ctx, PileResponseWrites& out, PileResponse
   if (axial_status != status::kOk) status = axial_status;
   if (status == status::kOk) {
     double V1 = 0.0, V2 = 0.0, M1 = 0.0, M2 = 0.0;
-    LLP3D(ctx, out.lateral, work.lateral, pile, d[1], -d[5], d[2], d[4], F, T, V1, V2, M1, M2, status, d,
+    LLP3D(ctx, request, out.lateral, work.lateral, pile, d[1], -d[5], d[2], d[4], F, T, V1, V2, M1, M2, status, d,
           m.rotation, work.w, work.q);
     if (status == status::kOk) {
       const double N = row.pile_count(pile);

@@ -151,8 +151,8 @@ struct SandGroup {
 };
 
 // The axial part of a pile response alone: the axial force for the pile-top displacement U.
-void axial_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t pile,
-                    std::array<double, 6>& R, const std::array<double, 6>& U, Status& status) {
+void axial_response(const RunContext& ctx, const ForceRequest&, PileResponseWrites& out, PileResponseWork& work,
+                    int32_t pile, std::array<double, 6>& R, const std::array<double, 6>& U, Status& status) {
   PileMatrices m;
   PILETRN(ctx.arrays.row, pile, m);
   std::array<double, 6> d{};
@@ -176,7 +176,8 @@ void row_stiffness(benchmark::State& state, bool axial) {
   Matrix6 Kp{};
   for (auto _ : state) {
     Status s = 0;
-    PSTIFF(*g.ctx, out, *g.work.threads[0], 1, Kp, d, dU, 3, 0, s, axial ? axial_response : PRESP);
+    PSTIFF(*g.ctx, case_request(g.ctx->case_control, ForceEvaluation::kIteration), out, *g.work.threads[0], 1, Kp, d,
+           dU, 3, 0, s, axial ? axial_response : PRESP);
     if (s != 0) state.SkipWithError("the pile failed");
     g.work.log.clear();
     benchmark::DoNotOptimize(Kp.data());
@@ -202,10 +203,11 @@ void run_kernels(benchmark::State& state, bool with_stiffness) {
   const CapVector dU{0.01, 0.1, 0.05, 1e-4, 1e-4, 1e-4};
   CapVector F{};
   Matrix6 K{};
+  const ForceRequest iteration = case_request(g.ctx->case_control, ForceEvaluation::kIteration);
   for (auto _ : state) {
     Status fs = 0, ks = 0;
-    FVEC(*g.ctx, g.work, F, U, fs);
-    if (with_stiffness) STIFF(*g.ctx, g.work, K, U, dU, 3, 0, ks);
+    FVEC(*g.ctx, iteration, g.work, F, U, fs);
+    if (with_stiffness) STIFF(*g.ctx, iteration, g.work, K, U, dU, 3, 0, ks);
     if (fs != 0 || ks != 0) state.SkipWithError("a pile failed");
     benchmark::DoNotOptimize(F.data());
     benchmark::DoNotOptimize(K.data());
@@ -236,9 +238,10 @@ void BM_RowGroupIteration(benchmark::State& state) {
                                          CapVector3{D[0], D[1] + 1e-5, D[2]},
                                          CapVector3{D[0], D[1], D[2] + 1e-8}};
   CapVector3 F{};
+  const ForceRequest iteration = case_request(g.ctx->case_control, ForceEvaluation::kIteration);
   for (auto _ : state) {
     Status status = 0;
-    for (const CapVector3& d : states) FVEC2D(*g.ctx, g.work, F, d, status);
+    for (const CapVector3& d : states) FVEC2D(*g.ctx, iteration, g.work, F, d, status);
     if (status != 0) state.SkipWithError("a row failed");
     benchmark::DoNotOptimize(F.data());
     benchmark::ClobberMemory();

@@ -86,8 +86,9 @@ struct SandPile {
     Status status = 0;
     static const NodeValues none{};
     slots(kRow).warning.store(0);
-    LLP3D(*ctx, out, *work, kRow, 1.0, 0.0, 0.5, 0.0, 0.0, 0.0, V1, V2, M1, M2, status, std::array<double, 6>{},
-          std::array<double, 36>{}, none, none);
+    const ForceRequest iteration = case_request(ctx->case_control, ForceEvaluation::kIteration);
+    LLP3D(*ctx, iteration, out, *work, kRow, 1.0, 0.0, 0.5, 0.0, 0.0, 0.0, V1, V2, M1, M2, status,
+          std::array<double, 6>{}, std::array<double, 36>{}, none, none);
     return status == 0 && slots(kRow).warning.load() == 0;
   }
 

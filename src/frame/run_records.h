@@ -77,7 +77,6 @@ struct RunState {
   int32_t torsion_count = 0;
   int32_t first_load = 0;                    // first-load flag of the envelopes
   int32_t current_case = 0;
-  int32_t KFLAG = 0;                         // load-stepping state of the cap iteration
   int32_t METHOD = 0;                        // cap-iteration method, 2 for every run
   int32_t pile_axis_transform = 0;           // 1: one-step transformation to the pile-top axes
 };

@@ -65,7 +65,8 @@ CapVector head_displacement(const RunContext& ctx, int r, const CapVector& U, Pi
 
 }  // namespace
 
-void FVEC(RunContext& ctx, GroupKernelWork& work, CapVector& F, const CapVector& U, Status& status) {
+void FVEC(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, CapVector& F, const CapVector& U,
+          Status& status) {
   const double start = omp_get_wtime();
   CapVector sum;
   const PileResponseFn response = work.response;
@@ -75,7 +76,7 @@ void FVEC(RunContext& ctx, GroupKernelWork& work, CapVector& F, const CapVector&
                         const CapVector d = head_displacement(ctx, r, U, m);
                         CapVector R;
                         Status s = status::kOk;
-                        response(ctx, out, w, r, R, d, s);
+                        response(ctx, request, out, w, r, R, d, s);
                         MATVEC6(c, m.force.data(), R.data(), 1);  // to the cap origin
                         return s;
                       });
@@ -84,9 +85,9 @@ void FVEC(RunContext& ctx, GroupKernelWork& work, CapVector& F, const CapVector&
   ctx.timers.parallel_time += omp_get_wtime() - start;
 }
 
-void PSTIFF(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row, Matrix6& Kp,
-            const CapVector& d, const CapVector& dU_prev, int iteration, int fixed_step, Status& status,
-            PileResponseFn response) {
+void PSTIFF(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork& work,
+            int32_t row, Matrix6& Kp, const CapVector& d, const CapVector& dU_prev, int iteration, int fixed_step,
+            Status& status, PileResponseFn response) {
   double h_t = 0.0, h_r = 0.0;
   difference_steps(ctx, dU_prev, fixed_step, iteration, h_t, h_r);
 
@@ -99,7 +100,7 @@ void PSTIFF(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& wo
   const AxialPreparedHold axial_hold(work.axial, row);
   cap_central_differences(Kp, moved, h_t, h_r, [&](const CapVector& V, CapVector& R) {
     Status s = status::kOk;
-    response(ctx, out, work, row, R, V, s);
+    response(ctx, request, out, work, row, R, V, s);
     if (s != status::kOk && status == status::kOk) status = s;
   });
   // A failed response returns no reactions: its difference would be a stiffness off by orders of magnitude, so
@@ -107,8 +108,8 @@ void PSTIFF(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& wo
   if (status != status::kOk) Kp.fill(0.0);
 }
 
-void STIFF(RunContext& ctx, GroupKernelWork& work, Matrix6& K, const CapVector& U, const CapVector& dU_prev,
-           int iteration, int fixed_step, Status& status) {
+void STIFF(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, Matrix6& K, const CapVector& U,
+           const CapVector& dU_prev, int iteration, int fixed_step, Status& status) {
   const double start = omp_get_wtime();
   Matrix6 sum;
   const PileResponseFn response = work.response;
@@ -118,14 +119,15 @@ void STIFF(RunContext& ctx, GroupKernelWork& work, Matrix6& K, const CapVector& 
                         const CapVector d = head_displacement(ctx, r, U, m);
                         Matrix6 Kp, KpT;
                         Status s = status::kOk;
-                        PSTIFF(ctx, out, w, r, Kp, d, dU_prev, iteration, fixed_step, s, response);
+                        PSTIFF(ctx, request, out, w, r, Kp, d, dU_prev, iteration, fixed_step, s, response);
                         // T' Kp T: a 6 x 6 product is the matrix times six column vectors.
                         MATVEC6(KpT.data(), Kp.data(), m.carry.data(), 6);
                         MATVEC6(c, m.force.data(), KpT.data(), 6);
                         return s;
                       });
   for (std::size_t j = 0; j < 36; ++j) K[j] = 0.0 + sum[j];
-  (ctx.state.KFLAG == 0 ? ctx.timers.parallel_time : ctx.timers.print_time) += omp_get_wtime() - start;
+  (request.mode == ForceEvaluation::kIteration ? ctx.timers.parallel_time : ctx.timers.print_time) +=
+      omp_get_wtime() - start;
 }
 
 }  // namespace quorl

@@ -21,6 +21,7 @@
 #include "frame/row_log.h"
 #include "frame/run_context.h"
 #include "frame/status.h"
+#include "lateral/force_request.h"
 #include "lateral/piletrn.h"
 #include "lateral/presp.h"
 
@@ -50,7 +51,7 @@ void difference_steps(const RunContext& ctx, const CapVector& dU_prev, int fixed
                       double& h_r);
 
 // One pile response: PRESP, or a stand-in of the same contract.
-using PileResponseFn = void (*)(const RunContext&, PileResponseWrites&, PileResponseWork&, int32_t,
+using PileResponseFn = void (*)(const RunContext&, const ForceRequest&, PileResponseWrites&, PileResponseWork&, int32_t,
                                 std::array<double, 6>&, const std::array<double, 6>&, Status&);
 
 // The work of the group loops, owned by the caller and set up once per run (before the first group
@@ -73,24 +74,25 @@ struct GroupKernelWork {
   }
 };
 
-// Group force vector F at the cap origin for the cap displacement U. A row that fails adds nothing; the other
-// rows are still evaluated, and the status is that of the lowest-numbered failing row (0 when none failed).
-// With no pile rows F is zero and the status is left as it is. Adds the wall time to the parallel-processing
-// time.
-void FVEC(RunContext& ctx, GroupKernelWork& work, CapVector& F, const CapVector& U, Status& status);
+// Group force vector F at the cap origin for the cap displacement U, the piles evaluated as `request` asks. A row
+// that fails adds nothing; the other rows are still evaluated, and the status is that of the lowest-numbered
+// failing row (0 when none failed). With no pile rows F is zero and the status is left as it is. Adds the wall
+// time to the parallel-processing time.
+void FVEC(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, CapVector& F, const CapVector& U,
+          Status& status);
 
 // Tangent stiffness Kp (6 x 6 by columns, cap axes at the pile head, all piles of the row) of row `row` at
 // head displacement d: twelve responses, each component moved by +h and then each by -h (in that order, the
 // others at d), Kp(r, c) = (R+c(r) - R-c(r)) 0.5 / hc. When any of the twelve fails Kp is zero and the status
 // is that of the first failure; the row's records are left as the last evaluation wrote them.
-void PSTIFF(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row, Matrix6& Kp,
-            const CapVector& d, const CapVector& dU_prev, int iteration, int fixed_step, Status& status,
-            PileResponseFn response = PRESP);
+void PSTIFF(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork& work,
+            int32_t row, Matrix6& Kp, const CapVector& d, const CapVector& dU_prev, int iteration, int fixed_step,
+            Status& status, PileResponseFn response = PRESP);
 
 // Group tangent stiffness K (by columns) at the cap origin for U: the sum over the rows of T'Kp T. Statuses as
-// FVEC; a failing row adds nothing. The wall time goes to the parallel-processing time in the iterations
-// (stepping state 0), else to the print-processing time.
-void STIFF(RunContext& ctx, GroupKernelWork& work, Matrix6& K, const CapVector& U, const CapVector& dU_prev,
-           int iteration, int fixed_step, Status& status);
+// FVEC; a failing row adds nothing. The wall time goes to the parallel-processing time in the iterations, else
+// to the print-processing time.
+void STIFF(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, Matrix6& K, const CapVector& U,
+           const CapVector& dU_prev, int iteration, int fixed_step, Status& status);
 
 }  // namespace quorl

@@ -19,9 +19,10 @@ namespace quorl {
 
 class LateralSolve {
  public:
-  // Pile (row) `pile` with the factored head axial force N, in `planes` bending planes (1 or 2).
+  // Pile (row) `pile` with the factored head axial force N, in `planes` bending planes (1 or 2), closing when no
+  // deflection changes by more than `tolerance` (a length).
   LateralSolve(const RunContext& ctx, LateralPileWrites& out, LateralPileWork& work, Status& status, int32_t pile,
-               double N, int planes);
+               double N, int planes, double tolerance);
 
   int32_t n() const { return n_; }
   double h() const { return h_; }
@@ -61,6 +62,7 @@ class LateralSolve {
   int32_t n_ = 0;
   double h_ = 0.0;
   double N_ = 0.0;             // head axial force for the moment-curvature lookups
+  double tolerance_ = 0.0;     // closure on the change of the deflections (length)
   int planes_ = 2;
   bool sections_ = false;      // the run has nonlinear section sets
   bool reuse_ = false;         // the bending stiffness follows the deflections before every pass

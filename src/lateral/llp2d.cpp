@@ -4,11 +4,11 @@
 
 namespace quorl {
 
-void LLP2D(const RunContext& ctx, LateralPileWrites& out, LateralPileWork& work, int32_t row, double v, double s,
-           double N, double& V, double& M, Status& status, const std::array<double, 3>& d,
-           const std::array<double, 9>& C, const NodeValues& w, const NodeValues& q) {
+void LLP2D(const RunContext& ctx, const ForceRequest& request, LateralPileWrites& out, LateralPileWork& work,
+           int32_t row, double v, double s, double N, double& V, double& M, Status& status,
+           const std::array<double, 3>& d, const std::array<double, 9>& C, const NodeValues& w, const NodeValues& q) {
   const PileRow& rows = ctx.arrays.row;
-  LateralSolve solve(ctx, out, work, status, row, N, 1);
+  LateralSolve solve(ctx, out, work, status, row, N, 1, request.pile_tolerance);
   const int32_t n = solve.n();
   const double h = solve.h();
   solve.clear(w, q);
@@ -30,8 +30,8 @@ void LLP2D(const RunContext& ctx, LateralPileWrites& out, LateralPileWork& work,
 
   V = beam_column_head_shear(n, h, work.Es, work.plane[0].y, work.q[0]);
   M = beam_column_head_moment(h, work.EI[0], work.plane[0].y);
-  if (ctx.state.KFLAG == 0) return;
-  llp2d_results(ctx, out.results, work, row, N, v, s, V, M, d, C, solve.moving());
+  if (request.mode == ForceEvaluation::kIteration) return;
+  llp2d_results(ctx, request.mode, out.results, work, row, N, v, s, V, M, d, C, solve.moving());
 }
 
 }  // namespace quorl

@@ -7,12 +7,12 @@
 
 namespace quorl {
 
-void LLP3D(const RunContext& ctx, LateralPileWrites& out, LateralPileWork& work, int32_t pile, double v1, double s1,
-           double v2, double s2, double N, double T, double& V1, double& V2, double& M1, double& M2, Status& status,
-           const std::array<double, 6>& d, const std::array<double, 36>& C, const NodeValues& w,
-           const NodeValues& q) {
+void LLP3D(const RunContext& ctx, const ForceRequest& request, LateralPileWrites& out, LateralPileWork& work,
+           int32_t pile, double v1, double s1, double v2, double s2, double N, double T, double& V1, double& V2,
+           double& M1, double& M2, Status& status, const std::array<double, 6>& d, const std::array<double, 36>& C,
+           const NodeValues& w, const NodeValues& q) {
   const PileRow& row = ctx.arrays.row;
-  LateralSolve solve(ctx, out, work, status, pile, N, 2);
+  LateralSolve solve(ctx, out, work, status, pile, N, 2, request.pile_tolerance);
   const int32_t n = solve.n();
   const double h = solve.h();
   solve.clear(w, q);
@@ -42,8 +42,8 @@ void LLP3D(const RunContext& ctx, LateralPileWrites& out, LateralPileWork& work,
   V2 = beam_column_head_shear(n, h, work.Es, work.plane[1].y, work.q[1]);
   M1 = beam_column_head_moment(h, work.EI[0], work.plane[0].y);
   M2 = beam_column_head_moment(h, work.EI[1], work.plane[1].y);
-  if (ctx.state.KFLAG == 0) return;
-  llp3d_results(ctx, out.results, work, pile, N, T, V1, V2, M1, M2, d, C, solve.moving());
+  if (request.mode == ForceEvaluation::kIteration) return;
+  llp3d_results(ctx, request.mode, out.results, work, pile, N, T, V1, V2, M1, M2, d, C, solve.moving());
 }
 
 }  // namespace quorl

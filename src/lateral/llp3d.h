@@ -12,6 +12,7 @@
 
 #include "frame/run_context.h"
 #include "frame/status.h"
+#include "lateral/force_request.h"
 #include "lateral/lateral_work.h"
 #include "lateral/pile_results.h"
 #include "soil/pygen.h"
@@ -26,13 +27,14 @@ struct LateralPileWrites {
 
 // Pile `pile` for the head deflections v1, v2 and rotation values s1, s2 of its planes (a fixed head imposes
 // the head slope (y(5) - y(3)) / (2h) = -s), the factored head axial force N (compression positive) and the
-// torque T. On closure writes the head shears V1, V2 and moments M1, M2 and runs the results; on non-closure
-// writes the warning, sets the pile's warning word to 1 and leaves the outputs as they were. d is the pile-top
+// torque T. On closure writes the head shears V1, V2 and moments M1, M2 and, outside the cap iterations, runs the
+// results the request's mode asks for; on non-closure writes the warning, sets the pile's warning word to 1 and
+// leaves the outputs as they were. The solution closes to the request's pile tolerance. d is the pile-top
 // displacement in pile axes and C the pile's rotation to global axes (both read by the results only); w and q
 // the axial movement and force at the nodes from the axial solution.
-void LLP3D(const RunContext& ctx, LateralPileWrites& out, LateralPileWork& work, int32_t pile, double v1, double s1,
-           double v2, double s2, double N, double T, double& V1, double& V2, double& M1, double& M2, Status& status,
-           const std::array<double, 6>& d, const std::array<double, 36>& C, const NodeValues& w,
-           const NodeValues& q);
+void LLP3D(const RunContext& ctx, const ForceRequest& request, LateralPileWrites& out, LateralPileWork& work,
+           int32_t pile, double v1, double s1, double v2, double s2, double N, double T, double& V1, double& V2,
+           double& M1, double& M2, Status& status, const std::array<double, 6>& d, const std::array<double, 36>& C,
+           const NodeValues& w, const NodeValues& q);
 
 }  // namespace quorl

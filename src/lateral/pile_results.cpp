@@ -213,17 +213,16 @@ void pile_plane_quantities(int32_t n, double h, const NodeValues& y, const NodeV
   for (int i = 4; i <= T; ++i) out.reaction(i) = Es(i) * y(i);
 }
 
-void llp3d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork& work, int32_t pile, double N,
-                   double T, double V1, double V2, double M1, double M2, const std::array<double, 6>& d,
-                   const std::array<double, 36>& C, bool soil_movement) {
-  const int32_t state = ctx.state.KFLAG;
-  if (state == 0) return;  // the cap iterations read only the head forces
+void llp3d_results(const RunContext& ctx, ForceEvaluation mode, PileResultWrites& out, LateralPileWork& work,
+                   int32_t pile, double N, double T, double V1, double V2, double M1, double M2,
+                   const std::array<double, 6>& d, const std::array<double, 36>& C, bool soil_movement) {
+  if (mode == ForceEvaluation::kIteration) return;  // the cap iterations read only the head forces
   QUORL_ASSERT(pile >= 1 && pile <= ctx.options.pile_rows);
   const int32_t type = ctx.arrays.row.pile_property(pile);
   const int32_t n = ctx.sections.type(type).increments;
   const double h = ctx.py.increment(type);
 
-  if (state == 2) {
+  if (mode == ForceEvaluation::kEquivalentStiffness) {
     equivalent_stiffness(ctx, out.equivalent, work, pile, n, h, N, T, d);
     return;
   }
@@ -235,11 +234,10 @@ void llp3d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork
   record_results(ctx, out, work, pile, n, N, T, V1, V2, M1, M2, d, C, soil_movement);
 }
 
-void llp2d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork& work, int32_t row, double N,
-                   double v, double s, double V, double M, const std::array<double, 3>& d,
+void llp2d_results(const RunContext& ctx, ForceEvaluation mode, PileResultWrites& out, LateralPileWork& work,
+                   int32_t row, double N, double v, double s, double V, double M, const std::array<double, 3>& d,
                    const std::array<double, 9>& C, bool soil_movement) {
-  const int32_t state = ctx.state.KFLAG;
-  if (state == 0) return;  // the cap iterations read only the head forces
+  if (mode == ForceEvaluation::kIteration) return;  // the cap iterations read only the head forces
   QUORL_ASSERT(row >= 1 && row <= ctx.options.pile_rows);
   const int32_t type = ctx.arrays.row.pile_property(row);
   const int32_t n = ctx.sections.type(type).increments;
@@ -247,7 +245,7 @@ void llp2d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork
   const int T = n + 4;
   const NodeValues& y = work.plane[0].y;
 
-  if (state == 2) {
+  if (mode == ForceEvaluation::kEquivalentStiffness) {
     // The pile-top axial stiffness is the secant of the pile-top movement, or 0 without movement; the row keeps
     // no torsional stiffness.
     EquivStiffness& e = out.equivalent;

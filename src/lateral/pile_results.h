@@ -1,7 +1,7 @@
 // The results of a closed lateral pile solve: the quantities along the pile (slopes, moments, shears, soil
-// reactions, stresses, capacity ratios, global displacements) and, by the run's stepping state, nothing more
-// (state 0, the cap iterations), the pile's equivalent stiffnesses (state 2) or the pile's record in the result
-// envelopes (any other state).
+// reactions, stresses, capacity ratios, global displacements) and, by what the force evaluation is for, nothing
+// more (the cap iterations), the pile's equivalent stiffnesses or the pile's record in the result envelopes (the
+// report of a load).
 //
 // Concurrency: runs inside the parallel pile loops on the calling thread's work record; writes only the pile's
 // own rows of the envelopes and of the equivalent stiffnesses.
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "frame/run_context.h"
+#include "lateral/force_request.h"
 #include "lateral/lateral_work.h"
 
 namespace quorl {
@@ -45,9 +46,9 @@ void pile_plane_quantities(int32_t n, double h, const NodeValues& y, const NodeV
 // (by columns), `soil_movement` true when the solve carried soil movement. The distributed loads DL must hold
 // the row's loads (zero without a distributed-load curve) whenever the solve carried soil movement: the record
 // shows them as the load vectors then.
-void llp3d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork& work, int32_t pile, double N,
-                   double T, double V1, double V2, double M1, double M2, const std::array<double, 6>& d,
-                   const std::array<double, 36>& C, bool soil_movement);
+void llp3d_results(const RunContext& ctx, ForceEvaluation mode, PileResultWrites& out, LateralPileWork& work,
+                   int32_t pile, double N, double T, double V1, double V2, double M1, double M2,
+                   const std::array<double, 6>& d, const std::array<double, 36>& C, bool soil_movement);
 
 // The record of a two-dimensional row: clears all 29 quantities, then fills 1 axial movement, 2 deflection, 5
 // and 6 global displacements, 9 moment, 12 shear, 15 soil reaction, 18 axial force, 19 total stress, 20 bending
@@ -76,8 +77,8 @@ void PACKPIL(PileResultRecord& record, const PackedRow& row);
 // moment it returns, d the pile-top displacement in pile axes (axial, lateral, rotation), C the row's 3 x 3
 // rotation from pile axes to global axes (by columns), `soil_movement` true when the solve carried soil movement
 // (DL then holds the row's distributed loads, zero without a curve).
-void llp2d_results(const RunContext& ctx, PileResultWrites& out, LateralPileWork& work, int32_t row, double N,
-                   double v, double s, double V, double M, const std::array<double, 3>& d,
+void llp2d_results(const RunContext& ctx, ForceEvaluation mode, PileResultWrites& out, LateralPileWork& work,
+                   int32_t row, double N, double v, double s, double V, double M, const std::array<double, 3>& d,
                    const std::array<double, 9>& C, bool soil_movement);
 
 }  // namespace quorl

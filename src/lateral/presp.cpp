@@ -14,8 +14,8 @@ PileResponseWrites pile_response_writes(RunContext& ctx, PileCallSlot& slot, Row
                             LateralPileWrites{own, ctx.arrays.soil_movement, pile_result_writes(ctx)}};
 }
 
-void PRESP(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t pile,
-           std::array<double, 6>& R, const std::array<double, 6>& U, Status& status) {
+void PRESP(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork& work,
+           int32_t pile, std::array<double, 6>& R, const std::array<double, 6>& U, Status& status) {
   const PileRow& row = ctx.arrays.row;
   PileMatrices m;
   PILETRN(row, pile, m);
@@ -45,7 +45,7 @@ void PRESP(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& wor
 
   // Zero until the solution closes: a pile that does not close contributes its axial force and torque only.
   double V1 = 0.0, V2 = 0.0, M1 = 0.0, M2 = 0.0;
-  LLP3D(ctx, out.lateral, work.lateral, pile, d[1], -d[5], d[2], d[4], F, T, V1, V2, M1, M2, status, d,
+  LLP3D(ctx, request, out.lateral, work.lateral, pile, d[1], -d[5], d[2], d[4], F, T, V1, V2, M1, M2, status, d,
         m.rotation, work.w, work.q);
   if (status != status::kOk) return;
 

@@ -16,6 +16,7 @@
 #include "frame/run_context.h"
 #include "frame/status.h"
 #include "lateral/axresp.h"
+#include "lateral/force_request.h"
 #include "lateral/lateral_work.h"
 #include "lateral/llp3d.h"
 #include "lateral/node.h"
@@ -48,7 +49,7 @@ struct PileResponseWork {
 // the call: 0, or the failure of the axial preparation, of the node layout or of the lateral solution, with R
 // zero. A lateral solution that does not close sets the pile's warning word to 1; R then carries the axial force
 // and the torque only.
-void PRESP(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t pile,
-           std::array<double, 6>& R, const std::array<double, 6>& U, Status& status);
+void PRESP(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork& work,
+           int32_t pile, std::array<double, 6>& R, const std::array<double, 6>& U, Status& status);
 
 }  // namespace quorl

@@ -104,26 +104,26 @@ inline constexpr double kStallPileTolerance = 0.01;
 
 class StallPrecision {
  public:
-  explicit StallPrecision(RunContext& ctx)
-      : ctx_(ctx), tolerance_(ctx.case_control.tol_pile), carried_(ctx.case_control.tol_pile) {}
-  // The case's tolerance when the load's iterations and reports are done.
-  ~StallPrecision() { restart(); }
+  explicit StallPrecision(const RunContext& ctx)
+      : tolerance_(ctx.case_control.tol_pile), current_(tolerance_), carried_(tolerance_) {}
   StallPrecision(const StallPrecision&) = delete;
   StallPrecision& operator=(const StallPrecision&) = delete;
   // A new attempt, or the load's end: the case's tolerance again.
-  void restart() { ctx_.case_control.tol_pile = tolerance_; }
+  void restart() { current_ = tolerance_; }
   // The attempt's iteration has stalled (`stalled`): its later evaluations close to the finer tolerance.
   void watch(bool stalled) {
-    if (stalled) ctx_.case_control.tol_pile = kStallPileTolerance * tolerance_;
+    if (stalled) current_ = kStallPileTolerance * tolerance_;
   }
   // A step is carried at the tolerance now in force.
-  void carried() { carried_ = ctx_.case_control.tol_pile; }
+  void carried() { carried_ = current_; }
   // The load's iterations have ended: its report evaluates the piles at the tolerance of its last carried step.
-  void report() { ctx_.case_control.tol_pile = carried_; }
+  void report() { current_ = carried_; }
+  // The pile tolerance of the evaluations now (length).
+  double pile_tolerance() const { return current_; }
 
  private:
-  RunContext& ctx_;
-  double tolerance_;
+  double tolerance_;  // the case's
+  double current_;
   double carried_;
 };
 

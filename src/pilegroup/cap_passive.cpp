@@ -40,9 +40,10 @@ PassiveResultant passive_resultant(const PileCap& cap, double r) {
   return p;
 }
 
-void CAPPAS(RunContext& ctx, GroupKernelWork& work, CapVector& Fp, const CapVector& U, Status& status) {
+void CAPPAS(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, CapVector& Fp, const CapVector& U,
+            Status& status) {
   CapVector F;
-  FVEC(ctx, work, F, U, status);
+  FVEC(ctx, request, work, F, U, status);
 
   store_passive_means(ctx);
   const int n = ctx.options.pile_rows;
@@ -70,14 +71,14 @@ void CAPPAS(RunContext& ctx, GroupKernelWork& work, CapVector& Fp, const CapVect
   }
 }
 
-void CAPSTP(RunContext& ctx, GroupKernelWork& work, Matrix6& Kc, const CapVector& U, const CapVector& dU_prev,
-            int iteration, int fixed_step, Status& status) {
+void CAPSTP(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, Matrix6& Kc, const CapVector& U,
+            const CapVector& dU_prev, int iteration, int fixed_step, Status& status) {
   double h_t = 0.0, h_r = 0.0;
   difference_steps(ctx, dU_prev, fixed_step, iteration, h_t, h_r);
 
   CapVector moved = U;
   cap_central_differences(Kc, moved, h_t, h_r,
-                          [&](const CapVector& V, CapVector& Fc) { CAPPAS(ctx, work, Fc, V, status); });
+                          [&](const CapVector& V, CapVector& Fc) { CAPPAS(ctx, request, work, Fc, V, status); });
 }
 
 }  // namespace quorl

@@ -36,12 +36,13 @@ struct PassiveResultant {
 };
 PassiveResultant passive_resultant(const PileCap& cap, double r);
 
-void CAPPAS(RunContext& ctx, GroupKernelWork& work, CapVector& Fp, const CapVector& U, Status& status);
+void CAPPAS(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, CapVector& Fp, const CapVector& U,
+            Status& status);
 
 // Kc = dFp/dU (by columns) by twelve CAPPAS evaluations: each component moved by +h, then each by -h, with the
 // steps of the group stiffness. Rows 1 and 4 are 0. On return the means and the lateral cap displacement are
 // those of the last state (rotation about Z decreased), which has the lateral displacements of U.
-void CAPSTP(RunContext& ctx, GroupKernelWork& work, Matrix6& Kc, const CapVector& U, const CapVector& dU_prev,
-            int iteration, int fixed_step, Status& status);
+void CAPSTP(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, Matrix6& Kc, const CapVector& U,
+            const CapVector& dU_prev, int iteration, int fixed_step, Status& status);
 
 }  // namespace quorl

@@ -40,9 +40,9 @@ void passive_cap_force_2d(const RunContext& ctx, double D2, CapVector3& Pcap, Ca
   if (magnitude > 0.0) report.position = zb - w * (t * w + (K - t) * w / 3.0) / 2.0 / magnitude;
 }
 
-void cap_resistance_2d(RunContext& ctx, GroupKernelWork& group, CapSpringWork* springs, RowResponseFn response,
-                       CapVector3& D, CapVector3& F0, Matrix3& Kcap, double h, double hr, CapResistance2D& report,
-                       Status& status) {
+void cap_resistance_2d(RunContext& ctx, const ForceRequest& request, GroupKernelWork& group, CapSpringWork* springs,
+                       RowResponseFn response, CapVector3& D, CapVector3& F0, Matrix3& Kcap, double h, double hr,
+                       CapResistance2D& report, Status& status) {
   Kcap.fill(0.0);
   const PileCap& cap = ctx.cap;
   if (cap.cap_option < 1 || (cap.lateral_springs != 0 && cap.lateral_springs != 1)) return;
@@ -66,7 +66,7 @@ void cap_resistance_2d(RunContext& ctx, GroupKernelWork& group, CapSpringWork* s
   for (std::size_t i = 0; i < 3; ++i) F0[i] -= Pcap[i];
 
   central_differences<3>(Kcap, D, {h, h, hr}, true, [&](const CapVector3& V, CapVector3& P) {
-    FVEC2D(ctx, group, P, V, status, response);
+    FVEC2D(ctx, request, group, P, V, status, response);
     CapResistance2D unused;
     cap_force(V, P, unused);
   });

@@ -46,8 +46,8 @@ void passive_cap_force_2d(const RunContext& ctx, double D2, CapVector3& Pcap, Ca
 // stiffness (each component moved by -h, then each by +h; steps h, h and hr), each difference state evaluating
 // the rows first so that their records follow it. D is moved in place and comes back as it went in. `springs`
 // is needed with springs flag 1 only. A failing evaluation leaves its status in `status` and the pass goes on.
-void cap_resistance_2d(RunContext& ctx, GroupKernelWork& group, CapSpringWork* springs, RowResponseFn response,
-                       CapVector3& D, CapVector3& F0, Matrix3& Kcap, double h, double hr, CapResistance2D& report,
-                       Status& status);
+void cap_resistance_2d(RunContext& ctx, const ForceRequest& request, GroupKernelWork& group, CapSpringWork* springs,
+                       RowResponseFn response, CapVector3& D, CapVector3& F0, Matrix3& Kcap, double h, double hr,
+                       CapResistance2D& report, Status& status);
 
 }  // namespace quorl

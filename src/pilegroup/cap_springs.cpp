@@ -227,15 +227,15 @@ void CAPFOR(RunContext& ctx, CapSpringWork& work, CapVector& F, const CapVector&
   MATVEC6(F.data(), m.force.data(), f.data(), 1);
 }
 
-void CAPSTFD(RunContext& ctx, GroupKernelWork& group, CapSpringWork& work, Matrix6& K, CapVector& U,
-             const CapVector& dU_prev, int iteration, int fixed_step, Status& status) {
+void CAPSTFD(RunContext& ctx, const ForceRequest& request, GroupKernelWork& group, CapSpringWork& work, Matrix6& K,
+             CapVector& U, const CapVector& dU_prev, int iteration, int fixed_step, Status& status) {
   const CapVector kept = U;
   double h_t = 0.0, h_r = 0.0;
   difference_steps(ctx, dU_prev, fixed_step, iteration, h_t, h_r);
 
   cap_central_differences(K, U, h_t, h_r, [&](const CapVector& V, CapVector& Fc) {
     CapVector Fg;
-    FVEC(ctx, group, Fg, V, status);  // the pile records of this state
+    FVEC(ctx, request, group, Fg, V, status);  // the pile records of this state
     CAPFOR(ctx, work, Fc, V, status);
   });
   U = kept;

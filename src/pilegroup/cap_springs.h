@@ -54,8 +54,8 @@ void CAPFOR(RunContext& ctx, CapSpringWork& work, CapVector& F, const CapVector&
 // K = dF/dU (by columns) of CAPFOR by central differences with the steps of the group stiffness; the group force
 // vector is evaluated at each of the twelve states before the springs (its vector dropped), so the pile records
 // are those of the last state on return. U comes back as it went in. The status is the last evaluation's.
-void CAPSTFD(RunContext& ctx, GroupKernelWork& group, CapSpringWork& work, Matrix6& K, CapVector& U,
-             const CapVector& dU_prev, int iteration, int fixed_step, Status& status);
+void CAPSTFD(RunContext& ctx, const ForceRequest& request, GroupKernelWork& group, CapSpringWork& work, Matrix6& K,
+             CapVector& U, const CapVector& dU_prev, int iteration, int fixed_step, Status& status);
 
 // Two-dimensional model: F (vertical, horizontal, moment) at the cap origin for U (vertical, horizontal,
 // rotation). F is cleared first and receives the springs' force only when the status is 0.

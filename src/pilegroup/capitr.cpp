@@ -329,37 +329,31 @@ void cap_resistance_table(RunContext& ctx, const CapIterationOutcome& out) {
 // line with its load and displacement, the status line (and the warning of a step carried to the fraction
 // `converged` only), and the step report of every pile.
 void pushover_step_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapVector& load,
-                           const CapVector& D, double converged) {
-  RunState& rs = ctx.state;
+                           const CapVector& D, double converged, double pile_tolerance) {
   const CaseControl& cc = ctx.case_control;
   carried_status(ctx, converged);
-  rs.KFLAG = 1;
   open_pile_top_scratch_for_writing(ctx.files, ctx.names);
   CapVector F{};
-  FVEC(ctx, group, F, D, status);
+  FVEC(ctx, {ForceEvaluation::kReport, pile_tolerance}, group, F, D, status);
   ctx.files.close(kPileTopScratchFile);
   const int i = cc.current_point;
   PUSHWR(ctx, ctx.options.dimension, i, cc.pushover_factors(i), load, D);
   // A step carried in part says so after its load and displacement, as an ordinary load does.
   if (carried_in_part(ctx, converged)) partial_load_lines(ctx.files, converged);
   ENVEWRP(ctx);
-  rs.KFLAG = 0;
 }
 
 // The trial that ends a target-deflection search carried whole: the cap stiffness as last assembled and the
 // equivalent stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file; its
 // status line tells a search whose last trial missed the target.
 void target_trial_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapIterationOutcome& out) {
-  RunState& rs = ctx.state;
   write_stiffness_matrix(ctx.files, kEquivStiffnessFile, 6, out.stiffness.data(), 6);
-  rs.KFLAG = 2;
   open_pile_top_scratch_for_writing(ctx.files, ctx.names);
   CapVector F{};
-  FVEC(ctx, group, F, out.displacement, status);
+  FVEC(ctx, {ForceEvaluation::kEquivalentStiffness, out.pile_tolerance}, group, F, out.displacement, status);
   ctx.files.close(kPileTopScratchFile);
   write_equiv_rows(ctx);
   status_outcome(ctx, ctx.target.missed == 1 ? LoadOutcome::kTargetNotReached : LoadOutcome::kCompleted);
-  rs.KFLAG = 0;
 }
 
 // How the load went and what is written for it: the failure warnings, the status line, the carried load and
@@ -380,7 +374,7 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
   }
   if (cc.pushover_step >= 1) {
     if (point != nullptr) NEGVEC(point->force, load);
-    pushover_step_outcome(ctx, group, status, load, out.displacement, out.converged);
+    pushover_step_outcome(ctx, group, status, load, out.displacement, out.converged, out.pile_tolerance);
     return;
   }
   if (target.target_flag == 1 && target.search_state > 0) {
@@ -413,11 +407,10 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
   }
   ENVCP(ctx, ctx.cap_envelope, load, out.displacement);
   carried_outcome(ctx, out.converged);
-  rs.KFLAG = 1;
   cap_resistance_table(ctx, out);
   open_pile_top_scratch_for_writing(ctx.files, ctx.names);
   CapVector F{};
-  FVEC(ctx, group, F, out.displacement, status);
+  FVEC(ctx, {ForceEvaluation::kReport, out.pile_tolerance}, group, F, out.displacement, status);
   ctx.files.close(kPileTopScratchFile);
   ENVEWR(ctx, 0, 0, {ctx.case_control.print_option, ctx.case_control.node_interval});
   ++rs.first_load;
@@ -482,10 +475,12 @@ class CapModel3D {
   static constexpr bool kFinerPilesUnderMovingSoil = false;
   static constexpr bool kZeroesJudgedState = false;
 
-  CapModel3D(RunContext& ctx, CapRunObserver& observer, CapIterationWork& work, Status& status, const CapVector& P,
-             CapVector& load, CapIterationOutcome& out, CapLoadPoint* point, bool at_point)
+  CapModel3D(RunContext& ctx, CapRunObserver& observer, const StallPrecision& precision, CapIterationWork& work,
+             Status& status, const CapVector& P, CapVector& load, CapIterationOutcome& out, CapLoadPoint* point,
+             bool at_point)
       : ctx_(ctx),
         observer_(observer),
+        precision_(precision),
         work_(work),
         group_(*work.group),
         status_(status),
@@ -531,7 +526,7 @@ class CapModel3D {
   }
   void before_forces(const CapVector& D, int iteration) { set_multipliers(ctx_, D, P_, iteration, torsion_only_); }
   void evaluate(const CapVector& D, CapVector& F) {
-    recorded_forces(ctx_, [&] { FVEC(ctx_, group_, F, D, status_); });
+    recorded_forces(ctx_, [&] { FVEC(ctx_, iteration_request(), group_, F, D, status_); });
   }
   void load_applied(double tcur, const CapVector& X) {
     load_ = X;
@@ -545,20 +540,21 @@ class CapModel3D {
   void assemble(CapVector& D, const CapVector& delta, const CapVector& X, int iteration, CapVector& F, Matrix6& K,
                 ForcesInPlay<6>& in_play, CapVector& R) {
     const PileCap& cap = ctx_.cap;
-    STIFF(ctx_, group_, K, D, delta, iteration, fixed_step_, status_);
+    const ForceRequest request = iteration_request();
+    STIFF(ctx_, request, group_, K, D, delta, iteration, fixed_step_, status_);
     if (cap.cap_option >= 1) {
       CapVector Fc{};
       Matrix6 Kc{};
       if (cap.lateral_springs == 0) {
-        CAPPAS(ctx_, group_, Fc, D, status_);
+        CAPPAS(ctx_, request, group_, Fc, D, status_);
         record_cap_force(ctx_, Fc, out_);
-        CAPSTP(ctx_, group_, Kc, D, delta, iteration, fixed_step_, status_);
+        CAPSTP(ctx_, request, group_, Kc, D, delta, iteration, fixed_step_, status_);
       } else {
         QUORL_ASSERT(work_.springs != nullptr);
         CAPFOR(ctx_, *work_.springs, Fc, D, status_);
         record_cap_force(ctx_, Fc, out_);
         CapVector scratch = D;
-        CAPSTFD(ctx_, group_, *work_.springs, Kc, scratch, delta, iteration, fixed_step_, status_);
+        CAPSTFD(ctx_, request, group_, *work_.springs, Kc, scratch, delta, iteration, fixed_step_, status_);
       }
       add(F, Fc);
       add(K, Kc);
@@ -566,7 +562,7 @@ class CapModel3D {
     }
     if (direction_stiffness_due(ctx_.options.reduction_factor_option, iteration, X)) {
       Matrix6 Kd{};
-      CAPSTD(ctx_, group_, Kd, D, delta, X, iteration, fixed_step_, status_);
+      CAPSTD(ctx_, request, group_, Kd, D, delta, X, iteration, fixed_step_, status_);
       add(K, Kd);
     }
     for (std::size_t i = 0; i < k6; ++i) R[i] = -(X[i] + F[i]);
@@ -649,8 +645,9 @@ class CapModel3D {
     const int32_t bearing = rs.bearing_count, pull_out = rs.pull_out_count, torsion = rs.torsion_count;
     const double depth = cap.depth_origin_mean, resistance = cap.cap_resistance_mean;
     const double deflection = ctx_.py.cap_deflection;
+    const ForceRequest request = iteration_request();
     CapVector Fv{};
-    FVEC(ctx_, group_, Fv, V, status_);
+    FVEC(ctx_, request, group_, Fv, V, status_);
     const int32_t code = rs.lateral_warning.load();
     bool balanced = status_ == status::kOk && code != 1 && code != 5;
     ForcesInPlay<6> at_v = in_play;
@@ -662,7 +659,7 @@ class CapModel3D {
     CapVector Fc{};
     if (balanced && cap.cap_option >= 1) {
       if (cap.lateral_springs == 0) {
-        CAPPAS(ctx_, group_, Fc, V, status_);
+        CAPPAS(ctx_, request, group_, Fc, V, status_);
       } else {
         CAPFOR(ctx_, *work_.springs, Fc, V, status_);
       }
@@ -710,12 +707,17 @@ class CapModel3D {
       out_.stiffness = carried_stiffness_;
       if (at_point_) point_->force = carried_point_force_;
     }
+    out_.pile_tolerance = precision_.pile_tolerance();
     load_outcome(ctx_, group_, status_, P_, load_, out_, at_point_ ? point_ : nullptr, S_);
   }
 
  private:
+  // The piles' evaluations within the iterations close to the tolerance the stall watch sets.
+  ForceRequest iteration_request() const { return {ForceEvaluation::kIteration, precision_.pile_tolerance()}; }
+
   RunContext& ctx_;
   CapRunObserver& observer_;
+  const StallPrecision& precision_;
   CapIterationWork& work_;
   GroupKernelWork& group_;
   Status& status_;
@@ -751,7 +753,6 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   RunState& rs = ctx.state;
   rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
   rs.warning_recording = 0;
-  rs.KFLAG = 0;
   ctx.py.cap_member = 0;
   if (ctx.options.plate_option > 0) {
     CAPSLAB(ctx, *work.group, load);  // the flexible cap: the plate model takes the load, nothing comes back
@@ -774,11 +775,10 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   }
   CapRunObserver observer(ctx, true);
   StallPrecision precision(ctx);
-  CapModel3D model(ctx, observer, work, status, P, load, out, point, at_point);
+  CapModel3D model(ctx, observer, precision, work, status, P, load, out, point, at_point);
   CapLoadSummary<6> summary;
   if (!run_cap_load(ctx, model, observer, precision, status, summary)) return;
   model.finish(summary);
-  rs.KFLAG = 0;
 }
 
 }  // namespace quorl

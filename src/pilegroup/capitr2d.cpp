@@ -65,10 +65,12 @@ class CapModel2D {
   static constexpr bool kFinerPilesUnderMovingSoil = true;
   static constexpr bool kZeroesJudgedState = true;
 
-  CapModel2D(RunContext& ctx, CapRunObserver& observer, CapIteration2DWork& work, Status& status,
-             const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out, bool at_point)
+  CapModel2D(RunContext& ctx, CapRunObserver& observer, const StallPrecision& precision, CapIteration2DWork& work,
+             Status& status, const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out,
+             bool at_point)
       : ctx_(ctx),
         observer_(observer),
+        precision_(precision),
         work_(work),
         group_(*work.group),
         status_(status),
@@ -125,8 +127,8 @@ class CapModel2D {
     Kcap_.fill(0.0);
     if (ctx_.cap.cap_option >= 1) {
       const CapVector3 piles = F;
-      cap_resistance_2d(ctx_, group_, work_.springs, work_.response, D, F, Kcap_, h_, kCapRotationStep2D, out_.cap,
-                        status_);
+      cap_resistance_2d(ctx_, iteration_request(), group_, work_.springs, work_.response, D, F, Kcap_, h_,
+                        kCapRotationStep2D, out_.cap, status_);
       CapVector3 Fcap;
       for (std::size_t i = 0; i < 3; ++i) Fcap[i] = piles[i] - F[i];
       in_play.add_reaction(Fcap);
@@ -215,8 +217,8 @@ class CapModel2D {
     if (balanced && ctx_.cap.cap_option >= 1) {
       const CapVector3 piles = F;
       Matrix3 scratch{};
-      cap_resistance_2d(ctx_, group_, work_.springs, work_.response, V, F, scratch, h_, kCapRotationStep2D, cap_at_v,
-                        status_);
+      cap_resistance_2d(ctx_, iteration_request(), group_, work_.springs, work_.response, V, F, scratch, h_,
+                        kCapRotationStep2D, cap_at_v, status_);
       CapVector3 Fcap;
       for (std::size_t i = 0; i < 3; ++i) Fcap[i] = piles[i] - F[i];
       at_v.add_reaction(Fcap);
@@ -248,14 +250,20 @@ class CapModel2D {
     out_.total6 = tot6_;
     out_.load = load_;
     out_.point = point_;
+    out_.pile_tolerance = precision_.pile_tolerance();
     if (work_.results != nullptr) work_.results(ctx_, work_, status_, out_);
   }
 
  private:
-  void force(const CapVector3& V, CapVector3& F) { FVEC2D(ctx_, group_, F, V, status_, work_.response); }
+  // The rows' evaluations within the iterations close to the tolerance the stall watch sets.
+  ForceRequest iteration_request() const { return {ForceEvaluation::kIteration, precision_.pile_tolerance()}; }
+  void force(const CapVector3& V, CapVector3& F) {
+    FVEC2D(ctx_, iteration_request(), group_, F, V, status_, work_.response);
+  }
 
   RunContext& ctx_;
   CapRunObserver& observer_;
+  const StallPrecision& precision_;
   CapIteration2DWork& work_;
   GroupKernelWork& group_;
   Status& status_;
@@ -284,7 +292,6 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   RunState& rs = ctx.state;
   analysis_type = ctx.options.curve_report_option;
   ctx.options.curve_report_option = 0;
-  rs.KFLAG = 0;
   rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
   rs.warning_recording = 0;
   ctx.py.cap_member = 0;
@@ -296,7 +303,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   out.at_point = at_point;
   CapRunObserver observer(ctx, false);
   StallPrecision precision(ctx);
-  CapModel2D model(ctx, observer, work, status, load, point, out, at_point);
+  CapModel2D model(ctx, observer, precision, work, status, load, point, out, at_point);
   CapLoadSummary<3> summary;
   if (!run_cap_load(ctx, model, observer, precision, status, summary)) return;
   model.finish(summary);

@@ -59,6 +59,7 @@ struct CapIteration2DOutcome {
   Vector6 total6{};                 // the point system's sum of the step's solutions
   CapVector3 load{};                // the total load at the origin the iteration was given
   CapLoadPoint2D point{};           // and its point of definition (used when at_point)
+  double pile_tolerance = 0.0;      // the pile tolerance the reported state was judged at (length)
 };
 
 // The results of one load, called at the end of CAPITR2D: the warnings, the status line and the reports of the

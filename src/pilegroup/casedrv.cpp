@@ -661,7 +661,6 @@ void CASEDRV(RunContext& ctx, int32_t saved_curve_report, Status& status, PileRe
   if (ctx.cases.combination_envelope.envelope_switch > 0) envelope_reports(ctx, 2);
   driver.reset();
   end_of_run(ctx, saved_curve_report, status);
-  ctx.state.KFLAG = 0;
 }
 
 }  // namespace quorl

@@ -64,8 +64,8 @@ void PDIREC(RunContext& ctx, const CapVector& U, const CapVector& X) {
   combine_reduction_factors(ctx, c, b);
 }
 
-void CAPSTD(RunContext& ctx, GroupKernelWork& work, Matrix6& Kd, const CapVector& U, const CapVector& dU_prev,
-            const CapVector& X, int iteration, int fixed_step, Status& status) {
+void CAPSTD(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, Matrix6& Kd, const CapVector& U,
+            const CapVector& dU_prev, const CapVector& X, int iteration, int fixed_step, Status& status) {
   double h_t = 0.0, h_r = 0.0;
   difference_steps(ctx, dU_prev, fixed_step, iteration, h_t, h_r);
 
@@ -74,7 +74,7 @@ void CAPSTD(RunContext& ctx, GroupKernelWork& work, Matrix6& Kd, const CapVector
   cap_central_differences(Kd, moved, h_t, h_r, [&](const CapVector& V, CapVector& F) {
     PDIREC(ctx, V, X);
     Status s = status;
-    FVEC(ctx, work, F, V, s);
+    FVEC(ctx, request, work, F, V, s);
     if (s != status::kOk && first == status::kOk) first = s;
     last = s;
   });

@@ -36,7 +36,7 @@ void PDIREC(RunContext& ctx, const CapVector& U, const CapVector& X);
 // that lost a row would be a stiffness off by orders of magnitude). The multipliers are left as the last
 // displaced state set them, which has the lateral displacements of U. Allocates nothing beyond what PDIREC's
 // factor recomputation needs under options 1 and 3.
-void CAPSTD(RunContext& ctx, GroupKernelWork& work, Matrix6& Kd, const CapVector& U, const CapVector& dU_prev,
-            const CapVector& X, int iteration, int fixed_step, Status& status);
+void CAPSTD(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, Matrix6& Kd, const CapVector& U,
+            const CapVector& dU_prev, const CapVector& X, int iteration, int fixed_step, Status& status);
 
 }  // namespace quorl

@@ -19,8 +19,9 @@ void row_transform_2d(const PileRow& rows, int32_t row, Matrix3& T, Matrix3& Tt)
   Tt = {c, s, a, -s, c, b, 0.0, 0.0, 1.0};
 }
 
-void row_response_2d(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
-                     CapVector3& R, const CapVector3& u, const Matrix3& Tt, Status& status) {
+void row_response_2d(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out,
+                     PileResponseWork& work, int32_t row, CapVector3& R, const CapVector3& u, const Matrix3& Tt,
+                     Status& status) {
   const PileRow& rows = ctx.arrays.row;
   R.fill(0.0);
   double Q = 0.0;
@@ -31,14 +32,14 @@ void row_response_2d(const RunContext& ctx, PileResponseWrites& out, PileRespons
   if (status != status::kOk) return;
   // Zero until the solution closes: a row that does not close contributes its axial force only.
   double V = 0.0, M = 0.0;
-  LLP2D(ctx, out.lateral, work.lateral, row, u[1], u[2], Q, V, M, status, u, Tt, work.w, work.q);
+  LLP2D(ctx, request, out.lateral, work.lateral, row, u[1], u[2], Q, V, M, status, u, Tt, work.w, work.q);
   if (status != status::kOk) return;
   const double n = rows.pile_count(row);
   R = {n * Q, n * V, n * M};
 }
 
-void FVEC2D(RunContext& ctx, GroupKernelWork& work, CapVector3& F, const CapVector3& D, Status& status,
-            RowResponseFn response) {
+void FVEC2D(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, CapVector3& F, const CapVector3& D,
+            Status& status, RowResponseFn response) {
   const double start = omp_get_wtime();
   const CapVector3 d = D;  // read by every row
   const Status entry = status;
@@ -51,14 +52,15 @@ void FVEC2D(RunContext& ctx, GroupKernelWork& work, CapVector3& F, const CapVect
         CapVector3 u, R;
         MXV3(u.data(), T.data(), d.data(), 1);
         Status s = entry;
-        response(ctx, out, w, r, R, u, Tt, s);
+        response(ctx, request, out, w, r, R, u, Tt, s);
         MXV3(c, Tt.data(), R.data(), 1);  // to the cap origin
         return s;
       },
       FailedRows::kEndTheSum);
   // F starts at zero and receives the rows' sum, as a one-thread loop leaves it (a -0 sum becomes +0).
   for (std::size_t j = 0; j < 3; ++j) F[j] = 0.0 + sum[j];
-  (ctx.state.KFLAG == 0 ? ctx.timers.parallel_time : ctx.timers.print_time) += omp_get_wtime() - start;
+  (request.mode == ForceEvaluation::kIteration ? ctx.timers.parallel_time : ctx.timers.print_time) +=
+      omp_get_wtime() - start;
 }
 
 }  // namespace quorl

@@ -16,6 +16,7 @@
 
 #include "frame/run_context.h"
 #include "frame/status.h"
+#include "lateral/force_request.h"
 #include "lateral/group_kernels.h"
 #include "lateral/piletrn.h"
 
@@ -35,19 +36,21 @@ void row_transform_2d(const PileRow& rows, int32_t row, Matrix3& T, Matrix3& Tt)
 // goes out as the row's; a row whose axial response or node layout fails is not solved laterally and R is then
 // zero. A lateral solution that does not close raises the row's warning word; R then carries the axial force
 // only.
-using RowResponseFn = void (*)(const RunContext&, PileResponseWrites&, PileResponseWork&, int32_t, CapVector3&,
-                               const CapVector3&, const Matrix3&, Status&);
+using RowResponseFn = void (*)(const RunContext&, const ForceRequest&, PileResponseWrites&, PileResponseWork&, int32_t,
+                               CapVector3&, const CapVector3&, const Matrix3&, Status&);
 
 // The response of the row's axial curve (times the row's axial-load factor) and of its laterally loaded pile.
-void row_response_2d(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
-                     CapVector3& R, const CapVector3& u, const Matrix3& Tt, Status& status);
+void row_response_2d(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out,
+                     PileResponseWork& work, int32_t row, CapVector3& R, const CapVector3& u, const Matrix3& Tt,
+                     Status& status);
 
-// F for the cap displacement D: the sum, in row order, of Tt R over the rows. Every row starts from the status
+// F for the cap displacement D, the rows evaluated as `request` asks: the sum, in row order, of Tt R over the
+// rows. Every row starts from the status
 // the caller passes in. When rows fail, F takes only the rows before the lowest-numbered failing row and the
 // status is that row's (as one thread running the rows in order would leave them). With no pile rows F is zero
-// and the status is left as it is. The wall time goes to the parallel-processing time while the cap iterates
-// (stepping state 0), else to the print-processing time.
-void FVEC2D(RunContext& ctx, GroupKernelWork& work, CapVector3& F, const CapVector3& D, Status& status,
-            RowResponseFn response = row_response_2d);
+// and the status is left as it is. The wall time goes to the parallel-processing time while the cap iterates,
+// else to the print-processing time.
+void FVEC2D(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, CapVector3& F, const CapVector3& D,
+            Status& status, RowResponseFn response = row_response_2d);
 
 }  // namespace quorl

@@ -168,39 +168,34 @@ void cap_resistance_table(RunContext& ctx, const CapIteration2DOutcome& out) {
 // A step of an incremental (pushover) analysis: the report evaluation at the step's cap displacement, the step
 // line, the status line (and the warning of a step carried in part), and the step report of every pile row.
 void pushover_step_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, const CapIteration2DOutcome& out) {
-  RunState& rs = ctx.state;
   const CaseControl& cc = ctx.case_control;
   carried_status(ctx, out.converged);
   QUORL_ASSERT(work.group != nullptr);
   open_pile_top_scratch_for_writing(ctx.files, ctx.names);
-  rs.KFLAG = 1;
   CapVector3 F{};
-  FVEC2D(ctx, *work.group, F, out.displacement, status, work.response);
+  FVEC2D(ctx, {ForceEvaluation::kReport, out.pile_tolerance}, *work.group, F, out.displacement, status, work.response);
   ctx.files.close(kPileTopScratchFile);
   const int i = cc.current_point;
   PUSHWR(ctx, ctx.options.dimension, i, cc.pushover_factors(i), work.handed_load, work.handed_displacement);
   // A step carried in part says so after its load and displacement, as an ordinary load does.
   if (carried_in_part(ctx, out.converged)) partial_load_lines(ctx.files, out.converged);
   ENVEWR2DP(ctx);
-  rs.KFLAG = 0;
 }
 
 // The trial that ends a target-deflection search carried whole: the cap stiffness as last assembled and the
 // equivalent stiffnesses of every pile row at the trial's cap displacement, to the equivalent-stiffness file, and
 // the status line, which tells a search whose last trial missed the target. A failing evaluation returns at once.
 void target_trial_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, const CapIteration2DOutcome& out) {
-  RunState& rs = ctx.state;
   write_stiffness_matrix(ctx.files, kEquivStiffnessFile, 3, out.stiffness.data(), 3);
   QUORL_ASSERT(work.group != nullptr);
   open_pile_top_scratch_for_writing(ctx.files, ctx.names);
-  rs.KFLAG = 2;
   CapVector3 F{};
-  FVEC2D(ctx, *work.group, F, out.displacement, status, work.response);
+  FVEC2D(ctx, {ForceEvaluation::kEquivalentStiffness, out.pile_tolerance}, *work.group, F, out.displacement, status,
+         work.response);
   ctx.files.close(kPileTopScratchFile);
   if (status != status::kOk) return;
   write_equiv_rows(ctx);
   status_outcome(ctx, ctx.target.missed == 1 ? LoadOutcome::kTargetNotReached : LoadOutcome::kCompleted);
-  rs.KFLAG = 0;
 }
 
 }  // namespace
@@ -297,12 +292,11 @@ void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
   carried_outcome(ctx, out.converged);
 
   // The pile reports: the rows evaluated once more at the converged displacement, recording their results.
-  rs.KFLAG = 1;
   cap_resistance_table(ctx, out);
   QUORL_ASSERT(work.group != nullptr);
   open_pile_top_scratch_for_writing(ctx.files, ctx.names);
   CapVector3 F{};
-  FVEC2D(ctx, *work.group, F, out.displacement, status, work.response);
+  FVEC2D(ctx, {ForceEvaluation::kReport, out.pile_tolerance}, *work.group, F, out.displacement, status, work.response);
   ctx.files.close(kPileTopScratchFile);
   if (status != status::kOk) return;
   ENVEWR2D(ctx, 0, 0, {cc.print_option, cc.node_interval});

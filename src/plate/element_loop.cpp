@@ -62,7 +62,8 @@ Status GroupPileSprings::stiffness(int32_t row, Matrix6& Kg, const CapVector& Ug
   work_.slots.clear();
   PileResponseWrites out = pile_response_writes(ctx_, work_.slots(row), work_.log, row);
   Status s = status::kOk;
-  PSTIFF(ctx_, out, *work_.threads.front(), row, Kg, Ug, CapVector{}, 1, 1, s, work_.response);
+  PSTIFF(ctx_, case_request(ctx_.case_control, ForceEvaluation::kIteration), out, *work_.threads.front(), row, Kg, Ug,
+         CapVector{}, 1, 1, s, work_.response);
   work_.slots(row).status = s;
   const Status merged = work_.slots.merge(ctx_.state);
   work_.log.flush(ctx_.files);
@@ -70,10 +71,14 @@ Status GroupPileSprings::stiffness(int32_t row, Matrix6& Kg, const CapVector& Ug
 }
 
 Status GroupPileSprings::reactions(int32_t row, CapVector& Rg, const CapVector& Ug) {
+  return evaluate(ForceEvaluation::kIteration, row, Rg, Ug);
+}
+
+Status GroupPileSprings::evaluate(ForceEvaluation mode, int32_t row, CapVector& Rg, const CapVector& Ug) {
   work_.slots.clear();
   PileResponseWrites out = pile_response_writes(ctx_, work_.slots(row), work_.log, row);
   Status s = status::kOk;
-  work_.response(ctx_, out, *work_.threads.front(), row, Rg, Ug, s);
+  work_.response(ctx_, case_request(ctx_.case_control, mode), out, *work_.threads.front(), row, Rg, Ug, s);
   work_.slots(row).status = s;
   const Status merged = work_.slots.merge(ctx_.state);
   work_.log.flush(ctx_.files);
@@ -81,9 +86,7 @@ Status GroupPileSprings::reactions(int32_t row, CapVector& Rg, const CapVector& 
 }
 
 Status GroupPileSprings::final_reactions(int32_t row, CapVector& Rg, const CapVector& Ug) {
-  ctx_.state.KFLAG = 1;
-  const Status st = reactions(row, Rg, Ug);
-  ctx_.state.KFLAG = 0;
+  const Status st = evaluate(ForceEvaluation::kReport, row, Rg, Ug);
   if (st == status::kOk) {
     if (recorded_.size() <= static_cast<std::size_t>(row)) recorded_.resize(static_cast<std::size_t>(row) + 1, false);
     recorded_[static_cast<std::size_t>(row)] = true;

@@ -50,6 +50,9 @@ class GroupPileSprings final : public PlatePileSprings {
   int32_t first_row_without_result(int32_t n) const;
 
  private:
+  // The row's reactions at Ug, its pile evaluated as `mode` asks.
+  Status evaluate(ForceEvaluation mode, int32_t row, CapVector& Rg, const CapVector& Ug);
+
   RunContext& ctx_;
   GroupKernelWork& work_;
   std::vector<bool> recorded_;

@@ -42,7 +42,6 @@ Status RUNANL(RunContext& ctx) {
   if (status == status::kOk) {
     const int32_t saved = ctx.options.curve_report_option;
     ctx.options.curve_report_option = 0;
-    ctx.state.KFLAG = 0;
     CASEDRV(ctx, saved, status);
   }
 

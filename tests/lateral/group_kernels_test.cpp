@@ -119,8 +119,8 @@ TEST_F(GroupKernels, ForceAndStiffnessAreTheSameBitsOnOneTwoAndEightThreads) {
     s.lateral_warning = 0;
     s.bearing_count = s.pull_out_count = s.torsion_count = 0;
     Outcome o{};
-    FVEC(*ctx_, *work_, o.F, U, o.fstatus);
-    STIFF(*ctx_, *work_, o.K, U, dU, 3, 0, o.kstatus);
+    FVEC(*ctx_, request(), *work_, o.F, U, o.fstatus);
+    STIFF(*ctx_, request(), *work_, o.K, U, dU, 3, 0, o.kstatus);
     o.warning = s.lateral_warning.load();
     o.bearing = s.bearing_count;
     o.pull_out = s.pull_out_count;
@@ -161,7 +161,7 @@ TEST_F(GroupKernels, RigidCapOnPinnedVerticalPilesHasTheAxialAndLateralTerms) {
   Matrix6 K;
   Status status = 9;
   // Base steps (the fixed-step flag) at the unloaded cap: the differences stay far above rounding.
-  STIFF(*ctx_, *work_, K, CapVector{}, CapVector{}, 1, 1, status);
+  STIFF(*ctx_, request(), *work_, K, CapVector{}, CapVector{}, 1, 1, status);
   EXPECT_EQ(status, 0);
   EXPECT_NEAR(at(K, 1, 1), -n * kKa, 1e-9 * n * kKa);
   EXPECT_NEAR(at(K, 5, 5), -kKa * zz, 1e-9 * kKa * zz);
@@ -173,7 +173,7 @@ TEST_F(GroupKernels, RigidCapOnPinnedVerticalPilesHasTheAxialAndLateralTerms) {
   // The force vector of a small vertical move and tilt is K times it.
   const CapVector U{1e-4, 0.0, 0.0, 0.0, 2e-6, -3e-6};
   CapVector F;
-  FVEC(*ctx_, *work_, F, U, status);
+  FVEC(*ctx_, request(), *work_, F, U, status);
   EXPECT_EQ(status, 0);
   for (int r : {1, 5, 6}) {
     double KU = 0.0;
@@ -189,7 +189,7 @@ TEST_F(GroupKernels, SymmetricGroupHasSymmetricStiffness) {
   group({{-40.0, -40.0, 2}, {40.0, -40.0, 2}, {-40.0, 40.0, 2}, {40.0, 40.0, 2}});
   Matrix6 K;
   Status status = 0;
-  STIFF(*ctx_, *work_, K, CapVector{}, CapVector{}, 1, 1, status);
+  STIFF(*ctx_, request(), *work_, K, CapVector{}, CapVector{}, 1, 1, status);
   ASSERT_EQ(status, 0);
   double scale = 0.0;
   for (double k : K) scale = std::max(scale, std::abs(k));
@@ -202,10 +202,10 @@ TEST_F(GroupKernels, SymmetricGroupHasSymmetricStiffness) {
 
 // The pile response with the springs forgotten before every solve: each of the twelve responses of a row's
 // stiffness prepares them afresh.
-void fresh_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
-                    std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+void fresh_response(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork& work,
+                    int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
   work.lateral.py.release();
-  PRESP(ctx, out, work, row, R, d, status);
+  PRESP(ctx, request, out, work, row, R, d, status);
 }
 
 // The twelve responses of a row's stiffness share the springs the first one prepares: the same bits as springs
@@ -227,10 +227,10 @@ TEST_F(GroupKernels, SharedSpringsGiveTheSameBitsAndFollowAChangedMultiplier) {
     Matrix6 K, Kf;
     CapVector F, Ff;
     Status s = 0, sf = 0, t = 0, tf = 0;
-    STIFF(*ctx_, *work_, K, U, dU, 3, 0, s);
-    FVEC(*ctx_, *work_, F, U, t);
-    STIFF(*ctx_, *fresh, Kf, U, dU, 3, 0, sf);
-    FVEC(*ctx_, *fresh, Ff, U, tf);
+    STIFF(*ctx_, request(), *work_, K, U, dU, 3, 0, s);
+    FVEC(*ctx_, request(), *work_, F, U, t);
+    STIFF(*ctx_, request(), *fresh, Kf, U, dU, 3, 0, sf);
+    FVEC(*ctx_, request(), *fresh, Ff, U, tf);
     EXPECT_EQ(s, 0);
     EXPECT_EQ(t, 0);
     EXPECT_EQ(sf, 0);
@@ -244,10 +244,11 @@ TEST_F(GroupKernels, SharedSpringsGiveTheSameBitsAndFollowAChangedMultiplier) {
 
 // The pile response with the axial preparation forgotten before every response: each of the twelve responses of a
 // row's stiffness prepares its node curves and solves its pile afresh.
-void fresh_axial_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
-                          std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+void fresh_axial_response(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out,
+                          PileResponseWork& work, int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d,
+                          Status& status) {
   work.axial.release();
-  PRESP(ctx, out, work, row, R, d, status);
+  PRESP(ctx, request, out, work, row, R, d, status);
 }
 
 // The axial load varying along the piles, on generated load-settlement curves: the responses of a row's stiffness
@@ -287,8 +288,8 @@ TEST_F(GroupKernels, HeldAxialSolutionsGiveTheSameBitsOnAnyThreadsAsFreshOnes) {
   CapVector Ff;
   Status sf = 0, tf = 0;
   ctx_->case_control.threads = 1;
-  STIFF(*ctx_, *fresh, Kf, U, dU, 3, 0, sf);
-  FVEC(*ctx_, *fresh, Ff, U, tf);
+  STIFF(*ctx_, request(), *fresh, Kf, U, dU, 3, 0, sf);
+  FVEC(*ctx_, request(), *fresh, Ff, U, tf);
   ASSERT_EQ(sf, 0);
   ASSERT_EQ(tf, 0);
   EXPECT_NE(Kf[0], 0.0);
@@ -298,8 +299,8 @@ TEST_F(GroupKernels, HeldAxialSolutionsGiveTheSameBitsOnAnyThreadsAsFreshOnes) {
     Matrix6 K;
     CapVector F;
     Status ks = 0, fs = 0;
-    STIFF(*ctx_, *work_, K, U, dU, 3, 0, ks);
-    FVEC(*ctx_, *work_, F, U, fs);
+    STIFF(*ctx_, request(), *work_, K, U, dU, 3, 0, ks);
+    FVEC(*ctx_, request(), *work_, F, U, fs);
     EXPECT_EQ(ks, 0);
     EXPECT_EQ(fs, 0);
     EXPECT_TRUE(same_bits(K, Kf));
@@ -311,8 +312,8 @@ TEST_F(GroupKernels, HeldAxialSolutionsGiveTheSameBitsOnAnyThreadsAsFreshOnes) {
 // count; a row whose first spare word is non-zero fails with that status, in every evaluation or, when its
 // second spare word is e > 0, only in its e-th evaluation of the loop. Each evaluation counts itself and logs
 // the moved component of an unmoved head.
-void linear_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork&, int32_t row,
-                     std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+void linear_response(const RunContext& ctx, const ForceRequest&, PileResponseWrites& out, PileResponseWork&,
+                     int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
   static const std::array<double, 6> k{1.0e5, 2.0e4, 3.0e4, 5.0e6, 7.0e6, 9.0e6};
   const PileRow& rows = ctx.arrays.row;
   const int e = ++out.axial.counts.pull_out;
@@ -349,7 +350,7 @@ TEST_F(GroupKernelsLinear, PstiffMovesEachComponentUpThenEachDown) {
   ctx_->case_control.threads = 2;
   Matrix6 K;
   Status status = 0;
-  STIFF(*ctx_, *work_, K, CapVector{}, CapVector{}, 1, 0, status);
+  STIFF(*ctx_, request(), *work_, K, CapVector{}, CapVector{}, 1, 0, status);
   const std::string order = " +1 +2 +3 +4 +5 +6 -1 -2 -3 -4 -5 -6";
   EXPECT_EQ(file(kAxialWarningFile, "axw.txt"), order + order);
   EXPECT_EQ(ctx_->state.pull_out_count, 24);
@@ -367,22 +368,22 @@ TEST_F(GroupKernelsLinear, AFailingRowAddsNothingAndKeepsItsStatus) {
     CapVector F0;
     Matrix6 K0;
     Status status = 0;
-    FVEC(*ctx_, *work_, F0, U, status);
-    STIFF(*ctx_, *work_, K0, U, CapVector{}, 1, 1, status);
+    FVEC(*ctx_, request(), *work_, F0, U, status);
+    STIFF(*ctx_, request(), *work_, K0, U, CapVector{}, 1, 1, status);
     ASSERT_EQ(status, 0);
     ctx_->arrays.row.pile_count(3) = 4.0;
 
     // Row 3 fails while rows 4 and 5 succeed after it.
     fail(3, 7);
     CapVector F;
-    FVEC(*ctx_, *work_, F, U, status);
+    FVEC(*ctx_, request(), *work_, F, U, status);
     EXPECT_EQ(status, 7);
     EXPECT_EQ(F, F0);
 
     // Rows 2 and 4 fail: the lower row's status.
     fail(2, 3);
     fail(4, 7);
-    FVEC(*ctx_, *work_, F, U, status);
+    FVEC(*ctx_, request(), *work_, F, U, status);
     EXPECT_EQ(status, 3);
     fail(2, 0);
     fail(4, 0);
@@ -390,7 +391,7 @@ TEST_F(GroupKernelsLinear, AFailingRowAddsNothingAndKeepsItsStatus) {
     // Only row 3's third evaluation (component 3 moved up) fails: the row adds nothing, not (0 - R-) / 2h.
     fail(3, 5, 3);
     Matrix6 K;
-    STIFF(*ctx_, *work_, K, U, CapVector{}, 1, 1, status);
+    STIFF(*ctx_, request(), *work_, K, U, CapVector{}, 1, 1, status);
     EXPECT_EQ(status, 5);
     for (std::size_t j = 0; j < 36; ++j) EXPECT_DOUBLE_EQ(K[j], K0[j]) << j;
     fail(3, 0);
@@ -405,10 +406,10 @@ TEST_F(GroupKernels, NoPileRowsGiveZerosAndLeaveTheStatusAndTheMaximaAlone) {
   Matrix6 K;
   K.fill(7.0);
   Status status = 4;
-  FVEC(*ctx_, *work_, F, CapVector{1.0, 1.0, 1.0, 1.0, 1.0, 1.0}, status);
+  FVEC(*ctx_, request(), *work_, F, CapVector{1.0, 1.0, 1.0, 1.0, 1.0, 1.0}, status);
   EXPECT_EQ(status, 4);
   EXPECT_EQ(F, CapVector{});
-  STIFF(*ctx_, *work_, K, CapVector{1.0, 1.0, 1.0, 1.0, 1.0, 1.0}, CapVector{}, 1, 0, status);
+  STIFF(*ctx_, request(), *work_, K, CapVector{1.0, 1.0, 1.0, 1.0, 1.0, 1.0}, CapVector{}, 1, 0, status);
   EXPECT_EQ(status, 4);
   EXPECT_EQ(K, Matrix6{});
   EXPECT_EQ(ctx_->timers.case_thread_max, 1);
@@ -420,20 +421,18 @@ TEST_F(GroupKernels, NoPileRowsGiveZerosAndLeaveTheStatusAndTheMaximaAlone) {
 // raises the thread maxima to three only.
 TEST_F(GroupKernelsLinear, TimesAndThreadMaximaOfTheLoops) {
   linear_group(3);
-  ctx_->state.KFLAG = 1;
   RunTimers& tm = ctx_->timers;
   CapVector F;
   Matrix6 K;
   Status status = 0;
-  FVEC(*ctx_, *work_, F, CapVector{}, status);
+  FVEC(*ctx_, request(ForceEvaluation::kReport), *work_, F, CapVector{}, status);
   EXPECT_GT(tm.parallel_time, 0.0);
   EXPECT_EQ(tm.print_time, 0.0);
   const double parallel = tm.parallel_time;
-  STIFF(*ctx_, *work_, K, CapVector{}, CapVector{}, 1, 0, status);
+  STIFF(*ctx_, request(ForceEvaluation::kReport), *work_, K, CapVector{}, CapVector{}, 1, 0, status);
   EXPECT_GT(tm.print_time, 0.0);
   EXPECT_EQ(tm.parallel_time, parallel);
-  ctx_->state.KFLAG = 0;
-  STIFF(*ctx_, *work_, K, CapVector{}, CapVector{}, 1, 0, status);
+  STIFF(*ctx_, request(), *work_, K, CapVector{}, CapVector{}, 1, 0, status);
   EXPECT_GT(tm.parallel_time, parallel);
   EXPECT_EQ(tm.case_thread_max, 3);
   EXPECT_EQ(tm.run_thread_max, 3);

@@ -123,8 +123,8 @@ class Llp2d : public test::SubgradeFixture {
                           pile_result_writes(c)};
     Result res;
     res.status = status;
-    LLP2D(c, out, work, r, head.v, head.s, head.N, res.V, res.M, res.status, head.d,
-          batter_rotation(c.arrays.row.batter_angle(r)), *axial_movement_, *axial_force_);
+    LLP2D(c, case_request(c.case_control, mode_), out, work, r, head.v, head.s, head.N, res.V, res.M, res.status,
+          head.d, batter_rotation(c.arrays.row.batter_angle(r)), *axial_movement_, *axial_force_);
     return res;
   }
   Result solve(const Head& head) { return solve(head, *work_); }
@@ -134,6 +134,8 @@ class Llp2d : public test::SubgradeFixture {
   // The head slope of the last solve, as the head row sees it.
   double head_slope() const { return (work_->plane[0].y(5) - work_->plane[0].y(3)) / (2.0 * kH); }
 
+  // What the solves are for: the head forces alone unless a test asks for the results.
+  ForceEvaluation mode_ = ForceEvaluation::kIteration;
   std::unique_ptr<LateralPileWork> work_ = std::make_unique<LateralPileWork>();
   // The axial solution along the pile handed to the solver (by slot).
   std::unique_ptr<NodeValues> axial_movement_ = std::make_unique<NodeValues>();
@@ -209,7 +211,8 @@ TEST_F(Llp2d, AgreesWithTheThreeDimensionalPileInItsFirstPlane) {
     double V1 = 0, V2 = 0, M1 = 0, M2 = 0;
     Status status = 0;
     NodeValues w{}, q{};
-    LLP3D(x, out, *work_, 1, c.v, -c.s, 0.0, 0.0, c.N, 0.0, V1, V2, M1, M2, status, {}, {}, w, q);
+    LLP3D(x, case_request(x.case_control, mode_), out, *work_, 1, c.v, -c.s, 0.0, 0.0, c.N, 0.0, V1, V2, M1, M2, status,
+          {}, {}, w, q);
     ASSERT_EQ(status, 0);
     const double scale_V = kSubgrade * (std::abs(c.v) + std::abs(c.s) / kBeta) / kBeta;
     EXPECT_NEAR(two.V, V1, 1e-5 * scale_V);
@@ -220,6 +223,28 @@ TEST_F(Llp2d, AgreesWithTheThreeDimensionalPileInItsFirstPlane) {
   EXPECT_EQ(slots_(1).warning.load(), 0);
 }
 
+// The solution closes to the pile tolerance the evaluation asks for, not to the case's: a stalled cap iteration asks
+// for a finer one while the case keeps its own.
+TEST_F(Llp2d, ClosesToTheRequestedPileTolerance) {
+  subgrade_soil(0.02);
+  RunContext& c = *ctx_;
+  c.arrays.row.connection_z(1) = 2;
+  const auto head_shear = [&](double case_tolerance, double requested) {
+    c.case_control.tol_pile = case_tolerance;
+    LateralPileWrites out{PyWrites{c.arrays.layer_nodes, slots_(1).warning, LogSink(log_, 1)}, c.arrays.soil_movement,
+                          pile_result_writes(c)};
+    Result res;
+    LLP2D(c, {ForceEvaluation::kIteration, requested}, out, *work_, 1, 0.4, 0.0, 0.0, res.V, res.M, res.status, {},
+          batter_rotation(0.0), *axial_movement_, *axial_force_);
+    EXPECT_EQ(res.status, 0);
+    return res.V;
+  };
+  const double fine = head_shear(1e-7, 1e-7);
+  EXPECT_EQ(head_shear(1.0e3, 1e-7), fine);
+  EXPECT_NE(head_shear(1e-7, 1.0e3), fine);
+  EXPECT_EQ(slots_(1).warning.load(), 0);
+}
+
 // A uniform distributed load q0 deflects the free pile by q0 / k, and a pile held at the soil's own uniform
 // movement u0 carries no soil reaction: a fixed head held at that deflection takes no shear and no moment. The
 // report shows the applied load alone as the load vector.
@@ -227,7 +252,7 @@ TEST_F(Llp2d, UniformLoadAndSoilMovementEnterTheLoadVector) {
   RunContext& c = *ctx_;
   RowLoadProfile& rl = c.arrays.row_load;
   c.arrays.row.connection_z(1) = 2;
-  c.state.KFLAG = 1;
+  mode_ = ForceEvaluation::kReport;
   const double q0 = 0.8, u0 = 0.3;
   for (int i = 1; i <= 2; ++i) {
     rl.load_depth(1, i) = rl.movement_depth(1, i) = i == 1 ? 0.0 : 1.0e4;
@@ -263,7 +288,7 @@ TEST_F(Llp2d, MirroredSoilMovementGivesMirroredResults) {
   subgrade_soil(0.02);
   RunContext& c = *ctx_;
   RowLoadProfile& rl = c.arrays.row_load;
-  c.state.KFLAG = 1;
+  mode_ = ForceEvaluation::kReport;
   rl.movement_points(1) = 2;
   rl.movement_depth(1, 1) = 0.0;
   rl.movement_depth(1, 2) = 600.0;
@@ -290,7 +315,8 @@ TEST_F(Llp2d, MirroredSoilMovementGivesMirroredResults) {
       NodeValues nw{}, nq{};
       std::array<double, 36> C{};
       for (int i = 0; i < 6; ++i) C[static_cast<std::size_t>(7 * i)] = 1.0;
-      LLP3D(c, w, *work_, 1, sign * v, -sign * s, 0.0, 0.0, 0.0, 0.0, out.V, V2, out.M, M2, status, {}, C, nw, nq);
+      LLP3D(c, case_request(c.case_control, mode_), w, *work_, 1, sign * v, -sign * s, 0.0, 0.0, 0.0, 0.0, out.V, V2,
+            out.M, M2, status, {}, C, nw, nq);
       EXPECT_EQ(status, 0);
     }
     for (int i = 4; i <= kTip; i += 8) {
@@ -364,7 +390,7 @@ TEST_F(Llp2d, AxialSolutionAlongThePile) {
   }
   c.case_control.axial_variation = 1;
   c.arrays.row.batter_angle(1) = b;
-  c.state.KFLAG = 1;
+  mode_ = ForceEvaluation::kReport;
   struct Case {
     int axial_curve;
     double want_V;
@@ -440,7 +466,7 @@ TEST_F(Llp2d, ReportPassRecordsTheRowInTheTwoDimensionalLayout) {
   const double b = 0.3, v = 0.5, s = 0.001, N = 1.0e4, u = 0.02;
   c.arrays.row.connection_z(1) = 2;
   c.arrays.row.batter_angle(1) = b;
-  c.state.KFLAG = 1;
+  mode_ = ForceEvaluation::kReport;
   c.state.first_load = 1;
   c.case_control.current_combination = 0;
   for (auto* set : {&c.arrays.pile_top.current, &c.arrays.pile_top.minimum, &c.arrays.pile_top.maximum})
@@ -498,7 +524,7 @@ TEST_F(Llp2d, CombinationRecordsCapacityRatios) {
   t.Mp.top(1) = t.Mp.bottom(1) = Mp;
   t.Vn.top(1) = t.Vn.bottom(1) = Vn;
   c.arrays.row.connection_z(1) = 2;
-  c.state.KFLAG = 1;
+  mode_ = ForceEvaluation::kReport;
   c.case_control.current_combination = 2;
   c.case_control.bending_factor = fm;
   c.case_control.shear_factor = fv;
@@ -515,7 +541,7 @@ TEST_F(Llp2d, EquivalentStiffnessPass) {
   RunContext& c = *ctx_;
   constexpr double kMark = -555.0;
   c.arrays.row.connection_z(1) = 2;
-  c.state.KFLAG = 2;
+  mode_ = ForceEvaluation::kEquivalentStiffness;
   const double N = 3.0e4;
   EquivStiffness& e = c.arrays.equiv;
   struct Case {
@@ -555,7 +581,7 @@ TEST_F(Llp2d, SameRowsOnOneAndEightThreads) {
   c.arrays.row.connection_z(3) = 3;
   c.arrays.row.head_spring_z(3) = 1e9;
   for (int p = 1; p <= kRows; ++p) c.arrays.row.batter_angle(p) = 0.1 * p;
-  c.state.KFLAG = 1;
+  mode_ = ForceEvaluation::kReport;
   c.state.first_load = 1;
   const auto run = [&](int threads) {
     std::vector<LateralPileWork> work(static_cast<std::size_t>(threads));

@@ -104,8 +104,9 @@ class Llp3d : public test::SubgradeFixture {
     Result res;
     res.status = status;
     NodeValues w{}, q{};
-    LLP3D(c, out, work, r, head.v1, head.s1, head.v2, head.s2, head.N, 0.0, res.V1, res.V2, res.M1, res.M2,
-          res.status, std::array<double, 6>{}, std::array<double, 36>{}, w, q);
+    LLP3D(c, case_request(c.case_control, ForceEvaluation::kIteration), out, work, r, head.v1, head.s1, head.v2,
+          head.s2, head.N, 0.0, res.V1, res.V2, res.M1, res.M2, res.status, std::array<double, 6>{},
+          std::array<double, 36>{}, w, q);
     return res;
   }
   Result solve(const Head& head) { return solve(head, *work_); }

@@ -86,7 +86,6 @@ class PileResults : public ::testing::Test {
     for (int k = 1; k <= kN + 1; ++k) c.arrays.nodes.coordinate(kPile, k) = (k - 1) * kH;
     c.arrays.row.angle2(kPile) = kPi / 2.0;  // a vertical pile
     c.state.first_load = 1;
-    c.state.KFLAG = 1;
 
     work_ = std::make_unique<LateralPileWork>();
     LateralPileWork& w = *work_;
@@ -115,7 +114,7 @@ class PileResults : public ::testing::Test {
   }
 
   void run(bool soil_movement = false) {
-    llp3d_results(*ctx_, *out_, *work_, kPile, kNax, kTorque, kV1, kV2, kM1, kM2, d_, C_, soil_movement);
+    llp3d_results(*ctx_, mode_, *out_, *work_, kPile, kNax, kTorque, kV1, kV2, kM1, kM2, d_, C_, soil_movement);
   }
 
   // Quantity q of the recorded load at slot i.
@@ -131,6 +130,7 @@ class PileResults : public ::testing::Test {
   std::unique_ptr<RunContext> ctx_;
   std::unique_ptr<LateralPileWork> work_;
   std::unique_ptr<PileResultWrites> out_;
+  ForceEvaluation mode_ = ForceEvaluation::kReport;  // the results of the report unless a test asks otherwise
   std::array<double, 6> d_{0.1, 0.2, 0.3, 0.04, 0.05, 0.06};
   std::array<double, 36> C_{};
 };
@@ -324,7 +324,7 @@ TEST_F(PileResults, HorizontalResultantAlongABatterPile) {
 }
 
 TEST_F(PileResults, EquivalentStiffnessesOfThePile) {
-  ctx_->state.KFLAG = 2;
+  mode_ = ForceEvaluation::kEquivalentStiffness;
   // Curve slopes the pile-top values fall back on: 1000 / 0.5 axially, 30 / 0.1 in torsion.
   TransferCurves& tc = ctx_->transfer_curves;
   for (UserCurves* u : {&tc.user_axial, &tc.user_torque}) {
@@ -382,12 +382,14 @@ TEST_F(PileResults, EquivalentStiffnessesOfThePile) {
   EXPECT_EQ(e.along(kPile, 7, 3), Es_of(7));
 }
 
-TEST_F(PileResults, WhatEachSteppingStateWrites) {
+TEST_F(PileResults, WhatEachEvaluationModeWrites) {
   struct Case {
-    int state;
+    ForceEvaluation mode;
     bool recorded, equivalent;
   };
-  const Case cases[] = {{0, false, false}, {2, false, true}, {1, true, false}, {3, true, false}, {-1, true, false}};
+  const Case cases[] = {{ForceEvaluation::kIteration, false, false},
+                        {ForceEvaluation::kEquivalentStiffness, false, true},
+                        {ForceEvaluation::kReport, true, false}};
   RunContext& c = *ctx_;
   for (const Case& k : cases) {
     for (int i = 1; i <= kMaxNodes; ++i) {
@@ -397,7 +399,7 @@ TEST_F(PileResults, WhatEachSteppingStateWrites) {
     for (int v = 1; v <= 4; ++v) c.arrays.equiv.top(kPile, v) = kSentinel;
     for (auto& t : c.arrays.pile_top.current)
       for (int v = 1; v <= kPileTopValues; ++v) t(kPile, v) = kSentinel;
-    c.state.KFLAG = k.state;
+    mode_ = k.mode;
     run();
     int recorded = 0, top = 0, equivalent = 0;
     for (int i = 1; i <= kMaxNodes; ++i) {
@@ -407,9 +409,9 @@ TEST_F(PileResults, WhatEachSteppingStateWrites) {
     for (int v = 1; v <= 4; ++v) equivalent += c.arrays.equiv.top(kPile, v) != kSentinel;
     for (const auto& t : c.arrays.pile_top.current)
       for (int v = 1; v <= kPileTopValues; ++v) top += t(kPile, v) != kSentinel;
-    EXPECT_EQ(recorded, k.recorded ? (kTip - 3) * kResultQuantities : 0) << k.state;
-    EXPECT_EQ(top, k.recorded ? 2 * kPileTopValues : 0) << k.state;
-    EXPECT_EQ(equivalent, k.equivalent ? 4 + (kN + 1) * 3 : 0) << k.state;
+    EXPECT_EQ(recorded, k.recorded ? (kTip - 3) * kResultQuantities : 0) << static_cast<int>(k.mode);
+    EXPECT_EQ(top, k.recorded ? 2 * kPileTopValues : 0) << static_cast<int>(k.mode);
+    EXPECT_EQ(equivalent, k.equivalent ? 4 + (kN + 1) * 3 : 0) << static_cast<int>(k.mode);
   }
 }
 

@@ -81,11 +81,12 @@ class Presp : public test::SubgradeFixture {
     ASSERT_TRUE(work_->allocate());
   }
 
-  std::array<double, 6> respond(const std::array<double, 6>& U, Status& status) {
+  std::array<double, 6> respond(const std::array<double, 6>& U, Status& status,
+                                ForceEvaluation mode = ForceEvaluation::kIteration) {
     PileResponseWrites out = pile_response_writes(*ctx_, slots_(1), log_, 1);
     std::array<double, 6> R;
     R.fill(7.0);
-    PRESP(*ctx_, out, *work_, 1, R, U, status);
+    PRESP(*ctx_, case_request(ctx_->case_control, mode), out, *work_, 1, R, U, status);
     return R;
   }
 
@@ -218,11 +219,10 @@ TEST_F(Presp, NoClosureLeavesTheAxialForceAndTorqueOnly) {
 // In the report pass the pile records its top: the displacement it was given and, as its forces, minus the
 // reactions it returned (one pile in the row).
 TEST_F(Presp, ReportPassRecordsThePileTop) {
-  ctx_->state.KFLAG = 1;
   ctx_->state.first_load = 1;
   const std::array<double, 6> U{1e-5, 0.3, -0.2, 0.001, 0.0005, 0.0008};
   Status status = 0;
-  const std::array<double, 6> R = respond(U, status);
+  const std::array<double, 6> R = respond(U, status, ForceEvaluation::kReport);
   ASSERT_EQ(status, 0);
   const Table2<double>& top = ctx_->arrays.pile_top.current[kGlobalAxes];
   for (int j = 1; j <= 6; ++j) {

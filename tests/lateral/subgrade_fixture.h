@@ -9,7 +9,7 @@
 
 #include "frame/pile_call.h"
 #include "frame/row_log.h"
-
+#include "lateral/force_request.h"
 #include "loadtransfer/transfer_fixture.h"
 
 namespace quorl::test {
@@ -31,6 +31,11 @@ class SubgradeFixture : public TransferFixture {
     c.case_control.max_pile_iterations = 100;
     c.case_control.loading = 1;
     subgrade_soil(0.0);
+  }
+
+  // The piles evaluated as the cap iterations evaluate them, at the case's pile tolerance, or for `mode`.
+  ForceRequest request(ForceEvaluation mode = ForceEvaluation::kIteration) const {
+    return case_request(ctx_->case_control, mode);
   }
 
   // The one layer; ST > 0 limits the soil resistance to b ST.

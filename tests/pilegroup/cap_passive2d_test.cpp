@@ -51,7 +51,7 @@ TEST_F(CapPassive2D, PassiveForceAndItsStiffnessInOneIteration) {
     Matrix3 Kcap;
     CapResistance2D report;
     Status status = 0;
-    cap_resistance_2d(*ctx_, *work_, nullptr, test::linear_rows, D, F0, Kcap, h, hr, report, status);
+    cap_resistance_2d(*ctx_, request(), *work_, nullptr, test::linear_rows, D, F0, Kcap, h, hr, report, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(D, D0);
     EXPECT_DOUBLE_EQ(F0[0], 1.0);

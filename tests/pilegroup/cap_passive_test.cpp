@@ -23,8 +23,8 @@ namespace cap_passive_test {
 constexpr double kB = 1000.0;  // growth of the cap-level reaction with the head's lateral move (force/length^2)
 
 // Row values read from two spare real columns of the row table: ground level and b0.
-void recording_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork&, int32_t row,
-                        std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+void recording_response(const RunContext& ctx, const ForceRequest&, PileResponseWrites& out, PileResponseWork&,
+                        int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
   const PileRow& rows = ctx.arrays.row;
   out.nodes.ranges.ground_below_head(row) = rows.head_spring_z(row);
   out.nodes.ranges.cap_resistance(row) = rows.head_spring_y(row) + kB * std::hypot(d[1], d[2]);
@@ -65,7 +65,7 @@ class CapPassive : public test::SubgradeFixture {
     CapVector Fp;
     Fp.fill(-1.0);
     Status s = 0;
-    CAPPAS(*ctx_, *work_, Fp, U, s);
+    CAPPAS(*ctx_, request(), *work_, Fp, U, s);
     EXPECT_EQ(s, 0);
     return Fp;
   }
@@ -73,7 +73,7 @@ class CapPassive : public test::SubgradeFixture {
   Matrix6 stiffness(const CapVector& U) {
     Matrix6 K;
     Status s = 0;
-    CAPSTP(*ctx_, *work_, K, U, CapVector{}, 3, 1, s);  // fixed steps: h = the base steps
+    CAPSTP(*ctx_, request(), *work_, K, U, CapVector{}, 3, 1, s);  // fixed steps: h = the base steps
     EXPECT_EQ(s, 0);
     return K;
   }

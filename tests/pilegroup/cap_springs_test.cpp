@@ -25,8 +25,8 @@ constexpr double kWidth = 60.0;   // in
 constexpr double kTop = 12.0;     // depth of the member's top below the cap origin (in)
 constexpr double kT = 40.0;       // cap thickness (in)
 
-void no_reaction(const RunContext&, PileResponseWrites&, PileResponseWork&, int32_t, std::array<double, 6>& R,
-                 const std::array<double, 6>&, Status& status) {
+void no_reaction(const RunContext&, const ForceRequest&, PileResponseWrites&, PileResponseWork&, int32_t,
+                 std::array<double, 6>& R, const std::array<double, 6>&, Status& status) {
   R.fill(0.0);
   status = 0;
 }
@@ -138,7 +138,7 @@ TEST_F(CapSprings, StiffnessOfALinearLayer) {
   CapVector U = U0;
   Matrix6 K;
   Status s = 9;
-  CAPSTFD(*ctx_, *group, work_, K, U, CapVector{}, 3, 1, s);
+  CAPSTFD(*ctx_, request(), *group, work_, K, U, CapVector{}, 3, 1, s);
   EXPECT_EQ(s, 0);
   EXPECT_EQ(U, U0);
   const double e = E(), kt = e * kT, ks = e * shear_arm(), km = e * moment_arm();
@@ -248,8 +248,8 @@ namespace quorl {
 namespace {
 namespace cap_springs_test {
 
-void no_row_reaction(const RunContext&, PileResponseWrites&, PileResponseWork&, int32_t, std::array<double, 3>& R,
-                     const std::array<double, 3>&, const Matrix3&, Status& status) {
+void no_row_reaction(const RunContext&, const ForceRequest&, PileResponseWrites&, PileResponseWork&, int32_t,
+                     std::array<double, 3>& R, const std::array<double, 3>&, const Matrix3&, Status& status) {
   R.fill(0.0);
   status = 0;
 }
@@ -269,7 +269,7 @@ TEST_F(CapSprings, TwoDimensionalIterationTakesTheSpringsForce) {
   Matrix3 Kcap;
   CapResistance2D report;
   Status s = 0;
-  cap_resistance_2d(*ctx_, *group, &work_, no_row_reaction, D, F0, Kcap, 1e-5, 1e-8, report, s);
+  cap_resistance_2d(*ctx_, request(), *group, &work_, no_row_reaction, D, F0, Kcap, 1e-5, 1e-8, report, s);
   ASSERT_EQ(s, 0);
   EXPECT_NEAR(F0[0], 1.0, 1e-9);
   EXPECT_NEAR(F0[1], 2.0 - Fc2, 1e-9 * std::abs(Fc2));
@@ -281,7 +281,7 @@ TEST_F(CapSprings, TwoDimensionalIterationTakesTheSpringsForce) {
 
   // No horizontal force: the position is the last pile row's head.
   D = {1e-3, 0.0, 0.0};
-  cap_resistance_2d(*ctx_, *group, &work_, no_row_reaction, D, F0, Kcap, 1e-5, 1e-8, report, s);
+  cap_resistance_2d(*ctx_, request(), *group, &work_, no_row_reaction, D, F0, Kcap, 1e-5, 1e-8, report, s);
   EXPECT_EQ(report.force, 0.0);
   EXPECT_EQ(report.position, 3.0);
 }

@@ -87,7 +87,7 @@ TEST_F(CapIteration2D, RigidCapSharesVerticalLoadAndMomentAmongPinnedRows) {
   // Equilibrium: the rows resist the load at the converged displacement.
   CapVector3 F;
   Status status = 0;
-  FVEC2D(*ctx_, *work_, F, D, status);
+  FVEC2D(*ctx_, request(), *work_, F, D, status);
   EXPECT_NEAR(F[0], V, 1e-6 * V);
   EXPECT_NEAR(F[2], M, 1e-6 * std::abs(M));
 }
@@ -259,9 +259,9 @@ TEST_F(CapIteration2D, TraceFileHoldsTheStiffnessAndTheVectorsOfEachIteration) {
 // The stand-in's rows give no closure of their lateral analysis once a head moves past the capacity in the
 // second spare word (ten-thousandths of an inch); a row whose third spare word is set asks for a stop once its
 // head moves past the difference step.
-void limited_rows(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row, CapVector3& R,
-                  const CapVector3& u, const Matrix3& Tt, Status& status) {
-  test::linear_rows(ctx, out, work, row, R, u, Tt, status);
+void limited_rows(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork& work,
+                  int32_t row, CapVector3& R, const CapVector3& u, const Matrix3& Tt, Status& status) {
+  test::linear_rows(ctx, request, out, work, row, R, u, Tt, status);
   const PileRow& rows = ctx.arrays.row;
   const double capacity = 1e-4 * rows.spare[1](row);
   if (capacity > 0.0 && std::abs(u[1]) > capacity) out.axial.warning = 1;

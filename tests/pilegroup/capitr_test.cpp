@@ -34,8 +34,8 @@ struct Pile {
 // translation exceeds that many ten-thousandths of an inch; a row whose second spare word is non-zero asks for a
 // stop once its head has moved by more than the difference steps; one whose third spare word is non-zero also
 // fails in bearing past its capacity, with the three lines of its record in the axial warning file.
-void spring_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork&, int32_t row,
-                     std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+void spring_response(const RunContext& ctx, const ForceRequest&, PileResponseWrites& out, PileResponseWork&,
+                     int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
   static const std::array<double, 6> k{1.0e5, 2.0e4, 3.0e4, 5.0e6, 7.0e6, 9.0e6};
   const PileRow& rows = ctx.arrays.row;
   status = 0;
@@ -54,9 +54,10 @@ void spring_response(const RunContext& ctx, PileResponseWrites& out, PileRespons
 
 // The springs stand-in under a soil movement of the rows that the piles carry only whole: once the movement grows
 // with the load fraction, every response finds the p-y curves shorter than the pile.
-void whole_movement_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& w, int32_t row,
-                             std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
-  spring_response(ctx, out, w, row, R, d, status);
+void whole_movement_response(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out,
+                             PileResponseWork& w, int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d,
+                             Status& status) {
+  spring_response(ctx, request, out, w, row, R, d, status);
   if (ctx.arrays.row_load.movement_scale < 1.0) out.axial.warning = 5;
 }
 
@@ -66,9 +67,9 @@ void whole_movement_response(const RunContext& ctx, PileResponseWrites& out, Pil
 // times the fixed difference steps, which keeps the differences of the reaction well above its rounding). The
 // other components are linear springs.
 template <std::size_t J>
-void creeping_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& w, int32_t row,
-                       std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
-  spring_response(ctx, out, w, row, R, d, status);
+void creeping_response(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork& w,
+                       int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  spring_response(ctx, request, out, w, row, R, d, status);
   constexpr double a = J == 3 ? 1e-7 : 1e-3, c = 40.0 / (a * a * a);
   const double e = d[J] - a;
   R[J] = -ctx.arrays.row.pile_count(row) * c * (e * e * e + a * a * a);
@@ -77,9 +78,9 @@ void creeping_response(const RunContext& ctx, PileResponseWrites& out, PileRespo
 // The springs stand-in that also records, as the p-y stage does, the ground 36 in below the heads and a soil
 // reaction at the cap's level of kCapReaction per inch of the head's lateral move.
 constexpr double kCapReaction = 1000.0;  // lb/in^2
-void embedded_response(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& w, int32_t row,
-                       std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
-  spring_response(ctx, out, w, row, R, d, status);
+void embedded_response(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork& w,
+                       int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  spring_response(ctx, request, out, w, row, R, d, status);
   out.nodes.ranges.ground_below_head(row) = -36.0;
   out.nodes.ranges.cap_resistance(row) = kCapReaction * std::hypot(d[1], d[2]);
 }
@@ -162,7 +163,7 @@ class CapIteration : public test::SubgradeFixture {
   void expect_equilibrium(const CapVector& load, const CapVector& D, double scale) {
     CapVector F{};
     Status status = 0;
-    FVEC(*ctx_, *group_, F, D, status);
+    FVEC(*ctx_, request(), *group_, F, D, status);
     ASSERT_EQ(status, 0);
     for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(load[i] + F[i], 0.0, 1e-6 * scale) << i + 1;
   }
@@ -353,7 +354,6 @@ TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
     } else {
       EXPECT_EQ(ctx_->state.first_load, 0);
     }
-    EXPECT_EQ(ctx_->state.KFLAG, 0);
     EXPECT_EQ(results_around_cap_table(), c.results);
     EXPECT_EQ(file(kStatusFile, "status.txt"), c.status);
   }
@@ -700,9 +700,9 @@ TEST_F(CapIteration, EmbeddedCapResistsInsideTheIteration) {
     const CapVector& D = out.displacement;
     CapVector Fp{}, Fc{};
     Status status = 0;
-    FVEC(*ctx_, *group_, Fp, D, status);
+    FVEC(*ctx_, request(), *group_, Fp, D, status);
     if (springs == 0) {
-      CAPPAS(*ctx_, *group_, Fc, D, status);
+      CAPPAS(*ctx_, request(), *group_, Fc, D, status);
       EXPECT_NEAR(D[1], 40.0 / (2.0e4 + 18.0 * kCapReaction), 1e-9);
     } else {
       CAPFOR(*ctx_, member, Fc, D, status);

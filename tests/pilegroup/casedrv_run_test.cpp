@@ -177,9 +177,10 @@ TEST(CaseDriverRun, CaseNotToBeAnalysedGetsItsHeadingNoteAndStatusLinesOnly) {
 }
 
 // The real pile response, which asks for a stop while the second load case runs.
-void stop_in_second_case(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
-                         std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
-  PRESP(ctx, out, work, row, R, d, status);
+void stop_in_second_case(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out,
+                         PileResponseWork& work, int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d,
+                         Status& status) {
+  PRESP(ctx, request, out, work, row, R, d, status);
   if (ctx.state.current_case == 2 && row == 1) std::ofstream(ctx.names.StopFlagFile()) << "1\n";
 }
 

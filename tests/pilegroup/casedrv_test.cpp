@@ -88,7 +88,6 @@ class EndOfRun : public TransferFixture {
     ctx_->options.dimension = 2;
     ctx_->names.line[20] = (dir_ / "cap-stiffness.txt").string();
     ctx_->curve_file.increments = 2;
-    ctx_->state.KFLAG = 1;
   }
 };
 
@@ -120,14 +119,12 @@ TEST_F(EndOfRun, ReportAndCurveFileByTheOptions) {
     c.options.pile_rows = cs.rows;
     c.options.dimension = cs.dimension;
     c.py.curve_file = 7;
-    c.state.KFLAG = 1;
     Status status = 0;
     CASEDRV(c, cs.saved, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(file(kEchoFile, "echo.txt"), cs.echo);
     EXPECT_EQ(c.options.curve_report_option, cs.option_after);
     EXPECT_EQ(c.py.curve_file, cs.curve_file_flag);
-    EXPECT_EQ(c.state.KFLAG, 0);
     const std::string curves = file(kCurveFile, "curves.txt");
     if (cs.curve_file == 0) {
       EXPECT_EQ(curves, "");

@@ -161,26 +161,23 @@ TEST(CycleGuard, AComponentIsZeroedOnlyWhereTheStateItLeavesBalances) {
 
 TEST(CycleGuard, AStalledAttemptClosesItsPilesFinerAndTheReportAtItsLastCarriedStepsTolerance) {
   const auto ctx = std::make_unique<RunContext>();
-  double& tol = ctx->case_control.tol_pile;
-  tol = 1e-6;
-  {
-    StallPrecision precision(*ctx);
-    precision.watch(false);
-    EXPECT_EQ(tol, 1e-6);
-    precision.carried();
-    precision.report();
-    EXPECT_EQ(tol, 1e-6);  // a load carried without a stall reports as the case asks
-    precision.watch(true);
-    EXPECT_DOUBLE_EQ(tol, 1e-8);
-    precision.carried();
-    precision.restart();  // the next attempt starts at the case's tolerance
-    EXPECT_EQ(tol, 1e-6);
-    precision.watch(true);
-    precision.restart();  // and fails
-    precision.report();
-    EXPECT_DOUBLE_EQ(tol, 1e-8);
-  }
-  EXPECT_EQ(tol, 1e-6);  // the case's tolerance once the load is done
+  ctx->case_control.tol_pile = 1e-6;
+  StallPrecision precision(*ctx);
+  precision.watch(false);
+  EXPECT_EQ(precision.pile_tolerance(), 1e-6);
+  precision.carried();
+  precision.report();
+  EXPECT_EQ(precision.pile_tolerance(), 1e-6);  // a load carried without a stall reports as the case asks
+  precision.watch(true);
+  EXPECT_DOUBLE_EQ(precision.pile_tolerance(), 1e-8);
+  precision.carried();
+  precision.restart();  // the next attempt starts at the case's tolerance
+  EXPECT_EQ(precision.pile_tolerance(), 1e-6);
+  precision.watch(true);
+  precision.restart();  // and fails
+  precision.report();
+  EXPECT_DOUBLE_EQ(precision.pile_tolerance(), 1e-8);
+  EXPECT_EQ(ctx->case_control.tol_pile, 1e-6);  // the case's own tolerance is never changed
 }
 
 }  // namespace cycle_guard_test

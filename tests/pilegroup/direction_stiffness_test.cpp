@@ -27,8 +27,8 @@ constexpr std::array<double, 6> kSpring{1.0e5, 2.0e4, 3.0e4, 5.0e6, 7.0e6, 9.0e6
 
 // The stand-in pile response described above; a row whose first spare word is non-zero fails with that status
 // whenever its head moves up along Z.
-void multiplier_response(const RunContext& ctx, PileResponseWrites&, PileResponseWork&, int32_t row,
-                         std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+void multiplier_response(const RunContext& ctx, const ForceRequest&, PileResponseWrites&, PileResponseWork&,
+                         int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
   const PileRow& rows = ctx.arrays.row;
   const ReductionFactors& rf = ctx.arrays.reduction;
   R.fill(0.0);
@@ -243,7 +243,7 @@ TEST_F(DirectionStiffness, MatchesTheDerivativeOfTheDirectionDependentForce) {
     for (int r = 1; r <= 3; ++r) stored(r, pairs[r - 1]);
     Matrix6 Kd;
     Status status = 0;
-    CAPSTD(*ctx_, *work_, Kd, U, CapVector{}, X, 11, 1, status);
+    CAPSTD(*ctx_, request(), *work_, Kd, U, CapVector{}, X, 11, 1, status);
     EXPECT_EQ(status, 0);
     for (std::size_t e = 0; e < 36; ++e) {
       EXPECT_NEAR(Kd[e], want[e], 1e-6 * std::abs(want[e]) + 1e-3) << e % 6 + 1 << "," << e / 6 + 1;
@@ -270,7 +270,8 @@ TEST_F(DirectionStiffness, AFailedEvaluationGivesNoStiffnessAndItsStatus) {
   Matrix6 Kd;
   Kd.fill(7.0);
   Status status = 0;
-  CAPSTD(*ctx_, *work_, Kd, CapVector{0.0, 0.02, 0.0, 0.0, 0.0, 0.0}, CapVector{}, CapVector{}, 12, 1, status);
+  CAPSTD(*ctx_, request(), *work_, Kd, CapVector{0.0, 0.02, 0.0, 0.0, 0.0, 0.0}, CapVector{}, CapVector{}, 12, 1,
+         status);
   EXPECT_EQ(status, 3);
   EXPECT_EQ(Kd, Matrix6{});
 }

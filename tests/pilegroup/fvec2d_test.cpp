@@ -34,7 +34,7 @@ TEST_F(Fvec2d, PinnedVerticalRowsCarryTheRigidCapDisplacement) {
   }
   CapVector3 F{7.0, 7.0, 7.0};
   Status status = 0;
-  FVEC2D(*ctx_, *work_, F, D, status);
+  FVEC2D(*ctx_, request(), *work_, F, D, status);
   EXPECT_EQ(status, 0);
   EXPECT_NEAR(F[0], F1, 1e-9 * std::abs(F1));
   test::expect_closed_form(F[1], piles * test::kRowLateral * D[1], piles * test::kRowLateral * D[1], "F2");
@@ -48,12 +48,12 @@ TEST_F(Fvec2d, RowHeadsMoveWithTheCapAndReturnTheirReactionsToTheOrigin) {
   Status status = 0;
   const CapVector3 D{1e-3, -2e-3, 4e-5};
   CapVector3 F;
-  FVEC2D(*ctx_, *work_, F, D, status, test::linear_rows);
+  FVEC2D(*ctx_, request(), *work_, F, D, status, test::linear_rows);
   ASSERT_EQ(status, 0);
   // The vertical row 2 alone: head (D1 - y D3, D2 + x D3, D3), reactions R back as (R1, R2, x R2 - y R1 + R3).
   ctx_->options.pile_rows = 1;
   CapVector3 F1;
-  FVEC2D(*ctx_, *work_, F1, D, status, test::linear_rows);
+  FVEC2D(*ctx_, request(), *work_, F1, D, status, test::linear_rows);
   ctx_->options.pile_rows = 2;
   const test::Row2D v{-40.0};
   const CapVector3 u{D[0] - v.y * D[2], D[1] + v.x * D[2], D[2]};
@@ -66,12 +66,12 @@ TEST_F(Fvec2d, RowHeadsMoveWithTheCapAndReturnTheirReactionsToTheOrigin) {
   ctx_->options.pile_rows = 1;
   const double a = 2e-3;
   CapVector3 along;
-  FVEC2D(*ctx_, *work_, along, {a * std::cos(b), a * std::sin(b), 0.0}, status, test::linear_rows);
+  FVEC2D(*ctx_, request(), *work_, along, {a * std::cos(b), a * std::sin(b), 0.0}, status, test::linear_rows);
   const double axial = 2.0 * test::kStandIn[0] * a;
   EXPECT_NEAR(along[0], axial * std::cos(b), 1e-9 * axial);
   EXPECT_NEAR(along[1], axial * std::sin(b), 1e-9 * axial);
   EXPECT_NEAR(along[2], (x * std::sin(b) - y * std::cos(b)) * axial, 1e-9 * axial * y);
-  FVEC2D(*ctx_, *work_, F1, D, status, test::linear_rows);
+  FVEC2D(*ctx_, request(), *work_, F1, D, status, test::linear_rows);
   Matrix3 T, Tt;
   row_transform_2d(ctx_->arrays.row, 1, T, Tt);
   CapVector3 h;
@@ -107,7 +107,7 @@ TEST_F(Fvec2d, ForceIsTheSameBitsOnOneAndEightThreads) {
     s.lateral_warning = 0;
     s.bearing_count = s.pull_out_count = 0;
     Outcome o{};
-    FVEC2D(*ctx_, *work_, o.F, D, o.status);
+    FVEC2D(*ctx_, request(), *work_, o.F, D, o.status);
     o.warning = s.lateral_warning.load();
     o.bearing = s.bearing_count;
     o.pull_out = s.pull_out_count;
@@ -132,9 +132,9 @@ TEST_F(Fvec2d, ForceIsTheSameBitsOnOneAndEightThreads) {
 }
 
 // The stand-in fails a row with the status held in its first spare word.
-void failing_rows(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row, CapVector3& R,
-                  const CapVector3& u, const Matrix3& Tt, Status& status) {
-  test::linear_rows(ctx, out, work, row, R, u, Tt, status);
+void failing_rows(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork& work,
+                  int32_t row, CapVector3& R, const CapVector3& u, const Matrix3& Tt, Status& status) {
+  test::linear_rows(ctx, request, out, work, row, R, u, Tt, status);
   if (ctx.arrays.row.spare[0](row) != 0) status = ctx.arrays.row.spare[0](row);
 }
 
@@ -146,7 +146,7 @@ TEST_F(Fvec2d, RowsAfterTheFirstFailingRowAddNothing) {
   ctx_->options.pile_rows = 1;
   CapVector3 first;
   Status status = 0;
-  FVEC2D(*ctx_, *work_, first, D, status, failing_rows);
+  FVEC2D(*ctx_, request(), *work_, first, D, status, failing_rows);
   ASSERT_EQ(status, 0);
   ctx_->options.pile_rows = 6;
   for (int threads : {1, 4}) {
@@ -154,14 +154,14 @@ TEST_F(Fvec2d, RowsAfterTheFirstFailingRowAddNothing) {
     ctx_->case_control.threads = threads;
     CapVector3 F;
     status = 0;
-    FVEC2D(*ctx_, *work_, F, D, status, failing_rows);
+    FVEC2D(*ctx_, request(), *work_, F, D, status, failing_rows);
     EXPECT_EQ(status, 13);
     EXPECT_TRUE(test::same_bits(F, first));
   }
   // A status already set when the evaluation starts is every row's: nothing is added and it stays.
   CapVector3 F{7.0, 7.0, 7.0};
   status = 4;
-  FVEC2D(*ctx_, *work_, F, D, status, failing_rows);
+  FVEC2D(*ctx_, request(), *work_, F, D, status, failing_rows);
   EXPECT_EQ(status, 4);
   EXPECT_EQ(F, (CapVector3{0.0, 0.0, 0.0}));
 }
@@ -171,7 +171,7 @@ TEST_F(Fvec2d, NoRowsGiveNoForce) {
   ctx_->timers.case_thread_max = ctx_->timers.run_thread_max = 0;
   CapVector3 F{7.0, 7.0, 7.0};
   Status status = 0;
-  FVEC2D(*ctx_, *work_, F, {1.0, 1.0, 1.0}, status);
+  FVEC2D(*ctx_, request(), *work_, F, {1.0, 1.0, 1.0}, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(F, (CapVector3{0.0, 0.0, 0.0}));
   // No region ran: the rule's count of no threads raises neither maximum, so the progress lines show it.

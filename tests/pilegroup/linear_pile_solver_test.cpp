@@ -114,11 +114,11 @@ class LinearPileSolver : public test::SubgradeFixture {
     ASSERT_TRUE(work_->allocate());
   }
 
-  Vector respond(const Vector& U) {
+  Vector respond(const Vector& U, ForceEvaluation mode = ForceEvaluation::kIteration) {
     PileResponseWrites out = pile_response_writes(*ctx_, slots_(1), log_, 1);
     Vector R{};
     Status status = 0;
-    PRESP(*ctx_, out, *work_, 1, R, U, status);
+    PRESP(*ctx_, case_request(ctx_->case_control, mode), out, *work_, 1, R, U, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(slots_(1).warning.load(), 0);
     return R;
@@ -132,9 +132,7 @@ class LinearPileSolver : public test::SubgradeFixture {
   // The equivalent-stiffness pass at U, then its file as a point of a target search leaves it (case record, a
   // matrix, the pile rows) read back into the linear model's inputs.
   void equivalent_pass(const Vector& U) {
-    ctx_->state.KFLAG = 2;
-    respond(U);
-    ctx_->state.KFLAG = 0;
+    respond(U, ForceEvaluation::kEquivalentStiffness);
     read_back(6);
   }
   void read_back(int ndof) {
@@ -257,11 +255,11 @@ TEST_F(LinearPileSolver, PlaneModelIsThePlaneSolversOwn) {
   const CapVector3 u{1e-5, 0.02, -4e-5};
   const double b = test::kSubgradeBeta, ei = test::kSubgradeEI;
   const std::array<double, 3> s{kAxial, 4.0 * ei * b * b * b, 2.0 * ei * b};
-  auto respond2d = [&](const CapVector3& d) {
+  auto respond2d = [&](const CapVector3& d, ForceEvaluation mode = ForceEvaluation::kIteration) {
     PileResponseWrites out = pile_response_writes(c, slots_(1), log_, 1);
     CapVector3 R{};
     Status status = 0;
-    row_response_2d(c, out, *work_, 1, R, d, Tt, status);
+    row_response_2d(c, case_request(c.case_control, mode), out, *work_, 1, R, d, Tt, status);
     EXPECT_EQ(status, 0);
     return R;
   };
@@ -269,9 +267,7 @@ TEST_F(LinearPileSolver, PlaneModelIsThePlaneSolversOwn) {
     SCOPED_TRACE(code);
     w.connection_z(1) = code;
     w.head_spring_z(1) = code == 3 ? 2.0 * ei * b : 0.0;
-    c.state.KFLAG = 2;
-    respond2d(u);
-    c.state.KFLAG = 0;
+    respond2d(u, ForceEvaluation::kEquivalentStiffness);
     read_back(3);
     Matrix3 kp;
     PILSTF(c, 1, 1, kp);

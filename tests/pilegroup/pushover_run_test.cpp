@@ -589,9 +589,10 @@ TEST(PushoverRun, PushAlongEitherAxisHingesAboutTheOther) {
 // The real pile response, except that during the first pushover step a pile head moved sideways by more than
 // `limit` thousandths of an inch counts as a pile whose curves run out: the cap iteration gives the load step up.
 template <int limit>
-void gives_up_beyond(const RunContext& ctx, PileResponseWrites& out, PileResponseWork& work, int32_t row,
-                     std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
-  PRESP(ctx, out, work, row, R, d, status);
+void gives_up_beyond(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out,
+                     PileResponseWork& work, int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d,
+                     Status& status) {
+  PRESP(ctx, request, out, work, row, R, d, status);
   if (ctx.case_control.pushover_step == 1 && ctx.case_control.current_point == 1 && std::abs(d[1]) > 1e-3 * limit) {
     out.lateral.py.lateral_warning.store(5);
   }

@@ -23,8 +23,8 @@ inline const double kRowLateral = kSubgradeK / (2.0 * kSubgradeBeta);
 
 // Linear springs along the head components (axial, lateral, rotation), times the row's pile count.
 inline constexpr std::array<double, 3> kStandIn{1.0e5, 2.0e4, 5.0e6};
-inline void linear_rows(const RunContext& ctx, PileResponseWrites&, PileResponseWork&, int32_t row, CapVector3& R,
-                        const CapVector3& u, const Matrix3&, Status&) {
+inline void linear_rows(const RunContext& ctx, const ForceRequest&, PileResponseWrites&, PileResponseWork&, int32_t row,
+                        CapVector3& R, const CapVector3& u, const Matrix3&, Status&) {
   const double n = ctx.arrays.row.pile_count(row);
   for (std::size_t j = 0; j < 3; ++j) R[j] = n * kStandIn[j] * u[j];
 }

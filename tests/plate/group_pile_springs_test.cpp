@@ -17,8 +17,8 @@ namespace group_pile_springs_test {
 
 // Linear springs along the six head components; a row whose first spare word is non-zero fails with it. Each
 // evaluation logs its moved components.
-void logging_springs(const RunContext& ctx, PileResponseWrites& out, PileResponseWork&, int32_t row,
-                     std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+void logging_springs(const RunContext& ctx, const ForceRequest&, PileResponseWrites& out, PileResponseWork&,
+                     int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
   constexpr std::array<double, 6> k{1.0e5, 2.0e4, 3.0e4, 5.0e6, 7.0e6, 9.0e6};
   for (std::size_t j = 0; j < 6; ++j) {
     if (d[j] == 0.0) continue;
