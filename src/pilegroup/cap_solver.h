@@ -129,6 +129,46 @@ void symmetrize(std::array<double, N * N>& K) {
   }
 }
 
+// The determinant of the N x N matrix K (by elimination with partial pivoting, on a copy).
+template <std::size_t N>
+double determinant(std::array<double, N * N> K) {
+  double det = 1.0;
+  for (std::size_t c = 0; c < N; ++c) {
+    std::size_t pivot = c;
+    for (std::size_t r = c + 1; r < N; ++r) {
+      if (std::abs(K[r + N * c]) > std::abs(K[pivot + N * c])) pivot = r;
+    }
+    if (K[pivot + N * c] == 0.0) return 0.0;
+    if (pivot != c) {
+      for (std::size_t j = 0; j < N; ++j) std::swap(K[c + N * j], K[pivot + N * j]);
+      det = -det;
+    }
+    const double d = K[c + N * c];
+    det *= d;
+    for (std::size_t r = c + 1; r < N; ++r) {
+      const double m = K[r + N * c] / d;
+      for (std::size_t j = c + 1; j < N; ++j) K[r + N * j] -= m * K[c + N * j];
+    }
+  }
+  return det;
+}
+
+// The first iteration's tangent made symmetric where that keeps it what it is about the state: a tangent whose
+// coupling is far from symmetric (a pinned head's or an embedded cap's rotation against a lateral movement, near the
+// piles' lateral capacity) can have a symmetric form that is singular or of the opposite orientation, whose increment
+// goes against the load, many times as far as the step (the next iteration then starts far out on the piles' curves
+// and never comes back). Where the determinant of the symmetric form is zero or of the other sign than the
+// tangent's own, the tangent is kept as it is. True when it was made symmetric.
+template <std::size_t N>
+bool symmetrize_keeping_orientation(std::array<double, N * N>& K) {
+  std::array<double, N * N> S = K;
+  symmetrize<N>(S);
+  const double own = determinant<N>(K), symmetric = determinant<N>(S);
+  if (own != 0.0 && !(symmetric * own > 0.0)) return false;
+  K = S;
+  return true;
+}
+
 // One load of the model: false when the run stops within it (a stop request, a failing force evaluation), with
 // `status` telling why; the load then has no outcome.
 // `precision` sets the piles' tolerance of the attempts and of the load's report (it outlives the call, so that the
@@ -242,7 +282,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
         break;
       }
       model.tangent_assembled(iteration, K);
-      if (iteration == 1) symmetrize<N>(K);
+      if (iteration == 1) symmetrize_keeping_orientation<N>(K);
 
       if (!model.solve(K, R, F, D, iteration, delta)) {
         singular_warning(ctx);

@@ -134,6 +134,22 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
       {"battered 3 x 3 group, embedded cap, own p-multipliers, first step 0.1",
        replaced(data("group-3x3-battered-embedded-cap.in"), "1.0E-5 1.0E-5 1.0 0.05", "1.0E-5 1.0E-5 0.1 0.05"),
        battered_group(), kBatteredMirrors, 1},
+      // Two rows of three fixed-head bored piles in soft clay under a lateral load and a moment in tenths, and four
+      // fixed-head pipes in soft clay, not symmetric, under a soil movement and a lateral load in one step: the first
+      // iteration's tangent, far from symmetric, has a symmetric form of the other orientation, whose increment went
+      // against the load many times as far as the step ("2 SOLUTION AT 80.00 %", "NO CONVERGENCE ON PILES").
+      {"bored-pile rows, lateral load in tenths", data("rows-2d-soft-clay-bored-lateral-tenths.in"),
+       {2, true, {{0.0, -1.172779, 0.0}, {0.0, 1.172779, 0.0}}, {3.0, 3.0}},
+       {},
+       0},
+      {"3-D pipes under a soil movement, lateral load", data("pipes-3d-soft-clay-soil-movement-lateral.in"),
+       {3,
+        false,
+        {{0.0, -28.765224, -40.25898}, {0.0, -28.765224, 40.25898}, {0.0, 69.134928, -40.25898},
+         {0.0, 69.134928, 40.25898}},
+        {}},
+       {},
+       0},
       // The example's first case in 200 steps (each step costs about 4 ms: a first step of the minimum, 1e-6, runs
       // a million steps, about an hour); its vertical load ends symmetric.
       {"example, first step 0.005",

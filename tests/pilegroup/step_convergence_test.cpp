@@ -1,11 +1,13 @@
 // The convergence test of a global iteration: the reason each part passes, the verdict on the iteration, the
-// balance and range an accepted step must show, and the back-off from a state past a pile's closure.
+// balance and range an accepted step must show, the back-off from a state past a pile's closure, and the first
+// iteration's symmetric tangent.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <limits>
 #include <vector>
 
+#include "pilegroup/cap_solver.h"
 #include "pilegroup/step_acceptance.h"
 #include "pilegroup/step_convergence.h"
 
@@ -241,6 +243,47 @@ TEST(StepAcceptance, UnderAMovingSoilAStepShortOfTheLoadMayStartTheNextWithoutBe
     EXPECT_EQ(v.reason, c.verdict.reason);
     EXPECT_EQ(v.reportable, c.verdict.reportable);
   }
+}
+
+// `rows` (row by row) as an N x N matrix by columns.
+template <std::size_t N>
+std::array<double, N * N> by_columns(const std::array<double, N * N>& rows) {
+  std::array<double, N * N> K{};
+  for (std::size_t r = 0; r < N; ++r) {
+    for (std::size_t c = 0; c < N; ++c) K[r + N * c] = rows[N * r + c];
+  }
+  return K;
+}
+
+TEST(StepControl, TheFirstTangentIsMadeSymmetricOnlyWhereThatKeepsItsOrientation) {
+  struct Case {
+    const char* what;
+    std::array<double, 9> rows;
+    bool symmetric;
+  };
+  const Case cases[] = {
+      {"coupling a little apart", {4.0, 1.0, 0.0, 1.2, 3.0, 0.5, 0.0, 0.4, 2.0}, true},
+      // A pinned row's lateral movement against an embedded cap's rotation: the symmetric form's determinant is
+      // negative, the tangent's own positive.
+      {"coupling far apart",
+       {8.547834887e6, 0.0, 8.456392885e7, 1.082145452e5, 5.992622199e5, -2.001316053e8, 8.456392885e7, 0.0,
+        1.766235118e10},
+       false},
+      {"a singular tangent", {1.0, 2.0, 0.0, 1.0, 2.0, 0.0, 0.0, 0.0, 1.0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::array<double, 9> K = by_columns<3>(c.rows);
+    std::array<double, 9> T = K;
+    EXPECT_EQ(symmetrize_keeping_orientation<3>(T), c.symmetric);
+    std::array<double, 9> S = K;
+    symmetrize<3>(S);
+    EXPECT_EQ(T, c.symmetric ? S : K);
+  }
+  // Pivoting: the determinant of six entries on the other diagonal takes the sign of the three exchanges.
+  std::array<double, 36> P{};
+  for (std::size_t i = 0; i < 6; ++i) P[i + 6 * (5 - i)] = static_cast<double>(i + 1);
+  EXPECT_DOUBLE_EQ(determinant<6>(P), -720.0);
 }
 
 }  // namespace step_convergence_test
