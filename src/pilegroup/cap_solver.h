@@ -129,42 +129,55 @@ void symmetrize(std::array<double, N * N>& K) {
   }
 }
 
-// The determinant of the N x N matrix K (by elimination with partial pivoting, on a copy).
+// The solution x of K x = b for the N x N matrix K (by columns), by elimination with partial pivoting on copies;
+// false when K is singular.
 template <std::size_t N>
-double determinant(std::array<double, N * N> K) {
-  double det = 1.0;
+bool solve_dense(std::array<double, N * N> K, std::array<double, N> b, std::array<double, N>& x) {
   for (std::size_t c = 0; c < N; ++c) {
     std::size_t pivot = c;
     for (std::size_t r = c + 1; r < N; ++r) {
       if (std::abs(K[r + N * c]) > std::abs(K[pivot + N * c])) pivot = r;
     }
-    if (K[pivot + N * c] == 0.0) return 0.0;
+    if (!(std::abs(K[pivot + N * c]) > 0.0)) return false;
     if (pivot != c) {
       for (std::size_t j = 0; j < N; ++j) std::swap(K[c + N * j], K[pivot + N * j]);
-      det = -det;
+      std::swap(b[c], b[pivot]);
     }
-    const double d = K[c + N * c];
-    det *= d;
     for (std::size_t r = c + 1; r < N; ++r) {
-      const double m = K[r + N * c] / d;
+      const double m = K[r + N * c] / K[c + N * c];
       for (std::size_t j = c + 1; j < N; ++j) K[r + N * j] -= m * K[c + N * j];
+      b[r] -= m * b[c];
     }
   }
-  return det;
+  for (std::size_t c = N; c-- > 0;) {
+    double sum = b[c];
+    for (std::size_t j = c + 1; j < N; ++j) sum -= K[c + N * j] * x[j];
+    x[c] = sum / K[c + N * c];
+  }
+  return std::isfinite(std::abs(x[0]));
 }
 
-// The first iteration's tangent made symmetric where that keeps it what it is about the state: a tangent whose
-// coupling is far from symmetric (a pinned head's or an embedded cap's rotation against a lateral movement, near the
-// piles' lateral capacity) can have a symmetric form that is singular or of the opposite orientation, whose increment
-// goes against the load, many times as far as the step (the next iteration then starts far out on the piles' curves
-// and never comes back). Where the determinant of the symmetric form is zero or of the other sign than the
-// tangent's own, the tangent is kept as it is. True when it was made symmetric.
-template <std::size_t N>
-bool symmetrize_keeping_orientation(std::array<double, N * N>& K) {
+// The first iteration's tangent K made symmetric, unless Newton's increment for the unbalanced force R on the
+// symmetric form moves the cap's translations (its first T entries) against the increment on the tangent itself and
+// more than kStepControl.first_tangent.reach times as far: a tangent whose coupling is far from symmetric (a rotation
+// against a lateral movement, near the piles' lateral capacity) can have a symmetric form that is nearly singular or
+// of another orientation, whose increment goes back against the load many times as far as the step, and the next
+// iteration starts far out on the piles' curves. True when K was made symmetric.
+template <std::size_t N, std::size_t T>
+bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<double, N>& R) {
   std::array<double, N * N> S = K;
   symmetrize<N>(S);
-  const double own = determinant<N>(K), symmetric = determinant<N>(S);
-  if (own != 0.0 && !(symmetric * own > 0.0)) return false;
+  std::array<double, N> own{}, symmetric{};
+  if (solve_dense<N>(K, R, own) && solve_dense<N>(S, R, symmetric)) {
+    double own_length = 0.0, symmetric_length = 0.0, along = 0.0;
+    for (std::size_t i = 0; i < T; ++i) {
+      own_length += own[i] * own[i];
+      symmetric_length += symmetric[i] * symmetric[i];
+      along += own[i] * symmetric[i];
+    }
+    const double reach = kStepControl.first_tangent.reach;
+    if (along < 0.0 && symmetric_length > reach * reach * own_length) return false;
+  }
   K = S;
   return true;
 }
@@ -282,7 +295,13 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
         break;
       }
       model.tangent_assembled(iteration, K);
-      if (iteration == 1) symmetrize_keeping_orientation<N>(K);
+      if (iteration == 1) {
+        if (at_point) {
+          symmetrize<N>(K);
+        } else {
+          symmetrize_first_tangent<N, T>(K, R);
+        }
+      }
 
       if (!model.solve(K, R, F, D, iteration, delta)) {
         singular_warning(ctx);
@@ -322,10 +341,10 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
 
       // The step's acceptance. A load at a point is balanced with the point's reactions, which its system solves for.
       const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), T, lever) <= kBalanceTolerance &&
-                                         within_range(D, T, longest));
+                                         within_range(D, T, longest, kMaxAcceptedTranslationInPileLengths));
       const bool report_balanced =
           at_point || (report_unbalance(R, X, in_play.own_moments, T, report_scale) <= kReportBalanceTolerance &&
-                       within_range(D, T, longest));
+                       within_range(D, T, longest, kMaxAcceptedTranslationInPileLengths));
       const IterationVerdict verdict = iteration_verdict(
           {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
            part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
