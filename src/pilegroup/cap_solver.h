@@ -35,11 +35,13 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
 #include "frame/channels.h"
 #include "frame/format.h"
+#include "frame/numeric.h"
 #include "frame/run_context.h"
 #include "frame/status.h"
 #include "lateral/group_kernels.h"
@@ -129,32 +131,17 @@ void symmetrize(std::array<double, N * N>& K) {
   }
 }
 
-// The solution x of K x = b for the N x N matrix K (by columns), by elimination with partial pivoting on copies;
-// false when K is singular.
+// The solution x of K x = b for the N x N matrix K (by columns), by its inverse; false when K is singular.
 template <std::size_t N>
-bool solve_dense(std::array<double, N * N> K, std::array<double, N> b, std::array<double, N>& x) {
-  for (std::size_t c = 0; c < N; ++c) {
-    std::size_t pivot = c;
-    for (std::size_t r = c + 1; r < N; ++r) {
-      if (std::abs(K[r + N * c]) > std::abs(K[pivot + N * c])) pivot = r;
-    }
-    if (!(std::abs(K[pivot + N * c]) > 0.0)) return false;
-    if (pivot != c) {
-      for (std::size_t j = 0; j < N; ++j) std::swap(K[c + N * j], K[pivot + N * j]);
-      std::swap(b[c], b[pivot]);
-    }
-    for (std::size_t r = c + 1; r < N; ++r) {
-      const double m = K[r + N * c] / K[c + N * c];
-      for (std::size_t j = c + 1; j < N; ++j) K[r + N * j] -= m * K[c + N * j];
-      b[r] -= m * b[c];
-    }
+bool solve_by_inverse(std::array<double, N * N> K, const std::array<double, N>& b, std::array<double, N>& x) {
+  int32_t singular = 0;
+  MATINV(K.data(), static_cast<int>(N), static_cast<int>(N), singular);
+  if (singular != 0) return false;
+  for (std::size_t r = 0; r < N; ++r) {
+    x[r] = 0.0;
+    for (std::size_t c = 0; c < N; ++c) x[r] += K[r + N * c] * b[c];
   }
-  for (std::size_t c = N; c-- > 0;) {
-    double sum = b[c];
-    for (std::size_t j = c + 1; j < N; ++j) sum -= K[c + N * j] * x[j];
-    x[c] = sum / K[c + N * c];
-  }
-  return std::isfinite(std::abs(x[0]));
+  return true;
 }
 
 // The first iteration's tangent K made symmetric, unless Newton's increment for the unbalanced force R on the
@@ -168,7 +155,7 @@ bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<dou
   std::array<double, N * N> S = K;
   symmetrize<N>(S);
   std::array<double, N> own{}, symmetric{};
-  if (solve_dense<N>(K, R, own) && solve_dense<N>(S, R, symmetric)) {
+  if (solve_by_inverse<N>(K, R, own) && solve_by_inverse<N>(S, R, symmetric)) {
     double own_length = 0.0, symmetric_length = 0.0, along = 0.0;
     for (std::size_t i = 0; i < T; ++i) {
       own_length += own[i] * own[i];

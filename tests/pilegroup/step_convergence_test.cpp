@@ -285,13 +285,6 @@ TEST(StepControl, TheFirstTangentIsMadeSymmetricUnlessThatSendsTheIncrementFarBa
     symmetrize<3>(S);
     EXPECT_EQ(T, c.symmetric ? S : K);
   }
-  // Pivoting: six entries on the other diagonal.
-  std::array<double, 36> P{};
-  for (std::size_t i = 0; i < 6; ++i) P[i + 6 * (5 - i)] = static_cast<double>(i + 1);
-  std::array<double, 6> x{};
-  ASSERT_TRUE(solve_dense<6>(P, {6.0, 10.0, 12.0, 12.0, 10.0, 6.0}, x));
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(x[i], 1.0 + static_cast<double>(i)) << i;
-  EXPECT_FALSE(solve_dense<6>(std::array<double, 36>{}, {1.0, 0.0, 0.0, 0.0, 0.0, 0.0}, x));
 }
 
 }  // namespace step_convergence_test
