@@ -35,11 +35,13 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
 #include "frame/channels.h"
 #include "frame/format.h"
+#include "frame/numeric.h"
 #include "frame/run_context.h"
 #include "frame/status.h"
 #include "lateral/group_kernels.h"
@@ -127,6 +129,44 @@ void symmetrize(std::array<double, N * N>& K) {
   for (std::size_t r = 0; r < N; ++r) {
     for (std::size_t c = r + 1; c < N; ++c) K[r + N * c] = K[c + N * r] = 0.5 * (K[r + N * c] + K[c + N * r]);
   }
+}
+
+// The solution x of K x = b for the N x N matrix K (by columns), by its inverse; false when K is singular.
+template <std::size_t N>
+bool solve_by_inverse(std::array<double, N * N> K, const std::array<double, N>& b, std::array<double, N>& x) {
+  int32_t singular = 0;
+  MATINV(K.data(), static_cast<int>(N), static_cast<int>(N), singular);
+  if (singular != 0) return false;
+  for (std::size_t r = 0; r < N; ++r) {
+    x[r] = 0.0;
+    for (std::size_t c = 0; c < N; ++c) x[r] += K[r + N * c] * b[c];
+  }
+  return true;
+}
+
+// The first iteration's tangent K made symmetric, unless Newton's increment for the unbalanced force R on the
+// symmetric form moves the cap's translations (its first T entries) against the increment on the tangent itself and
+// more than kStepControl.first_tangent.reach times as far: a tangent whose coupling is far from symmetric (a rotation
+// against a lateral movement, near the piles' lateral capacity) can have a symmetric form that is nearly singular or
+// of another orientation, whose increment goes back against the load many times as far as the step, and the next
+// iteration starts far out on the piles' curves. True when K was made symmetric.
+template <std::size_t N, std::size_t T>
+bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<double, N>& R) {
+  std::array<double, N * N> S = K;
+  symmetrize<N>(S);
+  std::array<double, N> own{}, symmetric{};
+  if (solve_by_inverse<N>(K, R, own) && solve_by_inverse<N>(S, R, symmetric)) {
+    double own_length = 0.0, symmetric_length = 0.0, along = 0.0;
+    for (std::size_t i = 0; i < T; ++i) {
+      own_length += own[i] * own[i];
+      symmetric_length += symmetric[i] * symmetric[i];
+      along += own[i] * symmetric[i];
+    }
+    const double reach = kStepControl.first_tangent.reach;
+    if (along < 0.0 && symmetric_length > reach * reach * own_length) return false;
+  }
+  K = S;
+  return true;
 }
 
 // One load of the model: false when the run stops within it (a stop request, a failing force evaluation), with
@@ -242,7 +282,13 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
         break;
       }
       model.tangent_assembled(iteration, K);
-      if (iteration == 1) symmetrize<N>(K);
+      if (iteration == 1) {
+        if (at_point) {
+          symmetrize<N>(K);
+        } else {
+          symmetrize_first_tangent<N, T>(K, R);
+        }
+      }
 
       if (!model.solve(K, R, F, D, iteration, delta)) {
         singular_warning(ctx);
@@ -282,10 +328,10 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
 
       // The step's acceptance. A load at a point is balanced with the point's reactions, which its system solves for.
       const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), T, lever) <= kBalanceTolerance &&
-                                         within_range(D, T, longest));
+                                         within_range(D, T, longest, kMaxAcceptedTranslationInPileLengths));
       const bool report_balanced =
           at_point || (report_unbalance(R, X, in_play.own_moments, T, report_scale) <= kReportBalanceTolerance &&
-                       within_range(D, T, longest));
+                       within_range(D, T, longest, kMaxAcceptedTranslationInPileLengths));
       const IterationVerdict verdict = iteration_verdict(
           {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
            part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),

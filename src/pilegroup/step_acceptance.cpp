@@ -96,9 +96,9 @@ double longest_pile(const RunContext& ctx) {
   return longest;
 }
 
-bool within_range(std::span<const double> D, std::size_t translations, double longest) {
+bool within_range(std::span<const double> D, std::size_t translations, double longest, double lengths) {
   for (std::size_t i = 0; i < D.size(); ++i) {
-    const double bound = i < translations ? kMaxCapTranslationInPileLengths * longest : kMaxCapRotation;
+    const double bound = i < translations ? lengths * longest : kMaxCapRotation;
     // A group without a pile length (a stand-in in tests) has no translation bound.
     if (i < translations && !(longest > 0.0)) continue;
     if (!(std::abs(D[i]) <= bound)) return false;

@@ -41,6 +41,14 @@ inline constexpr double kReportBalanceTolerance = 8e-4;
 inline constexpr double kMaxCapRotation = 0.5;
 inline constexpr double kMaxCapTranslationInPileLengths = 1.0;
 
+// The largest translation of a state a step may end at, in lengths of the longest pile. A pile's head moved a
+// quarter of its length past its toe has a mean slope of a quarter, and a slope near its head of twice that or more
+// (its deflection lies mostly in its upper part), past the small slopes of its bending analysis and past where any of
+// its curves still changes: there a group finds a balance of the soil's ultimate resistance on both sides of its
+// piles (a collapse that still adds up), from which no next step carries a larger load. An iteration may pass
+// through such states on its way (kMaxCapTranslationInPileLengths bounds those).
+inline constexpr double kMaxAcceptedTranslationInPileLengths = 0.25;
+
 // A state reached by an iteration's increment at which a pile's lateral analysis does not close, or runs off the end
 // of its p-y curves, lies beyond where Newton's step should have gone (an increment from a tangent that has nearly
 // flattened, near a pile's capacity): the iteration goes back half that increment and evaluates again, at most
@@ -179,7 +187,9 @@ double balance_lever(const RunContext& ctx);
 double longest_pile(const RunContext& ctx);
 
 // Whether the cap displacement D (its first `translations` entries translations, the rest rotations) lies within the
-// range of the pile models: translations within the longest pile's length, rotations within kMaxCapRotation.
-bool within_range(std::span<const double> D, std::size_t translations, double longest);
+// range of the pile models: translations within `lengths` of the longest pile's length, rotations within
+// kMaxCapRotation.
+bool within_range(std::span<const double> D, std::size_t translations, double longest,
+                  double lengths = kMaxCapTranslationInPileLengths);
 
 }  // namespace quorl

@@ -33,11 +33,18 @@ struct BackOffRule {
   double back = 0.5;
 };
 
+// The first tangent: the first iteration's tangent is made symmetric unless Newton's increment on its symmetric form
+// moves the cap's translations against the increment on the tangent itself and more than `reach` times as far.
+struct FirstTangentRule {
+  double reach = 10.0;
+};
+
 struct StepControlOptions {
   SwingHalving swing;
   StallRule stall;
   SoilOvershootRule soil_overshoot;
   BackOffRule back_off;
+  FirstTangentRule first_tangent;
 };
 
 inline constexpr StepControlOptions kStepControl{};

@@ -100,6 +100,15 @@ test::GroupGeometry battered_group() {
 }
 const std::vector<std::pair<int, int>> kBatteredMirrors{{1, 7}, {2, 8}, {3, 9}, {1, 3}, {4, 6}, {7, 9}};
 
+// A 3 x 3 group of pipes at 1.412596 m along Y and 1.111982 m along Z (SI).
+test::GroupGeometry soil_movement_group() {
+  test::GroupGeometry g{3, true, {}, {}};
+  for (int iy = -1; iy <= 1; ++iy) {
+    for (int iz = -1; iz <= 1; ++iz) g.heads.push_back({0.0, 1.412596 * iy, 1.111982 * iz});
+  }
+  return g;
+}
+
 // The two-dimensional example: four rows of two bored piles in soft over stiff clay at Y = +-0.75 and +-2.25 m.
 test::GroupGeometry example_rows() {
   return {2, true, {{0.0, -2.25, 0.0}, {0.0, -0.75, 0.0}, {0.0, 0.75, 0.0}, {0.0, 2.25, 0.0}}, {2.0, 2.0, 2.0, 2.0}};
@@ -134,6 +143,26 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
       {"battered 3 x 3 group, embedded cap, own p-multipliers, first step 0.1",
        replaced(data("group-3x3-battered-embedded-cap.in"), "1.0E-5 1.0E-5 1.0 0.05", "1.0E-5 1.0E-5 0.1 0.05"),
        battered_group(), kBatteredMirrors, 1},
+      // Two rows of three fixed-head bored piles in soft clay under a lateral load and a moment in tenths, and nine
+      // fixed-head pipes in soft clay under a soil movement and a lateral load in one step: the first iteration's
+      // tangent, far from symmetric, has a symmetric form whose increment went back against the load many times as
+      // far as the step ("2 SOLUTION AT 80.00 %", "2 SOLUTION AT 93.75 %").
+      {"bored-pile rows, lateral load in tenths", data("rows-2d-soft-clay-bored-lateral-tenths.in"),
+       {2, true, {{0.0, -1.172779, 0.0}, {0.0, 1.172779, 0.0}}, {3.0, 3.0}},
+       {},
+       0},
+      {"3 x 3 pipes under a soil movement, lateral load", data("group-3x3-soft-clay-soil-movement-lateral.in"),
+       soil_movement_group(),
+       {},
+       0},
+      // Four rows of three pinned pipes in stiff clay under a soil movement and a lateral load in one step: the half
+      // step once ended at a cap moved 200 in sideways on piles 433 in long, a collapse of the soil on both sides
+      // that adds up, from which the next step never closed ("NO CONVERGENCE ON PILES").
+      {"pinned rows under a soil movement, lateral load", data("rows-2d-stiff-clay-pinned-soil-movement.in"),
+       {2, false, {{0.0, -63.92004, 0.0}, {0.0, -21.306684, 0.0}, {0.0, 21.306684, 0.0}, {0.0, 63.92004, 0.0}},
+        {3.0, 3.0, 3.0, 3.0}},
+       {},
+       0},
       // The example's first case in 200 steps (each step costs about 4 ms: a first step of the minimum, 1e-6, runs
       // a million steps, about an hour); its vertical load ends symmetric.
       {"example, first step 0.005",

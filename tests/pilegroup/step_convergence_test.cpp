@@ -1,11 +1,13 @@
 // The convergence test of a global iteration: the reason each part passes, the verdict on the iteration, the
-// balance and range an accepted step must show, and the back-off from a state past a pile's closure.
+// balance and range an accepted step must show, the back-off from a state past a pile's closure, and the first
+// iteration's symmetric tangent.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <limits>
 #include <vector>
 
+#include "pilegroup/cap_solver.h"
 #include "pilegroup/step_acceptance.h"
 #include "pilegroup/step_convergence.h"
 
@@ -110,6 +112,9 @@ TEST(StepAcceptance, UnbalanceRelativeToTheForcesInPlayAndTheRangeOfTheModels) {
   EXPECT_FALSE(within_range(std::array<double, 3>{10.5, 0.0, 0.0}, 2, 10.0));
   EXPECT_FALSE(within_range(std::array<double, 3>{0.0, 0.0, -0.6}, 2, 10.0));
   EXPECT_FALSE(within_range(std::array<double, 3>{std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0}, 2, 10.0));
+  // A step ends within a quarter of the longest pile: a state the iteration may pass through is no state to end at.
+  EXPECT_TRUE(within_range(std::array<double, 3>{2.5, -2.5, 0.5}, 2, 10.0, kMaxAcceptedTranslationInPileLengths));
+  EXPECT_FALSE(within_range(std::array<double, 3>{0.0, 2.6, 0.0}, 2, 10.0, kMaxAcceptedTranslationInPileLengths));
 }
 
 TEST(StepConvergence, AStatePastAPilesClosureIsLeftByHalfTheIncrementAtMostSixTimesAnAttempt) {
@@ -240,6 +245,45 @@ TEST(StepAcceptance, UnderAMovingSoilAStepShortOfTheLoadMayStartTheNextWithoutBe
     const IterationVerdict v = iteration_verdict(c.test, c.report_balanced, c.engaged, c.whole_load, c.moving_soil);
     EXPECT_EQ(v.reason, c.verdict.reason);
     EXPECT_EQ(v.reportable, c.verdict.reportable);
+  }
+}
+
+// `rows` (row by row) as an N x N matrix by columns.
+template <std::size_t N>
+std::array<double, N * N> by_columns(const std::array<double, N * N>& rows) {
+  std::array<double, N * N> K{};
+  for (std::size_t r = 0; r < N; ++r) {
+    for (std::size_t c = 0; c < N; ++c) K[r + N * c] = rows[N * r + c];
+  }
+  return K;
+}
+
+TEST(StepControl, TheFirstTangentIsMadeSymmetricUnlessThatSendsTheIncrementFarBack) {
+  struct Case {
+    const char* what;
+    std::array<double, 9> rows;
+    std::array<double, 3> R;
+    bool symmetric;
+  };
+  // A pinned row's lateral movement against an embedded cap's rotation: the symmetric form's determinant is
+  // negative, the tangent's own positive; the symmetric increment goes 177 times as far, back against the other.
+  const std::array<double, 9> far_apart{8.547834887e6, 0.0,         8.456392885e7, 1.082145452e5, 5.992622199e5,
+                                        -2.001316053e8, 8.456392885e7, 0.0,         1.766235118e10};
+  const Case cases[] = {
+      {"coupling a little apart", {4.0, 1.0, 0.0, 1.2, 3.0, 0.5, 0.0, 0.4, 2.0}, {1.0, 1.0, 0.0}, true},
+      {"coupling far apart", far_apart, {7.467112e4, 6.1234e3, 6.020750625e5}, false},
+      // A symmetric form of another orientation whose increment turns back, but goes not even twice as far.
+      {"turned back, not far", {1.0, 3.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0}, {1.0, 0.0, 0.0}, true},
+      {"a singular tangent", {1.0, 2.0, 0.0, 1.0, 2.0, 0.0, 0.0, 0.0, 1.0}, {1.0, 0.0, 0.0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::array<double, 9> K = by_columns<3>(c.rows);
+    std::array<double, 9> T = K;
+    EXPECT_EQ((symmetrize_first_tangent<3, 2>(T, c.R)), c.symmetric);
+    std::array<double, 9> S = K;
+    symmetrize<3>(S);
+    EXPECT_EQ(T, c.symmetric ? S : K);
   }
 }
 
