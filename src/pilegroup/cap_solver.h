@@ -171,8 +171,8 @@ bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<dou
 
 // One load of the model: false when the run stops within it (a stop request, a failing force evaluation), with
 // `status` telling why; the load then has no outcome.
-// `precision` sets the piles' tolerance of the attempts and of the load's report (it outlives the call, so that the
-// report is made at the tolerance its state was judged at).
+// `precision` holds the piles' tolerance of the attempts and of the load's report, which the model's force requests
+// carry (it outlives the call, so that the report is made at the tolerance its state was judged at).
 template <class Model>
 bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, StallPrecision& precision, Status& status,
                   CapLoadSummary<Model::kDofs>& summary) {
