@@ -327,11 +327,12 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
       }
 
       // The step's acceptance. A load at a point is balanced with the point's reactions, which its system solves for.
-      const bool balanced = at_point || (relative_unbalance(R, in_play.magnitude(), T, lever) <= kBalanceTolerance &&
-                                         within_range(D, T, longest, kMaxAcceptedTranslationInPileLengths));
+      const bool in_range = within_range(D, T, longest, kMaxAcceptedTranslationInPileLengths);
+      const bool balanced =
+          at_point || (in_range && relative_unbalance(R, in_play.magnitude(), T, lever) <= kBalanceTolerance);
       const bool report_balanced =
-          at_point || (report_unbalance(R, X, in_play.own_moments, T, report_scale) <= kReportBalanceTolerance &&
-                       within_range(D, T, longest, kMaxAcceptedTranslationInPileLengths));
+          at_point ||
+          (in_range && report_unbalance(R, X, in_play.own_moments, T, report_scale) <= kReportBalanceTolerance);
       const IterationVerdict verdict = iteration_verdict(
           {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
            part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
