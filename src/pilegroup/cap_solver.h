@@ -227,7 +227,22 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   };
   // A failed attempt: the step is retried at half its length from the last converged fraction, the load starts over
   // under a growing soil movement, or it is abandoned.
+  // Under a soil movement the three-dimensional model keeps the case's pile tolerance within an attempt (its
+  // stall does not close the piles finer), so scattered pile forces can fail an attempt the step's load does not
+  // fail: such an attempt is tried once more at the same step, from the same start, with its piles closed finer from
+  // the start, before the step is halved. A retry that fails too leaves the stepping where the first attempt did.
+  bool finer_retry = false;
+  const auto retries_finer = [&]() {
+    if constexpr (Model::kFinerPilesUnderMovingSoil) return false;
+    if (!soil_moves || finer_retry) return false;
+    finer_retry = true;
+    D = Dstart;
+    model.attempt_failed(false);
+    return true;
+  };
   const auto fail = [&]() {
+    if (retries_finer()) return;
+    finer_retry = false;
     rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
     if constexpr (Model::kFailureSpendsIterations) iteration = limit;
     const StepVerdict verdict = stepper.fail();
@@ -239,7 +254,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   };
 
   while (stepper.running()) {
-    const int step = stepper.begin_step();
+    const int step = finer_retry ? stepper.steps() : stepper.begin_step();
     observer.step_started(step, stepper.fraction(), stepper.step_length());
     U.fill(0.0);
     model.start_step();
@@ -247,7 +262,9 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
     back_off.restart();
     guard.restart();
     precision.restart();
+    if (finer_retry) precision.watch(true);
     if (stepper.below_round_off()) {
+      finer_retry = true;  // a step within the round-off is not retried
       fail();
       continue;
     }
@@ -393,6 +410,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
           precision.carried();
         }
         D = Dstart;
+        finer_retry = false;
         model.step_accepted();
         stepper.accept();
         observer.step_ended(step, stepper.converged(), iteration);
