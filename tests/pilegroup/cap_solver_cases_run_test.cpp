@@ -163,6 +163,14 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
         {3.0, 3.0, 3.0, 3.0}},
        {},
        0},
+      // Three fixed-head pipes in a row along Z in stiff clay whose top 8 m moves 18 mm, under a lateral load and a
+      // moment in quarters with the axial-load variation on: forces closed at the case's pile tolerance scatter enough
+      // that the second step's attempt ran out of iterations, and the load failed on to "NO CONVERGENCE ON PILES".
+      {"3-D pipes under a soil movement, lateral load in quarters",
+       data("pipes-3d-stiff-clay-soil-movement-lateral.in"),
+       {3, true, {{0.0, -0.5491552, -1.483844}, {0.0, -0.5491552, 0.0}, {0.0, -0.5491552, 1.483844}}, {}},
+       {},
+       0},
       // The example's first case in 200 steps (each step costs about 4 ms: a first step of the minimum, 1e-6, runs
       // a million steps, about an hour); its vertical load ends symmetric.
       {"example, first step 0.005",
