@@ -10,6 +10,7 @@
 //   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
 //   static constexpr bool kFailureSpendsIterations          a failed attempt counts the iteration limit as spent
 //   static constexpr bool kFinerPilesUnderMovingSoil        a stalled attempt closes its piles finer, soil moving too
+//                                                           (else a failed attempt under it is retried finer)
 //   static constexpr bool kZeroesJudgedState                a state judged out of balance may end a step zeroed
 //   GroupKernelWork& group();  bool at_point() const;  const Vec& total_load() const;
 //   std::array<double, 3> head(int row) const;              the row's head coordinates (x, lateral, 0 in the plane)
