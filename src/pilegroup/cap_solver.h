@@ -233,18 +233,22 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   // fail: such an attempt is tried once more at the same step, from the same start, with its piles closed finer from
   // the start, before the step is halved. A retry that fails too leaves the stepping where the first attempt did.
   bool finer_retry = false;
+  int32_t first_code = -1;  // the failure code of the attempt retried, -1 none
   const auto retries_finer = [&]() {
     if constexpr (Model::kFinerPilesUnderMovingSoil) return false;
     if (!soil_moves || finer_retry) return false;
     finer_retry = true;
+    first_code = back_off.failure_code(rs.lateral_warning.load());
     D = Dstart;
     model.attempt_failed(false);
     return true;
   };
   const auto fail = [&]() {
     if (retries_finer()) return;
+    // A retry that fails too ends as the attempt it retried did.
+    rs.lateral_warning = first_code >= 0 ? first_code : back_off.failure_code(rs.lateral_warning.load());
     finer_retry = false;
-    rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
+    first_code = -1;
     if constexpr (Model::kFailureSpendsIterations) iteration = limit;
     const StepVerdict verdict = stepper.fail();
     if (verdict == StepVerdict::kRestart) Dstart.fill(0.0), reported = {};
@@ -412,6 +416,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
         }
         D = Dstart;
         finer_retry = false;
+        first_code = -1;
         model.step_accepted();
         stepper.accept();
         observer.step_ended(step, stepper.converged(), iteration);
