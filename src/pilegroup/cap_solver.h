@@ -230,13 +230,15 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   // under a growing soil movement, or it is abandoned.
   // Under a soil movement the three-dimensional model keeps the case's pile tolerance within an attempt (its
   // stall does not close the piles finer), so scattered pile forces can fail an attempt the step's load does not
-  // fail: such an attempt is tried once more at the same step, from the same start, with its piles closed finer from
-  // the start, before the step is halved. A retry that fails too leaves the stepping where the first attempt did.
+  // fail: such an attempt, where it would abandon the load, is tried once more at the same step, from the same
+  // start, with its piles closed finer from the start. Only there: a state carried finer can lie on another branch
+  // of the falling curves than the one halving finds, from which the later steps fail. A retry that fails too ends
+  // the load as the first attempt did.
   bool finer_retry = false;
   int32_t first_code = -1;  // the failure code of the attempt retried, -1 none
   const auto retries_finer = [&]() {
     if constexpr (Model::kFinerPilesUnderMovingSoil) return false;
-    if (!soil_moves || finer_retry) return false;
+    if (!soil_moves || finer_retry || !stepper.abandons_on_failure()) return false;
     finer_retry = true;
     first_code = back_off.failure_code(rs.lateral_warning.load());
     D = Dstart;
