@@ -192,9 +192,9 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   ctx.arrays.soil_movement.movement_factor = 1.0;
   ctx.arrays.row_load.movement_scale = 1.0;
   const double round_off = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
-  LoadStepper stepper(cc.first_increment, cc.min_increment, round_off,
-                      ctx.soil_movement.points <= 0 && moving_soil(ctx));
   const bool soil_moves = moving_soil(ctx);
+  const bool rows_move = ctx.soil_movement.points <= 0 && soil_moves;  // the rows' own soil-movement curves
+  LoadStepper stepper(cc.first_increment, cc.min_increment, round_off, rows_move);
   CycleGuard guard(T, head_reach(ctx), soil_moves);
   BackOff back_off;  // past a pile's closure
   const double lever = balance_lever(ctx);
@@ -229,28 +229,33 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   // A failed attempt: the step is retried at half its length from the last converged fraction, the load starts over
   // under a growing soil movement, or it is abandoned.
   // Under a soil movement the three-dimensional model keeps the case's pile tolerance within an attempt (its
-  // stall does not close the piles finer), so scattered pile forces can fail an attempt the step's load does not
-  // fail: such an attempt, where it would abandon the load, is tried once more at the same step, from the same
-  // start, with its piles closed finer from the start. Only there: a state carried finer can lie on another branch
-  // of the falling curves than the one halving finds, from which the later steps fail. A retry that fails too ends
-  // the load as the first attempt did.
-  bool finer_retry = false;
-  int32_t first_code = -1;  // the failure code of the attempt retried, -1 none
-  const auto retries_finer = [&]() {
+  // stall does not close the piles finer), so scattered pile forces can fail attempts the load does not fail. Before
+  // such a load is abandoned, its last attempt is tried once more from the same start with its piles closed finer
+  // throughout; where that fails too, the load goes on from its last carried state with its piles closed finer in
+  // every later attempt, its step back at the first length. Only there: a state carried finer can lie on another
+  // branch of the falling curves than the one the case's tolerance finds, from which the later steps fail.
+  bool finer_retry = false;  // the attempt is the finer retry of the one before
+  bool finer_load = false;   // the piles close finer for the rest of the load
+  const auto tries_finer = [&]() {
     if constexpr (Model::kFinerPilesUnderMovingSoil) return false;
-    if (!soil_moves || finer_retry || !stepper.abandons_on_failure()) return false;
-    finer_retry = true;
-    first_code = back_off.failure_code(rs.lateral_warning.load());
+    if (!soil_moves || finer_load || !stepper.abandons_on_failure()) return false;
+    if (!finer_retry) {
+      finer_retry = true;
+      D = Dstart;
+      model.attempt_failed(false);
+      return true;
+    }
+    finer_retry = false;
+    finer_load = true;
+    observer.step_ended(stepper.steps(), stepper.converged(), iteration);
+    stepper.resume();
     D = Dstart;
     model.attempt_failed(false);
     return true;
   };
   const auto fail = [&]() {
-    if (retries_finer()) return;
-    // A retry that fails too ends as the attempt it retried did.
-    rs.lateral_warning = first_code >= 0 ? first_code : back_off.failure_code(rs.lateral_warning.load());
-    finer_retry = false;
-    first_code = -1;
+    if (tries_finer()) return;
+    rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
     if constexpr (Model::kFailureSpendsIterations) iteration = limit;
     const StepVerdict verdict = stepper.fail();
     if (verdict == StepVerdict::kRestart) Dstart.fill(0.0), reported = {};
@@ -269,9 +274,8 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
     back_off.restart();
     guard.restart();
     precision.restart();
-    if (finer_retry) precision.watch(true);
+    if (finer_retry || finer_load) precision.watch(true);
     if (stepper.below_round_off()) {
-      finer_retry = true;  // a step within the round-off is not retried
       fail();
       continue;
     }
@@ -418,7 +422,6 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
         }
         D = Dstart;
         finer_retry = false;
-        first_code = -1;
         model.step_accepted();
         stepper.accept();
         observer.step_ended(step, stepper.converged(), iteration);

@@ -26,6 +26,13 @@ bool LoadStepper::abandons_on_failure() const {
   return !(halved(least) >= least);
 }
 
+void LoadStepper::resume() {
+  dtcur_ = first_;
+  tcur_ = converged_ + dtcur_;
+  pinned_ = tcur_ > 1.0 && 1.0 - converged_ > round_off_;
+  if (pinned_) tcur_ = 1.0;
+}
+
 StepVerdict LoadStepper::fail() {
   end_flag_ = -1;
   if (rows_move_ && !ramped_) {

@@ -46,6 +46,8 @@ class LoadStepper {
   StepVerdict fail();
   // Whether a failure of the attempt now would abandon the load.
   bool abandons_on_failure() const;
+  // The failed attempt is followed by a step of the first length from the last converged fraction.
+  void resume();
 
   double fraction() const { return tcur_; }     // the fraction tried (1.1 once abandoned)
   double step_length() const { return dtcur_; }
