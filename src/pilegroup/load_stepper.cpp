@@ -27,6 +27,8 @@ bool LoadStepper::abandons_on_failure() const {
 }
 
 void LoadStepper::resume() {
+  end_flag_ = -1;
+  --step_;  // the step is tried again under its number
   dtcur_ = first_;
   tcur_ = converged_ + dtcur_;
   pinned_ = tcur_ > 1.0 && 1.0 - converged_ > round_off_;

@@ -46,7 +46,8 @@ class LoadStepper {
   StepVerdict fail();
   // Whether a failure of the attempt now would abandon the load.
   bool abandons_on_failure() const;
-  // The failed attempt is followed by a step of the first length from the last converged fraction.
+  // The step's attempt failed, and the step is tried again at the first length from the last converged fraction
+  // (cut short to end at the full load).
   void resume();
 
   double fraction() const { return tcur_; }     // the fraction tried (1.1 once abandoned)
