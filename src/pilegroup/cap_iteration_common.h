@@ -99,8 +99,8 @@ class CycleGuard {
 // step was judged at: a state balanced on precise forces reads out of balance on scattered ones. The
 // three-dimensional model keeps the case's tolerance through a stall under a moving soil: there the report's
 // analysis of a pile, started from another state than the iteration's, can close on another balance with the
-// falling branches of the curves, far from the forces the step was judged on. A failed attempt of that model under
-// a moving soil is tried once more instead, from the same start with the finer tolerance throughout (cap_solver.h).
+// falling branches of the curves, far from the forces the step was judged on. A load of that model about to be
+// abandoned under a moving soil closes its piles finer instead (cap_solver.h).
 inline constexpr double kStallPileTolerance = 0.01;
 
 class StallPrecision {

@@ -10,7 +10,8 @@
 //   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
 //   static constexpr bool kFailureSpendsIterations          a failed attempt counts the iteration limit as spent
 //   static constexpr bool kFinerPilesUnderMovingSoil        a stalled attempt closes its piles finer, soil moving too
-//                                                           (else a failed attempt under it is retried finer)
+//                                                           (else a load about to be abandoned under it goes on
+//                                                           finer)
 //   static constexpr bool kZeroesJudgedState                a state judged out of balance may end a step zeroed
 //   GroupKernelWork& group();  bool at_point() const;  const Vec& total_load() const;
 //   std::array<double, 3> head(int row) const;              the row's head coordinates (x, lateral, 0 in the plane)
@@ -192,9 +193,9 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   ctx.arrays.soil_movement.movement_factor = 1.0;
   ctx.arrays.row_load.movement_scale = 1.0;
   const double round_off = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
+  LoadStepper stepper(cc.first_increment, cc.min_increment, round_off,
+                      ctx.soil_movement.points <= 0 && moving_soil(ctx));
   const bool soil_moves = moving_soil(ctx);
-  const bool rows_move = ctx.soil_movement.points <= 0 && soil_moves;  // the rows' own soil-movement curves
-  LoadStepper stepper(cc.first_increment, cc.min_increment, round_off, rows_move);
   CycleGuard guard(T, head_reach(ctx), soil_moves);
   BackOff back_off;  // past a pile's closure
   const double lever = balance_lever(ctx);
