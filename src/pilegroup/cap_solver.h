@@ -10,6 +10,8 @@
 //   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
 //   static constexpr bool kFailureSpendsIterations          a failed attempt counts the iteration limit as spent
 //   static constexpr bool kFinerPilesUnderMovingSoil        a stalled attempt closes its piles finer, soil moving too
+//                                                           (else a load about to be abandoned under it goes on
+//                                                           finer)
 //   static constexpr bool kZeroesJudgedState                a state judged out of balance may end a step zeroed
 //   GroupKernelWork& group();  bool at_point() const;  const Vec& total_load() const;
 //   std::array<double, 3> head(int row) const;              the row's head coordinates (x, lateral, 0 in the plane)
@@ -227,19 +229,56 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   };
   // A failed attempt: the step is retried at half its length from the last converged fraction, the load starts over
   // under a growing soil movement, or it is abandoned.
+  // Under a soil movement the three-dimensional model keeps the case's pile tolerance within an attempt (its
+  // stall does not close the piles finer), so scattered pile forces can fail attempts the load does not fail. Before
+  // such a load is abandoned, its last attempt is tried once more from the same start with its piles closed finer
+  // throughout; where that fails too, the load goes on from its last carried state with its piles closed finer in
+  // every later attempt, its step back at the first length. Only there: a state carried finer can lie on another
+  // branch of the falling curves than the one the case's tolerance finds, from which the later steps fail.
+  // A load that carries no further part so ends with the failure it was first about to be abandoned with: where
+  // that failure leaves its part's tables, so does the load.
+  bool finer_retry = false;  // the attempt is the finer retry of the one before
+  bool finer_load = false;   // the piles close finer for the rest of the load
+  int32_t foreseen_code = -1;  // the failure the load was first about to be abandoned with, -1 none
+  double foreseen_part = 0.0;  // the part it reported then
+  const auto tries_finer = [&]() {
+    if constexpr (Model::kFinerPilesUnderMovingSoil) return false;
+    if (!soil_moves || finer_load || !stepper.abandons_on_failure()) return false;
+    if (foreseen_code < 0) {
+      foreseen_code = back_off.failure_code(rs.lateral_warning.load());
+      foreseen_part = reported.fraction;
+    }
+    if (!finer_retry) {
+      finer_retry = true;
+      D = Dstart;
+      model.attempt_failed(false);
+      return true;
+    }
+    finer_retry = false;
+    finer_load = true;
+    observer.step_ended(stepper.steps(), stepper.converged(), iteration);
+    stepper.resume();
+    D = Dstart;
+    model.attempt_failed(false);
+    return true;
+  };
   const auto fail = [&]() {
+    if (tries_finer()) return;
     rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
     if constexpr (Model::kFailureSpendsIterations) iteration = limit;
     const StepVerdict verdict = stepper.fail();
     if (verdict == StepVerdict::kRestart) Dstart.fill(0.0), reported = {};
-    if (verdict == StepVerdict::kAbandoned) abandon_warning(ctx, rs.lateral_warning.load());
+    if (verdict == StepVerdict::kAbandoned) {
+      if (foreseen_code >= 0 && !(reported.fraction > foreseen_part)) rs.lateral_warning = foreseen_code;
+      abandon_warning(ctx, rs.lateral_warning.load());
+    }
     D = Dstart;
     model.attempt_failed(verdict == StepVerdict::kRestart);
     observer.step_ended(stepper.steps(), stepper.converged(), iteration);
   };
 
   while (stepper.running()) {
-    const int step = stepper.begin_step();
+    const int step = finer_retry ? stepper.steps() : stepper.begin_step();
     observer.step_started(step, stepper.fraction(), stepper.step_length());
     U.fill(0.0);
     model.start_step();
@@ -247,6 +286,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
     back_off.restart();
     guard.restart();
     precision.restart();
+    if (finer_retry || finer_load) precision.watch(true);
     if (stepper.below_round_off()) {
       fail();
       continue;
@@ -393,6 +433,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
           precision.carried();
         }
         D = Dstart;
+        finer_retry = false;
         model.step_accepted();
         stepper.accept();
         observer.step_ended(step, stepper.converged(), iteration);

@@ -44,6 +44,11 @@ class LoadStepper {
   StepVerdict accept();
   // The step's attempt failed.
   StepVerdict fail();
+  // Whether a failure of the attempt now would abandon the load.
+  bool abandons_on_failure() const;
+  // The step's attempt failed, and the step is tried again at the first length from the last converged fraction
+  // (cut short to end at the full load).
+  void resume();
 
   double fraction() const { return tcur_; }     // the fraction tried (1.1 once abandoned)
   double step_length() const { return dtcur_; }
@@ -67,6 +72,8 @@ class LoadStepper {
   }
 
  private:
+  double halved(double& least) const;  // the step after a failure, and the least it may be
+
   double first_, minimum_, round_off_;
   bool rows_move_;
   bool ramped_ = false;  // the rows' soil movement grows with the fraction

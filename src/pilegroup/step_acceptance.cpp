@@ -77,7 +77,10 @@ StepReason judged_reason(const StepTest& t, bool report_balanced, bool engaged) 
 IterationVerdict iteration_verdict(const StepTest& t, bool report_balanced, bool engaged, bool whole_load,
                                    bool moving_soil) {
   const StepReason judged = judged_reason(t, report_balanced, engaged);
-  if (accepted(judged) || whole_load || !moving_soil) return {judged, accepted(judged)};
+  if (whole_load || !moving_soil) return {judged, accepted(judged)};
+  // The plain test judges the balance against the forces in play, which a moving soil makes many times the load:
+  // short of the whole load such a step is reported only where its report balances too.
+  if (accepted(judged)) return {judged, report_balanced};
   const StepReason in_play = step_reason(t);
   return {accepted(in_play) ? in_play : judged, false};
 }

@@ -163,8 +163,8 @@ StepReason judged_reason(const StepTest& t, bool report_balanced, bool engaged);
 // The verdict on a global iteration of a load step, and whether the state the step ends at may be reported. The
 // step that reaches the whole load ends only as judged_reason says, and is reported. Under a `moving_soil`, whose
 // push on the piles can be many times the load, a step short of it serves first as the start of the next: it also
-// ends where the forces in play balance (step_reason), as a state not to be reported, and a load that fails later
-// reports the last step that may be.
+// ends where the forces in play balance (step_reason), and it is reported only where its report balances the load
+// (`report_balanced`, whatever test ended it); a load that fails later reports the last step that may be.
 struct IterationVerdict {
   StepReason reason = StepReason::kOpen;
   bool reportable = false;

@@ -163,6 +163,28 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
         {3.0, 3.0, 3.0, 3.0}},
        {},
        0},
+      // Three fixed-head pipes in a row along Z in stiff clay whose top 8 m moves 18 mm, under a lateral load and a
+      // moment in quarters with the axial-load variation on: forces closed at the case's pile tolerance scatter enough
+      // that the second step's attempt ran out of iterations, and the load failed on to "NO CONVERGENCE ON PILES".
+      {"3-D pipes under a soil movement, lateral load in quarters",
+       data("pipes-3d-stiff-clay-soil-movement-lateral.in"),
+       {3, true, {{0.0, -0.5491552, -1.483844}, {0.0, -0.5491552, 0.0}, {0.0, -0.5491552, 1.483844}}, {}},
+       {},
+       0},
+      // Four pinned bored piles in stiff clay whose soil moves, under a vertical load in quarters with an iteration
+      // limit of 30: at the case's pile tolerance the steps halve down to the minimum at 6.25 % of the load, and a
+      // retry of the last step with the piles closed finer fails too; going on finer from there carries it whole.
+      {"3-D pinned piles under a soil movement, vertical load going on finer",
+       data("piles-3d-stiff-clay-soil-movement-pinned.in"),
+       {3,
+        false,
+        {{0.0, -44.229084, -118.057836},
+         {0.0, -44.229084, 118.057836},
+         {0.0, 44.229084, -118.057836},
+         {0.0, 44.229084, 118.057836}},
+        {}},
+       {},
+       0},
       // The example's first case in 200 steps (each step costs about 4 ms: a first step of the minimum, 1e-6, runs
       // a million steps, about an hour); its vertical load ends symmetric.
       {"example, first step 0.005",

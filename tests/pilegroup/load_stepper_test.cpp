@@ -1,6 +1,6 @@
 // The load stepping of the cap iterations: steps of the first length, the last cut short to end at the full load,
 // a failed step retried at half its length down to the minimum, the restart of a load under the rows' soil
-// movement, and how far the load went.
+// movement, a load about to be abandoned that goes on from its last part, and how far the load went.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,7 +57,12 @@ TEST(LoadStepper, VerdictsOfARunOfAttempts) {
     for (char a : c.attempts) {
       ASSERT_TRUE(s.running());
       s.begin_step();
+      // A failure that would abandon the load is foreseen, and only such a one.
+      const bool foreseen = s.abandons_on_failure();
       verdicts.push_back(a == 'A' ? s.accept() : s.fail());
+      if (a == 'F') {
+        EXPECT_EQ(foreseen, verdicts.back() == V::kAbandoned) << verdicts.size();
+      }
     }
     EXPECT_EQ(verdicts, c.verdicts);
     EXPECT_DOUBLE_EQ(s.fraction(), c.tcur);
@@ -66,6 +71,38 @@ TEST(LoadStepper, VerdictsOfARunOfAttempts) {
     EXPECT_EQ(s.steps(), c.steps);
     EXPECT_EQ(s.running(), c.running);
     EXPECT_EQ(s.verdict(), c.load);
+  }
+}
+
+TEST(LoadStepper, ALoadAboutToBeAbandonedGoesOnFromItsLastPartAtTheFirstStep) {
+  struct Case {
+    const char* what;
+    double first, minimum;
+    std::string attempts;  // before the last, failed attempt, which is resumed instead
+    double tcur, dtcur, converged;
+    int steps;
+  };
+  const Case cases[] = {
+      {"after a part", 0.25, 0.2, "AA", 0.75, 0.25, 0.5, 2},
+      {"cut short to end at the whole", 0.4, 0.3, "AA", 1.0, 0.4, 0.8, 2},
+      {"before any part", 0.5, 0.3, "", 0.5, 0.5, 0.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadStepper s(c.first, c.minimum, 1e-14, false);
+    for (char a : c.attempts) {
+      s.begin_step();
+      if (a == 'A') s.accept();
+    }
+    s.begin_step();
+    ASSERT_TRUE(s.abandons_on_failure());
+    s.resume();
+    EXPECT_TRUE(s.running());
+    EXPECT_DOUBLE_EQ(s.fraction(), c.tcur);
+    EXPECT_DOUBLE_EQ(s.step_length(), c.dtcur);
+    EXPECT_DOUBLE_EQ(s.converged(), c.converged);
+    EXPECT_EQ(s.steps(), c.steps);
+    EXPECT_EQ(s.end_flag(), -1);
   }
 }
 

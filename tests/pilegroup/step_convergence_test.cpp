@@ -239,6 +239,9 @@ TEST(StepAcceptance, UnderAMovingSoilAStepShortOfTheLoadMayStartTheNextWithoutBe
       {"the plain test, whole increments", plain, false, false, true, false, {S::kConverged, true}},
       {"the plain test under an engaged guard, balanced in play only, short of the load", plain, false, true, false,
        true, {S::kConverged, false}},
+      {"the plain test, balanced in play only, short of the load, the soil moving", plain, false, false, false, true,
+       {S::kConverged, false}},
+      {"the same, its report balanced", plain, true, false, false, true, {S::kConverged, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
