@@ -206,6 +206,8 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
 
   Vec D{}, Dstart{}, U{}, delta{}, F{}, R{}, X{};
   Mat K{};
+  Mat last_tangent{};         // the attempt's last tangent that was not singular, as it was solved
+  bool has_tangent = false;
   int iteration = 0;
   ReportedStep<N> reported;  // the last step whose state may be reported
   const auto add_rows = [&](ForcesInPlay<N>& forces) {
@@ -247,6 +249,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
     back_off.restart();
     guard.restart();
     precision.restart();
+    has_tangent = false;
     if (stepper.below_round_off()) {
       fail();
       continue;
@@ -290,7 +293,20 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
         }
       }
 
-      if (!model.solve(K, R, F, D, iteration, delta)) {
+      // A tangent found singular at a state an increment reached (every pile on a flat part of its curves in some
+      // direction of the cap: past the axial ultimate in bearing and in pull-out under a large overturning moment,
+      // say) says nothing of where the balance lies; the attempt's last tangent that was not singular still does,
+      // and the iteration goes on with it. Only a first tangent found singular fails the attempt at once.
+      const Mat assembled = K;
+      bool solved = model.solve(K, R, F, D, iteration, delta);
+      if (solved) {
+        last_tangent = assembled;
+        has_tangent = true;
+      } else if (has_tangent && !at_point) {
+        K = last_tangent;
+        solved = model.solve(K, R, F, D, iteration, delta);
+      }
+      if (!solved) {
         singular_warning(ctx);
         rs.lateral_warning = 2;
         fail();
