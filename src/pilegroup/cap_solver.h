@@ -296,13 +296,15 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
       // A tangent found singular at a state an increment reached (every pile on a flat part of its curves in some
       // direction of the cap: past the axial ultimate in bearing and in pull-out under a large overturning moment,
       // say) says nothing of where the balance lies; the attempt's last tangent that was not singular still does,
-      // and the iteration goes on with it. Only a first tangent found singular fails the attempt at once.
+      // and the iteration goes on with it. A first tangent found singular, or one at a state outside the models'
+      // range (a cap turned past any rotation its piles resist: a mechanism such as a pinned head's free rotation),
+      // fails the attempt at once.
       const Mat assembled = K;
       bool solved = model.solve(K, R, F, D, iteration, delta);
       if (solved) {
         last_tangent = assembled;
         has_tangent = true;
-      } else if (has_tangent && !at_point) {
+      } else if (has_tangent && !at_point && within_range(D, T, longest)) {
         K = last_tangent;
         solved = model.solve(K, R, F, D, iteration, delta);
       }
