@@ -11,6 +11,7 @@
 //   static constexpr bool kFailureSpendsIterations          a failed attempt counts the iteration limit as spent
 //   static constexpr bool kFinerPilesUnderMovingSoil        a stalled attempt closes its piles finer, soil moving too
 //   static constexpr bool kZeroesJudgedState                a state judged out of balance may end a step zeroed
+//   static constexpr bool kLastTangentForSingular           a singular tangent within range: the last one stands in
 //   GroupKernelWork& group();  bool at_point() const;  const Vec& total_load() const;
 //   std::array<double, 3> head(int row) const;              the row's head coordinates (x, lateral, 0 in the plane)
 //   PartTest translation_test() const, rotation_test() const;  double translation_step() const, rotation_step() const;
@@ -298,13 +299,13 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
       // say) says nothing of where the balance lies; the attempt's last tangent that was not singular still does,
       // and the iteration goes on with it. A first tangent found singular, or one at a state outside the models'
       // range (a cap turned past any rotation its piles resist: a mechanism such as a pinned head's free rotation),
-      // fails the attempt at once.
+      // fails the attempt at once. The two-dimensional model fails at once still: no load of its sweeps needs this.
       const Mat assembled = K;
       bool solved = model.solve(K, R, F, D, iteration, delta);
       if (solved) {
         last_tangent = assembled;
         has_tangent = true;
-      } else if (has_tangent && !at_point && within_range(D, T, longest)) {
+      } else if (Model::kLastTangentForSingular && has_tangent && !at_point && within_range(D, T, longest)) {
         K = last_tangent;
         solved = model.solve(K, R, F, D, iteration, delta);
       }
