@@ -13,6 +13,7 @@
 //                                                           (else a load about to be abandoned under it goes on
 //                                                           finer)
 //   static constexpr bool kZeroesJudgedState                a state judged out of balance may end a step zeroed
+//   static constexpr bool kLastTangentForSingular           a singular tangent within range: the last one stands in
 //   GroupKernelWork& group();  bool at_point() const;  const Vec& total_load() const;
 //   std::array<double, 3> head(int row) const;              the row's head coordinates (x, lateral, 0 in the plane)
 //   PartTest translation_test() const, rotation_test() const;  double translation_step() const, rotation_step() const;
@@ -208,6 +209,8 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
 
   Vec D{}, Dstart{}, U{}, delta{}, F{}, R{}, X{};
   Mat K{};
+  Mat last_tangent{};         // the attempt's last tangent that was not singular, as it was solved
+  bool has_tangent = false;
   int iteration = 0;
   ReportedStep<N> reported;  // the last step whose state may be reported
   const auto add_rows = [&](ForcesInPlay<N>& forces) {
@@ -287,6 +290,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
     guard.restart();
     precision.restart();
     if (finer_retry || finer_load) precision.watch(true);
+    has_tangent = false;
     if (stepper.below_round_off()) {
       fail();
       continue;
@@ -330,7 +334,22 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
         }
       }
 
-      if (!model.solve(K, R, F, D, iteration, delta)) {
+      // A tangent found singular at a state an increment reached (every pile on a flat part of its curves in some
+      // direction of the cap: past the axial ultimate in bearing and in pull-out under a large overturning moment,
+      // say) says nothing of where the balance lies; the attempt's last tangent that was not singular still does,
+      // and the iteration goes on with it. A first tangent found singular, or one at a state outside the models'
+      // range (a cap turned past any rotation its piles resist: a mechanism such as a pinned head's free rotation),
+      // fails the attempt at once. The two-dimensional model fails at once still: no load of its sweeps needs this.
+      const Mat assembled = K;
+      bool solved = model.solve(K, R, F, D, iteration, delta);
+      if (solved) {
+        last_tangent = assembled;
+        has_tangent = true;
+      } else if (Model::kLastTangentForSingular && has_tangent && !at_point && within_range(D, T, longest)) {
+        K = last_tangent;
+        solved = model.solve(K, R, F, D, iteration, delta);
+      }
+      if (!solved) {
         singular_warning(ctx);
         rs.lateral_warning = 2;
         fail();

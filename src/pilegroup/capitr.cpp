@@ -474,6 +474,7 @@ class CapModel3D {
   static constexpr bool kFailureSpendsIterations = true;
   static constexpr bool kFinerPilesUnderMovingSoil = false;
   static constexpr bool kZeroesJudgedState = false;
+  static constexpr bool kLastTangentForSingular = true;
 
   CapModel3D(RunContext& ctx, CapRunObserver& observer, const StallPrecision& precision, CapIterationWork& work,
              Status& status, const CapVector& P, CapVector& load, CapIterationOutcome& out, CapLoadPoint* point,

@@ -64,6 +64,7 @@ class CapModel2D {
   static constexpr bool kFailureSpendsIterations = false;
   static constexpr bool kFinerPilesUnderMovingSoil = true;
   static constexpr bool kZeroesJudgedState = true;
+  static constexpr bool kLastTangentForSingular = false;
 
   CapModel2D(RunContext& ctx, CapRunObserver& observer, const StallPrecision& precision, CapIteration2DWork& work,
              Status& status, const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out,

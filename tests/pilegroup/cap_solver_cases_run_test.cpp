@@ -185,6 +185,18 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
         {}},
        {},
        0},
+      // Six fixed-head 600 mm bored piles in stiff clay without a cap under a lateral load and a moment that take
+      // every pile past its axial ultimate, in bearing or in pull-out, in halves: near the balance the tangent is
+      // singular at states an increment passes through, which once failed each attempt and halved the step down to
+      // its minimum ("2 SOLUTION AT 93.75 %").
+      {"bored piles past their axial ultimate, lateral load and moment in halves",
+       data("group-3d-stiff-clay-bored-large-moment.in"),
+       {3, true,
+        {{0.0, -0.2169583, -0.9072782}, {0.0, -0.2169583, 1.617304}, {0.0, 2.224446, -0.9072782},
+         {0.0, 2.224446, 1.617304}, {0.0, 4.665851, -0.9072782}, {0.0, 4.665851, 1.617304}},
+        {}},
+       {},
+       0},
       // The example's first case in 200 steps (each step costs about 4 ms: a first step of the minimum, 1e-6, runs
       // a million steps, about an hour); its vertical load ends symmetric.
       {"example, first step 0.005",
