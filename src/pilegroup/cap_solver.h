@@ -238,19 +238,11 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   // throughout; where that fails too, the load goes on from its last carried state with its piles closed finer in
   // every later attempt, its step back at the first length. Only there: a state carried finer can lie on another
   // branch of the falling curves than the one the case's tolerance finds, from which the later steps fail.
-  // A load that carries no further part so ends with the failure it was first about to be abandoned with: where
-  // that failure leaves its part's tables, so does the load.
   bool finer_retry = false;  // the attempt is the finer retry of the one before
   bool finer_load = false;   // the piles close finer for the rest of the load
-  int32_t foreseen_code = -1;  // the failure the load was first about to be abandoned with, -1 none
-  double foreseen_part = 0.0;  // the part it reported then
   const auto tries_finer = [&]() {
     if constexpr (Model::kFinerPilesUnderMovingSoil) return false;
     if (!soil_moves || finer_load || !stepper.abandons_on_failure()) return false;
-    if (foreseen_code < 0) {
-      foreseen_code = back_off.failure_code(rs.lateral_warning.load());
-      foreseen_part = reported.fraction;
-    }
     if (!finer_retry) {
       finer_retry = true;
       D = Dstart;
@@ -271,10 +263,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
     if constexpr (Model::kFailureSpendsIterations) iteration = limit;
     const StepVerdict verdict = stepper.fail();
     if (verdict == StepVerdict::kRestart) Dstart.fill(0.0), reported = {};
-    if (verdict == StepVerdict::kAbandoned) {
-      if (foreseen_code >= 0 && !(reported.fraction > foreseen_part)) rs.lateral_warning = foreseen_code;
-      abandon_warning(ctx, rs.lateral_warning.load());
-    }
+    if (verdict == StepVerdict::kAbandoned) abandon_warning(ctx, rs.lateral_warning.load());
     D = Dstart;
     model.attempt_failed(verdict == StepVerdict::kRestart);
     observer.step_ended(stepper.steps(), stepper.converged(), iteration);
