@@ -4,7 +4,8 @@
 // acceptance where the piles balance its load within range. The model supplies what differs between the
 // three-dimensional and the two-dimensional cap: the force evaluation, the tangent and its solve, the norms, what a
 // converged step keeps, and the layouts of its traces. The runtime, trace and progress lines go through the observer;
-// neither the skeleton nor the observer opens a file (the force call's axial warning file is the model's evaluate's).
+// neither the skeleton nor the observer opens a file (the force call's axial warning file is the model's evaluate's,
+// and RunEnding's where a load is run a second time).
 //
 // A model M provides:
 //   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
@@ -33,6 +34,7 @@
 //                                                           its state's zeroing; keep_reported(converged) after it
 //   bool balances_at(Vec V, const Vec& X, const ForcesInPlay<kDofs>& in_play);  the state V balances X (one evaluation)
 //   void step_accepted();  void attempt_failed(bool from_zero);
+//   void finish(const CapLoadSummary<kDofs>& summary);      the load's outcome and reports (report_load calls it)
 #pragma once
 
 #include <array>
