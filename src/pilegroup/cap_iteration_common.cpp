@@ -307,8 +307,8 @@ RunStanding run_standing(int end_flag, double converged, int32_t code) {
 
 bool tells_more(const RunStanding& b, const RunStanding& a) {
   if (b.whole != a.whole) return b.whole;
-  if (b.carried != a.carried) return b.carried > a.carried;
-  return b.tables && !a.tables;
+  if (b.tables != a.tables) return b.tables;
+  return b.carried > a.carried;
 }
 
 double head_reach(const RunContext& ctx) {

@@ -176,8 +176,8 @@ struct RunStanding {
 };
 RunStanding run_standing(int end_flag, double converged, int32_t code);
 
-// Whether a run ending `b` tells more of its load than one ending `a`: carried whole, then the larger part, then a
-// part with its tables.
+// Whether a run ending `b` tells more of its load than one ending `a`: carried whole; then a part with its tables,
+// whose report the engineer can check, against one without; then the larger part.
 bool tells_more(const RunStanding& b, const RunStanding& a);
 
 // The largest distance of a pile head from the cap origin, in the run's length unit.

@@ -198,7 +198,9 @@ TEST(RunStanding, TheRunThatTellsMoreOfTheLoadIsReported) {
   const Row rows[] = {
       {"a part against the whole", {-1, 0.75, 3}, {1, 1.0, 0}, true},
       {"the whole against a part", {-1, 0.75, 3}, {-1, 0.5, 3}, false},
-      {"a larger part without its tables", {-1, 0.5, 3}, {-1, 0.75, 1}, true},
+      {"a larger part without its tables", {-1, 0.5, 3}, {-1, 0.75, 1}, false},
+      {"a smaller part with its tables", {-1, 0.75, 1}, {-1, 0.5, 3}, true},
+      {"a larger part, both with tables", {-1, 0.5, 3}, {-1, 0.75, 5}, true},
       {"the same part, the first without tables", {-1, 0.75, 1}, {-1, 0.75, 3}, true},
       {"the same part, both with tables", {-1, 0.75, 3}, {-1, 0.75, 5}, false},
       {"the same part, neither with tables", {-1, 0.75, 2}, {-1, 0.75, 1}, false},
