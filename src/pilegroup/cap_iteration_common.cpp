@@ -300,9 +300,9 @@ void RunEnding::restore(RunContext& ctx) const {
   ctx.files.close(kAxialWarningFile);
 }
 
-RunStanding run_standing(int end_flag, double converged, int32_t code) {
+RunStanding run_standing(int end_flag, double converged, int32_t code, int32_t failing) {
   if (end_flag == 1) return {true, true, converged};
-  return {false, converged > 0.0 && code != 1 && code != 2, converged};
+  return {false, converged > 0.0 && ((code != 1 && code != 2) || failing > 0), converged};
 }
 
 bool tells_more(const RunStanding& b, const RunStanding& a) {

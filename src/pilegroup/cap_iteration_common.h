@@ -158,6 +158,7 @@ class RunEnding {
  public:
   explicit RunEnding(RunContext& ctx);
   int32_t code() const { return code_; }
+  int32_t failing() const { return bearing_ + pull_out_ + torsion_; }  // piles failing axially or in torsion
   void restore(RunContext& ctx) const;
 
  private:
@@ -168,13 +169,14 @@ class RunEnding {
 
 // How a run of a load ends, as its report tells it: carried whole, or not; whether the tables of a part are written
 // (a part carried, and the run not ended by a lateral pile analysis without closure or a singular stiffness, codes 1
-// and 2); and the part carried.
+// and 2, unless piles failing axially or in torsion at its last evaluation, `failing` of them, turn the code to 3);
+// and the part carried.
 struct RunStanding {
   bool whole = false;
   bool tables = false;
   double carried = 0.0;
 };
-RunStanding run_standing(int end_flag, double converged, int32_t code);
+RunStanding run_standing(int end_flag, double converged, int32_t code, int32_t failing);
 
 // Whether a run ending `b` tells more of its load than one ending `a`: carried whole; then a part with its tables,
 // whose report the engineer can check, against one without; then the larger part.

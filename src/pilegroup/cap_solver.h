@@ -494,8 +494,9 @@ void report_load(RunContext& ctx, Model& model, CapRunObserver& observer, Status
     Model finer = make(precision);
     CapLoadSummary<Model::kDofs> finer_summary;
     if (!run_cap_load(ctx, finer, observer, precision, status, finer_summary, true)) return;
-    if (tells_more(run_standing(finer_summary.end_flag, finer_summary.converged, rs.lateral_warning.load()),
-                   run_standing(summary.end_flag, summary.converged, first.code()))) {
+    const int32_t failing = rs.bearing_count + rs.pull_out_count + rs.torsion_count;
+    if (tells_more(run_standing(finer_summary.end_flag, finer_summary.converged, rs.lateral_warning.load(), failing),
+                   run_standing(summary.end_flag, summary.converged, first.code(), first.failing()))) {
       if (finer_summary.abandoned) abandon_warning(ctx, rs.lateral_warning.load());
       finer.finish(finer_summary);
       adopt();

@@ -189,6 +189,7 @@ TEST(RunStanding, TheRunThatTellsMoreOfTheLoadIsReported) {
     int end_flag;
     double converged;
     int32_t code;
+    int32_t failing = 0;  // piles failing axially or in torsion
   };
   struct Row {
     const char* what;
@@ -204,12 +205,14 @@ TEST(RunStanding, TheRunThatTellsMoreOfTheLoadIsReported) {
       {"the same part, the first without tables", {-1, 0.75, 1}, {-1, 0.75, 3}, true},
       {"the same part, both with tables", {-1, 0.75, 3}, {-1, 0.75, 5}, false},
       {"the same part, neither with tables", {-1, 0.75, 2}, {-1, 0.75, 1}, false},
+      {"no closure, but piles failing axially: tables", {-1, 0.75, 1, 2}, {-1, 0.5, 3}, false},
+      {"a smaller part against one without closure", {-1, 0.75, 1}, {-1, 0.5, 1, 1}, true},
       {"nothing carried against a part", {-1, 0.0, 0}, {-1, 0.0625, 3}, true},
       {"nothing carried either way", {-1, 0.0, 2}, {-1, 0.0, 0}, false},
   };
   for (const Row& r : rows) {
-    const RunStanding first = run_standing(r.first.end_flag, r.first.converged, r.first.code);
-    const RunStanding second = run_standing(r.second.end_flag, r.second.converged, r.second.code);
+    const RunStanding first = run_standing(r.first.end_flag, r.first.converged, r.first.code, r.first.failing);
+    const RunStanding second = run_standing(r.second.end_flag, r.second.converged, r.second.code, r.second.failing);
     EXPECT_EQ(tells_more(second, first), r.second_reported) << r.what;
     EXPECT_FALSE(tells_more(first, first)) << r.what;
   }
@@ -231,6 +234,7 @@ TEST(RunEnding, ARunSetAsideLeavesTheFirstRunsEndingAsItWas) {
   rs.torsion_count = 0;
   const RunEnding ending(*ctx);
   EXPECT_EQ(ending.code(), 3);
+  EXPECT_EQ(ending.failing(), 2);
 
   rs.lateral_warning = 1;
   rs.bearing_count = 0;
