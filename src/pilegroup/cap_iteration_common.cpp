@@ -276,6 +276,41 @@ bool moving_soil(const RunContext& ctx) {
   return false;
 }
 
+RunEnding::RunEnding(RunContext& ctx)
+    : code_(ctx.state.lateral_warning.load()),
+      bearing_(ctx.state.bearing_count),
+      pull_out_(ctx.state.pull_out_count),
+      torsion_(ctx.state.torsion_count) {
+  if (ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile(), kReadExisting) != 0) return;
+  file_ = true;
+  std::string line;
+  while (ctx.files.read_line(kAxialWarningFile, line)) lines_.push_back(line);
+  ctx.files.close(kAxialWarningFile);
+}
+
+void RunEnding::restore(RunContext& ctx) const {
+  RunState& rs = ctx.state;
+  rs.lateral_warning = code_;
+  rs.bearing_count = bearing_;
+  rs.pull_out_count = pull_out_;
+  rs.torsion_count = torsion_;
+  if (!file_) return;
+  ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile(), {.status = OpenStatus::kReplace});
+  for (const std::string& line : lines_) ctx.files.write_line(kAxialWarningFile, line);
+  ctx.files.close(kAxialWarningFile);
+}
+
+RunStanding run_standing(int end_flag, double converged, int32_t code, int32_t failing) {
+  if (end_flag == 1) return {true, true, converged};
+  return {false, converged > 0.0 && ((code != 1 && code != 2) || failing > 0), converged};
+}
+
+bool tells_more(const RunStanding& b, const RunStanding& a) {
+  if (b.whole != a.whole) return b.whole;
+  if (b.tables != a.tables) return b.tables;
+  return b.carried > a.carried;
+}
+
 double head_reach(const RunContext& ctx) {
   const PileRow& pr = ctx.arrays.row;
   const bool plane = ctx.options.dimension != 3;

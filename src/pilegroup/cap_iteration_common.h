@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "frame/run_context.h"
 #include "pilegroup/step_control.h"
@@ -148,6 +150,37 @@ void zero_balanced(const CycleGuard& guard, std::array<double, N>& state, double
 
 // Whether the load's soil moves: the group's soil-movement table, or any row's soil-movement curve of the case.
 bool moving_soil(const RunContext& ctx);
+
+// What a run of a load leaves for its report outside its model: the pile warning code, the counts of piles failing
+// axially or in torsion at its last evaluation, and the axial warning file their analyses left. Kept while another
+// run of the load is made, and put back where that run is not the one reported.
+class RunEnding {
+ public:
+  explicit RunEnding(RunContext& ctx);
+  int32_t code() const { return code_; }
+  int32_t failing() const { return bearing_ + pull_out_ + torsion_; }  // piles failing axially or in torsion
+  void restore(RunContext& ctx) const;
+
+ private:
+  int32_t code_, bearing_, pull_out_, torsion_;
+  bool file_ = false;  // the axial warning file existed
+  std::vector<std::string> lines_;
+};
+
+// How a run of a load ends, as its report tells it: carried whole, or not; whether the tables of a part are written
+// (a part carried, and the run not ended by a lateral pile analysis without closure or a singular stiffness, codes 1
+// and 2, unless piles failing axially or in torsion at its last evaluation, `failing` of them, turn the code to 3);
+// and the part carried.
+struct RunStanding {
+  bool whole = false;
+  bool tables = false;
+  double carried = 0.0;
+};
+RunStanding run_standing(int end_flag, double converged, int32_t code, int32_t failing);
+
+// Whether a run ending `b` tells more of its load than one ending `a`: carried whole; then a part with its tables,
+// whose report the engineer can check, against one without; then the larger part.
+bool tells_more(const RunStanding& b, const RunStanding& a);
 
 // The largest distance of a pile head from the cap origin, in the run's length unit.
 double head_reach(const RunContext& ctx);

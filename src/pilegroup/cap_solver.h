@@ -4,7 +4,8 @@
 // acceptance where the piles balance its load within range. The model supplies what differs between the
 // three-dimensional and the two-dimensional cap: the force evaluation, the tangent and its solve, the norms, what a
 // converged step keeps, and the layouts of its traces. The runtime, trace and progress lines go through the observer;
-// neither the skeleton nor the observer opens a file (the force call's axial warning file is the model's evaluate's).
+// neither the skeleton nor the observer opens a file (the force call's axial warning file is the model's evaluate's,
+// and RunEnding's where a load is run a second time).
 //
 // A model M provides:
 //   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
@@ -33,6 +34,7 @@
 //                                                           its state's zeroing; keep_reported(converged) after it
 //   bool balances_at(Vec V, const Vec& X, const ForcesInPlay<kDofs>& in_play);  the state V balances X (one evaluation)
 //   void step_accepted();  void attempt_failed(bool from_zero);
+//   void finish(const CapLoadSummary<kDofs>& summary);      the load's outcome and reports (report_load calls it)
 #pragma once
 
 #include <array>
@@ -112,6 +114,7 @@ struct CapLoadSummary {
   double dtcur = 0.0;     // load step when the steps ended
   double converged = 0.0; // last converged load fraction
   std::array<double, N> displacement{};  // cap displacement of the last converged step
+  bool abandoned = false;  // the load was abandoned: its warning is written once its run is the one reported
 };
 
 // The summary copied into a model's outcome record (fields of the same names).
@@ -175,10 +178,11 @@ bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<dou
 // One load of the model: false when the run stops within it (a stop request, a failing force evaluation), with
 // `status` telling why; the load then has no outcome.
 // `precision` holds the piles' tolerance of the attempts and of the load's report, which the model's force requests
-// carry (it outlives the call, so that the report is made at the tolerance its state was judged at).
+// carry (it outlives the call, so that the report is made at the tolerance its state was judged at). `finer`: the
+// piles close finer in every attempt of the load.
 template <class Model>
 bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, StallPrecision& precision, Status& status,
-                  CapLoadSummary<Model::kDofs>& summary) {
+                  CapLoadSummary<Model::kDofs>& summary, bool finer = false) {
   constexpr std::size_t N = Model::kDofs;
   constexpr std::size_t T = Model::kTranslations;
   using Vec = std::array<double, N>;
@@ -191,6 +195,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   const bool at_point = model.at_point();
 
   observer.load_started();
+  summary.abandoned = false;
   ctx.arrays.soil_movement.movement_factor = 1.0;
   ctx.arrays.row_load.movement_scale = 1.0;
   const double round_off = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
@@ -239,7 +244,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   // every later attempt, its step back at the first length. Only there: a state carried finer can lie on another
   // branch of the falling curves than the one the case's tolerance finds, from which the later steps fail.
   bool finer_retry = false;  // the attempt is the finer retry of the one before
-  bool finer_load = false;   // the piles close finer for the rest of the load
+  bool finer_load = finer;   // the piles close finer for the rest of the load
   const auto tries_finer = [&]() {
     if constexpr (Model::kFinerPilesUnderMovingSoil) return false;
     if (!soil_moves || finer_load || !stepper.abandons_on_failure()) return false;
@@ -263,7 +268,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
     if constexpr (Model::kFailureSpendsIterations) iteration = limit;
     const StepVerdict verdict = stepper.fail();
     if (verdict == StepVerdict::kRestart) Dstart.fill(0.0), reported = {};
-    if (verdict == StepVerdict::kAbandoned) abandon_warning(ctx, rs.lateral_warning.load());
+    if (verdict == StepVerdict::kAbandoned) summary.abandoned = true;
     D = Dstart;
     model.attempt_failed(verdict == StepVerdict::kRestart);
     observer.step_ended(stepper.steps(), stepper.converged(), iteration);
@@ -470,6 +475,38 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   summary.converged = carried;
   summary.displacement = in_part ? reported.state : Dstart;
   return true;
+}
+
+// The report of a load run on `model` to `summary` at the case's pile tolerance, or of a second run. Under a soil
+// movement the scatter of pile forces closed at the case's tolerance can turn a load's path onto another branch of
+// the falling curves, from which it ends short of a load the group carries: such a load (not one at a point) is run
+// once more from its start on `make(precision)`, a model of its own, with its piles closed finer in every attempt,
+// and the run that tells more of the load is reported (RunStanding); `adopt()` then takes the second model's outcome
+// as the load's. The first run's ending is put back where it is the one reported. Each run leaves its lines in the
+// runtime and trace files, and the warnings of its pile analyses, as every attempt of a load does.
+template <class Model, class Make, class Adopt>
+void report_load(RunContext& ctx, Model& model, CapRunObserver& observer, Status& status,
+                 const CapLoadSummary<Model::kDofs>& summary, bool at_point, Make&& make, Adopt&& adopt) {
+  RunState& rs = ctx.state;
+  if (!at_point && summary.end_flag == -1 && moving_soil(ctx)) {
+    const RunEnding first(ctx);
+    StallPrecision precision(ctx);
+    Model finer = make(precision);
+    CapLoadSummary<Model::kDofs> finer_summary;
+    if (!run_cap_load(ctx, finer, observer, precision, status, finer_summary, true)) return;
+    const int32_t failing = rs.bearing_count + rs.pull_out_count + rs.torsion_count;
+    if (tells_more(run_standing(finer_summary.end_flag, finer_summary.converged, rs.lateral_warning.load(), failing),
+                   run_standing(summary.end_flag, summary.converged, first.code(), first.failing()))) {
+      if (finer_summary.abandoned) abandon_warning(ctx, rs.lateral_warning.load());
+      finer.finish(finer_summary);
+      adopt();
+      return;
+    }
+    first.restore(ctx);
+    LoadStepper::end_movement(ctx, summary.converged);
+  }
+  if (summary.abandoned) abandon_warning(ctx, rs.lateral_warning.load());
+  model.finish(summary);
 }
 
 }  // namespace quorl

@@ -477,8 +477,8 @@ class CapModel3D {
   static constexpr bool kLastTangentForSingular = true;
 
   CapModel3D(RunContext& ctx, CapRunObserver& observer, const StallPrecision& precision, CapIterationWork& work,
-             Status& status, const CapVector& P, CapVector& load, CapIterationOutcome& out, CapLoadPoint* point,
-             bool at_point)
+             std::vector<double>& carried_multipliers, Status& status, const CapVector& P, CapVector& load,
+             CapIterationOutcome& out, CapLoadPoint* point, bool at_point)
       : ctx_(ctx),
         observer_(observer),
         precision_(precision),
@@ -495,7 +495,7 @@ class CapModel3D {
         S_(at_point ? point->displacements : CapVector{}),
         torsion_only_(ONLYM4(P.data())),
         fixed_step_(ctx.soil_movement.points > 0 || at_point ? 1 : 0),
-        carried_(ctx.options.reduction_factor_option > 0 ? std::span<double>(work.carried_multipliers)
+        carried_(ctx.options.reduction_factor_option > 0 ? std::span<double>(carried_multipliers)
                                                          : std::span<double>()) {}
 
   GroupKernelWork& group() { return group_; }
@@ -769,17 +769,30 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   const bool at_point = combination == 0 && current >= 1 && current <= kMaxLoadCases &&
                         ctx.cases.cases(current).specified_switch >= 1;
   QUORL_ASSERT(!at_point || point != nullptr);
-  // The multipliers of the converged step are kept in the work's buffer, sized here so that keeping them allocates
-  // nothing within the iterations.
+  // The multipliers of the converged step are kept in the work's buffers (one for each run of the load), sized here
+  // so that keeping them allocates nothing within the iterations.
   if (ctx.options.reduction_factor_option > 0) {
-    work.carried_multipliers.resize(6 * static_cast<std::size_t>(std::max(ctx.options.pile_rows, 0)));
+    const std::size_t size = 6 * static_cast<std::size_t>(std::max(ctx.options.pile_rows, 0));
+    work.carried_multipliers.resize(size);
+    work.finer_multipliers.resize(size);
   }
   CapRunObserver observer(ctx, true);
   StallPrecision precision(ctx);
-  CapModel3D model(ctx, observer, precision, work, status, P, load, out, point, at_point);
+  CapModel3D model(ctx, observer, precision, work, work.carried_multipliers, status, P, load, out, point, at_point);
   CapLoadSummary<6> summary;
   if (!run_cap_load(ctx, model, observer, precision, status, summary)) return;
-  model.finish(summary);
+  CapIterationOutcome finer_out{};
+  CapVector finer_load = P;
+  report_load(
+      ctx, model, observer, status, summary, at_point,
+      [&](const StallPrecision& finer) {
+        return CapModel3D(ctx, observer, finer, work, work.finer_multipliers, status, P, finer_load, finer_out, point,
+                          at_point);
+      },
+      [&] {
+        out = finer_out;
+        load = finer_load;
+      });
 }
 
 }  // namespace quorl

@@ -307,7 +307,14 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   CapModel2D model(ctx, observer, precision, work, status, load, point, out, at_point);
   CapLoadSummary<3> summary;
   if (!run_cap_load(ctx, model, observer, precision, status, summary)) return;
-  model.finish(summary);
+  CapIteration2DOutcome finer_out{};
+  finer_out.at_point = at_point;
+  report_load(
+      ctx, model, observer, status, summary, at_point,
+      [&](const StallPrecision& finer) {
+        return CapModel2D(ctx, observer, finer, work, status, load, point, finer_out, at_point);
+      },
+      [&] { out = finer_out; });
 }
 
 }  // namespace quorl

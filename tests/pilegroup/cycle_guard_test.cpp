@@ -1,13 +1,16 @@
 // The guard of the cap iterations against a swing: whole increments while Newton's increments shrink, half of
 // them once three increments running turn back without having shrunk to half, and the added test by the movement
-// at the pile heads only after that.
+// at the pile heads only after that; the piles' tolerance of a stalled attempt; and how a second run of a load, its
+// piles closed finer, is weighed against the first.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pilegroup/cap_iteration_common.h"
+#include "support/test_support.h"
 
 namespace quorl {
 namespace {
@@ -178,6 +181,72 @@ TEST(CycleGuard, AStalledAttemptClosesItsPilesFinerAndTheReportAtItsLastCarriedS
   precision.report();
   EXPECT_DOUBLE_EQ(precision.pile_tolerance(), 1e-8);
   EXPECT_EQ(ctx->case_control.tol_pile, 1e-6);  // the case's own tolerance is never changed
+}
+
+// A load run a second time, its piles closed finer, reports the run that tells more of it.
+TEST(RunStanding, TheRunThatTellsMoreOfTheLoadIsReported) {
+  struct Run {
+    int end_flag;
+    double converged;
+    int32_t code;
+    int32_t failing = 0;  // piles failing axially or in torsion
+  };
+  struct Row {
+    const char* what;
+    Run first, second;
+    bool second_reported;
+  };
+  const Row rows[] = {
+      {"a part against the whole", {-1, 0.75, 3}, {1, 1.0, 0}, true},
+      {"the whole against a part", {-1, 0.75, 3}, {-1, 0.5, 3}, false},
+      {"a larger part without its tables", {-1, 0.5, 3}, {-1, 0.75, 1}, false},
+      {"a smaller part with its tables", {-1, 0.75, 1}, {-1, 0.5, 3}, true},
+      {"a larger part, both with tables", {-1, 0.5, 3}, {-1, 0.75, 5}, true},
+      {"the same part, the first without tables", {-1, 0.75, 1}, {-1, 0.75, 3}, true},
+      {"the same part, both with tables", {-1, 0.75, 3}, {-1, 0.75, 5}, false},
+      {"the same part, neither with tables", {-1, 0.75, 2}, {-1, 0.75, 1}, false},
+      {"no closure, but piles failing axially: tables", {-1, 0.75, 1, 2}, {-1, 0.5, 3}, false},
+      {"a smaller part against one without closure", {-1, 0.75, 1}, {-1, 0.5, 1, 1}, true},
+      {"nothing carried against a part", {-1, 0.0, 0}, {-1, 0.0625, 3}, true},
+      {"nothing carried either way", {-1, 0.0, 2}, {-1, 0.0, 0}, false},
+  };
+  for (const Row& r : rows) {
+    const RunStanding first = run_standing(r.first.end_flag, r.first.converged, r.first.code, r.first.failing);
+    const RunStanding second = run_standing(r.second.end_flag, r.second.converged, r.second.code, r.second.failing);
+    EXPECT_EQ(tells_more(second, first), r.second_reported) << r.what;
+    EXPECT_FALSE(tells_more(first, first)) << r.what;
+  }
+}
+
+// The first run's ending, put back once a second run is set aside: its code, its counts of failing piles and the
+// axial warning file its last evaluation left, byte for byte.
+TEST(RunEnding, ARunSetAsideLeavesTheFirstRunsEndingAsItWas) {
+  test::TempDir dir;
+  const auto ctx = std::make_unique<RunContext>();
+  ctx->names.line[21] = (dir / "axial-warnings.tmp").string();
+  const std::string first =
+      "  AXIAL DISPLACEMENT   1  0.1234E+01\n\n  LOAD  -0.5E+03\n  AXIAL DISPLACEMENT   2  0.2E+01\n\n  LOAD 1\n";
+  test::write_file(dir / "axial-warnings.tmp", first);
+  RunState& rs = ctx->state;
+  rs.lateral_warning = 3;
+  rs.bearing_count = 1;
+  rs.pull_out_count = 1;
+  rs.torsion_count = 0;
+  const RunEnding ending(*ctx);
+  EXPECT_EQ(ending.code(), 3);
+  EXPECT_EQ(ending.failing(), 2);
+
+  rs.lateral_warning = 1;
+  rs.bearing_count = 0;
+  rs.pull_out_count = 0;
+  rs.torsion_count = 2;
+  test::write_file(dir / "axial-warnings.tmp", "  TORSIONAL ROTATION\n");
+  ending.restore(*ctx);
+  EXPECT_EQ(rs.lateral_warning.load(), 3);
+  EXPECT_EQ(rs.bearing_count, 1);
+  EXPECT_EQ(rs.pull_out_count, 1);
+  EXPECT_EQ(rs.torsion_count, 0);
+  EXPECT_EQ(test::read_file(dir / "axial-warnings.tmp"), first);
 }
 
 }  // namespace cycle_guard_test
