@@ -500,14 +500,15 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
 // movement the scatter of pile forces closed at the case's tolerance can turn a load's path onto another branch of
 // the falling curves, from which it ends short of a load the group carries: such a load (not one at a point) is run
 // once more from its start on `make(precision, 1)`, a model of its own, with its piles closed finer in every attempt.
-// Where that run does not carry it whole either and the first run started the load over under a growing movement
-// (the three-dimensional model), it is run a third time on `make(precision, 2)`, as the first run but with the
-// attempt that started it over tried once more with its piles closed finer: closed finer from the start, the path
-// can take another branch early on, while the first run's path may only lack a finer close at that attempt. The run
-// that tells most of the load is reported (RunStanding; the earlier run where two tell as much); `adopt(k)` then takes
-// the outcome of run k's model as the load's. The ending of the run reported is put back where a later run was made.
-// Each run leaves its lines in the runtime and trace files, and the warnings of its pile analyses, as every attempt
-// of a load does.
+// The run that tells more of the load is reported (RunStanding); `adopt(1)` then takes the second model's outcome as
+// the load's. Where that run does not carry it whole either and the first run started the load over under a growing
+// movement (the three-dimensional model), it is run a third time on `make(precision, 2)`, as the first run but with
+// the attempt that started it over tried once more with its piles closed finer: closed finer from the start, the path
+// can take another branch early on, while the first run's path may only lack a finer close at that attempt. The third
+// run is reported only where it carries the load whole (`adopt(2)`): it is there for a load the first run lost to the
+// scatter of its piles' forces, not to trade one part of a load beyond the group for another. The ending of the run
+// reported is put back where a later run was made. Each run leaves its lines in the runtime and trace files, and the
+// warnings of its pile analyses, as every attempt of a load does.
 template <class Model, class Make, class Adopt>
 void report_load(RunContext& ctx, Model& model, CapRunObserver& observer, Status& status,
                  const CapLoadSummary<Model::kDofs>& summary, bool at_point, Make&& make, Adopt&& adopt) {
@@ -537,10 +538,7 @@ void report_load(RunContext& ctx, Model& model, CapRunObserver& observer, Status
                         CapRun::kFinerBeforeRestart)) {
         return;
       }
-      const RunStanding retried_standing =
-          run_standing(retried_summary.end_flag, retried_summary.converged, rs.lateral_warning.load());
-      if (tells_more(retried_standing, second_reported ? second_standing : first_standing)) {
-        if (retried_summary.abandoned) abandon_warning(ctx, rs.lateral_warning.load());
+      if (retried_summary.end_flag == 1) {
         retried.finish(retried_summary);
         adopt(2);
         return;
