@@ -115,7 +115,13 @@ struct CapLoadSummary {
   double converged = 0.0; // last converged load fraction
   std::array<double, N> displacement{};  // cap displacement of the last converged step
   bool abandoned = false;  // the load was abandoned: its warning is written once its run is the one reported
+  bool restarted = false;  // the load started over under a growing soil movement
 };
+
+// How a run of a load closes its piles: at the case's tolerance (finer after a stall, or before the load is abandoned,
+// as the model's rules say), finer in every attempt, or as the first and finer also in an attempt's retry before its
+// failure starts the load over.
+enum class CapRun { kCaseTolerance, kFinerThroughout, kFinerBeforeRestart };
 
 // The summary copied into a model's outcome record (fields of the same names).
 template <class Outcome, std::size_t N>
@@ -178,11 +184,11 @@ bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<dou
 // One load of the model: false when the run stops within it (a stop request, a failing force evaluation), with
 // `status` telling why; the load then has no outcome.
 // `precision` holds the piles' tolerance of the attempts and of the load's report, which the model's force requests
-// carry (it outlives the call, so that the report is made at the tolerance its state was judged at). `finer`: the
-// piles close finer in every attempt of the load.
+// carry (it outlives the call, so that the report is made at the tolerance its state was judged at). `run`: how the
+// piles close (CapRun).
 template <class Model>
 bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, StallPrecision& precision, Status& status,
-                  CapLoadSummary<Model::kDofs>& summary, bool finer = false) {
+                  CapLoadSummary<Model::kDofs>& summary, CapRun run = CapRun::kCaseTolerance) {
   constexpr std::size_t N = Model::kDofs;
   constexpr std::size_t T = Model::kTranslations;
   using Vec = std::array<double, N>;
@@ -196,6 +202,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
 
   observer.load_started();
   summary.abandoned = false;
+  summary.restarted = false;
   ctx.arrays.soil_movement.movement_factor = 1.0;
   ctx.arrays.row_load.movement_scale = 1.0;
   const double round_off = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
@@ -243,11 +250,23 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   // throughout; where that fails too, the load goes on from its last carried state with its piles closed finer in
   // every later attempt, its step back at the first length. Only there: a state carried finer can lie on another
   // branch of the falling curves than the one the case's tolerance finds, from which the later steps fail.
-  bool finer_retry = false;  // the attempt is the finer retry of the one before
-  bool finer_load = finer;   // the piles close finer for the rest of the load
+  // A run CapRun::kFinerBeforeRestart also tries an attempt once more with its piles closed finer before its failure
+  // starts the load over under a growing movement: where the piles scatter by more than Newton's increments move
+  // them, the unbalanced force stays where it is and the attempt stalls out of balance; where the finer retry
+  // fails too, the load starts over as it would have.
+  bool finer_retry = false;                           // the attempt is the finer retry of the one before
+  bool finer_load = run == CapRun::kFinerThroughout;  // the piles close finer for the rest of the load
   const auto tries_finer = [&]() {
     if constexpr (Model::kFinerPilesUnderMovingSoil) return false;
-    if (!soil_moves || finer_load || !stepper.abandons_on_failure()) return false;
+    if (!soil_moves || finer_load) return false;
+    if (run == CapRun::kFinerBeforeRestart && stepper.restarts_on_failure()) {
+      finer_retry = !finer_retry;
+      if (!finer_retry) return false;
+      D = Dstart;
+      model.attempt_failed(false);
+      return true;
+    }
+    if (!stepper.abandons_on_failure()) return false;
     if (!finer_retry) {
       finer_retry = true;
       D = Dstart;
@@ -267,7 +286,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
     rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
     if constexpr (Model::kFailureSpendsIterations) iteration = limit;
     const StepVerdict verdict = stepper.fail();
-    if (verdict == StepVerdict::kRestart) Dstart.fill(0.0), reported = {};
+    if (verdict == StepVerdict::kRestart) Dstart.fill(0.0), reported = {}, summary.restarted = true;
     if (verdict == StepVerdict::kAbandoned) summary.abandoned = true;
     D = Dstart;
     model.attempt_failed(verdict == StepVerdict::kRestart);
@@ -477,29 +496,61 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
   return true;
 }
 
-// The report of a load run on `model` to `summary` at the case's pile tolerance, or of a second run. Under a soil
+// The report of a load run on `model` to `summary` at the case's pile tolerance, or of another run. Under a soil
 // movement the scatter of pile forces closed at the case's tolerance can turn a load's path onto another branch of
 // the falling curves, from which it ends short of a load the group carries: such a load (not one at a point) is run
-// once more from its start on `make(precision)`, a model of its own, with its piles closed finer in every attempt,
-// and the run that tells more of the load is reported (RunStanding); `adopt()` then takes the second model's outcome
-// as the load's. The first run's ending is put back where it is the one reported. Each run leaves its lines in the
-// runtime and trace files, and the warnings of its pile analyses, as every attempt of a load does.
+// once more from its start on `make(precision, 1)`, a model of its own, with its piles closed finer in every attempt.
+// The run that tells more of the load is reported (RunStanding); `adopt(1)` then takes the second model's outcome as
+// the load's. Where that run does not carry it whole either and the first run started the load over under a growing
+// movement (the three-dimensional model), it is run a third time on `make(precision, 2)`, as the first run but with
+// the attempt that started it over tried once more with its piles closed finer: closed finer from the start, the path
+// can take another branch early on, while the first run's path may only lack a finer close at that attempt. The third
+// run is reported only where it carries the load whole (`adopt(2)`): it is there for a load the first run lost to the
+// scatter of its piles' forces, not to trade one part of a load beyond the group for another. The ending of the run
+// reported is put back where a later run was made. Each run leaves its lines in the runtime and trace files, and the
+// warnings of its pile analyses, as every attempt of a load does.
 template <class Model, class Make, class Adopt>
 void report_load(RunContext& ctx, Model& model, CapRunObserver& observer, Status& status,
                  const CapLoadSummary<Model::kDofs>& summary, bool at_point, Make&& make, Adopt&& adopt) {
   RunState& rs = ctx.state;
   if (!at_point && summary.end_flag == -1 && moving_soil(ctx)) {
     const RunEnding first(ctx);
+    const RunStanding first_standing = run_standing(summary.end_flag, summary.converged, first.code(), first.failing());
     StallPrecision precision(ctx);
-    Model finer = make(precision);
+    Model finer = make(precision, 1);
     CapLoadSummary<Model::kDofs> finer_summary;
-    if (!run_cap_load(ctx, finer, observer, precision, status, finer_summary, true)) return;
-    const int32_t failing = rs.bearing_count + rs.pull_out_count + rs.torsion_count;
-    if (tells_more(run_standing(finer_summary.end_flag, finer_summary.converged, rs.lateral_warning.load(), failing),
-                   run_standing(summary.end_flag, summary.converged, first.code(), first.failing()))) {
+    if (!run_cap_load(ctx, finer, observer, precision, status, finer_summary, CapRun::kFinerThroughout)) return;
+    const RunStanding second_standing =
+        run_standing(finer_summary.end_flag, finer_summary.converged, rs.lateral_warning.load(),
+                     rs.bearing_count + rs.pull_out_count + rs.torsion_count);
+    const bool second_reported = tells_more(second_standing, first_standing);
+    const auto report_second = [&]() {
       if (finer_summary.abandoned) abandon_warning(ctx, rs.lateral_warning.load());
       finer.finish(finer_summary);
-      adopt();
+      adopt(1);
+    };
+    if (!Model::kFinerPilesUnderMovingSoil && summary.restarted && !second_standing.whole) {
+      const RunEnding second(ctx);
+      StallPrecision retry_precision(ctx);
+      Model retried = make(retry_precision, 2);
+      CapLoadSummary<Model::kDofs> retried_summary;
+      if (!run_cap_load(ctx, retried, observer, retry_precision, status, retried_summary,
+                        CapRun::kFinerBeforeRestart)) {
+        return;
+      }
+      if (retried_summary.end_flag == 1) {
+        retried.finish(retried_summary);
+        adopt(2);
+        return;
+      }
+      if (second_reported) {
+        second.restore(ctx);
+        LoadStepper::end_movement(ctx, finer_summary.converged);
+        report_second();
+        return;
+      }
+    } else if (second_reported) {
+      report_second();
       return;
     }
     first.restore(ctx);

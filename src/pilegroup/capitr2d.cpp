@@ -311,10 +311,10 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   finer_out.at_point = at_point;
   report_load(
       ctx, model, observer, status, summary, at_point,
-      [&](const StallPrecision& finer) {
+      [&](const StallPrecision& finer, int) {
         return CapModel2D(ctx, observer, finer, work, status, load, point, finer_out, at_point);
       },
-      [&] { out = finer_out; });
+      [&](int) { out = finer_out; });
 }
 
 }  // namespace quorl

@@ -21,7 +21,7 @@ double LoadStepper::halved(double& least) const {
 }
 
 bool LoadStepper::abandons_on_failure() const {
-  if (rows_move_ && !ramped_ && converged_ > 0.0) return false;  // the load starts over
+  if (restarts_on_failure()) return false;  // the load starts over
   double least = minimum_;
   return !(halved(least) >= least);
 }

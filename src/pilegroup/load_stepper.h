@@ -46,6 +46,8 @@ class LoadStepper {
   StepVerdict fail();
   // Whether a failure of the attempt now would abandon the load.
   bool abandons_on_failure() const;
+  // Whether a failure of the attempt now would start the load over under a growing soil movement.
+  bool restarts_on_failure() const { return rows_move_ && !ramped_ && converged_ > 0.0; }
   // The step's attempt failed, and the step is tried again at the first length from the last converged fraction
   // (cut short to end at the full load).
   void resume();

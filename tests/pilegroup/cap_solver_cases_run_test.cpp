@@ -216,6 +216,22 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
         {}},
        {},
        0},
+      // Four fixed-head pipes in soft clay whose top 62 ft moves 0.57 in sideways, under a vertical load in tenths
+      // with the axial-load variation on: at the third step the cap's lateral movement wanted by the last 190 lb out
+      // of balance lies below the piles' tolerance, their forces stay where they are, and the attempt stalls out of
+      // balance; the load started over under a growing movement and ended "RESULTS ARE FOR 88.75% OF THE TOTAL
+      // LOAD". Run again with that attempt retried with its piles closed finer, it is carried whole.
+      {"3-D pipes under a soil movement, vertical load, stalled attempt retried finer",
+       data("pipes-3d-soft-clay-soil-movement-retried-finer.in"),
+       {3,
+        false,
+        {{0.0, -28.804764, -27.363852},
+         {0.0, -28.804764, 27.363852},
+         {0.0, 28.804764, -27.363852},
+         {0.0, 28.804764, 27.363852}},
+        {}},
+       {},
+       0},
       // The example's first case in 200 steps (each step costs about 4 ms: a first step of the minimum, 1e-6, runs
       // a million steps, about an hour); its vertical load ends symmetric.
       {"example, first step 0.005",
