@@ -197,7 +197,7 @@ TEST_F(Tzanal, TipWithoutE50StopsTheEchoAndClosesTheTzFile) {
   }
 }
 
-// The Part's curves of a drilled shaft in clay (cohesion c): the t-z curve of every node and the q-w curve of the
+// The transfer curves of a drilled shaft in clay (cohesion c): the t-z curve of every node and the q-w curve of the
 // tip, with the movements in pile widths D, read linearly and flat beyond the last point; the q-w curve goes on
 // along its last segment.
 struct ClayShaft {
