@@ -495,8 +495,8 @@ class CapModel3D {
         S_(at_point ? point->displacements : CapVector{}),
         torsion_only_(ONLYM4(P.data())),
         fixed_step_(ctx.soil_movement.points > 0 || at_point ? 1 : 0),
-        carried_(ctx.options.reduction_factor_option > 0 ? std::span<double>(carried_multipliers)
-                                                         : std::span<double>()) {}
+        carried_{ctx.options.reduction_factor_option > 0 ? std::span<double>(carried_multipliers)
+                                                         : std::span<double>()} {}
 
   GroupKernelWork& group() { return group_; }
   bool at_point() const { return at_point_; }
