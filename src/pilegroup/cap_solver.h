@@ -23,8 +23,9 @@
 //   void before_forces(const Vec& D, int iteration);        what the force evaluation at D reads
 //   void evaluate(const Vec& D, Vec& F);                    the resisting force of the piles at D
 //   void load_applied(double tcur, const Vec& X);           the applied load X of the fraction tcur
-//   void assemble(Vec& D, const Vec& delta, const Vec& X, int iteration, Vec& F, Mat& K,
-//                 ForcesInPlay<kDofs>& in_play, Vec& R);    the cap's own share, the tangent K, the unbalanced R
+//   void residual(Vec& D, const Vec& X, Vec& F, ForcesInPlay<kDofs>& in_play, Vec& R);
+//                                                           the cap's own share of F, the unbalanced force R
+//   void tangent(Vec& D, const Vec& delta, const Vec& X, int iteration, Mat& K);  the tangent K at D
 //   void tangent_assembled(int iteration, const Mat& K);
 //   bool solve(Mat& K, const Vec& R, const Vec& F, const Vec& D, int iteration, Vec& delta);  false: singular
 //   void scale_increment(double share);  void undo_increment();
@@ -331,8 +332,14 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
       for (std::size_t i = 0; i < N; ++i) X[i] = tcur * P[i];
       in_play.set_load(X);
       model.load_applied(tcur, X);
-      model.assemble(D, delta, X, iteration, F, K, in_play, R);
+      model.residual(D, X, F, in_play, R);
       if (iteration == 1) in_play.attempt_started();
+      if (backs_off()) continue;
+      if (rows_failed()) {
+        fail();
+        break;
+      }
+      model.tangent(D, delta, X, iteration, K);
       if (backs_off()) continue;
       if (rows_failed()) {
         fail();

@@ -538,37 +538,46 @@ class CapModel3D {
       }
     }
   }
-  void assemble(CapVector& D, const CapVector& delta, const CapVector& X, int iteration, CapVector& F, Matrix6& K,
-                ForcesInPlay<6>& in_play, CapVector& R) {
+  // The embedded cap's resistance at D added to the rows' force F, and the unbalanced force R of the load X.
+  void residual(CapVector& D, const CapVector& X, CapVector& F, ForcesInPlay<6>& in_play, CapVector& R) {
+    const PileCap& cap = ctx_.cap;
+    if (cap.cap_option >= 1) {
+      CapVector Fc{};
+      if (cap.lateral_springs == 0) {
+        CAPPAS(ctx_, iteration_request(), group_, Fc, D, status_);
+      } else {
+        QUORL_ASSERT(work_.springs != nullptr);
+        CAPFOR(ctx_, *work_.springs, Fc, D, status_);
+      }
+      record_cap_force(ctx_, Fc, out_);
+      add(F, Fc);
+      in_play.add_reaction(Fc);
+    }
+    for (std::size_t i = 0; i < k6; ++i) R[i] = -(X[i] + F[i]);
+    ctx_.py.cap_member = 0;
+    out_.force = F;
+  }
+  // The tangent K at D: the rows' by differences, the embedded cap's and the multipliers' direction term.
+  void tangent(CapVector& D, const CapVector& delta, const CapVector& X, int iteration, Matrix6& K) {
     const PileCap& cap = ctx_.cap;
     const ForceRequest request = iteration_request();
     STIFF(ctx_, request, group_, K, D, delta, iteration, fixed_step_, status_);
     if (cap.cap_option >= 1) {
-      CapVector Fc{};
       Matrix6 Kc{};
       if (cap.lateral_springs == 0) {
-        CAPPAS(ctx_, request, group_, Fc, D, status_);
-        record_cap_force(ctx_, Fc, out_);
         CAPSTP(ctx_, request, group_, Kc, D, delta, iteration, fixed_step_, status_);
       } else {
-        QUORL_ASSERT(work_.springs != nullptr);
-        CAPFOR(ctx_, *work_.springs, Fc, D, status_);
-        record_cap_force(ctx_, Fc, out_);
         CapVector scratch = D;
         CAPSTFD(ctx_, request, group_, *work_.springs, Kc, scratch, delta, iteration, fixed_step_, status_);
       }
-      add(F, Fc);
       add(K, Kc);
-      in_play.add_reaction(Fc);
     }
     if (direction_stiffness_due(ctx_.options.reduction_factor_option, iteration, X)) {
       Matrix6 Kd{};
       CAPSTD(ctx_, request, group_, Kd, D, delta, X, iteration, fixed_step_, status_);
       add(K, Kd);
     }
-    for (std::size_t i = 0; i < k6; ++i) R[i] = -(X[i] + F[i]);
     ctx_.py.cap_member = 0;
-    out_.force = F;
   }
   void tangent_assembled(int iteration, const Matrix6& K) {
     static const Layout kRow("('SS  ',I1,6E13.5)");

@@ -122,9 +122,8 @@ class CapModel2D {
       for (std::size_t i = 0; i < 3; ++i) out_.scaled_point_loads[i] = tcur * point_.loads[i];
     }
   }
-  // D is moved by the differences and put back.
-  void assemble(CapVector3& D, const CapVector3&, const CapVector3& X, int iteration, CapVector3& F, Matrix3& K,
-                ForcesInPlay<3>& in_play, CapVector3& R) {
+  // The embedded cap's resistance at D taken from the rows' force F, and the unbalanced force R of the load X.
+  void residual(CapVector3& D, const CapVector3& X, CapVector3& F, ForcesInPlay<3>& in_play, CapVector3& R) {
     Kcap_.fill(0.0);
     if (ctx_.cap.cap_option >= 1) {
       const CapVector3 piles = F;
@@ -137,6 +136,10 @@ class CapModel2D {
     }
     for (std::size_t i = 0; i < 3; ++i) R[i] = X[i] - F[i];
     out_.force = F;
+  }
+  // The tangent K at D by central differences of the rows' force, less the embedded cap's; D is moved by the
+  // differences and put back.
+  void tangent(CapVector3& D, const CapVector3&, const CapVector3&, int iteration, Matrix3& K) {
     observer_.trace_iteration(iteration);
     central_differences<3>(Kp_, D, {h_, h_, kCapRotationStep2D}, true,
                            [&](const CapVector3& V, CapVector3& Fv) { force(V, Fv); });
