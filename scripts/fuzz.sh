@@ -3,7 +3,8 @@
 # scripts/test.sh builds it) on mutated copies of valid inputs until the time is up, and reports:
 #   crash   a signal, or a report of AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer;
 #   hang    a run killed at the time limit of one run;
-#   status  an exit status that README's status table and the analysis' own codes (1 to 36) do not hold;
+#   status  an exit status that the status table of docs/status-codes.md and the analysis' own codes (1 to 36) do
+#           not hold;
 #   nan     a completed run (status 0) with NaN or an infinity in one of its text reports.
 # Each finding is kept with its input, the run log and the sanitizer's output under OUTDIR/findings.
 #
@@ -77,8 +78,9 @@ seeds=("$out"/seeds/*)
 # other runs and push normal runs past the time limit, so they sleep instead, unless the caller says otherwise.
 wait_policy=${OMP_WAIT_POLICY:-passive}
 
-# The statuses a run may end with: 0, the analysis' own 1 to 36, and the codes of README's table.
-valid=" 0 $(seq -s ' ' 1 36) $(sed -n 's/^| \([0-9][0-9]*\) | .*/\1/p' README.md | tr '\n' ' ')"
+# The statuses a run may end with: 0, the analysis' own 1 to 36, and the codes of the table of docs/status-codes.md.
+valid=" 0 $(seq -s ' ' 1 36) $(sed -n 's/^| \([0-9][0-9]*\) | .*/\1/p' docs/status-codes.md | tr '\n' ' ')"
+[[ "$valid" == *" 99 "* ]] || { echo "fuzz.sh: no status table in docs/status-codes.md" >&2; exit 2; }
 
 # Writes a mutant of file $1 to $2, with the random seed $3.
 mutate() {

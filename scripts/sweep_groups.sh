@@ -8,7 +8,7 @@
 # ("2 SOLUTION AT nn.nn %"); failed ("3 NO CONVERGENCE ON PILE CAP", any other status line, a run that did not end
 # with status 0, a run killed at the time limit).
 #
-#   scripts/sweep_groups.sh [-b QUORL-BINARY] [-s SEED] [-n COUNT] [-x] [-j JOBS] [-l LIMIT] [-o OUTDIR] [-c LOADS]
+#   scripts/sweep_groups.sh [-b QUORL-BINARY] [-s SEED] [-n COUNT] [-x | -f FAMILY] [-j JOBS] [-l LIMIT] [-o OUTDIR] [-c LOADS]
 #
 #   -b  the front end to run (default build/release/quorl of this tree; build it first)
 #   -s  seed of the random inputs (default 1); a seed gives the same inputs whatever the build, and a larger
@@ -17,6 +17,7 @@
 #       off (case 1) and on (case 2), so the sweep runs twice as many loads
 #   -x  the extra families (below): the inputs of the seed without -x, with a soil movement on half the 3-D
 #       groups and half the loads near or above capacity; a before and an after sweep use the same options
+#   -f  one family alone in place of the mix (below): battered-cap or soil-cap; not with -x
 #   -j  runs at a time (default 3); each run is on one thread (OMP_NUM_THREADS=1 unless set)
 #   -l  time limit of one run in seconds (default 300)
 #   -o  output folder (default build/sweep of this tree); emptied first when it holds an earlier sweep, refused
@@ -41,6 +42,22 @@
 # one; these draws come from a random stream of their own, so an input with -x is the input of the same seed
 # and number without -x, with the extra movement or load level (the families "near or above capacity" and
 # "within capacity" tell them apart).
+# With -f, every input is of one family, drawn from a random stream of its own (an input of -f is no input of the
+# mix); both are 3-D groups whose cap is embedded and buried (the rows' ground between a half and the whole of the
+# cap's thickness above the pile heads, so that the soil resists the cap), the load applied at the cap's top, the
+# first load step 1.0, 0.5, 0.25, 0.1 or 0.05 with equal chances and the minimum step 0.01:
+#   battered-cap: 3 x 3, 3 x 4 or 4 x 3 pipes (rows along Y by piles along Z) whose outer rows along Y are battered
+#     3 to 15 degrees inward or outward, under a vertical load at 0.15 to 0.45 of the estimated axial capacity;
+#     symmetric (both outer rows battered, the load at the origin) or non-symmetric ("eccentric load": the load
+#     0.1 to 0.35 of the half-width off the origin along Y, half the time along Z too; "one row battered": one
+#     outer row battered, the load at the origin); run option 8 on with a chance of 0.8.
+#   soil-cap: the mix's 3-D groups of vertical piles (symmetric or not) under a soil movement of 1 to 30 mm in a
+#     horizontal direction drawn at random, uniform or shallow (down to 0.3 to 0.6 of the pile length) with equal
+#     chances, and a load within capacity: vertical at 0.1 to 0.45 of the estimated axial capacity, half the time
+#     with lateral components as in the mix (and so moments about the heads).
+# The families of their loads (loads.tsv, summary.txt) tell symmetric from non-symmetric groups and the first
+# steps apart, with the layout, the batter's sense and size, the load's level ("load 0.30 to 0.45 of capacity")
+# and the movement's kind and size; summary.txt's combinations count them by symmetry and first step.
 #
 # OUTDIR holds inputs/ (every input), loads.tsv (one line per load: its families and outcome), failed/ (the inputs
 # with a load not carried whole, each with its run folder, for re-runs) and summary.txt, which is also printed:
@@ -64,7 +81,8 @@ limit=300
 out=$root/build/sweep
 earlier=
 extra=0
-while getopts "b:s:n:xj:l:o:c:" opt; do
+family=
+while getopts "b:s:n:xf:j:l:o:c:" opt; do
   case $opt in
     b) bin=$OPTARG ;;
     s) seed=$OPTARG ;;
@@ -74,6 +92,7 @@ while getopts "b:s:n:xj:l:o:c:" opt; do
     o) out=$OPTARG ;;
     c) earlier=$OPTARG ;;
     x) extra=1 ;;
+    f) family=$OPTARG ;;
     *)
       sed -n '11p' "$0" | sed 's/^#   //' >&2
       exit 64
@@ -82,6 +101,11 @@ while getopts "b:s:n:xj:l:o:c:" opt; do
 done
 shift $((OPTIND - 1))
 [[ $# -eq 0 ]] || { sed -n '11p' "$0" | sed 's/^#   //' >&2; exit 64; }
+case $family in
+  "" | battered-cap | soil-cap) ;;
+  *) echo "$0: no family $family (battered-cap or soil-cap)" >&2; exit 64 ;;
+esac
+[[ -z $family || $extra -eq 0 ]] || { echo "$0: -f and -x do not go together" >&2; exit 64; }
 [[ $bin == /* ]] || bin=$caller/$bin
 [[ $out == /* ]] || out=$caller/$out
 if [[ -n $earlier ]]; then
@@ -104,11 +128,13 @@ mkdir -p "$out/inputs" "$out/runs" "$out/failed"
 out=$(cd "$out" && pwd)
 
 # ---- Inputs ----
-python3 - "$seed" "$count" "$out" "$extra" <<'PYTHON'
+python3 - "$seed" "$count" "$out" "$extra" "$family" <<'PYTHON'
 import math, random, sys
+from types import SimpleNamespace
 
-seed, count, out, extra = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4] == "1"
-rng = random.Random(seed)
+seed, count, out, extra, family = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4] == "1", sys.argv[5]
+# A family of its own (-f) draws from a stream of its own.
+rng = random.Random(f"{family} {seed}" if family else seed)
 # The draws of the extra families, apart: the draws of rng stay those of the inputs without them.
 extra_rng = random.Random(f"extra families {seed}")
 
@@ -279,9 +305,9 @@ def group(kind, d):
 KINDS = {"2-D symmetric": 4, "2-D non-symmetric": 3, "close 2-D": 2, "3-D symmetric": 3, "3-D non-symmetric": 2,
          "3x3 battered inward": 1, "3x3 battered outward": 1}
 
-rows_tsv = []
-for number in range(1, count + 1):
-    name = f"g{number:04d}"
+def draw_mix():
+    """A group of the mix of families (with -x, of the extra ones too), drawn in the order the first sweeps drew
+    it, so that a seed gives the inputs it always gave."""
     kind = pick(KINDS)
     model = 2 if "2-D" in kind else 3
     english = rng.random() < 0.5
@@ -355,92 +381,7 @@ for number in range(1, count + 1):
         cap_width = (max(zs) - min(zs)) + d + 1.0
     cap_thickness = rng.choice([1.0, 1.2, 1.5])
     soil_bottom = depth + rng.uniform(3.0, 8.0)
-
-    ln = (lambda x: x / FT) if english else (lambda x: x)
-    force = (lambda x: x * KN_LB) if english else (lambda x: x)
-    moved = (lambda x: x / IN) if english else (lambda x: x)
-    tol = 1.0e-5 if english else 1.0e-6
-
-    text = [
-        f"RANDOM GROUP {name} SEED {seed}: {kind.upper()}, {soil_kind.upper()}, {load_kind.upper()} LOAD",
-        f"{npiles} PILES, {'ENGLISH' if english else 'SI'} UNITS, FIRST STEP {first_step:g}",
-        "RUN OPTIONS",
-        line(1 if english else 2, model, 1 if cap_embedded else 0, 0, 0, 0, 0, option8, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1,
-             0, 0, 0, 0, 0, 0),
-        "PILE CAP",
-        line(ln(cap_length), ln(cap_width), ln(cap_thickness), 0.0, 0.0, 0),
-        "LOAD CASES",
-        line(2, 0, 0, 10, 0),
-    ]
-    for case, variation in ((1, 0), (2, 1)):
-        text += [
-            line(case, case, 0, 0 if cyclic else 1, 100 if cyclic else 0, 100, 100),
-            line(tol, tol, first_step, min_step),
-            f"CASE {case}: AXIAL-LOAD VARIATION {'ON' if variation else 'OFF'}",
-            line(0, 0, 0, 0, 0, 0, 0, 0),
-            line(0, 10, 1.0, 0, 0.0, 0.0, variation, 0, 0, 0, 0),
-            "0",
-            line(*([0] * 25)),
-            "1",
-            line(force(v), force(hy), 0.0, force(hz), 0.0, 0.0, ln(ex), ln(ey), ln(ez)),
-            "0",
-            "0",
-            "0",
-        ]
-        if movement:
-            if model == 2:
-                text += ["1", line(0, 0, 1, len(heads), 1, 1, 1.0, 0, 0.0)]
-            else:
-                text += ["1", line(0, 0, 1, len(heads), 1, 1, move_y, 1, move_z)]
-        else:
-            text += ["0"]
-    text += ["LOAD COMBINATIONS", line(0, 0, 0, 10, 0), "DISTRIBUTED LOAD SETS", "0", "SOIL MOVEMENT SETS"]
-    if movement:
-        if move_depth >= depth:
-            points = [(0.0, move), (soil_bottom, move)]
-        else:
-            points = [(0.0, move), (move_depth, move), (move_depth + 1.0, 0.0), (soil_bottom, 0.0)]
-        text += ["1", str(len(points))] + [line(ln(z), moved(m)) for z, m in points]
-    else:
-        text += ["0"]
-    text += ["PILE ROWS", str(len(heads))]
-    head = 2 if fixed else 1
-    for k, (y, z, sense) in enumerate(heads):
-        if model == 2:
-            text += [line(head, counts[k], 1, 0, 0, 0, 1), line(0.0, ln(spacing_out), 1.0, 1.0, 1.0),
-                     line(0.0, ln(y), 0.0, 0.0)]
-        else:
-            if sense == 0:
-                alpha, beta = 0.0, 90.0
-            else:
-                alpha, beta = (0.0 if sense > 0 else 180.0), 90.0 - batter_deg
-            text += [line(head, head, 1, 0, 0, 0, 0, 0, 1, 1), line(0.0, 0.0, 1.0, 1.0, 1.0, 1.0, 1.0),
-                     line(0.0, ln(y), ln(z), alpha, beta, 0.0, 0.0)]
-    increments = min(100, max(40, int(round(length * 3))))
-    text += ["PILE TYPES", "1", "1 1", line(increments, ln(length), pile_kind), line(0.0, ln(length), 1)]
-    text += ["CROSS SECTIONS", "1"] + sec
-    gamma = soil["gamma"] * (KNM3_PCF if english else 1.0)
-    strength = KPA_PSF if english else 1.0
-    k = soil["k"] * (KNM3_PCI if english else 1.0)
-    c_top, c_bottom = soil["c0"], soil["c0"] + soil["cz"] * soil_bottom
-    text += [
-        f"SOIL LAYERS: {soil_kind.upper()}",
-        "1",
-        line(1, soil["code"]),
-        line(0.0, ln(soil_bottom)),
-        "2 9",
-        line(gamma, c_top * strength, soil["phi"], k, 0.0, soil["e50"], 0.0, 0.0, 0.0),
-        line(gamma, c_bottom * strength, soil["phi"], k, 0.0, soil["e50"], 0.0, 0.0, 0.0),
-        "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES",
-        "1",
-        "1",
-    ]
-    if model == 3:
-        text += ["ROWS WITH GENERATED TORQUE-ROTATION CURVES", "1", "1"]
-    text += ["USER MOMENT-CURVATURE SETS", "0", "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS", "0",
-             "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES", "0"]
-    with open(f"{out}/inputs/{name}.in", "w") as f:
-        f.write("\n".join(text) + "\n")
+    ground = 0.0  # the ground at the pile heads: an embedded cap stands above it
 
     families = [
         kind,
@@ -461,8 +402,263 @@ for number in range(1, count + 1):
     ]
     if extra:
         families.append("near or above capacity" if near_capacity else "within capacity")
+    return SimpleNamespace(**locals())
+
+
+FIRST_STEPS = [1.0, 0.5, 0.25, 0.1, 0.05]
+
+
+def buried_cap(heads, d):
+    """The cap of a 3-D group buried below the ground: its plan, thickness and the ground offset of the rows (the
+    ground between a half and the whole of the thickness above the pile heads)."""
+    ys = [y for y, _, _ in heads]
+    zs = [z for _, z, _ in heads]
+    cap_thickness = rng.choice([1.0, 1.2, 1.5])
+    ground = -rng.uniform(0.5, 1.0) * cap_thickness
+    return (max(ys) - min(ys)) + d + 1.0, (max(zs) - min(zs)) + d + 1.0, cap_thickness, ground
+
+
+def buried_cap_tags(english, soil_kind, pile, fixed, option8):
+    """The families of a group of -f that are drawn as the mix draws them."""
+    return ["English" if english else "SI", soil_kind, pile, "fixed heads" if fixed else "pinned heads",
+            "embedded cap", f"option 8 = {option8}"]
+
+
+def draw_battered_cap():
+    """A 3-D group of 3 x 3, 3 x 4 or 4 x 3 pipes whose outer rows along Y are battered (3 to 15 degrees, inward
+    or outward), under a buried cap and a vertical load at 0.15 to 0.45 of the estimated axial capacity, applied
+    at the cap's top: symmetric (both outer rows battered, the load at the origin) or not (the load eccentric, or
+    one outer row battered)."""
+    kind = "battered-cap"
+    model = 3
+    english = rng.random() < 0.5
+    pile = "pipe"
+    sec, d, tip_area, perimeter, pile_kind = section(pile, english)
+    soil_kind = pick({"soft clay": 1, "stiff clay": 1, "sand": 1})
+    soil = soil_profile(soil_kind)
+    length = round(rng.uniform(max(10.0, 25 * d), max(14.0, 45 * d)) * 2) / 2
+    shape = rng.choice(["3 x 3", "3 x 4", "4 x 3"])
+    ny, nz = int(shape[0]), int(shape[-1])
+    sy, sz = rng.uniform(2.5, 5.0) * d, rng.uniform(2.5, 5.0) * d
+    sense_word = rng.choice(["inward", "outward"])
+    sense = 1 if sense_word == "inward" else -1
+    layout = pick({"symmetric": 2, "eccentric load": 1, "one row battered": 1})
+    symmetric = layout == "symmetric"
+    battered_rows = [0, ny - 1] if layout != "one row battered" else [rng.choice([0, ny - 1])]
+    heads = []
+    for i in range(ny):
+        # The row at -Y battered inward has its tips toward +Y.
+        b = (sense if i == 0 else -sense) if i in battered_rows else 0
+        heads += [((i - (ny - 1) / 2) * sy, (j - (nz - 1) / 2) * sz, b) for j in range(nz)]
+    counts, spacing_out = None, 0.0
+    batter_deg = rng.uniform(3.0, 15.0)
+    cap_embedded = True
+    option8 = 1 if rng.random() < 0.8 else 0
+    fixed = rng.random() < 0.75
+    load_kind = "vertical"
+    first_step = rng.choice(FIRST_STEPS)
+    min_step = 0.01
+    movement, cyclic = False, False
+
+    npiles = len(heads)
+    depth = length * math.cos(math.radians(batter_deg))
+    q_pile = axial_capacity(soil, d, tip_area, perimeter, depth)
+    level = rng.uniform(0.15, 0.45)
+    v = level * npiles * q_pile
+    hy = hz = 0.0
+    cap_length, cap_width, cap_thickness, ground = buried_cap(heads, d)
+    ex, ey, ez = -cap_thickness, 0.0, 0.0
+    if layout == "eccentric load":
+        ey = rng.choice([-1, 1]) * rng.uniform(0.1, 0.35) * (ny - 1) * sy / 2
+        ez = rng.choice([0.0, rng.choice([-1, 1]) * rng.uniform(0.1, 0.35) * (nz - 1) * sz / 2])
+    move, move_depth, move_y, move_z = 0.0, 0.0, 1.0, 0.0
+    soil_bottom = depth + rng.uniform(3.0, 8.0)
+
+    families = [
+        kind,
+        "3-D",
+        "symmetric" if symmetric else "non-symmetric",
+        "" if symmetric else layout,
+        shape,
+        f"battered {sense_word}",
+        "batter 3 to 9 degrees" if batter_deg < 9.0 else "batter 9 to 15 degrees",
+        *buried_cap_tags(english, soil_kind, pile, fixed, option8),
+        "vertical load",
+        "load 0.15 to 0.30 of capacity" if level < 0.3 else "load 0.30 to 0.45 of capacity",
+        f"first step {first_step:g}",
+        f"minimum step {min_step:g}",
+        "static",
+        "symmetric group, vertical load" if symmetric else "",
+    ]
+    return SimpleNamespace(**locals())
+
+
+def draw_soil_cap():
+    """A 3-D group of vertical piles (symmetric or not, as the mix draws them) under a buried cap and a soil
+    movement (uniform or shallow, 1 to 30 mm in a horizontal direction), with a load within capacity applied at or
+    above the cap's top: vertical at 0.1 to 0.45 of the estimated axial capacity, half the time with lateral
+    components as in the mix."""
+    kind = "soil-cap"
+    model = 3
+    english = rng.random() < 0.5
+    pile = "pipe" if rng.random() < 0.6 else "concrete"
+    sec, d, tip_area, perimeter, pile_kind = section(pile, english)
+    soil_kind = pick({"soft clay": 1, "stiff clay": 1, "sand": 1})
+    soil = soil_profile(soil_kind)
+    length = round(rng.uniform(max(10.0, 25 * d), max(14.0, 45 * d)) * 2) / 2
+    heads, counts, spacing_out, symmetric = group(pick({"3-D symmetric": 3, "3-D non-symmetric": 2}), d)
+    batter_deg = 0.0
+    cap_embedded = True
+    option8 = 1 if rng.random() < 0.4 else 0
+    fixed = rng.random() < 0.75
+    load_kind = "vertical" if rng.random() < 0.5 else "lateral"
+    first_step = rng.choice(FIRST_STEPS)
+    min_step = 0.01
+    cyclic = load_kind == "lateral" and rng.random() < 0.25
+
+    npiles = len(heads)
+    depth = length
+    q_pile = axial_capacity(soil, d, tip_area, perimeter, depth)
+    level = rng.uniform(0.1, 0.45)
+    v = level * npiles * q_pile
+    cap_length, cap_width, cap_thickness, ground = buried_cap(heads, d)
+    hy = hz = 0.0
+    ys = [y for y, _, _ in heads]
+    zs = [z for _, z, _ in heads]
+    half_y, half_z = max(max(ys) - min(ys), d) / 2, max(max(zs) - min(zs), d) / 2
+    ex, ey, ez = -cap_thickness, 0.0, 0.0
+    if not symmetric:
+        ey = sum(ys) / len(ys) + rng.uniform(-0.1, 0.1) * half_y
+        ez = sum(zs) / len(zs) + rng.uniform(-0.1, 0.1) * half_z
+    if load_kind == "lateral":
+        h = rng.uniform(0.1, 0.4) * npiles * lateral_capacity(soil, d) * (1.0 if fixed else 0.5)
+        angle = rng.uniform(0.0, math.pi / 2)
+        hy, hz = h * math.cos(angle), h * math.sin(angle)
+        ex -= rng.choice([0.0, 0.0, rng.uniform(0.5, 3.0)])
+        if symmetric and rng.random() < 0.5:
+            ey = rng.uniform(-0.3, 0.3) * half_y
+    movement = True
+    move = math.exp(rng.uniform(math.log(0.001), math.log(0.03)))
+    shallow = rng.random() < 0.5
+    move_depth = rng.uniform(0.3, 0.6) * depth if shallow else depth + 2.0
+    angle = rng.uniform(0.0, 2 * math.pi)
+    move_y, move_z = math.cos(angle), math.sin(angle)
+    soil_bottom = depth + rng.uniform(3.0, 8.0)
+
+    families = [
+        kind,
+        "3-D",
+        "symmetric" if symmetric else "non-symmetric",
+        *buried_cap_tags(english, soil_kind, pile, fixed, option8),
+        f"{load_kind} load",
+        "load 0.10 to 0.30 of capacity" if level < 0.3 else "load 0.30 to 0.45 of capacity",
+        f"first step {first_step:g}",
+        f"minimum step {min_step:g}",
+        "shallow movement" if shallow else "uniform movement",
+        "movement 1 to 5 mm" if move < 0.005 else "movement 5 to 30 mm",
+        "cyclic" if cyclic else "static",
+    ]
+    return SimpleNamespace(**locals())
+
+
+def write_input(name, g):
+    """The input file of a drawn group, in its unit system."""
+    ln = (lambda x: x / FT) if g.english else (lambda x: x)
+    force = (lambda x: x * KN_LB) if g.english else (lambda x: x)
+    moved = (lambda x: x / IN) if g.english else (lambda x: x)
+    tol = 1.0e-5 if g.english else 1.0e-6
+
+    text = [
+        f"RANDOM GROUP {name} SEED {seed}: {g.kind.upper()}, {g.soil_kind.upper()}, {g.load_kind.upper()} LOAD",
+        f"{g.npiles} PILES, {'ENGLISH' if g.english else 'SI'} UNITS, FIRST STEP {g.first_step:g}",
+        "RUN OPTIONS",
+        line(1 if g.english else 2, g.model, 1 if g.cap_embedded else 0, 0, 0, 0, 0, g.option8, 0, 0, 1, 0, 0, 0, 0,
+             1, 0, 1, 0, 0, 0, 0, 0, 0),
+        "PILE CAP",
+        line(ln(g.cap_length), ln(g.cap_width), ln(g.cap_thickness), 0.0, 0.0, 0),
+        "LOAD CASES",
+        line(2, 0, 0, 10, 0),
+    ]
+    for case, variation in ((1, 0), (2, 1)):
+        text += [
+            line(case, case, 0, 0 if g.cyclic else 1, 100 if g.cyclic else 0, 100, 100),
+            line(tol, tol, g.first_step, g.min_step),
+            f"CASE {case}: AXIAL-LOAD VARIATION {'ON' if variation else 'OFF'}",
+            line(0, 0, 0, 0, 0, 0, 0, 0),
+            line(0, 10, 1.0, 0, 0.0, 0.0, variation, 0, 0, 0, 0),
+            "0",
+            line(*([0] * 25)),
+            "1",
+            line(force(g.v), force(g.hy), 0.0, force(g.hz), 0.0, 0.0, ln(g.ex), ln(g.ey), ln(g.ez)),
+            "0",
+            "0",
+            "0",
+        ]
+        if g.movement:
+            if g.model == 2:
+                text += ["1", line(0, 0, 1, len(g.heads), 1, 1, 1.0, 0, 0.0)]
+            else:
+                text += ["1", line(0, 0, 1, len(g.heads), 1, 1, g.move_y, 1, g.move_z)]
+        else:
+            text += ["0"]
+    text += ["LOAD COMBINATIONS", line(0, 0, 0, 10, 0), "DISTRIBUTED LOAD SETS", "0", "SOIL MOVEMENT SETS"]
+    if g.movement:
+        if g.move_depth >= g.depth:
+            points = [(0.0, g.move), (g.soil_bottom, g.move)]
+        else:
+            points = [(0.0, g.move), (g.move_depth, g.move), (g.move_depth + 1.0, 0.0), (g.soil_bottom, 0.0)]
+        text += ["1", str(len(points))] + [line(ln(z), moved(m)) for z, m in points]
+    else:
+        text += ["0"]
+    text += ["PILE ROWS", str(len(g.heads))]
+    head = 2 if g.fixed else 1
+    for k, (y, z, sense) in enumerate(g.heads):
+        if g.model == 2:
+            text += [line(head, g.counts[k], 1, 0, 0, 0, 1), line(0.0, ln(g.spacing_out), 1.0, 1.0, 1.0),
+                     line(0.0, ln(y), 0.0, 0.0)]
+        else:
+            if sense == 0:
+                alpha, beta = 0.0, 90.0
+            else:
+                alpha, beta = (0.0 if sense > 0 else 180.0), 90.0 - g.batter_deg
+            text += [line(head, head, 1, 0, 0, 0, 0, 0, 1, 1), line(0.0, 0.0, 1.0, 1.0, 1.0, 1.0, 1.0),
+                     line(0.0, ln(y), ln(z), alpha, beta, 0.0, ln(g.ground))]
+    increments = min(100, max(40, int(round(g.length * 3))))
+    text += ["PILE TYPES", "1", "1 1", line(increments, ln(g.length), g.pile_kind), line(0.0, ln(g.length), 1)]
+    text += ["CROSS SECTIONS", "1"] + g.sec
+    soil = g.soil
+    gamma = soil["gamma"] * (KNM3_PCF if g.english else 1.0)
+    strength = KPA_PSF if g.english else 1.0
+    k = soil["k"] * (KNM3_PCI if g.english else 1.0)
+    c_top, c_bottom = soil["c0"], soil["c0"] + soil["cz"] * g.soil_bottom
+    text += [
+        f"SOIL LAYERS: {g.soil_kind.upper()}",
+        "1",
+        line(1, soil["code"]),
+        line(0.0, ln(g.soil_bottom)),
+        "2 9",
+        line(gamma, c_top * strength, soil["phi"], k, 0.0, soil["e50"], 0.0, 0.0, 0.0),
+        line(gamma, c_bottom * strength, soil["phi"], k, 0.0, soil["e50"], 0.0, 0.0, 0.0),
+        "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES",
+        "1",
+        "1",
+    ]
+    if g.model == 3:
+        text += ["ROWS WITH GENERATED TORQUE-ROTATION CURVES", "1", "1"]
+    text += ["USER MOMENT-CURVATURE SETS", "0", "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS", "0",
+             "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES", "0"]
+    with open(f"{out}/inputs/{name}.in", "w") as f:
+        f.write("\n".join(text) + "\n")
+
+
+DRAWS = {"": draw_mix, "battered-cap": draw_battered_cap, "soil-cap": draw_soil_cap}
+rows_tsv = []
+for number in range(1, count + 1):
+    name = f"g{number:04d}"
+    g = DRAWS[family]()
+    write_input(name, g)
     for case, variation in ((1, "off"), (2, "on")):
-        rows_tsv.append("\t".join([name, str(case), variation, real(npiles), "|".join(f for f in families if f)]))
+        rows_tsv.append("\t".join([name, str(case), variation, real(g.npiles), "|".join(f for f in g.families if f)]))
 
 with open(f"{out}/inputs.tsv", "w") as f:
     f.write("\n".join(rows_tsv) + "\n")
@@ -482,12 +678,13 @@ started=$(date +%s)
 elapsed=$(($(date +%s) - started))
 
 # ---- Outcomes and counts ----
-python3 - "$out" "$seed" "$count" "$bin" "$elapsed" "$earlier" "$extra" "$root/scripts" <<'PYTHON' | tee "$out/summary.txt"
+python3 - "$out" "$seed" "$count" "$bin" "$elapsed" "$earlier" "$extra" "$root/scripts" "$family" <<'PYTHON' | tee "$out/summary.txt"
 import os, re, shutil, sys
 from collections import defaultdict
 
 out, seed, count, binary, elapsed, earlier, extra = sys.argv[1:3] + [int(sys.argv[3])] + sys.argv[4:8]
 sys.path.insert(0, sys.argv[8])
+sweep_family = sys.argv[9]
 import balance
 
 WHOLE = "1 ANALYSIS COMPLETED"
@@ -686,7 +883,8 @@ for name, case, variation, _, families in loads:
         if kind != "whole":
             t[("not balanced", "in part", "failed").index(kind) + 4] += 1
 
-print(f"seed {seed}, {count} inputs{' (extra families)' if extra == '1' else ''}, {len(loads)} loads; "
+print(f"seed {seed}, {count} inputs{' (extra families)' if extra == '1' else ''}"
+      f"{f' (family {sweep_family})' if sweep_family else ''}, {len(loads)} loads; "
       f"front end {binary}; {elapsed} s")
 print()
 print("not whole: not carried whole and balanced; of them not balanced (reported carried), carried in part, failed")
@@ -705,6 +903,16 @@ combinations += [("close 2-D", f"{load} load") for load in ("vertical", "lateral
 extra_combinations = [("3-D", "soil movement")]
 extra_combinations += [("near or above capacity", second) for second in ("2-D", "3-D", "vertical load", "lateral load")]
 extra_combinations += [("near or above capacity", "soil movement")]
+if sweep_family:
+    combinations = [(symmetry, f"first step {step}") for symmetry in ("symmetric", "non-symmetric")
+                    for step in ("1", "0.5", "0.25", "0.1", "0.05")]
+    if sweep_family == "battered-cap":
+        combinations += [(f"battered {sense}", symmetry) for sense in ("inward", "outward")
+                         for symmetry in ("symmetric", "non-symmetric")]
+    else:
+        combinations += [(f"{depth} movement", f"{load} load") for depth in ("uniform", "shallow")
+                         for load in ("vertical", "lateral")]
+    extra_combinations = []
 for first, second in combinations + extra_combinations:
     t = [0, 0, 0, 0]
     for name, case, variation, _, families in loads:

@@ -105,8 +105,9 @@
 //     least the minimum: a load whose steps converge goes on in steps of the first, 1e12 of them for 1e-12.
 //     Factors too small to compute with, of a case or a combination: a case's scale factor, 0 or at least
 //     DBL_MIN / 1e-6 in magnitude, where the case is analysed or is a load of a combination that is; and a
-//     combination's resistance factors on bending and on shear, at least DBL_MIN / 1e-14 in magnitude, where the
-//     combination is analysed and a cross section in use gives the capacity they factor (see the constants).
+//     combination's resistance factors on bending and on shear, not negative (a factored capacity below 0 turns
+//     every ratio to it negative) and at least DBL_MIN / 1e-14, where the combination is analysed and a cross
+//     section in use gives the capacity they factor (see the constants).
 // 97  with the nonlinear-section switch on, an elastic cross section in use whose moment-capacity flag is not 0
 //     has its plastic moment above 0 at the top and the bottom, about z and in 3-D about y: the pile solutions
 //     then take the bending stiffness from that moment (elastic-perfectly plastic), which is 0 or reversed
@@ -411,6 +412,11 @@ class Checker {
       if (lc.not_analysed == 1) continue;
       for (const bool shear : {false, true}) {
         const double f = shear ? lc.shear_factor : lc.bending_factor;
+        // Below 0 a factored capacity is negative, and so is every ratio to it.
+        if (f < 0.0 && capacity_given(shear))
+          return fail(status::kInputLoadStepFloor, kCombinationSection,
+                      "COMBINATION " + int_text(c) + ": resistance factor on " + (shear ? "shear " : "bending ") +
+                          real_text(f) + ", must not be negative");
         if (std::fabs(f) < kMinResistanceFactor && capacity_given(shear))
           return fail(status::kInputLoadStepFloor, kCombinationSection,
                       "COMBINATION " + int_text(c) + ": resistance factor on " + (shear ? "shear " : "bending ") +

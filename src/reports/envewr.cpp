@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "reports/pile_top_scratch.h"
 #include "reports/pile_top_tables.h"
 #include "reports/result_columns.h"
+#include "reports/row_blocks.h"
 #include "reports/runtime_lines.h"
 #include "reports/status_file.h"
 
@@ -375,11 +378,11 @@ constexpr std::array<int, 3> kPileChannels{kDetailedResultsFile, kPileTopScratch
 constexpr int32_t kBlockRows = 128;
 
 // Runs the two sections of every pile row over the row's copy taken from the set `ext` selects: section 0
-// (DetailedResultsFile only), then section 1 (the other files and records the report names). The rows go in
-// blocks: the threads take a block's rows as they come free, each formatting a row into the row's own buffers
-// with the same writers, and then hand the block's text on to the files in row order, a thread per file. Every
-// file so holds the same bytes whatever the number of threads. Returns the piles found hinged, added in row
-// order. The region's wall time counts as print time.
+// (DetailedResultsFile only), then section 1 (the other files and records the report names), in blocks of rows
+// (rows_in_blocks). Returns the piles found hinged, added in row order. The region's wall time counts as print
+// time. A failure inside the region (a row's buffer that cannot grow) comes after the run files were opened and
+// partly written: it leaves as an unexpected failure inside the engine, whatever it was, not as the allocation of
+// the work arrays that the entry point takes a std::bad_alloc for.
 template <class Section0, class Section1>
 RowHinges pile_regions(RunContext& ctx, int32_t ext, Section0 section0, Section1 section1) {
   const bool plane = ctx.options.dimension == 2;
@@ -402,23 +405,23 @@ RowHinges pile_regions(RunContext& ctx, int32_t ext, Section0 section0, Section1
   const RunContext& shared = ctx;
   FileLayer& files = ctx.files;
   const double start = omp_get_wtime();
-#pragma omp parallel num_threads(nt)
-  for (int32_t first = 1; first <= n; first += block) {
-    const int32_t last = std::min(n, first + block - 1);
-#pragma omp for schedule(dynamic, 1)
-    for (int32_t r = first; r <= last; ++r) {
-      PileCopy& copy = *copies[static_cast<std::size_t>(omp_get_thread_num())];
-      FileLayer& out = *text[static_cast<std::size_t>(r - first)];
-      fill_copy(shared, ext, r, copy);
-      section0(out, copy);
-      section1(out, copy, hinges[static_cast<std::size_t>(r - 1)]);
-    }
-#pragma omp for schedule(static, 1)
-    for (std::size_t c = 0; c < kPileChannels.size(); ++c) {
-      for (int32_t r = first; r <= last; ++r) {
-        text[static_cast<std::size_t>(r - first)]->move_text(kPileChannels[c], files);
-      }
-    }
+  try {
+    rows_in_blocks(
+        nt, n, block, static_cast<int>(kPileChannels.size()),
+        [&](int32_t r, std::size_t slot) {
+          PileCopy& copy = *copies[static_cast<std::size_t>(omp_get_thread_num())];
+          FileLayer& out = *text[slot];
+          fill_copy(shared, ext, r, copy);
+          section0(out, copy);
+          section1(out, copy, hinges[static_cast<std::size_t>(r - 1)]);
+        },
+        [&](int c, int32_t first, int32_t last) {
+          for (int32_t r = first; r <= last; ++r) {
+            text[static_cast<std::size_t>(r - first)]->move_text(kPileChannels[static_cast<std::size_t>(c)], files);
+          }
+        });
+  } catch (...) {
+    std::throw_with_nested(std::runtime_error("the report of a pile row could not be written"));
   }
   tm.print_time += omp_get_wtime() - start;
   ctx.files.close(kPileTopScratchFile);

@@ -870,6 +870,11 @@ TEST(ValidateInput, FactorsAndStiffnessesTooSmallToComputeWithStopTheRun) {
       {"resistance factor of 0", pipe_group_combination("0.9 0.0"), 96,
        "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: resistance factor on shear 0, too small to compute with (at "
        "least 2.225074e-294 in magnitude)"},
+      // Below 0 a factored capacity is negative: the ratios to it would print negative.
+      {"negative resistance factor on bending", pipe_group_combination("-1.0 0.75"), 96,
+       "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: resistance factor on bending -1, must not be negative"},
+      {"negative resistance factor on shear", pipe_group_combination("0.9 -0.75"), 96,
+       "SECTION 4 (LOAD COMBINATIONS), COMBINATION 1: resistance factor on shear -0.75, must not be negative"},
   };
   for (const Fault& f : faults) expect_refused(f);
 }

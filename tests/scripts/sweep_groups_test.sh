@@ -50,3 +50,50 @@ if [[ $rc -ne 1 || "$lost" != "$expected" ]]; then
   printf 'comparison exit %d, lost:\n%s\nexpected exit 1, lost:\n%s\n' "$rc" "$lost" "$expected"
   exit 1
 fi
+
+# The families of their own (-f): 3-D groups with a cap embedded below the ground (run option 3 at 1, every row's
+# ground offset below 0), battered outer rows or a soil movement; their loads tagged with the family, the symmetry
+# and the first step. An unknown family, or -f with -x, is refused.
+for family in battered-cap soil-cap; do
+  "$top/scripts/sweep_groups.sh" -b "$work/front-end" -f "$family" -n 3 -j 1 -o "$work/$family" >"$work/$family.txt"
+  rc=$?
+  python3 - "$work/$family" "$family" <<'PYTHON'
+import glob, sys
+folder, family = sys.argv[1:]
+faults = []
+for path in sorted(glob.glob(f"{folder}/inputs/*.in")):
+    lines = open(path).read().splitlines()
+    if lines[3].split()[1:3] != ["3", "1"]:
+        faults.append(f"{path}: run options {lines[3]}")
+    rows = lines.index("PILE ROWS")
+    places = [lines[rows + 2 + 3 * k + 2].split() for k in range(int(lines[rows + 1]))]
+    if not all(float(p[6]) < 0 for p in places):
+        faults.append(f"{path}: a row's ground not above its head")
+    battered = any(float(p[4]) < 90 for p in places)
+    moving = lines[lines.index("SOIL MOVEMENT SETS") + 1] != "0"
+    if (battered, moving) != ((True, False) if family == "battered-cap" else (False, True)):
+        faults.append(f"{path}: battered {battered}, soil movement {moving}")
+for row in open(f"{folder}/loads.tsv").read().splitlines()[1:]:
+    tags = row.split("\t")[3].split("|")
+    if tags[:2] != [family, "3-D"] or tags[2] not in ("symmetric", "non-symmetric") or \
+            not any(t.startswith("first step ") for t in tags):
+        faults.append(f"tags {tags}")
+for fault in faults:
+    print(fault)
+sys.exit(1 if faults else 0)
+PYTHON
+  if [[ $? -ne 0 || $rc -ne 0 ]] || ! grep -q "^seed 1, 3 inputs (family $family), 6 loads" "$work/$family.txt"; then
+    printf 'family %s: sweep exit %d\n' "$family" "$rc"
+    head -3 "$work/$family.txt"
+    exit 1
+  fi
+done
+for options in "-f none" "-f soil-cap -x"; do
+  # shellcheck disable=SC2086
+  "$top/scripts/sweep_groups.sh" -b "$work/front-end" $options -n 1 -o "$work/refused" >/dev/null 2>&1
+  rc=$?
+  if [[ $rc -ne 64 ]]; then
+    printf 'options %s: exit %d, expected 64\n' "$options" "$rc"
+    exit 1
+  fi
+done

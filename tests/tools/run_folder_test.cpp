@@ -1,0 +1,274 @@
+// The front end's run-folder rules on a scratch folder, without the engine: a "run" here is the stages the front end
+// takes before the call, a few files written into the work folder as the engine would, and the move into place.
+#include "run_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace quorl::front {
+namespace {
+namespace run_folder_test {
+
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Every file under `dir` with its bytes, by path from `dir`; folders by name only. The file lists, which hold the
+// folder's path and identity, by whether they are the front end's.
+std::map<std::string, std::string> contents(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(dir)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string name = e.path().lexically_relative(dir).string();
+    if (e.is_directory()) {
+      files[name] = "(folder)";
+    } else if (e.path().filename() == "Names.dat") {
+      files[name] = read_file(e.path()).rfind(kMarker, 0) == 0 ? "(file list)" : read_file(e.path());
+    } else {
+      files[name] = read_file(e.path());
+    }
+  }
+  return files;
+}
+
+// The stages before the engine's call, for the input `dir`/a.in into `dir`/out; each must let the run go on.
+RunPaths prepared(const fs::path& dir, const std::string& out = "out") {
+  if (!fs::exists(dir / "a.in")) write_file(dir / "a.in", "input\n");
+  RunPaths p;
+  WorkFolder left;
+  for (const std::function<Step()>& stage : std::vector<std::function<Step()>>{
+           [&] { return resolve_run_paths(dir / "a.in", dir / out, p); }, [&] { return refuse_overwrites(p); },
+           [&] { return take_output_folder(p); }, [&] { return check_ownership(p, left); },
+           [&] { return prepare_work_folder(p, left); }}) {
+    const Step s = stage();
+    EXPECT_FALSE(s.stops()) << s.said;
+    if (s.stops()) break;
+  }
+  return p;
+}
+
+// The files the engine would write, each holding its name and `run`.
+void engine_writes(const RunPaths& p, const std::vector<std::string>& names, const std::string& run) {
+  for (const std::string& name : names) write_file(p.work / name, name + " of " + run + "\n");
+}
+
+// A completed run of `names` into `dir`/out.
+Step completed_run(const fs::path& dir, const std::vector<std::string>& names, const std::string& run) {
+  const RunPaths p = prepared(dir);
+  engine_writes(p, names, run);
+  return move_into_place(p.work, p.out, p.stem, p.names);
+}
+
+std::string moved_list(const std::vector<std::string>& names) {
+  std::string text = std::string(kMovedMarker) + "\n";
+  for (const std::string& n : names) text += n + "\n";
+  return text;
+}
+
+TEST(RunFolder, ACompletedRunReplacesOnlyTheFilesEarlierRunsMoved) {
+  TempDir dir;
+  const fs::path out = dir / "out";
+  fs::create_directory(out);
+  write_file(out / "notes.txt", "the user's\n");
+
+  ASSERT_FALSE(completed_run(dir.path(), {"results.txt", "runtime.txt", "a.prp", "stop-flag.txt"}, "run 1").stops());
+  EXPECT_EQ(contents(out), (std::map<std::string, std::string>{
+                               {"Names.dat", "(file list)"},
+                               {"moved-files.txt", moved_list({"results.txt", "runtime.txt", "stop-flag.txt", "a.prp"})},
+                               {"notes.txt", "the user's\n"},
+                               {"results.txt", "results.txt of run 1\n"},
+                               {"runtime.txt", "runtime.txt of run 1\n"},
+                               {"stop-flag.txt", "stop-flag.txt of run 1\n"},
+                               {"a.prp", "a.prp of run 1\n"},
+                           }));
+  EXPECT_EQ(read_names(out / "Names.dat")[7], (out / "results.txt").string());
+  EXPECT_TRUE(written_by_us(out / "Names.dat", run_names_in({}, out, {})));
+
+  // The second run writes no plate report: the first run's goes, the user's file stays.
+  ASSERT_FALSE(completed_run(dir.path(), {"results.txt", "runtime.txt", "echo.txt"}, "run 2").stops());
+  EXPECT_EQ(contents(out), (std::map<std::string, std::string>{
+                               {"Names.dat", "(file list)"},
+                               {"moved-files.txt", moved_list({"echo.txt", "results.txt", "runtime.txt", "stop-flag.txt"})},
+                               {"notes.txt", "the user's\n"},
+                               {"echo.txt", "echo.txt of run 2\n"},
+                               {"results.txt", "results.txt of run 2\n"},
+                               {"runtime.txt", "runtime.txt of run 2\n"},
+                               {"stop-flag.txt", "0\n"},
+                           }));
+}
+
+// A kill during the move leaves the journal and some files not yet moved; the next run's third stage finishes the
+// move, and OUTDIR ends as after a move that was not cut, wherever the cut came.
+TEST(RunFolder, AMoveCutAnywhereIsFinishedAsIfWhole) {
+  const std::vector<std::string> first = {"results.txt", "a.prp", "runtime.txt"};
+  const std::vector<std::string> second = {"echo.txt", "results.txt", "runtime.txt"};
+  TempDir whole;
+  ASSERT_FALSE(completed_run(whole.path(), first, "run 1").stops());
+  ASSERT_FALSE(completed_run(whole.path(), second, "run 2").stops());
+  const auto expected = contents(whole / "out");
+
+  // The move of the second run: its files in the order of the run's list, the first run's plate report removed.
+  Move move;
+  move.moved = {"echo.txt", "results.txt", "runtime.txt", "stop-flag.txt"};
+  move.removed = {"a.prp"};
+  for (std::size_t cut = 0; cut <= move.moved.size() + 2; ++cut) {
+    SCOPED_TRACE("cut after step " + std::to_string(cut));
+    TempDir dir;
+    ASSERT_FALSE(completed_run(dir.path(), first, "run 1").stops());
+    const RunPaths p = prepared(dir.path());
+    engine_writes(p, second, "run 2");
+    ASSERT_FALSE(write_list(p.work / kJournal, journal_text(move), kJournalMarker));
+    for (std::size_t i = 0; i < std::min(cut, move.moved.size()); ++i) {
+      fs::rename(p.work / move.moved[i], p.out / move.moved[i]);
+    }
+    if (cut > move.moved.size()) fs::remove(p.out / "a.prp");
+    if (cut > move.moved.size() + 1) {
+      ASSERT_FALSE(write_list(p.out / kMovedList, moved_list(move.moved), kMovedMarker));
+    }
+
+    const Step finished = take_output_folder(p);
+    EXPECT_FALSE(finished.stops()) << finished.said;
+    EXPECT_TRUE(contains(finished.said, "that move is finished now")) << finished.said;
+    EXPECT_EQ(contents(p.out), expected);
+  }
+}
+
+// Each stage that meets a file it did not write refuses the run and changes nothing.
+TEST(RunFolder, NoStageTakesAFileOfTheUsers) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& dir)> setup;
+    const char* out;  // OUTDIR, in the scratch folder
+    const char* said;
+  };
+  const auto filled = [](const fs::path& dir) {
+    ASSERT_FALSE(completed_run(dir, {"results.txt", "runtime.txt"}, "run 1").stops());
+  };
+  const Case cases[] = {
+      {"a report's name in a folder no run filled",
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "out");
+         write_file(dir / "out" / "results.txt", "the user's\n");
+       },
+       "out",
+       "holds files that no earlier quorl run wrote there, under the names of the run's files:\n  "},
+      {"a list of moved files that is not the front end's",
+       [&](const fs::path& dir) {
+         filled(dir);
+         write_file(dir / "out" / kMovedList, "results.txt\n");
+       },
+       "out", "/out/moved-files.txt\n"},
+      {"a copy of a filled folder",
+       [&](const fs::path& dir) {
+         filled(dir);
+         fs::copy(dir / "out", dir / "copy", fs::copy_options::recursive);
+       },
+       "copy", "(a copy of that folder)"},
+      {"a file of the user's in the work folder",
+       [&](const fs::path& dir) {
+         filled(dir);
+         fs::create_directory(dir / "out" / kWorkFolder);
+         write_file(dir / "out" / kWorkFolder / "mine.txt", "the user's\n");
+       },
+       "out", "the work folder of the runs into"},
+      {"OUTDIR inside a work folder",
+       [](const fs::path& dir) { fs::create_directories(dir / "out" / kWorkFolder); }, "out/unfinished-run/x",
+       "which has the name of quorl's work folder"},
+      {"the input under a report's name in OUTDIR",
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "out");
+         write_file(dir / "out" / "results.txt", "input\n");
+         fs::create_symlink(dir / "out" / "results.txt", dir / "a.in");
+       },
+       "out", "would be overwritten by the run's file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.setup(dir.path());
+    if (!exists_entry(dir / "a.in")) write_file(dir / "a.in", "input\n");
+    const auto before = contents(dir.path());
+    RunPaths p;
+    WorkFolder left;
+    Step s = resolve_run_paths(dir / "a.in", dir / c.out, p);
+    if (!s.stops()) s = refuse_overwrites(p);
+    if (!s.stops()) s = take_output_folder(p);
+    if (!s.stops()) s = check_ownership(p, left);
+    EXPECT_EQ(s.exit_code, kExitNotRun) << s.said;
+    EXPECT_TRUE(contains(s.said, c.said)) << s.said;
+    EXPECT_EQ(contents(dir.path()), before);
+  }
+}
+
+// A file of the user's that comes under a report's name while the engine runs stops the move before it begins.
+TEST(RunFolder, AFileOfTheUsersAtTheMoveStopsItBeforeItBegins) {
+  TempDir dir;
+  ASSERT_FALSE(completed_run(dir.path(), {"results.txt"}, "run 1").stops());
+  const RunPaths p = prepared(dir.path());
+  engine_writes(p, {"results.txt", "echo.txt"}, "run 2");
+  write_file(p.out / "echo.txt", "the user's\n");
+  const auto out_before = contents(p.out);
+  const Step s = move_into_place(p.work, p.out, p.stem, p.names);
+  EXPECT_EQ(s.exit_code, kExitNotRun);
+  EXPECT_TRUE(contains(s.said, "holds files that no quorl run moved there, under the names of this run's files:\n  " +
+                                   (p.out / "echo.txt").string() + "\n"))
+      << s.said;
+  EXPECT_EQ(contents(p.out), out_before);
+  EXPECT_EQ(read_file(p.work / "echo.txt"), "echo.txt of run 2\n");
+}
+
+TEST(RunFolder, AFolderAnotherRunHoldsIsRefused) {
+  TempDir dir;
+  fs::create_directory(dir / "out");
+  const int other = ::open((dir / "out").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // as another run holds it
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  RunPaths p;
+  write_file(dir / "a.in", "input\n");
+  ASSERT_FALSE(resolve_run_paths(dir / "a.in", dir / "out", p).stops());
+  const Step s = take_output_folder(p);
+  EXPECT_EQ(s.exit_code, kExitNotRun);
+  EXPECT_TRUE(contains(s.said, "another quorl run is writing into " + p.out.string())) << s.said;
+  EXPECT_TRUE(fs::is_empty(dir / "out"));
+  ::close(other);
+}
+
+TEST(RunFolder, AListIsWrittenWholeAndNeverThroughALink) {
+  TempDir dir;
+  const fs::path list = dir / kMovedList;
+  const fs::path part = dir / (std::string(kMovedList) + kPartEnding);
+  // A symlink under the list's name is replaced; the file it leads to stays as it was.
+  write_file(dir / "target.txt", "the user's\n");
+  fs::create_symlink(dir / "target.txt", list);
+  // The temporary file a killed run left, cut short, is the front end's and goes.
+  write_file(part, std::string(kMovedMarker).substr(0, 10));
+  EXPECT_FALSE(write_list(list, moved_list({"results.txt"}), kMovedMarker));
+  EXPECT_TRUE(is_regular(list));
+  EXPECT_EQ(read_file(list), moved_list({"results.txt"}));
+  EXPECT_EQ(read_file(dir / "target.txt"), "the user's\n");
+  EXPECT_FALSE(exists_entry(part));
+
+  // A file of the user's under the temporary name is in the way: neither it nor the list changes.
+  write_file(part, "the user's\n");
+  const auto failed = write_list(list, moved_list({"echo.txt"}), kMovedMarker);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(*failed, part.string() + " is in the way: no quorl run wrote it");
+  EXPECT_EQ(read_file(part), "the user's\n");
+  EXPECT_EQ(read_file(list), moved_list({"results.txt"}));
+}
+
+}  // namespace run_folder_test
+}  // namespace
+}  // namespace quorl::front
