@@ -200,7 +200,7 @@ void abandon_warning(RunContext& ctx, int32_t code) {
   ctx.files.flush(kRuntimeFile);
 }
 
-void CycleGuard::restart() { *this = CycleGuard(translations_, reach_, moving_soil_); }
+void CycleGuard::restart() { *this = CycleGuard(translations_, reach_, moving_soil_, options_); }
 
 double CycleGuard::share(std::span<const double> delta) {
   QUORL_ASSERT(delta.size() <= last_.size() && translations_ <= delta.size());
@@ -217,19 +217,19 @@ double CycleGuard::share(std::span<const double> delta) {
   const double taken = step_;  // the length of the increment applied last
   ++increments_;
   // Turned back, and not even halved: a converging iteration shrinks its increments faster.
-  const bool reversed = dot < 0.0 && now >= kStepControl.swing.not_shrunk * before;
+  const bool reversed = dot < 0.0 && now >= options_.swing.not_shrunk * before;
   last_ = v;
   turns_ = reversed ? turns_ + 1 : 0;
   // No increment a tenth below the least so far: Newton's iteration has stopped closing in.
-  if (now < kStepControl.stall.closing_in * least_) {
+  if (now < options_.stall.closing_in * least_) {
     least_ = now;
     stalled_ = 0;
     if (share_ == 1.0) swing_.fill(0.0);  // what a stall swings across is counted from its start
   } else {
     ++stalled_;
   }
-  if (turns_ == kTurns) {
-    share_ *= kStepControl.swing.share_factor;
+  if (turns_ == options_.swing.turns) {
+    share_ *= options_.swing.share_factor;
     turns_ = 0;  // the next halving waits for a fresh swing
   }
   if (share_ < 1.0 || stalled_ > 0) {
@@ -238,7 +238,7 @@ double CycleGuard::share(std::span<const double> delta) {
   double share = share_;
   // Under a soil movement a second increment that turns back farther than the first went: go back half the first.
   if (moving_soil_ && increments_ == 2 && dot < 0.0 && now > taken * taken)
-    share = std::min(share, kStepControl.soil_overshoot.back * taken / std::sqrt(now));
+    share = std::min(share, options_.soil_overshoot.back * taken / std::sqrt(now));
   step_ = share * std::sqrt(now);
   return share;
 }

@@ -48,8 +48,8 @@ class CycleGuard {
  public:
   // `translations` of the increment's entries are translations, the rest rotations; `reach` in the run's length.
   // `moving_soil`: the load's soil moves.
-  CycleGuard(std::size_t translations, double reach, bool moving_soil)
-      : translations_(translations), reach_(reach), moving_soil_(moving_soil) {}
+  CycleGuard(std::size_t translations, double reach, bool moving_soil, const StepControlOptions& options = kStepControl)
+      : translations_(translations), reach_(reach), options_(options), moving_soil_(moving_soil) {}
   // A new attempt: whole increments again.
   void restart();
   // The share of the increment `delta` (Newton's, before any share) to apply.
@@ -58,7 +58,7 @@ class CycleGuard {
   // Newton's increments have not fallen a tenth below their least for kStalled iterations running: the iteration
   // runs about a kink or a small step of the pile response (a cycle of three to a dozen states, or a creep) and
   // closes in no further. A state it has reached that the piles balance is then as good as any it will reach.
-  bool stalled() const { return stalled_ >= kStalled; }
+  bool stalled() const { return stalled_ >= options_.stall.increments; }
   // The added test of an engaged guard: n holds the norms of Newton's increment, `moved` the norm of the cap's
   // translations since the load's start, `tol` the relative tolerance.
   bool displacement_settled(const IterationNorms& n, double moved, double tol) const;
@@ -74,10 +74,9 @@ class CycleGuard {
   void zero_unresolved(std::span<double> state, double tol, double translation_step, double rotation_step) const;
 
  private:
-  static constexpr int kTurns = kStepControl.swing.turns;          // turns running that make a swing
-  static constexpr int kStalled = kStepControl.stall.increments;  // increments running that make a stall
   std::size_t translations_;
   double reach_;
+  StepControlOptions options_;  // the swing halving (turns running that make a swing), the stall, the overshoot
   std::array<double, 6> last_{};  // the previous increment, rotations weighed by the reach
   int turns_ = 0;                 // increments running that turned back against the one before them
   double share_ = 1.0;
@@ -107,8 +106,9 @@ inline constexpr double kStallPileTolerance = 0.01;
 
 class StallPrecision {
  public:
-  explicit StallPrecision(const RunContext& ctx)
-      : tolerance_(ctx.case_control.tol_pile), current_(tolerance_), carried_(tolerance_) {}
+  explicit StallPrecision(const RunContext& ctx) : StallPrecision(ctx.case_control.tol_pile) {}
+  // `tolerance`: the case's pile tolerance (a length).
+  explicit StallPrecision(double tolerance) : tolerance_(tolerance), current_(tolerance), carried_(tolerance) {}
   StallPrecision(const StallPrecision&) = delete;
   StallPrecision& operator=(const StallPrecision&) = delete;
   // A new attempt, or the load's end: the case's tolerance again.

@@ -1,11 +1,12 @@
-// The cap iteration of one load, one skeleton for both models: the load stepping (LoadStepper), and within each
-// step the attempt: the resisting force at the state, the back-off from a pile's failure, the forces in play, the
-// tangent, Newton's increment and the share of it the swing guard applies, the convergence measures, and the step's
-// acceptance where the piles balance its load within range. The model supplies what differs between the
-// three-dimensional and the two-dimensional cap: the force evaluation, the tangent and its solve, the norms, what a
-// converged step keeps, and the layouts of its traces. The runtime, trace and progress lines go through the observer;
-// neither the skeleton nor the observer opens a file (the force call's axial warning file is the model's evaluate's,
-// and RunEnding's where a load is run a second time).
+// The cap iteration of one load, one solver for both models (CapSolve): the load stepping (LoadStepper), and within
+// each step the attempt: the resisting force at the state, the back-off from a pile's failure, the forces in play,
+// the tangent, Newton's increment and the share of it the swing guard applies, the convergence measures, and the
+// step's acceptance where the piles balance its load within range. The solver's state is its own; its rules' constants
+// come in as a value (StepControlOptions); what it tells goes to an observer (CapObserver), which also answers
+// whether to stop. The model supplies what differs between the three-dimensional and the two-dimensional cap, and
+// every access to the run context: the force evaluation, the tangent and its solve, the norms, what a converged step
+// keeps, and the layouts of its traces. Neither the solver nor the observer opens a file (the force call's axial
+// warning file is the model's evaluate's, and RunEnding's where a load is run a second time).
 //
 // A model M provides:
 //   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
@@ -15,8 +16,10 @@
 //                                                           finer)
 //   static constexpr bool kZeroesJudgedState                a state judged out of balance may end a step zeroed
 //   static constexpr bool kLastTangentForSingular           a singular tangent within range: the last one stands in
-//   GroupKernelWork& group();  bool at_point() const;  const Vec& total_load() const;
-//   std::array<double, 3> head(int row) const;              the row's head coordinates (x, lateral, 0 in the plane)
+//   CapLoadControl control() const;                         the case's and the group's values the solve reads once
+//   void load_started();  void soil_at(double tcur, const LoadStepper&);  void load_ended(double carried);
+//   int32_t pile_code() const;  void set_pile_code(int32_t);  bool halted() const;   (CapModelContext has these)
+//   bool at_point() const;  const Vec& total_load() const;  void add_rows(ForcesInPlay<kDofs>&);  the rows' reactions
 //   PartTest translation_test() const, rotation_test() const;  double translation_step() const, rotation_step() const;
 //   void start_step();                                      a new attempt at a step
 //   void begin_iteration(int iteration);                    the counts and codes an evaluation raises, cleared
@@ -43,6 +46,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "frame/channels.h"
@@ -52,6 +56,7 @@
 #include "frame/status.h"
 #include "lateral/group_kernels.h"
 #include "pilegroup/cap_iteration_common.h"
+#include "pilegroup/cap_observer.h"
 #include "pilegroup/load_stepper.h"
 #include "pilegroup/progress_files.h"
 #include "pilegroup/step_acceptance.h"
@@ -59,41 +64,6 @@
 #include "reports/runtime_lines.h"
 
 namespace quorl {
-
-// Writes what the cap iteration tells as it runs: the runtime file's heading, step and iteration lines, (in the
-// three-dimensional model) the progress lines of each step and of the load, and the trace records of each iteration
-// in the layouts the model gives.
-class CapRunObserver {
- public:
-  CapRunObserver(RunContext& ctx, bool progress) : ctx_(ctx), progress_(progress) {}
-  void load_started() { global_iterations_line(ctx_); }
-  void step_started(int step, double tcur, double dtcur) { step_start_line(ctx_, step, tcur, dtcur); }
-  void iteration_done(int iteration, const IterationNorms& n) { iteration_lines(ctx_, iteration, n); }
-  // A step ended, converged or failed: `converged` the last converged fraction.
-  void step_ended(int step, double converged, int iteration) {
-    if (progress_) write_iteration_progress(ctx_, ProgressEvent::kStepCompleted, step, converged, iteration);
-  }
-  void load_ended(int step, double converged, int iteration) {
-    if (progress_) write_iteration_progress(ctx_, ProgressEvent::kLoadCompleted, step, converged, iteration);
-  }
-
-  // The trace (where its file is open): the iteration's heading, a matrix by rows, and named vectors.
-  void trace_iteration(int iteration) { trace_head(ctx_, iteration); }
-  template <std::size_t N>
-  void trace_matrix(const Layout& layout, const std::array<double, N * N>& M) {
-    trace_rows<N>(ctx_, layout, M);
-  }
-  template <std::size_t N>
-  void trace_vectors(const Layout& layout,
-                     std::initializer_list<std::pair<const char*, const std::array<double, N>*>> rows) {
-    if (!ctx_.files.is_open(kTraceFile)) return;
-    for (const auto& [name, v] : rows) trace_row(ctx_, layout, name, *v);
-  }
-
- private:
-  RunContext& ctx_;
-  bool progress_;
-};
 
 // The force call of an iteration, with the piles' axial and torsional failures recorded in the axial warning file.
 template <class Evaluate>
@@ -159,12 +129,12 @@ bool solve_by_inverse(std::array<double, N * N> K, const std::array<double, N>& 
 
 // The first iteration's tangent K made symmetric, unless Newton's increment for the unbalanced force R on the
 // symmetric form moves the cap's translations (its first T entries) against the increment on the tangent itself and
-// more than kStepControl.first_tangent.reach times as far: a tangent whose coupling is far from symmetric (a rotation
+// more than `reach` times as far: a tangent whose coupling is far from symmetric (a rotation
 // against a lateral movement, near the piles' lateral capacity) can have a symmetric form that is nearly singular or
 // of another orientation, whose increment goes back against the load many times as far as the step, and the next
 // iteration starts far out on the piles' curves. True when K was made symmetric.
 template <std::size_t N, std::size_t T>
-bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<double, N>& R) {
+bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<double, N>& R, double reach) {
   std::array<double, N * N> S = K;
   symmetrize<N>(S);
   std::array<double, N> own{}, symmetric{};
@@ -175,332 +145,444 @@ bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<dou
       symmetric_length += symmetric[i] * symmetric[i];
       along += own[i] * symmetric[i];
     }
-    const double reach = kStepControl.first_tangent.reach;
     if (along < 0.0 && symmetric_length > reach * reach * own_length) return false;
   }
   K = S;
   return true;
 }
 
-// One load of the model: false when the run stops within it (a stop request, a failing force evaluation), with
-// `status` telling why; the load then has no outcome.
-// `precision` holds the piles' tolerance of the attempts and of the load's report, which the model's force requests
-// carry (it outlives the call, so that the report is made at the tolerance its state was judged at). `run`: how the
-// piles close (CapRun).
-template <class Model>
-bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, StallPrecision& precision, Status& status,
-                  CapLoadSummary<Model::kDofs>& summary, CapRun run = CapRun::kCaseTolerance) {
-  constexpr std::size_t N = Model::kDofs;
-  constexpr std::size_t T = Model::kTranslations;
-  using Vec = std::array<double, N>;
-  using Mat = std::array<double, N * N>;
-  RunState& rs = ctx.state;
-  const CaseControl& cc = ctx.case_control;
-  // The input check refuses a first or a minimum load step of 0 or less: either would never end the stepping.
-  QUORL_ASSERT(cc.first_increment > 0.0 && cc.min_increment > 0.0);
-  const int limit = cc.max_cap_iterations;
-  const bool at_point = model.at_point();
+// What a load's iteration reads of its case and group once, before its first step: the model fills it from the run
+// context (CapModelContext) or, in a test, from its own values.
+struct CapLoadControl {
+  int limit = 0;              // the iteration limit of an attempt
+  double tol_cap = 0.0;       // the cap tolerance of the convergence test
+  double first = 0.0;         // the first load step, above 0
+  double minimum = 0.0;       // the least load step, above 0
+  double round_off = 1e-14;   // the round-off of the sums of fractions
+  bool soil_moves = false;    // the load's soil moves
+  bool rows_move = false;     // the rows' soil-movement curves act whole (and no movement table of the group)
+  double reach = 0.0;         // the largest distance of a pile head from the cap origin
+  double lever = 1.0;         // the lever of the moments' balance scale (balance_lever)
+  double report_scale = 1.0;  // the lever of a report's moments (report_lever)
+  double longest = 0.0;       // the longest pile
+};
 
-  observer.load_started();
-  summary.abandoned = false;
-  summary.restarted = false;
-  ctx.arrays.soil_movement.movement_factor = 1.0;
-  ctx.arrays.row_load.movement_scale = 1.0;
-  const double round_off = ctx.constants.tol3 > 0.0 ? ctx.constants.tol3 : 1e-14;
-  LoadStepper stepper(cc.first_increment, cc.min_increment, round_off,
-                      ctx.soil_movement.points <= 0 && moving_soil(ctx));
-  const bool soil_moves = moving_soil(ctx);
-  CycleGuard guard(T, head_reach(ctx), soil_moves);
-  BackOff back_off;  // past a pile's closure
-  const double lever = balance_lever(ctx);
-  const double report_scale = report_lever(ctx);
-  const double longest = longest_pile(ctx);
-  ForcesInPlay<N> in_play;
-  const PartTest translation_test = model.translation_test();
-  const PartTest rotation_test = model.rotation_test();
-  GroupKernelWork& group = model.group();
+// What both cap models read and change of the run context for their solver, besides their own evaluations.
+class CapModelContext {
+ public:
+  CapModelContext(RunContext& ctx, Status& status) : ctx_(ctx), status_(status) {}
+  CapLoadControl control() const {
+    const CaseControl& cc = ctx_.case_control;
+    CapLoadControl c;
+    c.limit = cc.max_cap_iterations;
+    c.tol_cap = cc.tol_cap;
+    c.first = cc.first_increment;
+    c.minimum = cc.min_increment;
+    c.round_off = ctx_.constants.tol3 > 0.0 ? ctx_.constants.tol3 : 1e-14;
+    c.soil_moves = moving_soil(ctx_);
+    c.rows_move = ctx_.soil_movement.points <= 0 && c.soil_moves;
+    c.reach = head_reach(ctx_);
+    c.lever = balance_lever(ctx_);
+    c.report_scale = report_lever(ctx_);
+    c.longest = longest_pile(ctx_);
+    return c;
+  }
+  // The load's soil movement whole until its steps say otherwise.
+  void load_started() {
+    ctx_.arrays.soil_movement.movement_factor = 1.0;
+    ctx_.arrays.row_load.movement_scale = 1.0;
+  }
+  // The soil movement of the fraction tcur about to be evaluated.
+  void soil_at(double tcur, const LoadStepper& stepper) {
+    if (ctx_.soil_movement.points > 0) scale_soil_movement(ctx_, tcur);
+    stepper.apply_movement(ctx_);
+  }
+  // The pile warning code of the last evaluation (1 no closure, 5 p-y curves too short, 2 singular tangent).
+  int32_t pile_code() const { return ctx_.state.lateral_warning.load(); }
+  void set_pile_code(int32_t code) { ctx_.state.lateral_warning = code; }
+  // A force evaluation failed or a stop was asked for: the run stops.
+  bool halted() const { return status_ != status::kOk; }
+  // The load's steps ended with the fraction `carried` reported.
+  void load_ended(double carried) { LoadStepper::end_movement(ctx_, carried); }
 
-  Vec D{}, Dstart{}, U{}, delta{}, F{}, R{}, X{};
-  Mat K{};
-  Mat last_tangent{};         // the attempt's last tangent that was not singular, as it was solved
-  bool has_tangent = false;
-  int iteration = 0;
-  ReportedStep<N> reported;  // the last step whose state may be reported
-  const auto add_rows = [&](ForcesInPlay<N>& forces) {
-    for (int r = 1; r <= ctx.options.pile_rows; ++r) {
-      const std::array<double, 3> h = model.head(r);
+ protected:
+  // Every pile row's reactions of the last evaluation added to `forces`, the row's head at head(r).
+  template <std::size_t N, class Head>
+  void add_rows(ForcesInPlay<N>& forces, GroupKernelWork& group, Head&& head) const {
+    for (int r = 1; r <= ctx_.options.pile_rows; ++r) {
+      const std::array<double, 3> h = head(r);
       forces.add_row({group.row(r).data(), N}, h[0], h[1], h[2]);
     }
-  };
+  }
 
-  const auto rows_failed = [&rs]() {
-    const int32_t code = rs.lateral_warning.load();
-    return code == 1 || code == 5;
-  };
-  // A row failed at a state an increment reached: the iteration goes back half of it (a load at a point keeps its
-  // bordered system's increments whole; the iteration limit holds).
-  const auto backs_off = [&]() {
-    return rows_failed() && !at_point && iteration <= limit &&
-           back_off.apply(iteration, rs.lateral_warning.load(), delta, D, U);
-  };
-  // A failed attempt: the step is retried at half its length from the last converged fraction, the load starts over
-  // under a growing soil movement, or it is abandoned.
-  // Under a soil movement the three-dimensional model keeps the case's pile tolerance within an attempt (its
-  // stall does not close the piles finer), so scattered pile forces can fail attempts the load does not fail. Before
-  // such a load is abandoned, its last attempt is tried once more from the same start with its piles closed finer
+  RunContext& ctx_;
+  Status& status_;
+};
+
+// One load of the model, solved: the load stepping (LoadStepper) and, within each step, attempts of Newton's
+// iteration on the cap displacement. run() is false when the run stops within the load (a stop request, a failing
+// force evaluation; the model's status tells which): the load then has no outcome.
+// `precision` holds the piles' tolerance of the attempts and of the load's report, which the model's force requests
+// carry (it outlives the solve, so that the report is made at the tolerance its state was judged at). `run`: how the
+// piles close (CapRun). `options` must be valid (StepControlOptions::valid).
+template <class Model>
+class CapSolve {
+ public:
+  static constexpr std::size_t N = Model::kDofs;
+  static constexpr std::size_t T = Model::kTranslations;
+  using Vec = std::array<double, N>;
+  using Mat = std::array<double, N * N>;
+
+  CapSolve(Model& model, CapObserver& observer, StallPrecision& precision, CapRun run = CapRun::kCaseTolerance,
+           const StepControlOptions& options = kStepControl)
+      : model_(model),
+        observer_(observer),
+        precision_(precision),
+        run_(run),
+        options_(options),
+        c_(model.control()),
+        at_point_(model.at_point()),
+        // The input check refuses a first or a minimum load step of 0 or less: either would never end the stepping.
+        stepper_(c_.first, c_.minimum, c_.round_off, c_.rows_move),
+        guard_(T, c_.reach, c_.soil_moves, options),
+        back_off_(options.back_off),
+        translation_test_(model.translation_test()),
+        rotation_test_(model.rotation_test()),
+        finer_load_(run == CapRun::kFinerThroughout) {
+    QUORL_ASSERT(options.valid() && c_.first > 0.0 && c_.minimum > 0.0);
+  }
+
+  bool run(CapLoadSummary<N>& summary) {
+    observer_.load_started();
+    summary_ = &summary;
+    summary.abandoned = false;
+    summary.restarted = false;
+    model_.load_started();
+    while (stepper_.running()) {
+      if (!attempt()) return false;
+    }
+    // A load carried in part reports the last step that may be reported.
+    const bool in_part = stepper_.end_flag() == -1;
+    const double carried = in_part ? reported_.fraction : stepper_.converged();
+    observer_.load_ended(stepper_.steps(), carried, iteration_);
+    precision_.report();
+    model_.load_ended(carried);
+    summary.end_flag = stepper_.end_flag();
+    summary.steps = stepper_.steps();
+    summary.iterations = iteration_;
+    summary.tcur = stepper_.fraction();
+    summary.dtcur = stepper_.step_length();
+    summary.converged = carried;
+    summary.displacement = in_part ? reported_.state : Dstart_;
+    return true;
+  }
+
+ private:
+  // What an iteration leads to: another iteration, the attempt's end (carried or failed), or the run's stop.
+  enum class Next { kIterate, kAttemptOver, kStop };
+
+  // One attempt at a load step: false when the run stops.
+  bool attempt() {
+    step_ = finer_retry_ ? stepper_.steps() : stepper_.begin_step();
+    observer_.step_started(step_, stepper_.fraction(), stepper_.step_length());
+    U_.fill(0.0);
+    model_.start_step();
+    iteration_ = 0;
+    back_off_.restart();
+    guard_.restart();
+    precision_.restart();
+    if (finer_retry_ || finer_load_) precision_.watch(true);
+    has_tangent_ = false;
+    if (stepper_.below_round_off()) {
+      fail(StepEnd::kRoundOff);
+      return true;
+    }
+    for (;;) {
+      const Next next = iterate();
+      if (next == Next::kStop) return false;
+      if (next == Next::kAttemptOver) return true;
+    }
+  }
+
+  // One global iteration: the state's forces, its tangent, Newton's increment and the step's verdict.
+  Next iterate() {
+    ++iteration_;
+    const double tcur = stepper_.fraction();
+    model_.begin_iteration(iteration_);
+    if (!observer_.iteration_started(step_, tcur, iteration_)) return Next::kStop;
+    model_.before_forces(D_, iteration_);
+    model_.soil_at(tcur, stepper_);
+    model_.evaluate(D_, F_);
+    if (model_.halted()) return Next::kStop;
+    if (const Next next = after_piles(); next != Next::kIterate || backed_off_) return next;
+
+    // The rows' reactions are in the kernels' slots until the tangent's pass reuses them.
+    in_play_.evaluated();
+    model_.add_rows(in_play_);
+    const Vec& P = model_.total_load();
+    for (std::size_t i = 0; i < N; ++i) X_[i] = tcur * P[i];
+    in_play_.set_load(X_);
+    model_.load_applied(tcur, X_);
+    model_.residual(D_, X_, F_, in_play_, R_);
+    if (iteration_ == 1) in_play_.attempt_started();
+    if (const Next next = after_piles(); next != Next::kIterate || backed_off_) return next;
+    model_.tangent(D_, delta_, X_, iteration_, K_);
+    if (const Next next = after_piles(); next != Next::kIterate || backed_off_) return next;
+    model_.tangent_assembled(iteration_, K_);
+    if (iteration_ == 1) {
+      if (at_point_) {
+        symmetrize<N>(K_);
+      } else {
+        symmetrize_first_tangent<N, T>(K_, R_, options_.first_tangent.reach);
+      }
+    }
+    if (!newton()) {
+      observer_.singular_tangent();
+      model_.set_pile_code(2);
+      fail(StepEnd::kSingular);
+      return Next::kAttemptOver;
+    }
+    const IterationNorms n = apply_increment();
+    // A cap moved farther than its piles are long has left every curve they have: no later iteration of the
+    // attempt comes back from there.
+    if (!within_range({D_.data(), T}, T, c_.longest)) {
+      fail(StepEnd::kOutOfRange);
+      return Next::kAttemptOver;
+    }
+    return judge(tcur, n);
+  }
+
+  // After the piles were evaluated: a row that failed at a state an increment reached makes the iteration go back
+  // half of it (backed_off_; a load at a point keeps its bordered system's increments whole; the iteration limit
+  // holds), or fails the attempt.
+  Next after_piles() {
+    backed_off_ = false;
+    const int32_t code = model_.pile_code();
+    if (code != 1 && code != 5) return Next::kIterate;
+    if (!at_point_ && iteration_ <= c_.limit && back_off_.apply(iteration_, code, delta_, D_, U_)) {
+      backed_off_ = true;
+      return Next::kIterate;
+    }
+    fail(StepEnd::kNoClosure);
+    return Next::kAttemptOver;
+  }
+
+  // Newton's increment delta_ for the unbalanced force R_: false when the tangent is singular. A tangent found
+  // singular at a state an increment reached (every pile on a flat part of its curves in some direction of the cap:
+  // past the axial ultimate in bearing and in pull-out under a large overturning moment, say) says nothing of where
+  // the balance lies; the attempt's last tangent that was not singular still does, and the iteration goes on with
+  // it. A first tangent found singular, or one at a state outside the models' range (a cap turned past any rotation
+  // its piles resist: a mechanism such as a pinned head's free rotation), fails the attempt at once. The
+  // two-dimensional model fails at once still: no load of its sweeps needs this.
+  bool newton() {
+    const Mat assembled = K_;
+    bool solved = model_.solve(K_, R_, F_, D_, iteration_, delta_);
+    if (solved) {
+      last_tangent_ = assembled;
+      has_tangent_ = true;
+    } else if (Model::kLastTangentForSingular && has_tangent_ && !at_point_ && within_range(D_, T, c_.longest)) {
+      K_ = last_tangent_;
+      solved = model_.solve(K_, R_, F_, D_, iteration_, delta_);
+    }
+    return solved;
+  }
+
+  // The increment applied (a swinging iteration applies a share of it), and the norms of Newton's increment, which
+  // the test weighs.
+  IterationNorms apply_increment() {
+    const Vec newton = delta_;
+    const double share = guard_.share(delta_);
+    if (share < 1.0) {
+      for (double& x : delta_) x *= share;
+      model_.scale_increment(share);
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+      D_[i] += delta_[i];
+      U_[i] += delta_[i];
+    }
+    model_.increment_applied(delta_, U_, D_, X_, R_, F_);
+    IterationNorms n;
+    Model::norms(newton, n.inc_d, n.inc_r);
+    Model::norms(U_, n.tot_d, n.tot_r);
+    Model::maxima(newton, n.max_d, n.max_r);
+    n.err_d = n.tot_d != 0.0 ? n.inc_d / n.tot_d : n.inc_d;
+    n.err_r = n.tot_r != 0.0 ? n.inc_r / n.tot_r : n.inc_r;
+    observer_.iteration_done(iteration_, n);
+    return n;
+  }
+
+  // The step's verdict on the iteration with norms n at the fraction tcur: the step carried, another iteration, or
+  // the attempt failed past the limit. A load at a point is balanced with the point's reactions, which its system
+  // solves for.
+  Next judge(double tcur, const IterationNorms& n) {
+    double moved = 0.0, turned = 0.0;  // the cap's movement since the load's start
+    Model::norms(D_, moved, turned);
+    const bool in_range = within_range(D_, T, c_.longest, kMaxAcceptedTranslationInPileLengths);
+    const bool balanced =
+        at_point_ || (in_range && relative_unbalance(R_, in_play_.magnitude(), T, c_.lever) <= kBalanceTolerance);
+    const bool report_balanced =
+        at_point_ ||
+        (in_range && report_unbalance(R_, X_, in_play_.own_moments, T, c_.report_scale) <= kReportBalanceTolerance);
+    const IterationVerdict verdict = iteration_verdict(
+        {iteration_, part_reason(translation_test_, iteration_, n.err_d, n.inc_d, n.tot_d, n.max_d),
+         part_reason(rotation_test_, iteration_, n.err_r, n.inc_r, n.tot_r, n.max_r),
+         guard_.displacement_settled(n, moved, c_.tol_cap), guard_.rotation_settled(n, moved, c_.tol_cap),
+         guard_.stalled(), balanced},
+        report_balanced, guard_.engaged(), 1.0 - tcur <= c_.round_off, c_.soil_moves);
+    StepReason reason = verdict.reason;
+    bool reportable = verdict.reportable;
+    bool zeroed = false;
+    if constexpr (Model::kZeroesJudgedState) {
+      if (reason == StepReason::kUnbalanced && !at_point_ && (guard_.engaged() || guard_.stalled())) {
+        const std::optional<bool> tried = zero_judged_state();
+        if (tried && model_.halted()) return Next::kStop;
+        zeroed = tried.value_or(false);
+        if (zeroed) reason = guard_.stalled() ? StepReason::kStalled : StepReason::kSettled, reportable = true;
+      }
+    }
+    if (accepted(reason)) return accept(tcur, reason, reportable, zeroed);
+    // A stall closes the piles finer from the next evaluation on.
+    precision_.watch(guard_.stalled() && (Model::kFinerPilesUnderMovingSoil || !c_.soil_moves));
+    if (iteration_ > c_.limit) {
+      fail(StepEnd::kLimit);
+      return Next::kAttemptOver;
+    }
+    return Next::kIterate;
+  }
+
+  // At a tiny load the cap's whole movement lies within the tangent's difference step, far wider than the steep
+  // start of a clay's curves, and a component that is zero by symmetry grows from round-off where the iteration
+  // cannot bring it back. So a test that passes under a swing or a stall at a state out of balance whose main
+  // translation lies within the difference step ends the step at the state judged with every other component within
+  // the difference step set to zero, where that state balances the load (one evaluation). True when it does (the
+  // step's sum U_ then leads to the zeroed state), false when not, nothing where the main translation lies beyond
+  // the difference step.
+  std::optional<bool> zero_judged_state() {
+    Vec zeroed;
+    for (std::size_t i = 0; i < N; ++i) zeroed[i] = D_[i] - delta_[i];
+    const Vec judged = zeroed;
+    std::size_t main = 0;  // the cap's main translation
+    for (std::size_t i = 1; i < T; ++i) {
+      if (std::abs(judged[i]) > std::abs(judged[main])) main = i;
+    }
+    if (std::abs(judged[main]) > model_.translation_step()) return std::nullopt;
+    for (std::size_t i = 0; i < N; ++i) {
+      const double difference = i < T ? model_.translation_step() : model_.rotation_step();
+      if (i != main && std::abs(zeroed[i]) <= difference) zeroed[i] = 0.0;
+    }
+    if (zeroed == judged || !model_.balances_at(zeroed, X_, in_play_)) return false;
+    for (std::size_t i = 0; i < N; ++i) U_[i] += zeroed[i] - D_[i];
+    return true;
+  }
+
+  // The step carried at the fraction tcur for `reason`; `reportable`: its state may be reported; `zeroed`: the
+  // state judged was zeroed (zero_judged_state).
+  Next accept(double tcur, StepReason reason, bool reportable, bool zeroed) {
+    if (zeroed) {
+      model_.undo_increment();
+    } else if (reason != StepReason::kConverged) {
+      // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the state
+      // balanced is the one evaluated, not the one the last increment leads to.
+      for (std::size_t i = 0; i < N; ++i) U_[i] -= delta_[i];
+      model_.undo_increment();
+    }
+    if (reportable) model_.keep_carried(tcur);
+    for (std::size_t i = 0; i < N; ++i) Dstart_[i] += U_[i];
+    // A load at a point keeps the state its point's displacements were carried with.
+    if (!at_point_ && (guard_.engaged() || reason != StepReason::kConverged)) {
+      zero_balanced(guard_, Dstart_, c_.tol_cap, model_.translation_step(), model_.rotation_step(),
+                    [&](const Vec& V) { return model_.balances_at(V, X_, in_play_); });
+      if (model_.halted()) return Next::kStop;
+    }
+    if (reportable) {
+      reported_.keep(tcur, Dstart_);
+      model_.keep_reported(tcur);
+      precision_.carried();
+    }
+    D_ = Dstart_;
+    finer_retry_ = false;
+    model_.step_accepted();
+    stepper_.accept();
+    observer_.step_ended(step_, stepper_.converged(), iteration_, StepEnd::kAccepted, reason);
+    return Next::kAttemptOver;
+  }
+
+  // A failed attempt (`how`): the step is retried at half its length from the last converged fraction, the load
+  // starts over under a growing soil movement, or it is abandoned.
+  void fail(StepEnd how) {
+    if (tries_finer()) return;
+    model_.set_pile_code(back_off_.failure_code(model_.pile_code()));
+    if constexpr (Model::kFailureSpendsIterations) iteration_ = c_.limit;
+    const StepVerdict verdict = stepper_.fail();
+    if (verdict == StepVerdict::kRestart) Dstart_.fill(0.0), reported_ = {}, summary_->restarted = true;
+    if (verdict == StepVerdict::kAbandoned) summary_->abandoned = true;
+    D_ = Dstart_;
+    model_.attempt_failed(verdict == StepVerdict::kRestart);
+    observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen);
+  }
+
+  // Under a soil movement the three-dimensional model keeps the case's pile tolerance within an attempt (its stall
+  // does not close the piles finer), so scattered pile forces can fail attempts the load does not fail. Before such
+  // a load is abandoned, its last attempt is tried once more from the same start with its piles closed finer
   // throughout; where that fails too, the load goes on from its last carried state with its piles closed finer in
   // every later attempt, its step back at the first length. Only there: a state carried finer can lie on another
   // branch of the falling curves than the one the case's tolerance finds, from which the later steps fail.
   // A run CapRun::kFinerBeforeRestart also tries an attempt once more with its piles closed finer before its failure
   // starts the load over under a growing movement: where the piles scatter by more than Newton's increments move
-  // them, the unbalanced force stays where it is and the attempt stalls out of balance; where the finer retry
-  // fails too, the load starts over as it would have.
-  bool finer_retry = false;                           // the attempt is the finer retry of the one before
-  bool finer_load = run == CapRun::kFinerThroughout;  // the piles close finer for the rest of the load
-  const auto tries_finer = [&]() {
+  // them, the unbalanced force stays where it is and the attempt stalls out of balance; where the finer retry fails
+  // too, the load starts over as it would have. True when the attempt is tried again.
+  bool tries_finer() {
     if constexpr (Model::kFinerPilesUnderMovingSoil) return false;
-    if (!soil_moves || finer_load) return false;
-    if (run == CapRun::kFinerBeforeRestart && stepper.restarts_on_failure()) {
-      finer_retry = !finer_retry;
-      if (!finer_retry) return false;
-      D = Dstart;
-      model.attempt_failed(false);
-      return true;
+    if (!c_.soil_moves || finer_load_) return false;
+    if (run_ == CapRun::kFinerBeforeRestart && stepper_.restarts_on_failure()) {
+      finer_retry_ = !finer_retry_;
+      if (!finer_retry_) return false;
+    } else if (!stepper_.abandons_on_failure()) {
+      return false;
+    } else if (!finer_retry_) {
+      finer_retry_ = true;
+    } else {
+      finer_retry_ = false;
+      finer_load_ = true;
+      observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, StepEnd::kLimit, StepReason::kOpen);
+      stepper_.resume();
     }
-    if (!stepper.abandons_on_failure()) return false;
-    if (!finer_retry) {
-      finer_retry = true;
-      D = Dstart;
-      model.attempt_failed(false);
-      return true;
-    }
-    finer_retry = false;
-    finer_load = true;
-    observer.step_ended(stepper.steps(), stepper.converged(), iteration);
-    stepper.resume();
-    D = Dstart;
-    model.attempt_failed(false);
+    D_ = Dstart_;
+    model_.attempt_failed(false);
     return true;
-  };
-  const auto fail = [&]() {
-    if (tries_finer()) return;
-    rs.lateral_warning = back_off.failure_code(rs.lateral_warning.load());
-    if constexpr (Model::kFailureSpendsIterations) iteration = limit;
-    const StepVerdict verdict = stepper.fail();
-    if (verdict == StepVerdict::kRestart) Dstart.fill(0.0), reported = {}, summary.restarted = true;
-    if (verdict == StepVerdict::kAbandoned) summary.abandoned = true;
-    D = Dstart;
-    model.attempt_failed(verdict == StepVerdict::kRestart);
-    observer.step_ended(stepper.steps(), stepper.converged(), iteration);
-  };
-
-  while (stepper.running()) {
-    const int step = finer_retry ? stepper.steps() : stepper.begin_step();
-    observer.step_started(step, stepper.fraction(), stepper.step_length());
-    U.fill(0.0);
-    model.start_step();
-    iteration = 0;
-    back_off.restart();
-    guard.restart();
-    precision.restart();
-    if (finer_retry || finer_load) precision.watch(true);
-    has_tangent = false;
-    if (stepper.below_round_off()) {
-      fail();
-      continue;
-    }
-    for (;;) {
-      ++iteration;
-      const double tcur = stepper.fraction();
-      model.begin_iteration(iteration);
-      if (iteration_checkpoint(ctx, step, tcur, iteration, status)) return false;
-      model.before_forces(D, iteration);
-      if (ctx.soil_movement.points > 0) scale_soil_movement(ctx, tcur);
-      stepper.apply_movement(ctx);
-      model.evaluate(D, F);
-      if (status != status::kOk) return false;
-      if (backs_off()) continue;
-      if (rows_failed()) {
-        fail();
-        break;
-      }
-
-      // The rows' reactions are in the kernels' slots until the tangent's pass reuses them.
-      in_play.evaluated();
-      add_rows(in_play);
-      const Vec& P = model.total_load();
-      for (std::size_t i = 0; i < N; ++i) X[i] = tcur * P[i];
-      in_play.set_load(X);
-      model.load_applied(tcur, X);
-      model.residual(D, X, F, in_play, R);
-      if (iteration == 1) in_play.attempt_started();
-      if (backs_off()) continue;
-      if (rows_failed()) {
-        fail();
-        break;
-      }
-      model.tangent(D, delta, X, iteration, K);
-      if (backs_off()) continue;
-      if (rows_failed()) {
-        fail();
-        break;
-      }
-      model.tangent_assembled(iteration, K);
-      if (iteration == 1) {
-        if (at_point) {
-          symmetrize<N>(K);
-        } else {
-          symmetrize_first_tangent<N, T>(K, R);
-        }
-      }
-
-      // A tangent found singular at a state an increment reached (every pile on a flat part of its curves in some
-      // direction of the cap: past the axial ultimate in bearing and in pull-out under a large overturning moment,
-      // say) says nothing of where the balance lies; the attempt's last tangent that was not singular still does,
-      // and the iteration goes on with it. A first tangent found singular, or one at a state outside the models'
-      // range (a cap turned past any rotation its piles resist: a mechanism such as a pinned head's free rotation),
-      // fails the attempt at once. The two-dimensional model fails at once still: no load of its sweeps needs this.
-      const Mat assembled = K;
-      bool solved = model.solve(K, R, F, D, iteration, delta);
-      if (solved) {
-        last_tangent = assembled;
-        has_tangent = true;
-      } else if (Model::kLastTangentForSingular && has_tangent && !at_point && within_range(D, T, longest)) {
-        K = last_tangent;
-        solved = model.solve(K, R, F, D, iteration, delta);
-      }
-      if (!solved) {
-        singular_warning(ctx);
-        rs.lateral_warning = 2;
-        fail();
-        break;
-      }
-      // The test weighs Newton's increment; a swinging iteration applies a share of it.
-      const Vec newton = delta;
-      const double share = guard.share(delta);
-      if (share < 1.0) {
-        for (double& x : delta) x *= share;
-        model.scale_increment(share);
-      }
-      for (std::size_t i = 0; i < N; ++i) {
-        D[i] += delta[i];
-        U[i] += delta[i];
-      }
-      model.increment_applied(delta, U, D, X, R, F);
-
-      IterationNorms n;
-      Model::norms(newton, n.inc_d, n.inc_r);
-      Model::norms(U, n.tot_d, n.tot_r);
-      Model::maxima(newton, n.max_d, n.max_r);
-      n.err_d = n.tot_d != 0.0 ? n.inc_d / n.tot_d : n.inc_d;
-      n.err_r = n.tot_r != 0.0 ? n.inc_r / n.tot_r : n.inc_r;
-      observer.iteration_done(iteration, n);
-
-      double moved = 0.0, turned = 0.0;  // the cap's movement since the load's start
-      Model::norms(D, moved, turned);
-      // A cap moved farther than its piles are long has left every curve they have: no later iteration of the
-      // attempt comes back from there.
-      if (!within_range({D.data(), T}, T, longest)) {
-        fail();
-        break;
-      }
-
-      // The step's acceptance. A load at a point is balanced with the point's reactions, which its system solves for.
-      const bool in_range = within_range(D, T, longest, kMaxAcceptedTranslationInPileLengths);
-      const bool balanced =
-          at_point || (in_range && relative_unbalance(R, in_play.magnitude(), T, lever) <= kBalanceTolerance);
-      const bool report_balanced =
-          at_point ||
-          (in_range && report_unbalance(R, X, in_play.own_moments, T, report_scale) <= kReportBalanceTolerance);
-      const IterationVerdict verdict = iteration_verdict(
-          {iteration, part_reason(translation_test, iteration, n.err_d, n.inc_d, n.tot_d, n.max_d),
-           part_reason(rotation_test, iteration, n.err_r, n.inc_r, n.tot_r, n.max_r),
-           guard.displacement_settled(n, moved, cc.tol_cap), guard.rotation_settled(n, moved, cc.tol_cap),
-           guard.stalled(), balanced},
-          report_balanced, guard.engaged(), 1.0 - tcur <= round_off, soil_moves);
-      StepReason reason = verdict.reason;
-      bool reportable = verdict.reportable;
-      // At a tiny load the cap's whole movement lies within the tangent's difference step, far wider than the steep
-      // start of a clay's curves, and a component that is zero by symmetry grows from round-off where the iteration
-      // cannot bring it back. So a test that passes under a swing or a stall at a state out of balance whose main
-      // translation lies within the difference step ends the step at the state judged with every other component
-      // within the difference step set to zero, where that state balances the load (one evaluation).
-      bool zeroed_judged = false;
-      if constexpr (Model::kZeroesJudgedState) {
-        if (reason == StepReason::kUnbalanced && !at_point && (guard.engaged() || guard.stalled())) {
-          Vec zeroed;
-          for (std::size_t i = 0; i < N; ++i) zeroed[i] = D[i] - delta[i];
-          const Vec judged = zeroed;
-          std::size_t main = 0;  // the cap's main translation
-          for (std::size_t i = 1; i < T; ++i) {
-            if (std::abs(judged[i]) > std::abs(judged[main])) main = i;
-          }
-          if (std::abs(judged[main]) <= model.translation_step()) {
-            for (std::size_t i = 0; i < N; ++i) {
-              const double difference = i < T ? model.translation_step() : model.rotation_step();
-              if (i != main && std::abs(zeroed[i]) <= difference) zeroed[i] = 0.0;
-            }
-            if (zeroed != judged && model.balances_at(zeroed, X, in_play)) {
-              for (std::size_t i = 0; i < N; ++i) U[i] += zeroed[i] - D[i];
-              reason = guard.stalled() ? StepReason::kStalled : StepReason::kSettled;
-              reportable = zeroed_judged = true;
-            }
-            if (status != status::kOk) return false;
-          }
-        }
-      }
-      if (accepted(reason)) {
-        if (zeroed_judged) {
-          model.undo_increment();
-        } else if (reason != StepReason::kConverged) {
-          // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the
-          // state balanced is the one evaluated, not the one the last increment leads to.
-          for (std::size_t i = 0; i < N; ++i) U[i] -= delta[i];
-          model.undo_increment();
-        }
-        if (reportable) model.keep_carried(tcur);
-        for (std::size_t i = 0; i < N; ++i) Dstart[i] += U[i];
-        // A load at a point keeps the state its point's displacements were carried with.
-        if (!at_point && (guard.engaged() || reason != StepReason::kConverged)) {
-          zero_balanced(guard, Dstart, cc.tol_cap, model.translation_step(), model.rotation_step(),
-                        [&](const Vec& V) { return model.balances_at(V, X, in_play); });
-          if (status != status::kOk) return false;
-        }
-        if (reportable) {
-          reported.keep(tcur, Dstart);
-          model.keep_reported(tcur);
-          precision.carried();
-        }
-        D = Dstart;
-        finer_retry = false;
-        model.step_accepted();
-        stepper.accept();
-        observer.step_ended(step, stepper.converged(), iteration);
-        break;
-      }
-      // A stall closes the piles finer from the next evaluation on.
-      precision.watch(guard.stalled() && (Model::kFinerPilesUnderMovingSoil || !soil_moves));
-      if (iteration > limit) {
-        fail();
-        break;
-      }
-    }
   }
-  // A load carried in part reports the last step that may be reported.
-  const bool in_part = stepper.end_flag() == -1;
-  const double carried = in_part ? reported.fraction : stepper.converged();
-  observer.load_ended(stepper.steps(), carried, iteration);
-  precision.report();
-  LoadStepper::end_movement(ctx, carried);
 
-  summary.end_flag = stepper.end_flag();
-  summary.steps = stepper.steps();
-  summary.iterations = iteration;
-  summary.tcur = stepper.fraction();
-  summary.dtcur = stepper.step_length();
-  summary.converged = carried;
-  summary.displacement = in_part ? reported.state : Dstart;
-  return true;
+  Model& model_;
+  CapObserver& observer_;
+  StallPrecision& precision_;
+  CapRun run_;
+  StepControlOptions options_;
+  CapLoadControl c_;
+  bool at_point_;
+  LoadStepper stepper_;
+  CycleGuard guard_;
+  BackOff back_off_;  // past a pile's closure
+  PartTest translation_test_, rotation_test_;
+  CapLoadSummary<N>* summary_ = nullptr;
+
+  Vec D_{}, Dstart_{}, U_{}, delta_{}, F_{}, R_{}, X_{};
+  Mat K_{};
+  Mat last_tangent_{};  // the attempt's last tangent that was not singular, as it was solved
+  bool has_tangent_ = false;
+  ForcesInPlay<N> in_play_;
+  ReportedStep<N> reported_;  // the last step whose state may be reported
+  int step_ = 0;
+  int iteration_ = 0;
+  bool backed_off_ = false;   // the last pile check went back half the increment
+  bool finer_retry_ = false;  // the attempt is the finer retry of the one before
+  bool finer_load_ = false;   // the piles close finer for the rest of the load
+};
+
+// One load of the model by CapSolve: false when the run stops within it.
+template <class Model>
+bool run_cap_load(Model& model, CapObserver& observer, StallPrecision& precision, CapLoadSummary<Model::kDofs>& summary,
+                  CapRun run = CapRun::kCaseTolerance) {
+  return CapSolve<Model>(model, observer, precision, run).run(summary);
 }
 
 // The report of a load run on `model` to `summary` at the case's pile tolerance, or of another run. Under a soil
@@ -517,7 +599,7 @@ bool run_cap_load(RunContext& ctx, Model& model, CapRunObserver& observer, Stall
 // reported is put back where a later run was made. Each run leaves its lines in the runtime and trace files, and the
 // warnings of its pile analyses, as every attempt of a load does.
 template <class Model, class Make, class Adopt>
-void report_load(RunContext& ctx, Model& model, CapRunObserver& observer, Status& status,
+void report_load(RunContext& ctx, Model& model, CapObserver& observer,
                  const CapLoadSummary<Model::kDofs>& summary, bool at_point, Make&& make, Adopt&& adopt) {
   RunState& rs = ctx.state;
   if (!at_point && summary.end_flag == -1 && moving_soil(ctx)) {
@@ -526,7 +608,7 @@ void report_load(RunContext& ctx, Model& model, CapRunObserver& observer, Status
     StallPrecision precision(ctx);
     Model finer = make(precision, 1);
     CapLoadSummary<Model::kDofs> finer_summary;
-    if (!run_cap_load(ctx, finer, observer, precision, status, finer_summary, CapRun::kFinerThroughout)) return;
+    if (!run_cap_load(finer, observer, precision, finer_summary, CapRun::kFinerThroughout)) return;
     const RunStanding second_standing =
         run_standing(finer_summary.end_flag, finer_summary.converged, rs.lateral_warning.load(),
                      rs.bearing_count + rs.pull_out_count + rs.torsion_count);
@@ -541,8 +623,7 @@ void report_load(RunContext& ctx, Model& model, CapRunObserver& observer, Status
       StallPrecision retry_precision(ctx);
       Model retried = make(retry_precision, 2);
       CapLoadSummary<Model::kDofs> retried_summary;
-      if (!run_cap_load(ctx, retried, observer, retry_precision, status, retried_summary,
-                        CapRun::kFinerBeforeRestart)) {
+      if (!run_cap_load(retried, observer, retry_precision, retried_summary, CapRun::kFinerBeforeRestart)) {
         return;
       }
       if (retried_summary.end_flag == 1) {

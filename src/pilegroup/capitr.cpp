@@ -467,7 +467,7 @@ namespace {
 // The three-dimensional cap: the rows' reactions from FVEC and their tangent from STIFF, the p-multipliers following
 // the cap's movement, the embedded cap (passive resistance or equivalent springs), the direction term of the
 // multipliers, and a load at a point of definition solved with its 12-unknown bordered system.
-class CapModel3D {
+class CapModel3D : public CapModelContext {
  public:
   static constexpr std::size_t kDofs = 6;
   static constexpr std::size_t kTranslations = 3;
@@ -476,15 +476,14 @@ class CapModel3D {
   static constexpr bool kZeroesJudgedState = false;
   static constexpr bool kLastTangentForSingular = true;
 
-  CapModel3D(RunContext& ctx, CapRunObserver& observer, const StallPrecision& precision, CapIterationWork& work,
+  CapModel3D(RunContext& ctx, CapObserver& observer, const StallPrecision& precision, CapIterationWork& work,
              std::vector<double>& carried_multipliers, Status& status, const CapVector& P, CapVector& load,
              CapIterationOutcome& out, CapLoadPoint* point, bool at_point)
-      : ctx_(ctx),
+      : CapModelContext(ctx, status),
         observer_(observer),
         precision_(precision),
         work_(work),
         group_(*work.group),
-        status_(status),
         P_(P),
         load_(load),
         out_(out),
@@ -504,6 +503,9 @@ class CapModel3D {
   std::array<double, 3> head(int r) const {
     const PileRow& pr = ctx_.arrays.row;
     return {pr.head_x(r), pr.head_y(r), pr.head_z(r)};
+  }
+  void add_rows(ForcesInPlay<6>& forces) const {
+    CapModelContext::add_rows(forces, group_, [this](int r) { return head(r); });
   }
   PartTest translation_test() const {
     const CaseControl& cc = ctx_.case_control;
@@ -662,10 +664,7 @@ class CapModel3D {
     bool balanced = status_ == status::kOk && code != 1 && code != 5;
     ForcesInPlay<6> at_v = in_play;
     at_v.evaluated();
-    for (int r = 1; r <= ctx_.options.pile_rows; ++r) {
-      const std::array<double, 3> h = head(r);
-      at_v.add_row({group_.row(r).data(), k6}, h[0], h[1], h[2]);
-    }
+    add_rows(at_v);
     CapVector Fc{};
     if (balanced && cap.cap_option >= 1) {
       if (cap.lateral_springs == 0) {
@@ -725,12 +724,10 @@ class CapModel3D {
   // The piles' evaluations within the iterations close to the tolerance the stall watch sets.
   ForceRequest iteration_request() const { return {ForceEvaluation::kIteration, precision_.pile_tolerance()}; }
 
-  RunContext& ctx_;
-  CapRunObserver& observer_;
+  CapObserver& observer_;
   const StallPrecision& precision_;
   CapIterationWork& work_;
   GroupKernelWork& group_;
-  Status& status_;
   const CapVector& P_;
   CapVector& load_;
   CapIterationOutcome& out_;
@@ -786,16 +783,16 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
     work.finer_multipliers.resize(size);
     work.retried_multipliers.resize(size);
   }
-  CapRunObserver observer(ctx, true);
+  CapRunObserver observer(ctx, status, true);
   StallPrecision precision(ctx);
   CapModel3D model(ctx, observer, precision, work, work.carried_multipliers, status, P, load, out, point, at_point);
   CapLoadSummary<6> summary;
-  if (!run_cap_load(ctx, model, observer, precision, status, summary)) return;
+  if (!run_cap_load(model, observer, precision, summary)) return;
   // The outcomes of the other runs of the load (report_load), each with its own load and multipliers.
   std::array<CapIterationOutcome, 2> other_out{};
   std::array<CapVector, 2> other_load{P, P};
   report_load(
-      ctx, model, observer, status, summary, at_point,
+      ctx, model, observer, summary, at_point,
       [&](const StallPrecision& finer, int run) {
         const std::size_t k = run == 1 ? 0 : 1;
         return CapModel3D(ctx, observer, finer, work, k == 0 ? work.finer_multipliers : work.retried_multipliers,

@@ -57,7 +57,7 @@ namespace {
 // The two-dimensional cap: the rows' reactions from FVEC2D less the embedded cap's resistance, their tangent by
 // central differences, and a load at a point of definition solved with its 6-unknown mixed system. A component
 // zeroed at acceptance within the difference step must leave a state that still balances.
-class CapModel2D {
+class CapModel2D : public CapModelContext {
  public:
   static constexpr std::size_t kDofs = 3;
   static constexpr std::size_t kTranslations = 2;
@@ -66,15 +66,14 @@ class CapModel2D {
   static constexpr bool kZeroesJudgedState = true;
   static constexpr bool kLastTangentForSingular = false;
 
-  CapModel2D(RunContext& ctx, CapRunObserver& observer, const StallPrecision& precision, CapIteration2DWork& work,
+  CapModel2D(RunContext& ctx, CapObserver& observer, const StallPrecision& precision, CapIteration2DWork& work,
              Status& status, const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out,
              bool at_point)
-      : ctx_(ctx),
+      : CapModelContext(ctx, status),
         observer_(observer),
         precision_(precision),
         work_(work),
         group_(*work.group),
-        status_(status),
         load_(load),
         point_(point),
         out_(out),
@@ -87,6 +86,9 @@ class CapModel2D {
   bool at_point() const { return at_point_; }
   const CapVector3& total_load() const { return load_; }
   std::array<double, 3> head(int r) const { return {ctx_.arrays.row.head_x(r), ctx_.arrays.row.head_lateral(r), 0.0}; }
+  void add_rows(ForcesInPlay<3>& forces) const {
+    CapModelContext::add_rows(forces, group_, [this](int r) { return head(r); });
+  }
   // The floor holds at every iteration; there is no late one.
   PartTest translation_test() const {
     const CaseControl& cc = ctx_.case_control;
@@ -213,10 +215,7 @@ class CapModel2D {
     bool balanced = status_ == status::kOk && !(code == 1 || code == 5);
     ForcesInPlay<3> at_v = in_play;
     at_v.evaluated();
-    for (int r = 1; r <= ctx_.options.pile_rows; ++r) {
-      const std::array<double, 3> h = head(r);
-      at_v.add_row({group_.row(r).data(), 3}, h[0], h[1], h[2]);
-    }
+    add_rows(at_v);
     CapResistance2D cap_at_v{};
     if (balanced && ctx_.cap.cap_option >= 1) {
       const CapVector3 piles = F;
@@ -265,12 +264,10 @@ class CapModel2D {
     FVEC2D(ctx_, iteration_request(), group_, F, V, status_, work_.response);
   }
 
-  RunContext& ctx_;
-  CapRunObserver& observer_;
+  CapObserver& observer_;
   const StallPrecision& precision_;
   CapIteration2DWork& work_;
   GroupKernelWork& group_;
-  Status& status_;
   const CapVector3& load_;
   const CapLoadPoint2D& point_;
   CapIteration2DOutcome& out_;
@@ -305,15 +302,15 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   const bool at_point = combination == 0 && current >= 1 && current <= kMaxLoadCases &&
                         ctx.cases.cases(current).specified_switch >= 1;
   out.at_point = at_point;
-  CapRunObserver observer(ctx, false);
+  CapRunObserver observer(ctx, status, false);
   StallPrecision precision(ctx);
   CapModel2D model(ctx, observer, precision, work, status, load, point, out, at_point);
   CapLoadSummary<3> summary;
-  if (!run_cap_load(ctx, model, observer, precision, status, summary)) return;
+  if (!run_cap_load(model, observer, precision, summary)) return;
   CapIteration2DOutcome finer_out{};
   finer_out.at_point = at_point;
   report_load(
-      ctx, model, observer, status, summary, at_point,
+      ctx, model, observer, summary, at_point,
       [&](const StallPrecision& finer, int) {
         return CapModel2D(ctx, observer, finer, work, status, load, point, finer_out, at_point);
       },

@@ -60,6 +60,7 @@ inline constexpr int kMaxBackOffs = kStepControl.back_off.max_back_offs;
 // that backed off a pile's failure and still fails, fails as that pile did.
 class BackOff {
  public:
+  explicit BackOff(BackOffRule rule = kStepControl.back_off) : rule_(rule) {}
   // A new attempt.
   void restart() { count_ = 0, code_ = 0; }
   // The pile warning code `code` (1 no closure, 5 p-y curves too short) at `iteration` of the attempt: true when the
@@ -68,11 +69,11 @@ class BackOff {
   template <std::size_t N>
   bool apply(int iteration, int32_t code, std::array<double, N>& delta, std::array<double, N>& D,
              std::array<double, N>& U) {
-    if (iteration < 2 || count_ >= kMaxBackOffs) return false;
+    if (iteration < 2 || count_ >= rule_.max_back_offs) return false;
     ++count_;
     code_ = code;
     for (std::size_t i = 0; i < N; ++i) {
-      delta[i] *= kStepControl.back_off.back;
+      delta[i] *= rule_.back;
       D[i] -= delta[i];
       U[i] -= delta[i];
     }
@@ -82,6 +83,7 @@ class BackOff {
   int32_t failure_code(int32_t current) const { return count_ > 0 && current == 0 ? code_ : current; }
 
  private:
+  BackOffRule rule_;
   int count_ = 0;
   int32_t code_ = 0;
 };

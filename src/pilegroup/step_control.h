@@ -45,8 +45,20 @@ struct StepControlOptions {
   SoilOvershootRule soil_overshoot;
   BackOffRule back_off;
   FirstTangentRule first_tangent;
+
+  // Whether every rule can act and end: counts of at least one, shares and ratios strictly between 0 and 1 (a
+  // share of 1 would never shrink an increment, one of 0 would stop the iteration where it stands), a reach above 1.
+  constexpr bool valid() const {
+    const auto share = [](double x) { return x > 0.0 && x < 1.0; };
+    return swing.turns >= 1 && share(swing.not_shrunk) && share(swing.share_factor) && stall.increments >= 1 &&
+           share(stall.closing_in) && share(soil_overshoot.back) && back_off.max_back_offs >= 0 &&
+           share(back_off.back) && first_tangent.reach > 1.0;
+  }
 };
 
+// The rules as every run of the engine applies them; a solver takes its options as a value, so that a test may vary
+// them.
 inline constexpr StepControlOptions kStepControl{};
+static_assert(kStepControl.valid());
 
 }  // namespace quorl

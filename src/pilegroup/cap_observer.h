@@ -1,0 +1,102 @@
+// What the cap iteration of a load tells as it runs, and the one thing it asks: whether to stop. The solver and its
+// models speak only to this interface; the run's observer (CapRunObserver) turns it into the runtime, trace and
+// progress files and reads the stop flag, and a test's observer records it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <utility>
+
+#include "frame/format.h"
+#include "frame/run_context.h"
+#include "frame/status.h"
+#include "pilegroup/cap_iteration_common.h"
+#include "pilegroup/step_convergence.h"
+
+namespace quorl {
+
+// The rule that ended a load step, with the step's reason: what a summary and a test read of how it went.
+enum class StepEnd {
+  kAccepted,       // the step was carried (its StepReason says by which test)
+  kNoClosure,      // a pile's analysis did not close, or ran off its curves, and the back-offs were spent
+  kSingular,       // the tangent was singular with no earlier one to stand in
+  kOutOfRange,     // the cap moved farther than its piles are long
+  kLimit,          // the iteration limit passed
+  kRoundOff,       // the step fell within the round-off of the fractions
+};
+
+class CapObserver {
+ public:
+  virtual ~CapObserver() = default;
+  virtual void load_started() = 0;
+  virtual void step_started(int step, double tcur, double dtcur) = 0;
+  // A global iteration starts: false when the run is asked to stop (the observer sets the run's status).
+  virtual bool iteration_started(int step, double tcur, int iteration) = 0;
+  virtual void iteration_done(int iteration, const IterationNorms& n) = 0;
+  // The tangent was singular and the attempt fails.
+  virtual void singular_tangent() = 0;
+  // A step ended, carried or failed: `converged` the last converged fraction, `how` the rule that ended it and
+  // `reason` the test that carried it (kOpen where it was not carried).
+  virtual void step_ended(int step, double converged, int iteration, StepEnd how, StepReason reason) = 0;
+  virtual void load_ended(int step, double converged, int iteration) = 0;
+
+  // The trace: whether it is written, the iteration's heading, and its records (a layout and its values).
+  virtual bool tracing() const = 0;
+  virtual void trace_iteration(int iteration) = 0;
+  virtual void trace_record(const Layout& layout, std::span<const FmtArg> args) = 0;
+
+  // An N x N matrix by columns, each row headed by its number.
+  template <std::size_t N>
+  void trace_matrix(const Layout& layout, const std::array<double, N * N>& M) {
+    if (!tracing()) return;
+    for (std::size_t r = 0; r < N; ++r) {
+      std::array<double, N> row{};
+      for (std::size_t c = 0; c < N; ++c) row[c] = M[r + N * c];
+      record<N>(layout, static_cast<int32_t>(r + 1), row);
+    }
+  }
+  // Named vectors, each headed by its name.
+  template <std::size_t N>
+  void trace_vectors(const Layout& layout,
+                     std::initializer_list<std::pair<const char*, const std::array<double, N>*>> rows) {
+    if (!tracing()) return;
+    for (const auto& [name, v] : rows) record<N>(layout, name, *v);
+  }
+
+ private:
+  template <std::size_t N>
+  void record(const Layout& layout, FmtArg head, const std::array<double, N>& v) {
+    const auto args = [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return std::array<FmtArg, N + 1>{head, FmtArg(v[I])...};
+    }(std::make_index_sequence<N>{});
+    trace_record(layout, args);
+  }
+};
+
+// The run's observer: the runtime file's heading, step and iteration lines, (in the three-dimensional model,
+// `progress`) the progress lines of each step and of the load, the progress line and stop flag of each iteration,
+// the warning of a singular tangent, and the trace records.
+class CapRunObserver final : public CapObserver {
+ public:
+  CapRunObserver(RunContext& ctx, Status& status, bool progress) : ctx_(ctx), status_(status), progress_(progress) {}
+  void load_started() override;
+  void step_started(int step, double tcur, double dtcur) override;
+  bool iteration_started(int step, double tcur, int iteration) override;
+  void iteration_done(int iteration, const IterationNorms& n) override;
+  void singular_tangent() override;
+  void step_ended(int step, double converged, int iteration, StepEnd how, StepReason reason) override;
+  void load_ended(int step, double converged, int iteration) override;
+  bool tracing() const override;
+  void trace_iteration(int iteration) override;
+  void trace_record(const Layout& layout, std::span<const FmtArg> args) override;
+
+ private:
+  RunContext& ctx_;
+  Status& status_;
+  bool progress_;
+};
+
+}  // namespace quorl
