@@ -87,6 +87,8 @@ struct CapLoadSummary {
   std::array<double, N> displacement{};  // cap displacement of the last converged step
   bool abandoned = false;  // the load was abandoned: its warning is written once its run is the one reported
   bool restarted = false;  // the load started over under a growing soil movement
+  StepEnd end = StepEnd::kAccepted;         // how the last step tried ended
+  StepReason reason = StepReason::kOpen;    // the test that carried the last step carried
 };
 
 // How a run of a load closes its piles: at the case's tolerance (finer after a stall, or before the load is abandoned,
@@ -134,7 +136,8 @@ bool solve_by_inverse(std::array<double, N * N> K, const std::array<double, N>& 
 // of another orientation, whose increment goes back against the load many times as far as the step, and the next
 // iteration starts far out on the piles' curves. True when K was made symmetric.
 template <std::size_t N, std::size_t T>
-bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<double, N>& R, double reach) {
+bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<double, N>& R,
+                              double reach = kStepControl.first_tangent.reach) {
   std::array<double, N * N> S = K;
   symmetrize<N>(S);
   std::array<double, N> own{}, symmetric{};
@@ -503,6 +506,8 @@ class CapSolve {
     finer_retry_ = false;
     model_.step_accepted();
     stepper_.accept();
+    summary_->end = StepEnd::kAccepted;
+    summary_->reason = reason;
     observer_.step_ended(step_, stepper_.converged(), iteration_, StepEnd::kAccepted, reason);
     return Next::kAttemptOver;
   }
@@ -518,6 +523,7 @@ class CapSolve {
     if (verdict == StepVerdict::kAbandoned) summary_->abandoned = true;
     D_ = Dstart_;
     model_.attempt_failed(verdict == StepVerdict::kRestart);
+    summary_->end = how;
     observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen);
   }
 

@@ -1,0 +1,296 @@
+// The cap solver on stand-in models of a few lines each, without a run context: a cap of two translations and one
+// rotation whose every component has a spring law of its own. Each case says how the load must end, and whatever it
+// reports carried must balance its share of the load.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/numeric.h"
+#include "pilegroup/cap_solver.h"
+
+namespace quorl {
+namespace {
+namespace cap_solve_test {
+
+using Vec3 = std::array<double, 3>;
+using Mat3 = std::array<double, 9>;
+
+// The resisting force of one component at its displacement x (against the movement: a stiff spring gives -k x);
+// `tolerance` is the piles' closure the solver asks for.
+using Law = std::function<double(double x, double tolerance)>;
+
+// What the solver told: the ends of its steps and the warnings it raised.
+struct Recording final : CapObserver {
+  std::vector<StepEnd> ends;
+  std::vector<StepReason> reasons;
+  int iterations = 0;
+  int singular = 0;
+  void load_started() override {}
+  void step_started(int, double, double) override {}
+  bool iteration_started(int, double, int) override { return true; }
+  void iteration_done(int, const IterationNorms&) override { ++iterations; }
+  void singular_tangent() override { ++singular; }
+  void step_ended(int, double, int, StepEnd how, StepReason reason) override {
+    ends.push_back(how);
+    reasons.push_back(reason);
+  }
+  void load_ended(int, double, int) override {}
+  bool tracing() const override { return false; }
+  void trace_iteration(int) override {}
+  void trace_record(const Layout&, std::span<const FmtArg>) override {}
+};
+
+// Three springs, one per component, under the load `load`: the forces add up as a cap's would, the tangent by
+// central differences.
+class StandIn {
+ public:
+  static constexpr std::size_t kDofs = 3;
+  static constexpr std::size_t kTranslations = 2;
+  static constexpr bool kFailureSpendsIterations = false;
+  static constexpr bool kFinerPilesUnderMovingSoil = true;
+  static constexpr bool kZeroesJudgedState = false;
+  static constexpr bool kLastTangentForSingular = false;
+
+  // `scatter`: the first component's force of every evaluation errs by this force per length of the closure
+  // tolerance, one way and the other by turns, as the forces of piles closed to a tolerance scatter from one
+  // evaluation to the next (the tangent is the law's own).
+  StandIn(std::array<Law, 3> laws, Vec3 load, const StallPrecision& precision, double first, double scatter = 0.0)
+      : laws_(std::move(laws)), load_(load), precision_(precision), first_(first), scatter_(scatter) {}
+
+  CapLoadControl control() const {
+    CapLoadControl c;
+    c.limit = 100;
+    c.tol_cap = 1e-5;
+    c.first = first_;
+    c.minimum = 0.01;
+    c.reach = 1.0;
+    c.longest = 1e6;
+    return c;
+  }
+  void load_started() {}
+  void soil_at(double, const LoadStepper&) {}
+  void load_ended(double) {}
+  int32_t pile_code() const { return code_; }
+  void set_pile_code(int32_t code) { code_ = code; }
+  int32_t code() const { return code_; }
+  bool halted() const { return false; }
+  bool at_point() const { return false; }
+  const Vec3& total_load() const { return load_; }
+  void add_rows(ForcesInPlay<3>& forces) const { forces.add_reaction(F_); }
+  PartTest translation_test() const { return {1e-5, 1e-12, 0.0, 0, false, 0.0}; }
+  PartTest rotation_test() const { return {1e-5, 1e-12, 0.0, 0, false, 0.0}; }
+  static double translation_step() { return 1e-7; }
+  static double rotation_step() { return 1e-9; }
+  void start_step() {}
+  void begin_iteration(int) { code_ = 0; }
+  void before_forces(const Vec3&, int) {}
+  void evaluate(const Vec3& D, Vec3& F) { F_ = F = scattered(D); }
+  void load_applied(double, const Vec3&) {}
+  void residual(Vec3&, const Vec3& X, Vec3& F, ForcesInPlay<3>&, Vec3& R) {
+    for (std::size_t i = 0; i < 3; ++i) R[i] = -(X[i] + F[i]);
+  }
+  void tangent(Vec3& D, const Vec3&, const Vec3&, int, Mat3& K) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      const double h = c < 2 ? translation_step() : rotation_step();
+      Vec3 up = D, down = D;
+      up[c] += h;
+      down[c] -= h;
+      const Vec3 Fu = force(up), Fd = force(down);
+      for (std::size_t r = 0; r < 3; ++r) K[r + 3 * c] = (Fu[r] - Fd[r]) / (2.0 * h);
+    }
+  }
+  void tangent_assembled(int, const Mat3&) {}
+  bool solve(Mat3& K, const Vec3& R, const Vec3&, const Vec3&, int, Vec3& delta) {
+    return solve_by_inverse<3>(K, R, delta);
+  }
+  void scale_increment(double) {}
+  void undo_increment() {}
+  void increment_applied(const Vec3&, const Vec3&, const Vec3&, const Vec3&, const Vec3&, const Vec3&) {}
+  static void norms(const Vec3& v, double& d, double& r) {
+    d = std::hypot(v[0], v[1]);
+    r = std::abs(v[2]);
+  }
+  static void maxima(const Vec3& v, double& d, double& r) {
+    d = std::max(std::abs(v[0]), std::abs(v[1]));
+    r = std::abs(v[2]);
+  }
+  void keep_carried(double) {}
+  void keep_reported(double) {}
+  bool balances_at(const Vec3& V, const Vec3& X, const ForcesInPlay<3>& in_play) {
+    const Vec3 F = scattered(V);
+    Vec3 R;
+    for (std::size_t i = 0; i < 3; ++i) R[i] = -(X[i] + F[i]);
+    ForcesInPlay<3> at_v = in_play;
+    at_v.evaluated();
+    at_v.add_reaction(F);
+    return balances_both_ways(R, X, at_v, 2, 1.0, 1.0);
+  }
+  void step_accepted() {}
+  void attempt_failed(bool) {}
+
+  // The largest component of the unbalanced force at D under the fraction t of the load, relative to the load.
+  double unbalance(const Vec3& D, double t) const {
+    const Vec3 F = force(D);
+    double worst = 0.0, scale = 0.0;
+    for (std::size_t i = 0; i < 3; ++i) scale = std::max(scale, std::abs(load_[i]));
+    for (std::size_t i = 0; i < 3; ++i) worst = std::max(worst, std::abs(t * load_[i] + F[i]) / scale);
+    return worst;
+  }
+
+ private:
+  Vec3 force(const Vec3& D) const {
+    const double tol = precision_.pile_tolerance();
+    return {laws_[0](D[0], tol), laws_[1](D[1], tol), laws_[2](D[2], tol)};
+  }
+
+  Vec3 scattered(const Vec3& D) {
+    Vec3 F = force(D);
+    F[0] += (++evaluations_ % 2 == 0 ? 1.0 : -1.0) * scatter_ * precision_.pile_tolerance();
+    return F;
+  }
+
+  std::array<Law, 3> laws_;
+  Vec3 load_;
+  const StallPrecision& precision_;
+  double first_;
+  double scatter_;
+  int evaluations_ = 0;
+  Vec3 F_{};
+  int32_t code_ = 0;
+};
+
+Law spring(double k) {
+  return [k](double x, double) { return -k * x; };
+}
+// A spring that softens towards the limit fu (a hyperbola through the stiffness k at rest).
+Law softening(double k, double fu) {
+  return [k, fu](double x, double) { return -k * x / (1.0 + std::abs(k * x) / fu); };
+}
+// No resistance at all: a mechanism.
+Law free_component() {
+  return [](double, double) { return 0.0; };
+}
+// A root law about the balance at a, against which Newton's increment from x lands on 2a - x: full steps from rest
+// cycle between 0 and 2a for ever.
+Law root(double c, double a) {
+  return [c, a](double x, double) { return -c * std::copysign(std::sqrt(std::abs(x - a)), x - a); };
+}
+
+struct Case {
+  const char* what;
+  std::array<Law, 3> laws;
+  Vec3 load;
+  double first;
+  int end_flag;      // 1 carried whole, -1 ended after a failed attempt
+  double carried;    // the fraction carried, or -1 for any part in (0, 1)
+  StepEnd last_end;  // how the last step ended (past its limit the softening spring runs off with the cap)
+  double scatter = 0.0;  // StandIn's scatter
+};
+
+TEST(CapSolve, StandInModels) {
+  const Case cases[] = {
+      {"linear springs", {spring(1e4), spring(2e4), spring(1e6)}, {-100.0, -50.0, -10.0}, 1.0, 1, 1.0,
+       StepEnd::kAccepted},
+      {"linear springs in quarters", {spring(1e4), spring(2e4), spring(1e6)}, {-100.0, -50.0, -10.0}, 0.25, 1, 1.0,
+       StepEnd::kAccepted},
+      {"softening within its limit", {softening(1e4, 200.0), spring(1e4), spring(1e6)}, {-150.0, 0.0, 0.0}, 0.25, 1,
+       1.0, StepEnd::kAccepted},
+      {"softening past its limit ends in part", {softening(1e4, 200.0), spring(1e4), spring(1e6)},
+       {-300.0, 0.0, 0.0}, 0.25, -1, -1.0, StepEnd::kOutOfRange},
+      {"a mechanism", {spring(1e4), spring(1e4), free_component()}, {-100.0, 0.0, -5.0}, 1.0, -1, 0.0,
+       StepEnd::kSingular},
+      {"forces scattered by the closure", {spring(1e4), spring(1e4), spring(1e6)}, {-0.5, 0.0, 0.0}, 0.25, 1, 1.0,
+       StepEnd::kAccepted, 1e3},
+
+      {"a root law that cycles under full steps", {spring(1e4), root(1e3, 1e-3), spring(1e6)}, {-100.0, 0.0, 0.0}, 1.0, 1,
+       1.0, StepEnd::kAccepted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StallPrecision precision(1e-5);
+    StandIn model(c.laws, c.load, precision, c.first, c.scatter);
+    Recording observer;
+    CapLoadSummary<3> summary;
+    ASSERT_TRUE(run_cap_load(model, observer, precision, summary));
+    EXPECT_EQ(summary.end_flag, c.end_flag);
+    if (c.carried >= 0.0) {
+      EXPECT_DOUBLE_EQ(summary.converged, c.carried);
+    } else {
+      EXPECT_GT(summary.converged, 0.0);
+      EXPECT_LT(summary.converged, 1.0);
+    }
+    ASSERT_FALSE(observer.ends.empty());
+    EXPECT_EQ(observer.ends.back(), c.last_end);
+    EXPECT_EQ(summary.end, c.last_end);
+    // Whatever is reported carried balances its share of the load, as the report reads it.
+    if (summary.converged > 0.0) EXPECT_LE(model.unbalance(summary.displacement, summary.converged), 8e-4);
+  }
+}
+
+TEST(CapSolve, LinearSpringsTakeOneIncrementAStep) {
+  StallPrecision precision(1e-5);
+  StandIn model({spring(1e4), spring(2e4), spring(1e6)}, {-100.0, -50.0, -10.0}, precision, 0.5);
+  Recording observer;
+  CapLoadSummary<3> summary;
+  ASSERT_TRUE(run_cap_load(model, observer, precision, summary));
+  // Each step: the exact increment, then the iteration that finds it converged; the cap moves with the load.
+  EXPECT_EQ(observer.iterations, 4);
+  EXPECT_EQ(observer.reasons, (std::vector<StepReason>{StepReason::kConverged, StepReason::kConverged}));
+  EXPECT_NEAR(summary.displacement[0], -0.01, 1e-12);
+  EXPECT_NEAR(summary.displacement[1], -0.0025, 1e-12);
+  EXPECT_NEAR(summary.displacement[2], -1e-5, 1e-15);
+}
+
+TEST(CapSolve, AMechanismWarnsOfItsSingularTangentAtEveryAttempt) {
+  StallPrecision precision(1e-5);
+  StandIn model({spring(1e4), spring(1e4), free_component()}, {-100.0, 0.0, -5.0}, precision, 1.0);
+  Recording observer;
+  CapLoadSummary<3> summary;
+  ASSERT_TRUE(run_cap_load(model, observer, precision, summary));
+  EXPECT_EQ(model.code(), 2);
+  // Halved from 1 down to the minimum of 0.01: 1, 1/2, ..., 1/64, then 1/128 lies below it.
+  EXPECT_EQ(observer.singular, 7);
+  EXPECT_TRUE(summary.abandoned);
+}
+
+// The root law's cycle is ended by the swing halving alone: with a swing that never counts (more turns than the
+// iteration limit allows), every attempt runs out of iterations and the load is not carried.
+TEST(CapSolve, TheSwingHalvingEndsTheCycleOfFullNewtonSteps) {
+  for (const int turns : {3, 1000}) {
+    SCOPED_TRACE(turns);
+    StallPrecision precision(1e-5);
+    StandIn model({spring(1e4), root(1e3, 1e-3), spring(1e6)}, {-100.0, 0.0, 0.0}, precision, 1.0);
+    Recording observer;
+    StepControlOptions options;
+    options.swing.turns = turns;
+    CapLoadSummary<3> summary;
+    ASSERT_TRUE(CapSolve<StandIn>(model, observer, precision, CapRun::kCaseTolerance, options).run(summary));
+    EXPECT_EQ(summary.end_flag, turns == 3 ? 1 : -1);
+    EXPECT_DOUBLE_EQ(summary.converged, turns == 3 ? 1.0 : 0.0);
+  }
+}
+
+TEST(CapSolve, StepControlOptionsRefuseRulesThatCannotAct) {
+  EXPECT_TRUE(kStepControl.valid());
+  StepControlOptions o;
+  o.swing.share_factor = 1.0;  // a share that never shrinks
+  EXPECT_FALSE(o.valid());
+  o = {};
+  o.stall.increments = 0;
+  EXPECT_FALSE(o.valid());
+  o = {};
+  o.back_off.back = 0.0;  // a back-off that stays where it failed
+  EXPECT_FALSE(o.valid());
+  o = {};
+  o.first_tangent.reach = 1.0;
+  EXPECT_FALSE(o.valid());
+}
+
+}  // namespace cap_solve_test
+}  // namespace
+}  // namespace quorl
