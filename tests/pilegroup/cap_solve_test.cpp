@@ -228,7 +228,9 @@ TEST(CapSolve, StandInModels) {
     EXPECT_EQ(observer.ends.back(), c.last_end);
     EXPECT_EQ(summary.end, c.last_end);
     // Whatever is reported carried balances its share of the load, as the report reads it.
-    if (summary.converged > 0.0) EXPECT_LE(model.unbalance(summary.displacement, summary.converged), 8e-4);
+    if (summary.converged > 0.0) {
+      EXPECT_LE(model.unbalance(summary.displacement, summary.converged), 8e-4);
+    }
   }
 }
 
