@@ -8,6 +8,12 @@
 # The build is clang's with clang's own OpenMP runtime and that runtime's race-detector support library, which
 # tells the sanitizer where the runtime's barriers and tasks order the threads: GCC's OpenMP runtime is not
 # instrumented, so the sanitizer would take its barriers for races. The build lives in build/tsan.
+#
+# First the whole tree (the engine, the front end and the tests) is built by clang as it is built for use, without
+# the sanitizer, in build/clang: the test suite's build is GCC's, and a construct one compiler refuses and the
+# other takes stops this script with the compiler's message.
+#
+# Environment: JOBS, the parallel compiles of each build (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh tsan
@@ -15,6 +21,10 @@ scripts/deps.sh tsan
 filter=${1:-'*Thread*:*Concurren*:*Parallel*:GroupKernels*'}
 probe='GroupKernels.ForceAndStiffnessAreTheSameBitsOnOneTwoAndEightThreads'
 build=build/tsan
+jobs=${JOBS:-3}
+
+cmake -S . -B build/clang -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DQUORL_TESTS=ON >/dev/null
+cmake --build build/clang -j "$jobs"
 
 # The OpenMP runtime and its support library sit in the library folder of clang's own installation.
 llvm_lib="$(dirname "$(readlink -f "$(command -v clang++)")")/../lib"
@@ -26,7 +36,7 @@ fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DQUORL_TSAN=ON -DQUORL_CHECKED=ON -DQUORL_TESTS=ON >/dev/null
-cmake --build "$build" --target quorl_tests
+cmake --build "$build" -j "$jobs"
 
 # halt_on_error: the first report ends the run with the sanitizer's exit code, so no report passes unseen.
 # ignore_noninstrumented_modules: the OpenMP runtime's own locking, which the sanitizer cannot see into, is not

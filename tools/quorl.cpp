@@ -196,7 +196,8 @@ void help() {
       "  64       usage error\n"
       "  100      the run folder could not be prepared, another run is writing into it, or the run would\n"
       "           overwrite the input or files quorl did not write: nothing was run; or the files of a completed\n"
-      "           run could not be moved into OUTDIR, or were removed or replaced while it ran\n"
+      "           run could not be moved into OUTDIR, or were removed or replaced while it ran, or files of an\n"
+      "           earlier run could not be removed from OUTDIR (this run's reports are in place)\n"
       "  130      ended by a second Ctrl-C\n");
 }
 
@@ -307,9 +308,13 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
   if (run.status != quorl::status::kOk) return report_unfinished(p, run);
   if (!goes_on(refuse_touched_reports(p, run), code)) return code;
   std::vector<Listed> wrote = written_since(run.outputs, run.before);
-  if (!goes_on(move_into_place(p.work, p.out, p.stem, p.names), code)) return code;
+  // Files of an earlier run that could not be removed leave this run's reports in place, but the run does not end
+  // as a success: OUTDIR holds more than its files.
+  const Moved moved = move_into_place(p.work, p.out, p.stem, p.names);
+  if (!goes_on(moved, code) && !moved.in_place) return code;
   for (Listed& f : wrote) f.path = p.out / f.path.filename();
-  return report(run.status, p.out, p.names, run.log_before, run.status_before, wrote, fs::path());
+  const int reported = report(run.status, p.out, p.names, run.log_before, run.status_before, wrote, fs::path());
+  return moved.stops() ? moved.exit_code : reported;
 }
 
 // ---- A run of the file list of the current folder ----

@@ -62,6 +62,16 @@ int write_all(int fd, const std::string& text) {
   return 0;
 }
 
+// Flushes the entries of `dir` (a rename in it) to the disk; 0, or the system error number. A file system that
+// cannot flush a folder (EINVAL) keeps its entries its own way.
+int sync_folder(const fs::path& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
 // The same file, whether or not it exists yet.
 bool same_file(const fs::path& a, const fs::path& b) {
   std::error_code ec;
@@ -144,9 +154,11 @@ bool exists_entry(const fs::path& p) {
   return fs::exists(fs::symlink_status(p, ec));
 }
 
-// The list is written under a temporary name beside it and renamed over it. A temporary file left by a run that
-// was stopped is removed first when it is the front end's (its first line `marker`, or any, with no marker, in
-// the work folder).
+// The list is written under a temporary name beside it and renamed over it: the file is flushed to the disk before
+// the rename and the folder after it, so that after a power cut the name holds the earlier list or the whole new
+// one (a rename that reaches the disk before the file's contents would leave the name on an empty file). A
+// temporary file left by a run that was stopped is removed first when it is the front end's (its first line
+// `marker`, or any, with no marker, in the work folder).
 std::optional<std::string> write_list(const fs::path& p, const std::string& text, const char* marker) {
   const fs::path part = p.string() + kPartEnding;
   std::error_code ec;
@@ -159,8 +171,10 @@ std::optional<std::string> write_list(const fs::path& p, const std::string& text
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return part.string() + ": " + std::strerror(errno);
   int err = write_all(fd, text);
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(part.c_str(), p.c_str()) != 0) err = errno;
+  if (err == 0) err = sync_folder(p.parent_path());
   if (err == 0) return std::nullopt;
   fs::remove(part, ec);
   return p.string() + ": " + std::strerror(err);
@@ -389,27 +403,46 @@ std::optional<Move> read_journal(const fs::path& work) {
 // Each file of the run replaces the one of its name in `out` in one rename (one already moved is passed over),
 // the earlier runs' files go, then the list of the moved files and OUTDIR's "Names.dat" are written, and the
 // journal, the work folder's "Names.dat" and the emptied work folder go last.
-Step carry_out(const fs::path& work, const fs::path& out, const Move& move) {
+Moved carry_out(const fs::path& work, const fs::path& out, const Move& move) {
   std::error_code ec;
   for (const std::string& name : move.moved) {
     const fs::path from = work / name;
     if (!exists_entry(from)) continue;
     fs::rename(from, out / name, ec);
-    if (ec) return stop(say("quorl: cannot move %s into %s: %s\n", from.c_str(), out.c_str(), ec.message().c_str()));
+    if (ec) {
+      return {stop(say("quorl: cannot move %s into %s: %s\n", from.c_str(), out.c_str(), ec.message().c_str()))};
+    }
   }
-  for (const std::string& name : move.removed) fs::remove(out / name, ec);
+  std::vector<std::string> listed = move.moved;
+  std::string kept;  // the files of earlier runs that could not be removed, each with the reason
+  for (const std::string& name : move.removed) {
+    if (fs::remove(out / name, ec) || !ec) continue;
+    listed.push_back(name);
+    kept += say("  %s: %s\n", (out / name).c_str(), ec.message().c_str());
+  }
   std::string list = std::string(kMovedMarker) + "\n";
-  for (const std::string& name : move.moved) list += name + "\n";
+  for (const std::string& name : listed) list += name + "\n";
   const std::vector<std::string> run = read_names(work / "Names.dat");
   const fs::path input = run[5];
   const fs::path mcv = run[27];
   auto failed = write_list(out / kMovedList, list, kMovedMarker);
   if (!failed) failed = write_list(out / "Names.dat", names_text(input, out, run_names_in(input, out, mcv)), kMarker);
-  if (failed) return stop(say("quorl: cannot write the file list %s\n", failed->c_str()));
+  if (failed) return {stop(say("quorl: cannot write the file list %s\n", failed->c_str()))};
   fs::remove(work / kJournal, ec);
   fs::remove(work / "Names.dat", ec);
   fs::remove(work, ec);  // left when someone put other files there
-  return {};
+  Moved done;
+  done.in_place = true;
+  if (!kept.empty()) {
+    done.exit_code = kExitNotRun;
+    done.said = say("quorl: these files of an earlier run, which this run did not write again, could not be removed "
+                    "from %s:\n",
+                    out.c_str()) +
+                kept +
+                say("they stay listed in %s, so that the next run into the folder replaces or removes them\n",
+                    (out / kMovedList).c_str());
+  }
+  return done;
 }
 
 // A run killed while the files of its completed analysis were moved into `out` leaves the journal of the move in
@@ -430,17 +463,16 @@ Step finish_interrupted_move(const fs::path& work, const fs::path& out) {
     }
     return {};
   }
-  Step done = carry_out(work, out, *move);
-  if (done.stops()) {
-    done.said += say("quorl: the run of %s completed but was stopped while its files were moved into %s, and the "
-                     "move cannot be finished; nothing was run\n",
-                     input.c_str(), out.c_str());
-    return done;
+  const Moved done = carry_out(work, out, *move);
+  if (!done.in_place) {
+    return stop(done.said + say("quorl: the run of %s completed but was stopped while its files were moved into %s, "
+                                "and the move cannot be finished; nothing was run\n",
+                                input.c_str(), out.c_str()));
   }
-  done.said += say("quorl: the run of %s completed but was stopped while its files were moved into %s; that move "
-                   "is finished now\n",
-                   input.c_str(), out.c_str());
-  return done;
+  // Files of an earlier run that could not be removed stay listed: the run goes on, and its own move tries again.
+  return {0, done.said + say("quorl: the run of %s completed but was stopped while its files were moved into %s; "
+                             "that move is finished now\n",
+                             input.c_str(), out.c_str())};
 }
 
 namespace {
@@ -488,8 +520,8 @@ std::vector<fs::path> taken_names(const fs::path& out, const Move& move, const s
 // A file of `out` under the name of one of the run's that no run of the front end moved there stops the move
 // before it begins (nothing is changed; the run's files stay in the work folder). The move is written to a
 // journal first, so that a kill during it is finished by the next run.
-Step move_into_place(const fs::path& work, const fs::path& out, const std::string& stem,
-                     const std::vector<std::string>& names) {
+Moved move_into_place(const fs::path& work, const fs::path& out, const std::string& stem,
+                      const std::vector<std::string>& names) {
   Move move;
   const std::vector<fs::path> files = files_of_run(work, stem);
   for (std::size_t i = 1; i < files.size(); ++i) {
@@ -501,20 +533,20 @@ Step move_into_place(const fs::path& work, const fs::path& out, const std::strin
                            "names of this run's files:\n",
                            out.c_str());
     for (const fs::path& f : taken) said += say("  %s\n", f.c_str());
-    return stop(said + say("nothing in %s was changed and this run's files are in %s; move these files and run "
+    return {stop(said + say("nothing in %s was changed and this run's files are in %s; move these files and run "
                            "again, or choose another OUTDIR with -o\n",
-                           out.c_str(), work.c_str()));
+                           out.c_str(), work.c_str()))};
   }
   for (const std::string& name : earlier) {
     if (std::find(move.moved.begin(), move.moved.end(), name) == move.moved.end()) move.removed.push_back(name);
   }
   relist_plate_files(work, out, names[9]);
   if (const auto failed = write_list(work / kJournal, journal_text(move), kJournalMarker)) {
-    return stop(say("quorl: cannot write %s; nothing in %s was changed and this run's files are in %s\n",
-                    failed->c_str(), out.c_str(), work.c_str()));
+    return {stop(say("quorl: cannot write %s; nothing in %s was changed and this run's files are in %s\n",
+                     failed->c_str(), out.c_str(), work.c_str()))};
   }
-  Step done = carry_out(work, out, move);
-  if (done.stops()) done.said += say("quorl: the run completed; its files not moved are in %s\n", work.c_str());
+  Moved done = carry_out(work, out, move);
+  if (!done.in_place) done.said += say("quorl: the run completed; its files not moved are in %s\n", work.c_str());
   return done;
 }
 
@@ -580,6 +612,12 @@ Step refuse_foreign_files(const RunPaths& paths) {
   }
   if (exists_entry(out / kMovedList) && !(earlier && own_list(out / kMovedList, kMovedMarker))) {
     foreign.push_back(out / kMovedList);
+  }
+  // The temporary names under which the move writes the lists of OUTDIR: a file of the user's there would stop the
+  // move only after the whole analysis.
+  for (const auto& [name, marker] : {std::pair{"Names.dat", kMarker}, std::pair{kMovedList, kMovedMarker}}) {
+    const fs::path part = out / (std::string(name) + kPartEnding);
+    if (exists_entry(part) && !own_list(part, marker)) foreign.push_back(part);
   }
   if (foreign.empty()) return {};
   // A file list of the front end's that names the files of another folder: this one is a copy of that.

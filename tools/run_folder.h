@@ -161,13 +161,19 @@ struct Move {
 std::string journal_text(const Move& move);
 // The journal of a move in `work`, when it was written whole (the move had begun).
 std::optional<Move> read_journal(const fs::path& work);
+// The end of a move: whether the run's files and OUTDIR's lists are in place, which they are too when files of
+// earlier runs could not be removed (the step then stops, naming them: they stay in the list of the moved files,
+// so that a later run replaces or removes them).
+struct Moved : Step {
+  bool in_place = false;
+};
 // Carries out `move`; run again after a kill at any point, it finishes the same move.
-Step carry_out(const fs::path& work, const fs::path& out, const Move& move);
+Moved carry_out(const fs::path& work, const fs::path& out, const Move& move);
 // Finishes the move into `out` that a kill cut short, when the work folder holds its journal.
 Step finish_interrupted_move(const fs::path& work, const fs::path& out);
 // Moves the files of a completed run of stem `stem`, with the file list `names` for OUTDIR, into `out`.
-Step move_into_place(const fs::path& work, const fs::path& out, const std::string& stem,
-                     const std::vector<std::string>& names);
+Moved move_into_place(const fs::path& work, const fs::path& out, const std::string& stem,
+                      const std::vector<std::string>& names);
 
 // ---- The stages of a run into OUTDIR, in the order the front end takes them ----
 

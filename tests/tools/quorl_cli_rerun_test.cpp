@@ -332,6 +332,22 @@ TEST(FrontEndRerun, AMoveOntoTheUsersFileIsRefused) {
   EXPECT_TRUE(contains(read_file(out / "unfinished-run" / "runtime.txt"), "ANALYSIS COMPLETED"));
 }
 
+// A file of the user's under the temporary name of OUTDIR's file list is named before the engine runs: nothing is
+// run, nothing changes, and no work folder is made.
+TEST(FrontEndRerun, AFileInTheWayOfAListIsNamedBeforeTheRun) {
+  TempDir dir;
+  const fs::path out = dir / "out";
+  write_file(dir / "a.in", test::kMinimalInput);
+  ASSERT_EQ(run_cli("a.in -o out", dir.path()).exit_code, 0);
+  write_file(out / "Names.dat.part", "the user's\n");
+  const auto before = contents(out);
+  Outcome o = run_cli("a.in -o out", dir.path());
+  EXPECT_EQ(o.exit_code, 100) << o.output();
+  EXPECT_TRUE(contains(o.err, "  " + (out / "Names.dat.part").string() + "\nnothing was changed")) << o.output();
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(contents(out), before);
+}
+
 // A `quorl --names` run in a folder the front end filled: the files it writes there are the front end's too, so
 // that the next run replaces them (here the trace, as if the earlier run had not written it).
 TEST(FrontEndRerun, ARunOfTheFileListAddsItsFilesToTheMovedOnes) {

@@ -282,15 +282,18 @@ TEST(FrontEnd, AFileThatCannotBeWrittenIsNamed) {
     std::vector<std::string> said;  // on standard output, with the folder's path for {}
     std::vector<std::string> not_said;
   };
-  const std::string limit = "sh -c 'ulimit -f 1; trap \"\" XFSZ; exec \"$0\" \"$@\"'";
+  // Two blocks of sh's ulimit, 1 KiB: room for the 1 KiB registration file in shared memory that the OpenMP
+  // run-time of clang's builds sizes when it starts (under a smaller limit it cannot, and ends the process before
+  // the front end can report), and less than the run log of the run below (about 1.6 KiB).
+  const std::string limit = "sh -c 'ulimit -f 2; trap \"\" XFSZ; exec \"$0\" \"$@\"'";
   const Case cases[] = {
       {"the run log is a folder", "runtime.txt", "echo.txt", "", 44,
        {"A RUN FILE CANNOT BE OPENED\n", "status 44; no run log was written", "{}/runtime.txt: Is a directory\n"},
        {}},
       {"the run files in a folder that is not there", "gone/runtime.txt", "gone/echo.txt", "", 44,
        {"A RUN FILE CANNOT BE OPENED\n", "{}/gone/echo.txt: No such file or directory\n"}, {}},
-      // No file may grow past one block, less than the run log's heading: the engine opens the run log and cannot
-      // write it whole (the console's few lines fit).
+      // No file may grow past the limit, less than the run log: the engine opens the run log and cannot write it
+      // whole (the console's few lines fit).
       {"the run log opened but not written", "runtime.txt", "echo.txt", "limit", 47,
        {"A RUN FILE COULD NOT BE WRITTEN\n",
         "status 47; the run log {}/runtime.txt holds no status message: it could not be written whole\n"},

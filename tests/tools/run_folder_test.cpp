@@ -4,17 +4,66 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/test_support.h"
+
+// The test program's own fsync, rename and remove, standing in for the system's (which they call) in every part of
+// the program: while a test asks, they note each call (the path of the descriptor flushed, the two names of a
+// rename), and a remove of the one path a test names fails with its error.
+namespace quorl::front::run_folder_test_calls {
+std::vector<std::string>* noted = nullptr;
+std::string failing_remove;
+int remove_error = 0;
+
+template <class Function>
+Function real(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+std::string descriptor_path(int fd) {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path.data(), path.size());
+  path.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return path;
+}
+}  // namespace quorl::front::run_folder_test_calls
+
+extern "C" int fsync(int fd) {
+  namespace calls = quorl::front::run_folder_test_calls;
+  static const auto system_fsync = calls::real<int (*)(int)>("fsync");
+  if (calls::noted != nullptr) calls::noted->push_back("flush " + calls::descriptor_path(fd));
+  return system_fsync(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  namespace calls = quorl::front::run_folder_test_calls;
+  static const auto system_rename = calls::real<int (*)(const char*, const char*)>("rename");
+  if (calls::noted != nullptr) calls::noted->push_back(std::string("rename ") + from + " " + to);
+  return system_rename(from, to);
+}
+
+extern "C" int remove(const char* path) noexcept {
+  namespace calls = quorl::front::run_folder_test_calls;
+  static const auto system_remove = calls::real<int (*)(const char*)>("remove");
+  if (!calls::failing_remove.empty() && calls::failing_remove == path) {
+    errno = calls::remove_error;
+    return -1;
+  }
+  return system_remove(path);
+}
 
 namespace quorl::front {
 namespace {
@@ -267,6 +316,69 @@ TEST(RunFolder, AListIsWrittenWholeAndNeverThroughALink) {
   EXPECT_EQ(*failed, part.string() + " is in the way: no quorl run wrote it");
   EXPECT_EQ(read_file(part), "the user's\n");
   EXPECT_EQ(read_file(list), moved_list({"results.txt"}));
+}
+
+// The standard form of a durable replace: the temporary file flushed to the disk, renamed over the list, then the
+// folder flushed, so that after a power cut the list's name holds the earlier list or the whole new one.
+TEST(RunFolder, AListReachesTheDiskBeforeItsNameDoes) {
+  TempDir dir;
+  const fs::path list = dir / kMovedList;
+  std::vector<std::string> noted;
+  run_folder_test_calls::noted = &noted;
+  const auto failed = write_list(list, moved_list({"results.txt"}), kMovedMarker);
+  run_folder_test_calls::noted = nullptr;
+  ASSERT_FALSE(failed) << *failed;
+  const std::string part = list.string() + kPartEnding;
+  EXPECT_EQ(noted, (std::vector<std::string>{"flush " + part, "rename " + part + " " + list.string(),
+                                             "flush " + dir.path().string()}));
+  EXPECT_EQ(read_file(list), moved_list({"results.txt"}));
+}
+
+// A file of an earlier run that cannot be removed stays listed as the front end's, so that a later run replaces
+// or removes it instead of taking it for the user's; the move ends in place but stops the run, naming it.
+TEST(RunFolder, AnEarlierFileThatCannotBeRemovedStaysTheFrontEnds) {
+  TempDir dir;
+  ASSERT_FALSE(completed_run(dir.path(), {"results.txt", "a.prp"}, "run 1").stops());
+  const fs::path out = dir / "out";
+  run_folder_test_calls::failing_remove = (out / "a.prp").string();
+  run_folder_test_calls::remove_error = EPERM;
+  const Step second = completed_run(dir.path(), {"results.txt"}, "run 2");
+  run_folder_test_calls::failing_remove.clear();
+  EXPECT_EQ(second.exit_code, kExitNotRun);
+  EXPECT_EQ(second.said, "quorl: these files of an earlier run, which this run did not write again, could not be "
+                         "removed from " + out.string() + ":\n  " + (out / "a.prp").string() +
+                         ": Operation not permitted\nthey stay listed in " + (out / kMovedList).string() +
+                         ", so that the next run into the folder replaces or removes them\n");
+  EXPECT_EQ(read_file(out / "results.txt"), "results.txt of run 2\n");
+  EXPECT_FALSE(exists_entry(out / kWorkFolder));
+  EXPECT_EQ(moved_here(out), (std::set<std::string>{"a.prp", "results.txt", "stop-flag.txt"}));
+
+  // The next run that writes the file's name replaces it; one that does not, removes it.
+  ASSERT_FALSE(completed_run(dir.path(), {"results.txt", "a.prp"}, "run 3").stops());
+  EXPECT_EQ(read_file(out / "a.prp"), "a.prp of run 3\n");
+  ASSERT_FALSE(completed_run(dir.path(), {"results.txt"}, "run 4").stops());
+  EXPECT_FALSE(exists_entry(out / "a.prp"));
+}
+
+// A file of the user's under the temporary name of one of OUTDIR's lists would stop the move after the whole
+// analysis: it is named before the work folder is touched.
+TEST(RunFolder, AFileUnderTheTemporaryNameOfAListIsRefusedBeforeTheRun) {
+  for (const char* list : {"Names.dat", kMovedList}) {
+    SCOPED_TRACE(list);
+    TempDir dir;
+    ASSERT_FALSE(completed_run(dir.path(), {"results.txt"}, "run 1").stops());
+    const fs::path part = dir / "out" / (std::string(list) + kPartEnding);
+    write_file(part, "the user's\n");
+    const auto before = contents(dir.path());
+    RunPaths p;
+    WorkFolder left;
+    ASSERT_FALSE(resolve_run_paths(dir / "a.in", dir / "out", p).stops());
+    ASSERT_FALSE(take_output_folder(p).stops());
+    const Step s = check_ownership(p, left);
+    EXPECT_EQ(s.exit_code, kExitNotRun);
+    EXPECT_TRUE(contains(s.said, "under the names of the run's files:\n  " + part.string() + "\n")) << s.said;
+    EXPECT_EQ(contents(dir.path()), before);
+  }
 }
 
 }  // namespace run_folder_test
