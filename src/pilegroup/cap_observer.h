@@ -15,6 +15,7 @@
 #include "frame/status.h"
 #include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/step_convergence.h"
+#include "reports/runtime_lines.h"
 
 namespace quorl {
 
@@ -69,10 +70,7 @@ class CapObserver {
  private:
   template <std::size_t N>
   void record(const Layout& layout, FmtArg head, const std::array<double, N>& v) {
-    const auto args = [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return std::array<FmtArg, N + 1>{head, FmtArg(v[I])...};
-    }(std::make_index_sequence<N>{});
-    trace_record(layout, args);
+    trace_record(layout, trace_items<N>(head, v));
   }
 };
 

@@ -317,7 +317,7 @@ class CapSolve {
     model_.soil_at(tcur, stepper_);
     model_.evaluate(D_, F_);
     if (model_.halted()) return Next::kStop;
-    if (const Next next = after_piles(); next != Next::kIterate || backed_off_) return next;
+    if (const std::optional<Next> next = after_piles()) return *next;
 
     // The rows' reactions are in the kernels' slots until the tangent's pass reuses them.
     in_play_.evaluated();
@@ -328,9 +328,9 @@ class CapSolve {
     model_.load_applied(tcur, X_);
     model_.residual(D_, X_, F_, in_play_, R_);
     if (iteration_ == 1) in_play_.attempt_started();
-    if (const Next next = after_piles(); next != Next::kIterate || backed_off_) return next;
+    if (const std::optional<Next> next = after_piles()) return *next;
     model_.tangent(D_, delta_, X_, iteration_, K_);
-    if (const Next next = after_piles(); next != Next::kIterate || backed_off_) return next;
+    if (const std::optional<Next> next = after_piles()) return *next;
     model_.tangent_assembled(iteration_, K_);
     if (iteration_ == 1) {
       if (at_point_) {
@@ -355,17 +355,13 @@ class CapSolve {
     return judge(tcur, n);
   }
 
-  // After the piles were evaluated: a row that failed at a state an increment reached makes the iteration go back
-  // half of it (backed_off_; a load at a point keeps its bordered system's increments whole; the iteration limit
-  // holds), or fails the attempt.
-  Next after_piles() {
-    backed_off_ = false;
+  // After the piles were evaluated: nothing where no row failed; else the iteration goes back half the increment
+  // that reached the state and evaluates again (a load at a point keeps its bordered system's increments whole; the
+  // iteration limit holds), or the attempt fails.
+  std::optional<Next> after_piles() {
     const int32_t code = model_.pile_code();
-    if (code != 1 && code != 5) return Next::kIterate;
-    if (!at_point_ && iteration_ <= c_.limit && back_off_.apply(iteration_, code, delta_, D_, U_)) {
-      backed_off_ = true;
-      return Next::kIterate;
-    }
+    if (code != 1 && code != 5) return std::nullopt;
+    if (!at_point_ && iteration_ <= c_.limit && back_off_.apply(iteration_, code, delta_, D_, U_)) return Next::kIterate;
     fail(StepEnd::kNoClosure);
     return Next::kAttemptOver;
   }
@@ -579,7 +575,6 @@ class CapSolve {
   ReportedStep<N> reported_;  // the last step whose state may be reported
   int step_ = 0;
   int iteration_ = 0;
-  bool backed_off_ = false;   // the last pile check went back half the increment
   bool finer_retry_ = false;  // the attempt is the finer retry of the one before
   bool finer_load_ = false;   // the piles close finer for the rest of the load
 };

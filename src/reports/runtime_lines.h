@@ -23,12 +23,18 @@ void runtime_line(RunContext& ctx, const Layout& layout, std::initializer_list<F
 // list-directed record, then one with the iteration number.
 void trace_head(RunContext& ctx, int iteration);
 
-// One record of the trace: a head item (a name or a row number) and the N values of v, in the given layout.
+// The items of one record of the trace: a head item (a name or a row number) and the N values of v.
 template <std::size_t N>
-void trace_row(RunContext& ctx, const Layout& layout, FmtArg head, const std::array<double, N>& v) {
-  const auto args = [&]<std::size_t... I>(std::index_sequence<I...>) {
+std::array<FmtArg, N + 1> trace_items(FmtArg head, const std::array<double, N>& v) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<FmtArg, N + 1>{head, FmtArg(v[I])...};
   }(std::make_index_sequence<N>{});
+}
+
+// One record of the trace, in the given layout.
+template <std::size_t N>
+void trace_row(RunContext& ctx, const Layout& layout, FmtArg head, const std::array<double, N>& v) {
+  const std::array<FmtArg, N + 1> args = trace_items<N>(head, v);
   write_record(ctx.files, kTraceFile, layout, std::span<const FmtArg>(args));
 }
 
