@@ -17,7 +17,7 @@
 #       off (case 1) and on (case 2), so the sweep runs twice as many loads
 #   -x  the extra families (below): the inputs of the seed without -x, with a soil movement on half the 3-D
 #       groups and half the loads near or above capacity; a before and an after sweep use the same options
-#   -f  one family alone in place of the mix (below): battered-cap or soil-cap; not with -x
+#   -f  one family alone in place of the mix (below): battered-cap, soil-cap or buried-cap; not with -x
 #   -j  runs at a time (default 3); each run is on one thread (OMP_NUM_THREADS=1 unless set)
 #   -l  time limit of one run in seconds (default 300)
 #   -o  output folder (default build/sweep of this tree); emptied first when it holds an earlier sweep, refused
@@ -43,7 +43,7 @@
 # and number without -x, with the extra movement or load level (the families "near or above capacity" and
 # "within capacity" tell them apart).
 # With -f, every input is of one family, drawn from a random stream of its own (an input of -f is no input of the
-# mix); both are 3-D groups whose cap is embedded and buried (the rows' ground between a half and the whole of the
+# mix); all are groups whose cap is embedded and buried (the rows' ground between a half and the whole of the
 # cap's thickness above the pile heads, so that the soil resists the cap), the load applied at the cap's top, the
 # first load step 1.0, 0.5, 0.25, 0.1 or 0.05 with equal chances and the minimum step 0.01:
 #   battered-cap: 3 x 3, 3 x 4 or 4 x 3 pipes (rows along Y by piles along Z) whose outer rows along Y are battered
@@ -55,9 +55,17 @@
 #     horizontal direction drawn at random, uniform or shallow (down to 0.3 to 0.6 of the pile length) with equal
 #     chances, and a load within capacity: vertical at 0.1 to 0.45 of the estimated axial capacity, half the time
 #     with lateral components as in the mix (and so moments about the heads).
+#   buried-cap: no soil movement and a lateral load that the soil at the cap resists: half 2-D, half 3-D groups of
+#     the mix's vertical piles (symmetric or not), and one 3-D group in three a battered-cap layout (symmetric or
+#     not, inward or outward, pipes); the lateral load in the plane in 2-D, oblique in 3-D (10 to 80 degrees off Y
+#     in a quadrant drawn at random) with a torsion one time in four (0.1 to 0.3 of the lateral load times the
+#     larger half-width), at 0.1 to 0.4 of the estimated lateral capacity as in the mix or, one time in five, near
+#     it (0.8 to 1.0); the vertical load at 0.1 to 0.4 of the estimated axial capacity; units, soil, head fixity
+#     and run option 8 as the mix draws them.
 # The families of their loads (loads.tsv, summary.txt) tell symmetric from non-symmetric groups and the first
-# steps apart, with the layout, the batter's sense and size, the load's level ("load 0.30 to 0.45 of capacity")
-# and the movement's kind and size; summary.txt's combinations count them by symmetry and first step.
+# steps apart, with the layout, the batter's sense and size ("vertical piles" when none), the load's level ("load
+# 0.30 to 0.45 of capacity", "lateral 0.8 to 1.0 of capacity"), 2-D from 3-D groups, the torsion and the
+# movement's kind and size; summary.txt's combinations count them by symmetry and first step.
 #
 # OUTDIR holds inputs/ (every input), loads.tsv (one line per load: its families and outcome), failed/ (the inputs
 # with a load not carried whole, each with its run folder, for re-runs) and summary.txt, which is also printed:
@@ -102,8 +110,8 @@ done
 shift $((OPTIND - 1))
 [[ $# -eq 0 ]] || { sed -n '11p' "$0" | sed 's/^#   //' >&2; exit 64; }
 case $family in
-  "" | battered-cap | soil-cap) ;;
-  *) echo "$0: no family $family (battered-cap or soil-cap)" >&2; exit 64 ;;
+  "" | battered-cap | soil-cap | buried-cap) ;;
+  *) echo "$0: no family $family (battered-cap, soil-cap or buried-cap)" >&2; exit 64 ;;
 esac
 [[ -z $family || $extra -eq 0 ]] || { echo "$0: -f and -x do not go together" >&2; exit 64; }
 [[ $bin == /* ]] || bin=$caller/$bin
@@ -345,7 +353,7 @@ def draw_mix():
     v = rng.uniform(0.12, 0.4) * npiles * q_pile
     if near_capacity and load_kind == "vertical":
         v = extra_rng.uniform(0.8, 1.3) * npiles * q_pile
-    hy = hz = 0.0
+    hy = hz = torsion = 0.0
     ys = [y for y, _, _ in heads]
     zs = [z for _, z, _ in heads]
     half_y, half_z = max(max(ys) - min(ys), d) / 2, max(max(zs) - min(zs), d) / 2
@@ -408,20 +416,50 @@ def draw_mix():
 FIRST_STEPS = [1.0, 0.5, 0.25, 0.1, 0.05]
 
 
-def buried_cap(heads, d):
-    """The cap of a 3-D group buried below the ground: its plan, thickness and the ground offset of the rows (the
-    ground between a half and the whole of the thickness above the pile heads)."""
+def buried_cap(heads, d, counts=None, spacing_out=0.0):
+    """The cap of a group buried below the ground: its plan, thickness and the ground offset of the rows (the
+    ground between a half and the whole of the thickness above the pile heads). A 2-D group gives its rows' pile
+    counts and their spacing out of plane."""
     ys = [y for y, _, _ in heads]
     zs = [z for _, z, _ in heads]
     cap_thickness = rng.choice([1.0, 1.2, 1.5])
     ground = -rng.uniform(0.5, 1.0) * cap_thickness
-    return (max(ys) - min(ys)) + d + 1.0, (max(zs) - min(zs)) + d + 1.0, cap_thickness, ground
+    width = (max(counts) - 1) * spacing_out if counts else max(zs) - min(zs)
+    return (max(ys) - min(ys)) + d + 1.0, width + d + 1.0, cap_thickness, ground
 
 
 def buried_cap_tags(english, soil_kind, pile, fixed, option8):
     """The families of a group of -f that are drawn as the mix draws them."""
     return ["English" if english else "SI", soil_kind, pile, "fixed heads" if fixed else "pinned heads",
             "embedded cap", f"option 8 = {option8}"]
+
+
+def battered_layout(d):
+    """The piles of a 3 x 3, 3 x 4 or 4 x 3 group (rows along Y by piles along Z) whose outer rows along Y are
+    battered inward or outward: its shape, row counts and spacings, the batter's sense, the layout (symmetric: both
+    outer rows battered; "eccentric load": both, the load to be put off the origin; "one row battered") and the
+    pile heads."""
+    shape = rng.choice(["3 x 3", "3 x 4", "4 x 3"])
+    ny, nz = int(shape[0]), int(shape[-1])
+    sy, sz = rng.uniform(2.5, 5.0) * d, rng.uniform(2.5, 5.0) * d
+    sense_word = rng.choice(["inward", "outward"])
+    sense = 1 if sense_word == "inward" else -1
+    layout = pick({"symmetric": 2, "eccentric load": 1, "one row battered": 1})
+    battered_rows = [0, ny - 1] if layout != "one row battered" else [rng.choice([0, ny - 1])]
+    heads = []
+    for i in range(ny):
+        # The row at -Y battered inward has its tips toward +Y.
+        b = (sense if i == 0 else -sense) if i in battered_rows else 0
+        heads += [((i - (ny - 1) / 2) * sy, (j - (nz - 1) / 2) * sz, b) for j in range(nz)]
+    return shape, ny, nz, sy, sz, sense_word, layout, heads
+
+
+def eccentric_load(ny, nz, sy, sz):
+    """The point (Y, Z) of an eccentric load on a battered layout: 0.1 to 0.35 of the half-width off the origin
+    along Y, half the time along Z too."""
+    ey = rng.choice([-1, 1]) * rng.uniform(0.1, 0.35) * (ny - 1) * sy / 2
+    ez = rng.choice([0.0, rng.choice([-1, 1]) * rng.uniform(0.1, 0.35) * (nz - 1) * sz / 2])
+    return ey, ez
 
 
 def draw_battered_cap():
@@ -437,19 +475,8 @@ def draw_battered_cap():
     soil_kind = pick({"soft clay": 1, "stiff clay": 1, "sand": 1})
     soil = soil_profile(soil_kind)
     length = round(rng.uniform(max(10.0, 25 * d), max(14.0, 45 * d)) * 2) / 2
-    shape = rng.choice(["3 x 3", "3 x 4", "4 x 3"])
-    ny, nz = int(shape[0]), int(shape[-1])
-    sy, sz = rng.uniform(2.5, 5.0) * d, rng.uniform(2.5, 5.0) * d
-    sense_word = rng.choice(["inward", "outward"])
-    sense = 1 if sense_word == "inward" else -1
-    layout = pick({"symmetric": 2, "eccentric load": 1, "one row battered": 1})
+    shape, ny, nz, sy, sz, sense_word, layout, heads = battered_layout(d)
     symmetric = layout == "symmetric"
-    battered_rows = [0, ny - 1] if layout != "one row battered" else [rng.choice([0, ny - 1])]
-    heads = []
-    for i in range(ny):
-        # The row at -Y battered inward has its tips toward +Y.
-        b = (sense if i == 0 else -sense) if i in battered_rows else 0
-        heads += [((i - (ny - 1) / 2) * sy, (j - (nz - 1) / 2) * sz, b) for j in range(nz)]
     counts, spacing_out = None, 0.0
     batter_deg = rng.uniform(3.0, 15.0)
     cap_embedded = True
@@ -465,12 +492,11 @@ def draw_battered_cap():
     q_pile = axial_capacity(soil, d, tip_area, perimeter, depth)
     level = rng.uniform(0.15, 0.45)
     v = level * npiles * q_pile
-    hy = hz = 0.0
+    hy = hz = torsion = 0.0
     cap_length, cap_width, cap_thickness, ground = buried_cap(heads, d)
     ex, ey, ez = -cap_thickness, 0.0, 0.0
     if layout == "eccentric load":
-        ey = rng.choice([-1, 1]) * rng.uniform(0.1, 0.35) * (ny - 1) * sy / 2
-        ez = rng.choice([0.0, rng.choice([-1, 1]) * rng.uniform(0.1, 0.35) * (nz - 1) * sz / 2])
+        ey, ez = eccentric_load(ny, nz, sy, sz)
     move, move_depth, move_y, move_z = 0.0, 0.0, 1.0, 0.0
     soil_bottom = depth + rng.uniform(3.0, 8.0)
 
@@ -522,7 +548,7 @@ def draw_soil_cap():
     level = rng.uniform(0.1, 0.45)
     v = level * npiles * q_pile
     cap_length, cap_width, cap_thickness, ground = buried_cap(heads, d)
-    hy = hz = 0.0
+    hy = hz = torsion = 0.0
     ys = [y for y, _, _ in heads]
     zs = [z for _, z, _ in heads]
     half_y, half_z = max(max(ys) - min(ys), d) / 2, max(max(zs) - min(zs), d) / 2
@@ -561,11 +587,102 @@ def draw_soil_cap():
     return SimpleNamespace(**locals())
 
 
+def draw_buried_cap():
+    """A group of vertical piles (half 2-D, half 3-D, symmetric or not, as the mix draws them; one 3-D group in
+    three a battered layout as battered-cap draws it) under a buried cap, with no soil movement and a lateral load
+    applied at or above the cap's top: in 3-D oblique (Y and Z components, the angle drawn at random), now and then
+    with a torsion moment; in 2-D in the plane; the vertical load at 0.1 to 0.4 of the estimated axial capacity,
+    the lateral one drawn as the mix draws it, near capacity (0.8 to 1.0) one time in five."""
+    kind = "buried-cap"
+    model = 2 if rng.random() < 0.5 else 3
+    battered = model == 3 and rng.random() < 1 / 3
+    english = rng.random() < 0.5
+    pile = "pipe" if (battered or rng.random() < 0.6) else "concrete"
+    sec, d, tip_area, perimeter, pile_kind = section(pile, english)
+    soil_kind = pick({"soft clay": 1, "stiff clay": 1, "sand": 1})
+    soil = soil_profile(soil_kind)
+    length = round(rng.uniform(max(10.0, 25 * d), max(14.0, 45 * d)) * 2) / 2
+    layout = ""
+    if battered:
+        shape, ny, nz, sy, sz, sense_word, layout, heads = battered_layout(d)
+        symmetric = layout == "symmetric"
+        counts, spacing_out = None, 0.0
+        batter_deg = rng.uniform(3.0, 15.0)
+    else:
+        kinds = {"2-D symmetric": 4, "2-D non-symmetric": 3} if model == 2 else \
+            {"3-D symmetric": 3, "3-D non-symmetric": 2}
+        heads, counts, spacing_out, symmetric = group(pick(kinds), d)
+        batter_deg = 0.0
+    cap_embedded = True
+    option8 = (1 if rng.random() < 0.8 else 0) if battered else (1 if rng.random() < 0.4 else 0)
+    fixed = rng.random() < 0.75
+    load_kind = "lateral"
+    first_step = rng.choice(FIRST_STEPS)
+    min_step = 0.01
+    movement, cyclic = False, False
+
+    npiles = sum(counts) if counts else len(heads)
+    depth = length * math.cos(math.radians(batter_deg))
+    q_pile = axial_capacity(soil, d, tip_area, perimeter, depth)
+    level = rng.uniform(0.1, 0.4)
+    v = level * npiles * q_pile
+    cap_length, cap_width, cap_thickness, ground = buried_cap(heads, d, counts, spacing_out)
+    ys = [y for y, _, _ in heads]
+    zs = [z for _, z, _ in heads]
+    half_y, half_z = max(max(ys) - min(ys), d) / 2, max(max(zs) - min(zs), d) / 2
+    ex, ey, ez = -cap_thickness, 0.0, 0.0
+    if layout == "eccentric load":
+        ey, ez = eccentric_load(ny, nz, sy, sz)
+    elif not symmetric and not battered:
+        # Near the piles' centroid, as in the mix.
+        weights = counts if counts else [1] * len(heads)
+        ey = sum(w * y for w, y in zip(weights, ys)) / sum(weights) + rng.uniform(-0.1, 0.1) * half_y
+        if model == 3:
+            ez = sum(zs) / len(zs) + rng.uniform(-0.1, 0.1) * half_z
+    near_capacity = rng.random() < 0.2
+    lateral_level = rng.uniform(0.8, 1.0) if near_capacity else rng.uniform(0.1, 0.4)
+    h = lateral_level * npiles * lateral_capacity(soil, d) * (1.0 if fixed else 0.5)
+    if model == 3:
+        # Oblique: 10 to 80 degrees off the Y axis in a quadrant drawn at random.
+        angle = math.radians(rng.uniform(10.0, 80.0)) + rng.randrange(4) * math.pi / 2
+        hy, hz = h * math.cos(angle), h * math.sin(angle)
+    else:
+        hy, hz = rng.choice([-1, 1]) * h, 0.0
+    ex -= rng.choice([0.0, 0.0, rng.uniform(0.5, 3.0)])
+    if symmetric and rng.random() < 0.5:
+        ey = rng.uniform(-0.3, 0.3) * half_y
+    # A torsion of 0.1 to 0.3 of the lateral load times the group's larger half-width, one 3-D load in four.
+    twisted = model == 3 and rng.random() < 0.25
+    torsion = rng.choice([-1, 1]) * rng.uniform(0.1, 0.3) * h * max(half_y, half_z) if twisted else 0.0
+    move, move_depth, move_y, move_z = 0.0, 0.0, 1.0, 0.0
+    soil_bottom = depth + rng.uniform(3.0, 8.0)
+
+    families = [
+        kind,
+        f"{model}-D",
+        "symmetric" if symmetric else "non-symmetric",
+        f"battered {sense_word}" if battered else "vertical piles",
+        layout if battered and not symmetric else "",
+        shape if battered else "",
+        ("batter 3 to 9 degrees" if batter_deg < 9.0 else "batter 9 to 15 degrees") if battered else "",
+        *buried_cap_tags(english, soil_kind, pile, fixed, option8),
+        "lateral load",
+        ("oblique load, torsion" if twisted else "oblique load") if model == 3 else "in-plane load",
+        "lateral 0.8 to 1.0 of capacity" if near_capacity else "lateral 0.1 to 0.4 of capacity",
+        f"first step {first_step:g}",
+        f"minimum step {min_step:g}",
+        "no soil movement",
+        "static",
+    ]
+    return SimpleNamespace(**locals())
+
+
 def write_input(name, g):
     """The input file of a drawn group, in its unit system."""
     ln = (lambda x: x / FT) if g.english else (lambda x: x)
     force = (lambda x: x * KN_LB) if g.english else (lambda x: x)
     moved = (lambda x: x / IN) if g.english else (lambda x: x)
+    moment = (lambda x: x * KNM_LBIN) if g.english else (lambda x: x)
     tol = 1.0e-5 if g.english else 1.0e-6
 
     text = [
@@ -589,7 +706,8 @@ def write_input(name, g):
             "0",
             line(*([0] * 25)),
             "1",
-            line(force(g.v), force(g.hy), 0.0, force(g.hz), 0.0, 0.0, ln(g.ex), ln(g.ey), ln(g.ez)),
+            line(force(g.v), force(g.hy), 0.0, force(g.hz), 0.0, moment(g.torsion), ln(g.ex),
+                 ln(g.ey), ln(g.ez)),
             "0",
             "0",
             "0",
@@ -615,7 +733,7 @@ def write_input(name, g):
     for k, (y, z, sense) in enumerate(g.heads):
         if g.model == 2:
             text += [line(head, g.counts[k], 1, 0, 0, 0, 1), line(0.0, ln(g.spacing_out), 1.0, 1.0, 1.0),
-                     line(0.0, ln(y), 0.0, 0.0)]
+                     line(0.0, ln(y), 0.0, ln(g.ground))]
         else:
             if sense == 0:
                 alpha, beta = 0.0, 90.0
@@ -651,7 +769,7 @@ def write_input(name, g):
         f.write("\n".join(text) + "\n")
 
 
-DRAWS = {"": draw_mix, "battered-cap": draw_battered_cap, "soil-cap": draw_soil_cap}
+DRAWS = {"": draw_mix, "battered-cap": draw_battered_cap, "soil-cap": draw_soil_cap, "buried-cap": draw_buried_cap}
 rows_tsv = []
 for number in range(1, count + 1):
     name = f"g{number:04d}"
@@ -909,9 +1027,17 @@ if sweep_family:
     if sweep_family == "battered-cap":
         combinations += [(f"battered {sense}", symmetry) for sense in ("inward", "outward")
                          for symmetry in ("symmetric", "non-symmetric")]
-    else:
+    elif sweep_family == "soil-cap":
         combinations += [(f"{depth} movement", f"{load} load") for depth in ("uniform", "shallow")
                          for load in ("vertical", "lateral")]
+    else:
+        combinations += [(model, piles) for model in ("2-D", "3-D") for piles in ("vertical piles", "symmetric",
+                                                                                  "non-symmetric")]
+        combinations += [(f"battered {sense}", symmetry) for sense in ("inward", "outward")
+                         for symmetry in ("symmetric", "non-symmetric")]
+        combinations += [(f"lateral {level} of capacity", model) for level in ("0.1 to 0.4", "0.8 to 1.0")
+                         for model in ("2-D", "3-D")]
+        combinations += [("oblique load, torsion", "3-D")]
     extra_combinations = []
 for first, second in combinations + extra_combinations:
     t = [0, 0, 0, 0]

@@ -51,10 +51,11 @@ if [[ $rc -ne 1 || "$lost" != "$expected" ]]; then
   exit 1
 fi
 
-# The families of their own (-f): 3-D groups with a cap embedded below the ground (run option 3 at 1, every row's
-# ground offset below 0), battered outer rows or a soil movement; their loads tagged with the family, the symmetry
-# and the first step. An unknown family, or -f with -x, is refused.
-for family in battered-cap soil-cap; do
+# The families of their own (-f): groups with a cap embedded below the ground (run option 3 at 1, every row's
+# ground offset below 0): 3-D groups with battered outer rows, 3-D groups under a soil movement, or 2-D and 3-D
+# groups under a lateral load (oblique in 3-D) without soil movement; their loads tagged with the family, the model,
+# the symmetry and the first step. An unknown family, or -f with -x, is refused.
+for family in battered-cap soil-cap buried-cap; do
   "$top/scripts/sweep_groups.sh" -b "$work/front-end" -f "$family" -n 3 -j 1 -o "$work/$family" >"$work/$family.txt"
   rc=$?
   python3 - "$work/$family" "$family" <<'PYTHON'
@@ -63,19 +64,26 @@ folder, family = sys.argv[1:]
 faults = []
 for path in sorted(glob.glob(f"{folder}/inputs/*.in")):
     lines = open(path).read().splitlines()
-    if lines[3].split()[1:3] != ["3", "1"]:
+    model = lines[3].split()[1]
+    if lines[3].split()[2] != "1" or model not in (("2", "3") if family == "buried-cap" else ("3",)):
         faults.append(f"{path}: run options {lines[3]}")
     rows = lines.index("PILE ROWS")
     places = [lines[rows + 2 + 3 * k + 2].split() for k in range(int(lines[rows + 1]))]
-    if not all(float(p[6]) < 0 for p in places):
+    # The ground offset of a row: the last value of its place record (2-D: the fourth, 3-D: the seventh).
+    if not all(len(p) == (7 if model == "3" else 4) and float(p[-1]) < 0 for p in places):
         faults.append(f"{path}: a row's ground not above its head")
-    battered = any(float(p[4]) < 90 for p in places)
+    battered = model == "3" and any(float(p[4]) < 90 for p in places)
     moving = lines[lines.index("SOIL MOVEMENT SETS") + 1] != "0"
-    if (battered, moving) != ((True, False) if family == "battered-cap" else (False, True)):
-        faults.append(f"{path}: battered {battered}, soil movement {moving}")
+    load = [float(v) for v in lines[lines.index("CASE 1: AXIAL-LOAD VARIATION OFF") + 6].split()]
+    lateral = load[1] != 0 and (load[3] != 0) == (model == "3")
+    expected = {"battered-cap": (True, False), "soil-cap": (False, True)}
+    if family in expected and (battered, moving) != expected[family] or \
+            family == "buried-cap" and (moving or not lateral):
+        faults.append(f"{path}: battered {battered}, soil movement {moving}, load {load}")
 for row in open(f"{folder}/loads.tsv").read().splitlines()[1:]:
     tags = row.split("\t")[3].split("|")
-    if tags[:2] != [family, "3-D"] or tags[2] not in ("symmetric", "non-symmetric") or \
+    models = ("2-D", "3-D") if family == "buried-cap" else ("3-D",)
+    if tags[0] != family or tags[1] not in models or tags[2] not in ("symmetric", "non-symmetric") or \
             not any(t.startswith("first step ") for t in tags):
         faults.append(f"tags {tags}")
 for fault in faults:
