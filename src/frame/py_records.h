@@ -54,6 +54,10 @@ struct PyNodes {
   NodeArray<const double> movement2;   // soil movement along the second lateral axis (length)
   NodeArray<double> movement_term;     // Es times the resultant soil movement (force/length)
   NodeArray<double> reaction;          // soil reaction p (force/length), negative when the pile moves past the soil
+  // The cap's horizontal displacement at a battered row's head (length), at which the embedded cap's pass reads
+  // the row's cap-level curve in soil that does not move; below 0 (a vertical row, whose head deflection it is)
+  // the head node's deflection is read.
+  double cap_move = -1.0;
 };
 
 // One whole curve of one node, for the curve file.

@@ -139,7 +139,7 @@ bool LateralSolve::soil_moduli() {
   }
   pygen_solve(ctx_, out_.py, type_, status_, pile_,
               PyNodes{nodes_of(std::as_const(w.rho)), head_on(w.Es), nodes_of(std::as_const(w.SM[0])),
-                      nodes_of(std::as_const(w.SM[1])), nodes_of(w.X1), nodes_of(w.X2)},
+                      nodes_of(std::as_const(w.SM[1])), nodes_of(w.X1), nodes_of(w.X2), cap_move_},
               w.py);
   return status_ == status::kOk;
 }

@@ -45,6 +45,9 @@ class LateralSolve {
   // in pile-node order); on non-closure the warning is written and the pile's warning word set to 1.
   bool iterate();
 
+  // The cap's horizontal movement at a battered row's head, for the embedded cap's curve (below 0: none).
+  void cap_move(double move) { cap_move_ = move; }
+
   // Hooks of the pass loop.
   void before_pass();
   void after_pass();
@@ -63,6 +66,7 @@ class LateralSolve {
   double h_ = 0.0;
   double N_ = 0.0;             // head axial force for the moment-curvature lookups
   double tolerance_ = 0.0;     // closure on the change of the deflections (length)
+  double cap_move_ = -1.0;     // PyNodes::cap_move of the generator calls
   int planes_ = 2;
   bool sections_ = false;      // the run has nonlinear section sets
   bool reuse_ = false;         // the bending stiffness follows the deflections before every pass

@@ -1,6 +1,7 @@
 #include "lateral/llp2d.h"
 
 #include "lateral/lateral_solve.h"
+#include "lateral/piletrn.h"
 
 namespace quorl {
 
@@ -11,6 +12,7 @@ void LLP2D(const RunContext& ctx, const ForceRequest& request, LateralPileWrites
   LateralSolve solve(ctx, out, work, status, row, N, 1, request.pile_tolerance);
   const int32_t n = solve.n();
   const double h = solve.h();
+  solve.cap_move(battered_top_horizontal_move_2d(C, d));
   solve.clear(w, q);
   solve.loads();
 

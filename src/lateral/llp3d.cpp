@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lateral/lateral_solve.h"
+#include "lateral/piletrn.h"
 #include "soil/soil_lookup.h"
 
 namespace quorl {
@@ -15,6 +16,7 @@ void LLP3D(const RunContext& ctx, const ForceRequest& request, LateralPileWrites
   LateralSolve solve(ctx, out, work, status, pile, N, 2, request.pile_tolerance);
   const int32_t n = solve.n();
   const double h = solve.h();
+  solve.cap_move(battered_top_horizontal_move(C, d));
   solve.clear(w, q);
   solve.loads();
 

@@ -10,6 +10,9 @@ namespace {
 
 constexpr int at6(int i, int j) { return (i - 1) + (j - 1) * 6; }
 
+// A pile axis whose horizontal part is below this is vertical (the cosine of 90 degrees is 6e-17, not 0).
+constexpr double kVerticalAxis = 1e-12;
+
 }  // namespace
 
 void PILETRN(const PileRow& rows, int32_t pile, PileMatrices& m) {
@@ -59,6 +62,20 @@ void MXV3(double* out, const double* a, const double* in, int n) {
     o[1] = y[1];
     o[2] = y[2];
   }
+}
+
+double battered_top_horizontal_move(const Matrix6& C, const std::array<double, 6>& d) {
+  // The pile axis is C's first column; the top's displacement in global axes is R d over the translations.
+  if (std::hypot(C[1], C[2]) < kVerticalAxis) return -1.0;
+  const double y = C[1] * d[0] + C[7] * d[1] + C[13] * d[2];
+  const double z = C[2] * d[0] + C[8] * d[1] + C[14] * d[2];
+  return std::hypot(y, z);
+}
+
+double battered_top_horizontal_move_2d(const Matrix3& Tt, const std::array<double, 3>& u) {
+  // Tt's first two columns hold (c, s) and (-s, c): the horizontal part is s u_axial + c u_lateral.
+  if (std::abs(Tt[1]) < kVerticalAxis) return -1.0;
+  return std::abs(Tt[1] * u[0] + Tt[4] * u[1]);
 }
 
 }  // namespace quorl

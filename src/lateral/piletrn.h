@@ -30,6 +30,15 @@ struct PileMatrices {
 // cross-section axes), radians. Every entry of `m` is written. Reads only the row; reentrant.
 void PILETRN(const PileRow& rows, int32_t pile, PileMatrices& m);
 
+// The horizontal movement (the length of its Y and Z parts) of the top of a battered pile whose displacement in pile
+// axes is d, C its rotation matrix; -1 for a vertical pile (its axis along X), whose lateral deflection it is.
+double battered_top_horizontal_move(const Matrix6& C, const std::array<double, 6>& d);
+
+// The same in the two-dimensional model: the horizontal part of the top's displacement u (pile axes: axial,
+// lateral, rotation) of a battered row, Tt its carry-back matrix (its first column (c, s, .) for the batter b);
+// -1 for a vertical row.
+double battered_top_horizontal_move_2d(const Matrix3& Tt, const std::array<double, 3>& u);
+
 // out(:, k) = a * in(:, k) for the n 6-vectors stored one after the other; nothing when n <= 0. out may be in.
 void MATVEC6(double* out, const double* a, const double* in, int n);
 

@@ -91,7 +91,7 @@ void write_point(const RunContext& ctx, const PyWrites& out, double y, double p)
 double ApiSandCurve::p(double y) const { return flat ? 0.0 : Apu * std::tanh(y / y0); }
 
 void ApiSandCurve::put(PyEval& e, const PyNodeFrame& fr) const {
-  put_at(e, fr, py_relative_deflection(fr, e.nodes));
+  put_at(e, fr, py_cap_or_node(fr, e.nodes, py_relative_deflection(fr, e.nodes)));
 }
 
 void ApiSandCurve::put_at(PyEval& e, const PyNodeFrame& fr, double y) const {

@@ -101,6 +101,16 @@ inline double py_analysis_deflection(const PyNodeFrame& fr, const PyNodes& nodes
   return fr.moving ? std::fabs(u - fr.movement) : std::fabs(u);
 }
 
+// The deflection a node's curve is read at in the analysis, `node_y` as the criterion takes it, save in the embedded
+// cap's pass over a battered row in soil that does not move: the cap's passive resistance acts against the cap's
+// horizontal movement, and a battered row's head also deflects across its axis as the cap only settles, so the
+// cap's curve is read at the cap's horizontal displacement at the head (`nodes.cap_move`). A vertical row's head
+// deflection is that displacement. Under a soil movement the head's deflection relative to the soil stays the
+// measure.
+inline double py_cap_or_node(const PyNodeFrame& fr, const PyNodes& nodes, double node_y) {
+  return fr.keep_cap && !fr.moving && nodes.cap_move >= 0.0 ? nodes.cap_move : node_y;
+}
+
 // The same without the choice: |u - movement|, the movement 0 without soil movement (the criteria that never leave
 // the movement out).
 inline double py_relative_deflection(const PyNodeFrame& fr, const PyNodes& nodes) {

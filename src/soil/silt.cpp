@@ -148,7 +148,7 @@ double SiltCurve::p(double y, double last) const {
 }
 
 void SiltCurve::put(PyEval& e, const PyNodeFrame& fr) const {
-  const double y = py_relative_deflection(fr, e.nodes);
+  const double y = py_cap_or_node(fr, e.nodes, py_relative_deflection(fr, e.nodes));
   const double r = p(y, e.last_p);
   e.last_p = r;
   py_put_analysis(e.slots, fr, e.nodes, e.row, r, py_secant(fr, y, r, kx));

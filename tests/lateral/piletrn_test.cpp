@@ -145,6 +145,35 @@ TEST_F(PileMatricesTest, ForceAndDisplacementCarryAcrossTheLever) {
   EXPECT_NEAR(w_origin, w_top, 1e-15);
 }
 
+TEST_F(PileMatricesTest, TheHorizontalMoveOfABatteredTopLeavesItsSettlementOut) {
+  // The top's displacement in pile axes, as the pile solver gets it, for a cap displacement at the origin.
+  const auto top = [](const PileMatrices& m, const std::array<double, 6>& U) {
+    return times(m.inverse, times(m.carry, U));
+  };
+  const std::array<double, 6> settles{0.03, 0.0, 0.0, 0.0, 0.0, 0.0};
+  const std::array<double, 6> sways{0.03, 0.004, -0.003, 0.0, 0.0, 0.0};
+  const std::array<double, 6> turns{0.0, 0.0, 0.0, 0.002, 0.0, 0.0};  // about X, the top 2 off the origin along Y
+  struct Case {
+    const char* what;
+    double alpha, beta;
+    std::array<double, 6> U;
+    double expected;
+  };
+  const Case cases[] = {
+      {"vertical: none", 0.0, 90.0, sways, -1.0},
+      {"vertical turned in plan: none", 30.0, 90.0, sways, -1.0},
+      {"battered, settling", 0.0, 76.0, settles, 0.0},
+      {"battered in plan, settling", 35.0, 70.0, settles, 0.0},
+      {"battered, swaying", 35.0, 70.0, sways, 0.005},
+      {"battered, the cap turning about X", 0.0, 76.0, turns, 0.004},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PileMatrices m = pile(0.0, 2.0, 0.0, c.alpha, c.beta, 15.0);
+    EXPECT_NEAR(battered_top_horizontal_move(m.rotation, top(m, c.U)), c.expected, 1e-15);
+  }
+}
+
 TEST_F(PileMatricesTest, CapPseudoRowIsValid) {
   ctx_->options.pile_rows = 2500;
   const PileMatrices m = pile(0.0, 0.0, 0.0, 0.0, 90.0, 0.0, 2501);

@@ -279,6 +279,24 @@ TEST(CapSolverCasesRun, BatteredGroupWithEmbeddedCapCarriedWholeAtASmallFirstSte
        battered_group(), kBatteredMirrors, 1});
 }
 
+// A symmetric 3 x 3 group of pipes at 6.3 ft, its outer rows battered 14 degrees inward, under a cap embedded in stiff
+// clay, a vertical load in twentieths (and a lateral load and moment in quarters). Settling, the battered rows' heads
+// move across their own axes; the cap's passive resistance once took its size from that movement and its direction
+// from the cap's lateral movement, so a cap that only settled met about 9 kips of it in the direction of a lateral
+// movement of 1e-14 in, and no state near zero balanced: "NO CONVERGENCE ON PILE CAP" at first steps of 0.25 and
+// below. In soil that does not move the cap's resistance follows the cap's own lateral movement: carried whole, the
+// mirror piles alike.
+TEST(EmbeddedCapRun, BatteredGroupUnderACapThatOnlySettlesCarriedWholeAtASmallFirstStep) {
+  test::GroupGeometry g{3, false, {}, {}};
+  for (int iy = -1; iy <= 1; ++iy) {
+    for (int iz = -1; iz <= 1; ++iz) g.heads.push_back({0.0, 75.6 * iy, 75.6 * iz});
+  }
+  expect_carried_whole({"battered 3 x 3 group settling under an embedded cap, first step 0.05",
+                        replaced(data("group-3x3-battered-settling-embedded-cap.in"), "1.0E-5 1.0E-5 0.1 0.01",
+                                 "1.0E-5 1.0E-5 0.05 0.01"),
+                        g, kBatteredMirrors, 1});
+}
+
 // The example's first case at 1e-5 of its load in fifths, the displacements of its first steps at a first step of 1e-6:
 // the clay's curves are far stiffer at 1e-10 m than over the tangent's difference steps, the rotation, zero by
 // symmetry, grows from round-off, and the last step once passed its test at 9e-12 rad, 1.7 % out of balance, ending

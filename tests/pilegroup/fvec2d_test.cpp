@@ -79,6 +79,24 @@ TEST_F(Fvec2d, RowHeadsMoveWithTheCapAndReturnTheirReactionsToTheOrigin) {
   double head_work = 0.0;
   for (std::size_t j = 0; j < 3; ++j) head_work += 2.0 * test::kStandIn[j] * h[j] * h[j];
   EXPECT_NEAR(F1[0] * D[0] + F1[1] * D[1] + F1[2] * D[2], head_work, 1e-9 * head_work);
+
+  // The battered head's horizontal movement: none as the cap settles, the cap's sway plus the lever of its turn
+  // otherwise; a vertical row has none of its own (its lateral deflection is that movement).
+  const auto move = [&](const CapVector3& U) {
+    CapVector3 u;
+    MXV3(u.data(), T.data(), U.data(), 1);
+    return battered_top_horizontal_move_2d(Tt, u);
+  };
+  EXPECT_NEAR(move({0.02, 0.0, 0.0}), 0.0, 1e-17);
+  EXPECT_NEAR(move({0.02, -0.003, 0.0}), 0.003, 1e-15);
+  EXPECT_NEAR(move({0.0, 0.0, 1e-3}), std::abs(x) * 1e-3, 1e-15);
+  Matrix3 Tv, Ttv;
+  PileRow& r = ctx_->arrays.row;
+  const double kept = r.batter_angle(1);
+  r.batter_angle(1) = 0.0;
+  row_transform_2d(r, 1, Tv, Ttv);
+  r.batter_angle(1) = kept;
+  EXPECT_EQ(battered_top_horizontal_move_2d(Ttv, {0.02, 0.003, 0.0}), -1.0);
 }
 
 struct Outcome {

@@ -222,6 +222,7 @@ TEST_F(ApiSand, EmbeddedCapPassEvaluatesTheHeadWithTheCapWidth) {
   ctx_->cap.thickness = 10.0;
   ctx_->arrays.reduction.p_y(kRow) = 0.5;
   deflection_[0] = 0.2;
+  cap_move_ = 0.35;  // a battered row: the cap's horizontal movement at the head, not the head's deflection
   for (int32_t option : {1, 2}) {
     ctx_->cap.cap_option = option;
     ctx_->arrays.layer_nodes.cap_resistance(kRow) = -7.0;
@@ -230,7 +231,7 @@ TEST_F(ApiSand, EmbeddedCapPassEvaluatesTheHeadWithTheCapWidth) {
     expect_close(reaction_[0], -0.5 * api(12.0, kB).p(0.2));
     const double cap = ctx_->arrays.layer_nodes.cap_resistance(kRow);
     if (option == 1) {
-      expect_close(cap, api(12.0, 60.0).p(0.2));
+      expect_close(cap, api(12.0, 60.0).p(0.35));
     } else {
       EXPECT_EQ(cap, -7.0);
     }

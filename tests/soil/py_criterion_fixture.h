@@ -175,7 +175,8 @@ class PyCriterionTest : public ::testing::Test {
     plot = read_file(p);
   }
 
-  PyNodes nodes() { return PyNodes{deflection_, modulus_, movement1_, movement2_, term_, reaction_}; }
+  PyNodes nodes() { return PyNodes{deflection_, modulus_, movement1_, movement2_, term_, reaction_, cap_move_}; }
+  double cap_move_ = -1.0;  // the cap's horizontal movement at a battered row's head (below 0: a vertical row)
   double& deflection(int k) { return deflection_[static_cast<std::size_t>(k - 1)]; }
   double modulus(int k) const { return modulus_[static_cast<std::size_t>(k - 1)]; }
   double reaction(int k) const { return reaction_[static_cast<std::size_t>(k - 1)]; }

@@ -137,7 +137,8 @@ class CriterionTest : public ::testing::Test {
     }
     c.curve_file.deflection_count = i;
   }
-  PyNodes nodes() { return PyNodes{deflection_, modulus_, movement1_, movement2_, term_, reaction_}; }
+  PyNodes nodes() { return PyNodes{deflection_, modulus_, movement1_, movement2_, term_, reaction_, cap_move_}; }
+  double cap_move_ = -1.0;  // the cap's horizontal movement at a battered row's head (below 0: a vertical row)
   Status run(PyCriterion criterion, int32_t layer, Status status = 0) {
     LogSink sink(ctx_->files);
     PyWrites out = py_writes(*ctx_, sink);

@@ -228,19 +228,26 @@ TEST_F(Sand, TheEmbeddedCapEvaluatesTheHeadNodeWithTheCapWidth) {
   deflection(1) = 0.4;
   const Expected cap = sand(5.0, 5.0, kCapWidth, kPhi, kGamma, 90.0, true, kCapWidth);
   const Expected pile = sand(5.0, 5.0, kB, kPhi, kGamma, 90.0, true);
-  for (const int32_t option : {1, 2}) {
-    ctx_->cap.cap_option = option;
-    ctx_->arrays.layer_nodes.cap_resistance(kRow) = -7.0;
-    ASSERT_EQ(analysis(), 0);
-    // Cap option 1 keeps the head node's resistance with the cap width, unmultiplied; option 2 keeps nothing.
-    if (option == 1) {
-      EXPECT_NEAR(ctx_->arrays.layer_nodes.cap_resistance(kRow), cap.p(0.4), 1e-11 * cap.pu);
-    } else {
-      EXPECT_EQ(ctx_->arrays.layer_nodes.cap_resistance(kRow), -7.0);
+  // A vertical row's cap curve is read at its head's deflection, a battered row's at the cap's horizontal movement
+  // at the head (0.25), whatever the head's deflection across the pile's axis.
+  for (const double move : {-1.0, 0.25}) {
+    cap_move_ = move;
+    const double y = move < 0.0 ? 0.4 : move;
+    for (const int32_t option : {1, 2}) {
+      ctx_->cap.cap_option = option;
+      ctx_->arrays.layer_nodes.cap_resistance(kRow) = -7.0;
+      ASSERT_EQ(analysis(), 0);
+      // Cap option 1 keeps the head node's resistance with the cap width, unmultiplied; option 2 keeps nothing.
+      if (option == 1) {
+        EXPECT_NEAR(ctx_->arrays.layer_nodes.cap_resistance(kRow), cap.p(y), 1e-11 * cap.pu);
+      } else {
+        EXPECT_EQ(ctx_->arrays.layer_nodes.cap_resistance(kRow), -7.0);
+      }
+      // The ordinary pass then gives the head node the pile's own curve at its own deflection.
+      EXPECT_NEAR(-reaction(1), 0.5 * pile.p(0.4), 1e-11 * pile.pu);
     }
-    // The ordinary pass then gives the head node the pile's own curve.
-    EXPECT_NEAR(-reaction(1), 0.5 * pile.p(0.4), 1e-11 * pile.pu);
   }
+  cap_move_ = -1.0;
   // While the cap member runs, the cap width holds in the ordinary pass too, with the factors of the pile's diameter.
   ctx_->cap.cap_option = 0;
   ctx_->py.cap_member = 1;
