@@ -284,7 +284,7 @@ TEST(CapSolverCasesRun, BatteredGroupWithEmbeddedCapCarriedWholeAtASmallFirstSte
 // move across their own axes; the cap's passive resistance once took its size from that movement and its direction
 // from the cap's lateral movement, so a cap that only settled met about 9 kips of it in the direction of a lateral
 // movement of 1e-14 in, and no state near zero balanced: "NO CONVERGENCE ON PILE CAP" at first steps of 0.25 and
-// below. In soil that does not move the cap's resistance follows the cap's own lateral movement: carried whole, the
+// below. A battered row's cap-level curve is read at the cap's horizontal movement at its head: carried whole, the
 // mirror piles alike.
 TEST(EmbeddedCapRun, BatteredGroupUnderACapThatOnlySettlesCarriedWholeAtASmallFirstStep) {
   test::GroupGeometry g{3, false, {}, {}};
