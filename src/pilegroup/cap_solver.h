@@ -15,7 +15,6 @@
 //                                                           (else a load about to be abandoned under it goes on
 //                                                           finer)
 //   static constexpr bool kZeroesJudgedState                a state judged out of balance may end a step zeroed
-//   static constexpr bool kLastTangentForSingular           a singular tangent within range: the last one stands in
 //   CapLoadControl control() const;                         the case's and the group's values the solve reads once
 //   void load_started();  void soil_at(double tcur, const LoadStepper&);  void load_ended(double carried);
 //   int32_t pile_code() const;  void set_pile_code(int32_t);  bool halted() const;   (CapModelContext has these)
@@ -371,15 +370,14 @@ class CapSolve {
   // past the axial ultimate in bearing and in pull-out under a large overturning moment, say) says nothing of where
   // the balance lies; the attempt's last tangent that was not singular still does, and the iteration goes on with
   // it. A first tangent found singular, or one at a state outside the models' range (a cap turned past any rotation
-  // its piles resist: a mechanism such as a pinned head's free rotation), fails the attempt at once. The
-  // two-dimensional model fails at once still: no load of its sweeps needs this.
+  // its piles resist: a mechanism such as a pinned head's free rotation), fails the attempt at once.
   bool newton() {
     const Mat assembled = K_;
     bool solved = model_.solve(K_, R_, F_, D_, iteration_, delta_);
     if (solved) {
       last_tangent_ = assembled;
       has_tangent_ = true;
-    } else if (Model::kLastTangentForSingular && has_tangent_ && !at_point_ && within_range(D_, T, c_.longest)) {
+    } else if (has_tangent_ && !at_point_ && within_range(D_, T, c_.longest)) {
       K_ = last_tangent_;
       solved = model_.solve(K_, R_, F_, D_, iteration_, delta_);
     }

@@ -64,7 +64,6 @@ class CapModel2D : public CapModelContext {
   static constexpr bool kFailureSpendsIterations = false;
   static constexpr bool kFinerPilesUnderMovingSoil = true;
   static constexpr bool kZeroesJudgedState = true;
-  static constexpr bool kLastTangentForSingular = false;
 
   CapModel2D(RunContext& ctx, CapObserver& observer, const StallPrecision& precision, CapIteration2DWork& work,
              Status& status, const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out,

@@ -54,7 +54,6 @@ class StandIn {
   static constexpr bool kFailureSpendsIterations = false;
   static constexpr bool kFinerPilesUnderMovingSoil = true;
   static constexpr bool kZeroesJudgedState = false;
-  static constexpr bool kLastTangentForSingular = false;
 
   // `scatter`: the first component's force of every evaluation errs by this force per length of the closure
   // tolerance, one way and the other by turns, as the forces of piles closed to a tolerance scatter from one
@@ -181,6 +180,16 @@ Law root(double c, double a) {
   return [c, a](double x, double) { return -c * std::copysign(std::sqrt(std::abs(x - a)), x - a); };
 }
 
+// A spring with a plateau: stiff up to a, flat from a to b, stiff again past b. Within the plateau the tangent is
+// singular; the balance of a load beyond k a lies past b.
+Law plateau(double k, double a, double b) {
+  return [k, a, b](double x, double) {
+    const double y = std::abs(x);
+    const double f = y <= a ? k * y : y <= b ? k * a : k * (a + y - b);
+    return -std::copysign(f, x);
+  };
+}
+
 struct Case {
   const char* what;
   std::array<Law, 3> laws;
@@ -207,6 +216,8 @@ TEST(CapSolve, StandInModels) {
       {"forces scattered by the closure", {spring(1e4), spring(1e4), spring(1e6)}, {-0.5, 0.0, 0.0}, 0.25, 1, 1.0,
        StepEnd::kAccepted, 1e3},
 
+      {"a plateau crossed on the last tangent", {plateau(1e4, 1e-2, 2e-2), spring(1e4), spring(1e6)},
+       {-140.0, 0.0, 0.0}, 1.0, 1, 1.0, StepEnd::kAccepted},
       {"a root law that cycles under full steps", {spring(1e4), root(1e3, 1e-3), spring(1e6)}, {-100.0, 0.0, 0.0}, 1.0, 1,
        1.0, StepEnd::kAccepted},
   };

@@ -83,9 +83,9 @@ TEST_F(Fvec2d, RowHeadsMoveWithTheCapAndReturnTheirReactionsToTheOrigin) {
   // The battered head's horizontal movement: none as the cap settles, the cap's sway plus the lever of its turn
   // otherwise; a vertical row has none of its own (its lateral deflection is that movement).
   const auto move = [&](const CapVector3& U) {
-    CapVector3 u;
-    MXV3(u.data(), T.data(), U.data(), 1);
-    return battered_top_horizontal_move_2d(Tt, u);
+    CapVector3 top;
+    MXV3(top.data(), T.data(), U.data(), 1);
+    return battered_top_horizontal_move_2d(Tt, top);
   };
   EXPECT_NEAR(move({0.02, 0.0, 0.0}), 0.0, 1e-17);
   EXPECT_NEAR(move({0.02, -0.003, 0.0}), 0.003, 1e-15);
