@@ -14,7 +14,6 @@
 //   static constexpr bool kFinerPilesUnderMovingSoil        a stalled attempt closes its piles finer, soil moving too
 //                                                           (else a load about to be abandoned under it goes on
 //                                                           finer)
-//   static constexpr bool kZeroesJudgedState                a state judged out of balance may end a step zeroed
 //   CapLoadControl control() const;                         the case's and the group's values the solve reads once
 //   void load_started();  void soil_at(double tcur, const LoadStepper&);  void load_ended(double carried);
 //   int32_t pile_code() const;  void set_pile_code(int32_t);  bool halted() const;   (CapModelContext has these)
@@ -429,13 +428,11 @@ class CapSolve {
     StepReason reason = verdict.reason;
     bool reportable = verdict.reportable;
     bool zeroed = false;
-    if constexpr (Model::kZeroesJudgedState) {
-      if (reason == StepReason::kUnbalanced && !at_point_ && (guard_.engaged() || guard_.stalled())) {
-        const std::optional<bool> tried = zero_judged_state();
-        if (tried && model_.halted()) return Next::kStop;
-        zeroed = tried.value_or(false);
-        if (zeroed) reason = guard_.stalled() ? StepReason::kStalled : StepReason::kSettled, reportable = true;
-      }
+    if (reason == StepReason::kUnbalanced && !at_point_ && (guard_.engaged() || guard_.stalled())) {
+      const std::optional<bool> tried = zero_judged_state();
+      if (tried && model_.halted()) return Next::kStop;
+      zeroed = tried.value_or(false);
+      if (zeroed) reason = guard_.stalled() ? StepReason::kStalled : StepReason::kSettled, reportable = true;
     }
     if (accepted(reason)) return accept(tcur, reason, reportable, zeroed);
     // A stall closes the piles finer from the next evaluation on.

@@ -63,7 +63,6 @@ class CapModel2D : public CapModelContext {
   static constexpr std::size_t kTranslations = 2;
   static constexpr bool kFailureSpendsIterations = false;
   static constexpr bool kFinerPilesUnderMovingSoil = true;
-  static constexpr bool kZeroesJudgedState = true;
 
   CapModel2D(RunContext& ctx, CapObserver& observer, const StallPrecision& precision, CapIteration2DWork& work,
              Status& status, const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out,
