@@ -58,6 +58,10 @@ struct PyNodes {
   // the row's cap-level curve in soil that does not move; below 0 (a vertical row, whose head deflection it is)
   // the head node's deflection is read.
   double cap_move = -1.0;
+  // The deflection relative to the soil (length), where the solver knows each plane's deflection and movement (the
+  // three-dimensional pile under a soil movement): the length of the difference of the two vectors. Empty: the
+  // deflection less the resultant movement, in magnitude (one plane, or no movement).
+  NodeArray<const double> relative{};
 };
 
 // One whole curve of one node, for the curve file.

@@ -57,7 +57,8 @@ void LateralSolve::clear(const NodeValues& w, const NodeValues& q) {
     for (int i = 1; i <= last; ++i) work_.hinge[up](i) = 0;
   }
   for (NodeValues* a : {&work_.SM[0], &work_.SM[1], &work_.SM_slot[0], &work_.SM_slot[1], &work_.Es, &work_.rho,
-                        &work_.rho_slot, &work_.X1, &work_.X2, &work_.X1_slot, &work_.X2_slot})
+                        &work_.rho_slot, &work_.relative, &work_.relative_slot, &work_.X1, &work_.X2, &work_.X1_slot,
+                        &work_.X2_slot})
     zero(*a, last);
   work_.axial_movement = w;
   work_.axial_force = q;
@@ -130,17 +131,29 @@ void LateralSolve::bending_stiffness(std::array<NodeValues, 2>& EI) {
 
 bool LateralSolve::soil_moduli() {
   LateralPileWork& w = work_;
+  // Two planes under a soil movement read the curves at the length of the pile's deflection less the soil's, as
+  // vectors: the resultants' difference would read a pile deflecting across the movement as one at rest in the soil.
+  const bool relative = moving_ && planes_ == 2;
+  if (relative) {
+    const NodeValues& y1 = w.plane[0].y;
+    const NodeValues& y2 = w.plane[1].y;
+    for (int k = 1; k <= n_ + 1; ++k) {
+      const double a = y1(k + 3) - w.SM[0](k), b = y2(k + 3) - w.SM[1](k);
+      w.relative(k) = std::sqrt(a * a + b * b);
+    }
+  }
   if (input_curves_) {
-    for (int k = 1; k <= n_ + 1; ++k) w.rho_slot(k + 3) = w.rho(k);
-    PYMOD(ctx_, out_.py, pile_,
-          PyNodes{nodes_of(std::as_const(w.rho_slot)), nodes_of(w.Es), nodes_of(std::as_const(w.SM_slot[0])),
-                  nodes_of(std::as_const(w.SM_slot[1])), nodes_of(w.X1_slot), nodes_of(w.X2_slot)});
+    for (int k = 1; k <= n_ + 1; ++k) w.rho_slot(k + 3) = w.rho(k), w.relative_slot(k + 3) = w.relative(k);
+    PyNodes nodes{nodes_of(std::as_const(w.rho_slot)), nodes_of(w.Es), nodes_of(std::as_const(w.SM_slot[0])),
+                  nodes_of(std::as_const(w.SM_slot[1])), nodes_of(w.X1_slot), nodes_of(w.X2_slot)};
+    if (relative) nodes.relative = nodes_of(std::as_const(w.relative_slot));
+    PYMOD(ctx_, out_.py, pile_, nodes);
     return true;
   }
-  pygen_solve(ctx_, out_.py, type_, status_, pile_,
-              PyNodes{nodes_of(std::as_const(w.rho)), head_on(w.Es), nodes_of(std::as_const(w.SM[0])),
-                      nodes_of(std::as_const(w.SM[1])), nodes_of(w.X1), nodes_of(w.X2), cap_move_},
-              w.py);
+  PyNodes nodes{nodes_of(std::as_const(w.rho)), head_on(w.Es), nodes_of(std::as_const(w.SM[0])),
+                nodes_of(std::as_const(w.SM[1])), nodes_of(w.X1), nodes_of(w.X2), cap_move_};
+  if (relative) nodes.relative = nodes_of(std::as_const(w.relative));
+  pygen_solve(ctx_, out_.py, type_, status_, pile_, nodes, w.py);
   return status_ == status::kOk;
 }
 

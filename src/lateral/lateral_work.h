@@ -52,12 +52,14 @@ struct LateralPileWork {
   std::array<NodeValues, 2> DL{};  // distributed load along the two lateral axes
   std::array<NodeValues, 2> SM{};  // soil movement along the two lateral axes
   NodeValues rho{};                // resultant deflection handed to the p-y routines
+  NodeValues relative{};           // deflection relative to the soil, both planes (under a soil movement)
   NodeValues X1{};                 // Es times the resultant soil movement (p-y output)
   NodeValues X2{};                 // soil reaction (p-y output)
   NodeValues Es_node{};            // soil modulus written by the p-y routines, before it is placed on the slots
 
   // By slot, for the p-y routine of input curves, which works on the solver's numbering (head at slot 4).
   NodeValues rho_slot{};
+  NodeValues relative_slot{};
   std::array<NodeValues, 2> SM_slot{};
   NodeValues X1_slot{};
   NodeValues X2_slot{};

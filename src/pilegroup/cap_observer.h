@@ -37,6 +37,9 @@ class CapObserver {
   // A global iteration starts: false when the run is asked to stop (the observer sets the run's status).
   virtual bool iteration_started(int step, double tcur, int iteration) = 0;
   virtual void iteration_done(int iteration, const IterationNorms& n) = 0;
+  // The line search went back from the state the iteration reached: `taken` is the part of the increment now taken.
+  // The run's files show it only as the next iteration.
+  virtual void increment_cut(int /*iteration*/, double /*taken*/) {}
   // The tangent was singular and the attempt fails.
   virtual void singular_tangent() = 0;
   // A step ended, carried or failed: `converged` the last converged fraction, `how` the rule that ended it and

@@ -294,6 +294,7 @@ class CapSolve {
     precision_.restart();
     if (finer_retry_ || finer_load_) precision_.watch(true);
     has_tangent_ = false;
+    searching_ = false;
     if (stepper_.below_round_off()) {
       fail(StepEnd::kRoundOff);
       return true;
@@ -327,6 +328,7 @@ class CapSolve {
     model_.residual(D_, X_, F_, in_play_, R_);
     if (iteration_ == 1) in_play_.attempt_started();
     if (const std::optional<Next> next = after_piles()) return *next;
+    if (cut_back()) return Next::kIterate;
     model_.tangent(D_, delta_, X_, iteration_, K_);
     if (const std::optional<Next> next = after_piles()) return *next;
     model_.tangent_assembled(iteration_, K_);
@@ -362,6 +364,38 @@ class CapSolve {
     if (!at_point_ && iteration_ <= c_.limit && back_off_.apply(iteration_, code, delta_, D_, U_)) return Next::kIterate;
     fail(StepEnd::kNoClosure);
     return Next::kAttemptOver;
+  }
+
+  // The line search under a soil movement: where the state the last increment reached is out of balance and its
+  // unbalanced force has not fallen below that of the state the increment left (on that state's scale of the forces
+  // in play), by a share of it in proportion to the part of the increment taken, the iteration goes back half that
+  // part and evaluates again. Where piles follow their moving soil, a clay's cube-root curves make the force grow as
+  // the square root of the cap's distance from that balance, or slower, and Newton's whole increment goes as far past
+  // it as it started, or farther. True when it goes back; else the state is the one the next increment leaves. Not
+  // for a load at a point, whose bordered system keeps its increments whole.
+  bool cut_back() {
+    const LineSearchRule& rule = options_.line_search;
+    if (searching_ && !at_point_ && c_.soil_moves) {
+      const double unbalance = relative_unbalance(R_, merit_scale_, T, c_.lever);
+      if (unbalance > kBalanceTolerance && unbalance > (1.0 - rule.decrease * taken_) * merit_ &&
+          cuts_ < rule.max_cuts) {
+        ++cuts_;
+        taken_ *= 0.5;
+        for (std::size_t i = 0; i < N; ++i) {
+          delta_[i] *= 0.5;
+          D_[i] -= delta_[i];
+          U_[i] -= delta_[i];
+        }
+        observer_.increment_cut(iteration_, taken_);
+        return true;
+      }
+    }
+    merit_scale_ = in_play_.magnitude();
+    merit_ = relative_unbalance(R_, merit_scale_, T, c_.lever);
+    searching_ = true;
+    cuts_ = 0;
+    taken_ = 1.0;
+    return false;
   }
 
   // Newton's increment delta_ for the unbalanced force R_: false when the tangent is singular. A tangent found
@@ -566,6 +600,12 @@ class CapSolve {
   Mat K_{};
   Mat last_tangent_{};  // the attempt's last tangent that was not singular, as it was solved
   bool has_tangent_ = false;
+  // The line search: the state the increment left, its unbalance on its scale, and the cuts of the increment.
+  bool searching_ = false;  // an increment of the attempt was applied
+  Vec merit_scale_{};
+  double merit_ = 0.0;
+  double taken_ = 1.0;  // the part of the increment taken
+  int cuts_ = 0;
   ForcesInPlay<N> in_play_;
   ReportedStep<N> reported_;  // the last step whose state may be reported
   int step_ = 0;

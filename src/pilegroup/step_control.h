@@ -33,6 +33,15 @@ struct BackOffRule {
   double back = 0.5;
 };
 
+// The line search: a state an increment reached whose unbalanced force, measured as the step's balance measures it
+// (on the scale of the state the increment left), is out of balance and has not fallen by `decrease` times the share
+// of the increment taken goes back half the way, at most `max_cuts` times an increment; the state of the last cut is
+// then kept.
+struct LineSearchRule {
+  int max_cuts = 5;
+  double decrease = 1e-4;
+};
+
 // The first tangent: the first iteration's tangent is made symmetric unless Newton's increment on its symmetric form
 // moves the cap's translations against the increment on the tangent itself and more than `reach` times as far.
 struct FirstTangentRule {
@@ -45,6 +54,7 @@ struct StepControlOptions {
   SoilOvershootRule soil_overshoot;
   BackOffRule back_off;
   FirstTangentRule first_tangent;
+  LineSearchRule line_search;
 
   // Whether every rule can act and end: counts of at least one, shares and ratios strictly between 0 and 1 (a
   // share of 1 would never shrink an increment, one of 0 would stop the iteration where it stands), a reach above 1.
@@ -52,7 +62,8 @@ struct StepControlOptions {
     const auto share = [](double x) { return x > 0.0 && x < 1.0; };
     return swing.turns >= 1 && share(swing.not_shrunk) && share(swing.share_factor) && stall.increments >= 1 &&
            share(stall.closing_in) && share(soil_overshoot.back) && back_off.max_back_offs >= 0 &&
-           share(back_off.back) && first_tangent.reach > 1.0;
+           share(back_off.back) && first_tangent.reach > 1.0 && line_search.max_cuts >= 0 &&
+           share(line_search.decrease);
   }
 };
 

@@ -217,7 +217,7 @@ void PYAPIS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       for (int pt = 1; pt <= points; ++pt) {
         double y = 0.0;
         if (!at_depth) {
-          y = std::fabs(nodes.deflection(k) - fr.movement);
+          y = py_relative_deflection(fr, nodes);
         } else {
           y = ctx.py.requested_points == 0 ? own_deflection(pt, y0) : py_listed_deflection(ctx, pt);
         }

@@ -80,7 +80,7 @@ void UserCurvePoint::put(PyEval& e, const PyNodeFrame& fr) const {
   const double u = e.nodes.deflection(k);
   const double w = fr.movement;
   // The cap's pass reads the curves at the cap's lateral displacement, as PYMOD does.
-  double y = fr.keep_cap ? e.ctx.py.cap_deflection : std::fabs(u - w);
+  double y = fr.keep_cap ? e.ctx.py.cap_deflection : py_relative_deflection(fr, e.nodes);
   if (y < kTinyDeflection) y = kTinyDeflection;
 
   const double factor = f.apply ? f.p / f.y : 1.0;
@@ -149,7 +149,7 @@ void PYELAS(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
     for (int pt = 1; pt <= points; ++pt) {
       double y = 0.0;
       if (py_analysis(ctx)) {
-        y = std::fabs(nodes.deflection(k) - sm);
+        y = py_relative_deflection(fr, nodes);
       } else if (ctx.py.requested_points != 0) {
         y = py_listed_deflection(ctx, pt);
       } else {

@@ -55,7 +55,7 @@ void LiquefiedCurve::put(PyEval& e, const PyNodeFrame& fr) const {
   const double sm = fr.movement, pm = fr.pm, ym = fr.ym;
   const PyFactors& f = fr.f;
   const double u = e.nodes.deflection(k);
-  double y = fr.moving ? std::fabs(u - sm) : std::fabs(u) / ym;
+  double y = fr.moving ? py_relative_deflection(fr, e.nodes) : std::fabs(u) / ym;
   // A node that does not move against the soil takes the secant of the curve's first own point, its initial
   // stiffness.
   if (y == 0.0) y = own(1);

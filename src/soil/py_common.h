@@ -97,8 +97,7 @@ PyNodeFrame py_node_frame(const RunContext& ctx, const PyPass& pass, int32_t row
 
 // The deflection a node's curve is read at in the analysis: the node's deflection relative to the soil.
 inline double py_analysis_deflection(const PyNodeFrame& fr, const PyNodes& nodes) {
-  const double u = nodes.deflection(fr.node);
-  return fr.moving ? std::fabs(u - fr.movement) : std::fabs(u);
+  return fr.moving ? py_node_relative(nodes, fr.node, fr.movement) : std::fabs(nodes.deflection(fr.node));
 }
 
 // The deflection a node's curve is read at in the analysis, `node_y` as the criterion takes it, save in the embedded
@@ -114,7 +113,7 @@ inline double py_cap_or_node(const PyNodeFrame& fr, const PyNodes& nodes, double
 // The same without the choice: |u - movement|, the movement 0 without soil movement (the criteria that never leave
 // the movement out).
 inline double py_relative_deflection(const PyNodeFrame& fr, const PyNodes& nodes) {
-  return std::fabs(nodes.deflection(fr.node) - fr.movement);
+  return fr.moving ? py_node_relative(nodes, fr.node, fr.movement) : std::fabs(nodes.deflection(fr.node));
 }
 
 // Deflection of point j: in the analysis the node's deflection relative to the soil; in the curve modes the

@@ -156,7 +156,7 @@ void PYMOD(const RunContext& ctx, PyWrites& out, int32_t row, const PyNodes& nod
 
       const double u = nodes.deflection(j);
       const double w = movement ? py_node_movement(ctx, nodes, j) : 0.0;
-      double E = std::fabs(u - w);
+      double E = movement ? py_node_relative(nodes, j, w) : std::fabs(u);
       if (E < kTinyDeflection) E = kTinyDeflection;
       if (cap_pass) E = ctx.py.cap_deflection;
 

@@ -145,6 +145,12 @@ inline double py_node_movement(const RunContext& ctx, const PyNodes& nodes, int3
   return std::sqrt(m1 * m1 + m2 * m2);
 }
 
+// The deflection of node k relative to soil that moves by `movement` (its resultant at the node): the solver's
+// relative deflection where it gives one (PyNodes::relative), else |deflection - movement|.
+inline double py_node_relative(const PyNodes& nodes, int32_t k, double movement) {
+  return nodes.relative.size() > 0 ? nodes.relative(k) : std::fabs(nodes.deflection(k) - movement);
+}
+
 // Points a criterion evaluates at a node: 1 in the analysis; in the curve modes the requested count, the
 // criterion's own 17 when that is 0, none when it is negative.
 int py_point_count(const RunContext& ctx);

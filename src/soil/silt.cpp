@@ -320,7 +320,7 @@ void PYSILT(const RunContext& ctx, PyWrites& out, int32_t type, int32_t layer, S
       for (int pt = 1; pt <= points; ++pt) {
         double y = 0.0;
         if (option == 0) {
-          y = std::fabs(nodes.deflection(k) - sm);
+          y = py_relative_deflection(fr, nodes);
         } else if (ctx.py.requested_points != 0) {
           y = py_listed_deflection(ctx, pt);
         } else {

@@ -242,6 +242,44 @@ TEST_F(Llp3d, UniformLoadAndSoilMovementEnterTheLoadVector) {
   EXPECT_NEAR(r.M2, 0.0, 1e-9 * scale_V / kBeta);
 }
 
+// The soil resists the pile's deflection relative to it, a vector of the two planes. A fixed head held across a
+// uniform movement u0 of the soil in plane 2 at (v, u0) follows the soil in plane 2 all down the pile, so plane 1
+// carries what the same head at (v, 0) carries in soil at rest, on an elastic-plastic subgrade that yields near the
+// head as much as without the movement (the resultants' difference, sqrt(y1^2 + u0^2) - u0, would read the nodes
+// as nearer the soil, and stiffer), and plane 2 carries nothing. The same with the movement along plane 1 and the
+// head at (v + u0, 0) in plane 1.
+TEST_F(Llp3d, SoilResistsTheDeflectionRelativeToItAsAVector) {
+  RowLoadProfile& rl = ctx_->arrays.row_load;
+  ctx_->arrays.row.connection_z(1) = ctx_->arrays.row.connection_y(1) = 2;
+  subgrade_soil(0.1 * kSubgrade / test::kSubgradeB);  // yields at 0.1 in
+  const double v = 0.5, u0 = 0.3;
+  const double scale_V = kSubgrade * v / kBeta;
+  const Result still = solve({v, 0.0, 0.0, 0.0, 0.0});
+  ASSERT_EQ(still.status, 0);
+  ASSERT_EQ(slots_(1).warning.load(), 0);
+  ASSERT_LT(std::abs(still.V1), 0.9 * std::abs(fixed_head(v, 0.0).V));  // the head's soil has yielded
+
+  rl.movement_points(1) = 2;
+  for (int i = 1; i <= 2; ++i) rl.movement_depth(1, i) = i == 1 ? 0.0 : 1.0e4;
+  struct Case {
+    const char* what;
+    double along1, along2;  // the movement along each plane
+    Head head;
+  };
+  const Case cases[] = {{"across", 0.0, u0, {v, 0.0, u0, 0.0, 0.0}}, {"along", u0, 0.0, {v + u0, 0.0, 0.0, 0.0, 0.0}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (int i = 1; i <= 2; ++i) rl.movement_y(1, i) = k.along1, rl.movement_z(1, i) = k.along2;
+    const Result moved = solve(k.head);
+    ASSERT_EQ(moved.status, 0);
+    EXPECT_EQ(slots_(1).warning.load(), 0);
+    EXPECT_NEAR(moved.V1, still.V1, 1e-6 * scale_V);
+    EXPECT_NEAR(moved.M1, still.M1, 1e-6 * scale_V / kBeta);
+    EXPECT_NEAR(moved.V2, 0.0, 1e-6 * scale_V);
+    EXPECT_NEAR(moved.M2, 0.0, 1e-6 * scale_V / kBeta);
+  }
+}
+
 // Written by hand from the layout: two empty lines, 5X, "** WARNING **  ", "NO CLOSURE OF A LLP AFTER ", I5,
 // 2X, "ITERATIONS", 10X, "PILE GROUP", I5.
 TEST_F(Llp3d, NoClosureWarnsAndLeavesTheOutputs) {

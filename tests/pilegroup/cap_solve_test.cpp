@@ -30,10 +30,12 @@ struct Recording final : CapObserver {
   std::vector<StepReason> reasons;
   int iterations = 0;
   int singular = 0;
+  int cuts = 0;
   void load_started() override {}
   void step_started(int, double, double) override {}
   bool iteration_started(int, double, int) override { return true; }
   void iteration_done(int, const IterationNorms&) override { ++iterations; }
+  void increment_cut(int, double) override { ++cuts; }
   void singular_tangent() override { ++singular; }
   void step_ended(int, double, int, StepEnd how, StepReason reason) override {
     ends.push_back(how);
@@ -68,6 +70,7 @@ class StandIn {
     c.minimum = 0.01;
     c.reach = 1.0;
     c.longest = 1e6;
+    c.soil_moves = soil_moves;
     return c;
   }
   void load_started() {}
@@ -131,6 +134,8 @@ class StandIn {
   void step_accepted() {}
   void attempt_failed(bool) {}
 
+  bool soil_moves = false;  // the rules of a load under a soil movement apply
+
   // The largest component of the unbalanced force at D under the fraction t of the load, relative to the load.
   double unbalance(const Vec3& D, double t) const {
     const Vec3 F = force(D);
@@ -177,6 +182,12 @@ Law free_component() {
 // cycle between 0 and 2a for ever.
 Law root(double c, double a) {
   return [c, a](double x, double) { return -c * std::copysign(std::sqrt(std::abs(x - a)), x - a); };
+}
+
+// A cube-root law about the balance at a (piles that follow their moving soil on a clay's curves): Newton's increment
+// from x lands on a - 2 (x - a), twice as far on the other side.
+Law cube_root(double c, double a) {
+  return [c, a](double x, double) { return -c * std::cbrt(x - a); };
 }
 
 // A spring with a plateau: stiff up to a, flat from a to b, stiff again past b. Within the plateau the tangent is
@@ -284,6 +295,30 @@ TEST(CapSolve, TheSwingHalvingEndsTheCycleOfFullNewtonSteps) {
     ASSERT_TRUE(CapSolve<StandIn>(model, observer, precision, CapRun::kCaseTolerance, options).run(summary));
     EXPECT_EQ(summary.end_flag, turns == 3 ? 1 : -1);
     EXPECT_DOUBLE_EQ(summary.converged, turns == 3 ? 1.0 : 0.0);
+  }
+}
+
+// A cube-root law (piles that follow their moving soil on a clay's curves) sends Newton's whole increment twice as
+// far past the balance as it started. Under a soil movement the line search takes such increments back and the load
+// is carried whole and balanced; with the soil at rest the same load is solved without a cut, as every load without
+// a soil movement is.
+TEST(CapSolve, TheLineSearchActsUnderAMovingSoilOnly) {
+  for (const bool moving : {true, false}) {
+    SCOPED_TRACE(moving);
+    StallPrecision precision(1e-5);
+    StandIn model({spring(1e8), cube_root(1e5, 1e-3), spring(1e6)}, {-1e6, 0.0, 0.0}, precision, 1.0);
+    model.soil_moves = moving;
+    Recording observer;
+    CapLoadSummary<3> summary;
+    ASSERT_TRUE(run_cap_load(model, observer, precision, summary));
+    EXPECT_EQ(summary.end_flag, 1);
+    EXPECT_DOUBLE_EQ(summary.converged, 1.0);
+    EXPECT_LE(model.unbalance(summary.displacement, 1.0), 8e-4);
+    if (moving) {
+      EXPECT_GT(observer.cuts, 0);
+    } else {
+      EXPECT_EQ(observer.cuts, 0);
+    }
   }
 }
 

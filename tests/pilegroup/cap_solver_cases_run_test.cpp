@@ -220,7 +220,9 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
       // with the axial-load variation on: at the third step the cap's lateral movement wanted by the last 190 lb out
       // of balance lies below the piles' tolerance, their forces stay where they are, and the attempt stalls out of
       // balance; the load started over under a growing movement and ended "RESULTS ARE FOR 88.75% OF THE TOTAL
-      // LOAD". Run again with that attempt retried with its piles closed finer, it is carried whole.
+      // LOAD". Run again with that attempt retried with its piles closed finer, it was carried whole; read at the
+      // piles' deflection relative to the soil as a vector, the cap follows the soil into a balance whose force grows
+      // as the square root of the distance from it, and the line search carries the load whole in one run.
       {"3-D pipes under a soil movement, vertical load, stalled attempt retried finer",
        data("pipes-3d-soft-clay-soil-movement-retried-finer.in"),
        {3,
@@ -242,24 +244,18 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
 }
 
 // A 3 x 3 group whose top 4.6 m of soil moves 1.3 mm (the rows' soil-movement curves), under a vertical load near its
-// capacity in tenths with at most 8 cap iterations: the second case carries three steps under the whole movement, fails
-// the fourth, starts over from its first step with the movement growing with the load, and that step never converges.
-// No step of the load is carried, so the load is not carried at all (it once read "2 SOLUTION AT 0.00 %", with tables
-// at a state far out of balance): its status line, the lines in place of its tables, and no report.
-TEST(CapSolverCasesRun, LoadStartedOverUnderAGrowingSoilMovementWhoseFirstStepFailsIsNotCarried) {
+// capacity in tenths with at most 8 cap iterations: no step of either case is carried within the limit (the second
+// once carried three steps, started over with the movement growing with the load, and failed its first step again),
+// so neither load is carried at all (one once read "2 SOLUTION AT 0.00 %", with tables at a state far out of
+// balance): its status line, the lines in place of its tables, and no report.
+TEST(CapSolverCasesRun, LoadUnderASoilMovementWhoseFirstStepFailsIsNotCarried) {
   RunFolder run;
   run.write(RunFolder::kInput, data("group-3x3-soil-movement-restart.in"));
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
-  const std::string runtime = run.read(RunFolder::kRuntime);
-  const std::size_t second = runtime.find("LOAD CASE :     2");
-  ASSERT_NE(second, std::string::npos);
-  EXPECT_NE(runtime.find("     STEP     3, TCUR     0.3000, DTCUR     0.1000\n", second), std::string::npos);
-  EXPECT_NE(runtime.find("     STEP     4, TCUR     0.1000, DTCUR     0.1000\n", second), std::string::npos)
-      << "the load no longer starts over";
   const std::vector<std::string> status = load_status(run.read(RunFolder::kStatus));
   ASSERT_EQ(status.size(), 2u);
+  EXPECT_EQ(status[0], "    3 NO CONVERGENCE ON PILE CAP");
   EXPECT_EQ(status[1], "    3 NO CONVERGENCE ON PILE CAP");
-  EXPECT_EQ(status[0].rfind("    6 NO CONVERGENCE ON PILES", 0), 0u) << status[0];
   const std::string results = run.read(RunFolder::kResults);
   const std::size_t case2 = results.find("     LOAD CASE :     2");
   ASSERT_NE(case2, std::string::npos);
