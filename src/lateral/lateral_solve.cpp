@@ -143,10 +143,13 @@ bool LateralSolve::soil_moduli() {
     }
   }
   if (input_curves_) {
-    for (int k = 1; k <= n_ + 1; ++k) w.rho_slot(k + 3) = w.rho(k), w.relative_slot(k + 3) = w.relative(k);
+    for (int k = 1; k <= n_ + 1; ++k) w.rho_slot(k + 3) = w.rho(k);
     PyNodes nodes{nodes_of(std::as_const(w.rho_slot)), nodes_of(w.Es), nodes_of(std::as_const(w.SM_slot[0])),
                   nodes_of(std::as_const(w.SM_slot[1])), nodes_of(w.X1_slot), nodes_of(w.X2_slot)};
-    if (relative) nodes.relative = nodes_of(std::as_const(w.relative_slot));
+    if (relative) {
+      for (int k = 1; k <= n_ + 1; ++k) w.relative_slot(k + 3) = w.relative(k);
+      nodes.relative = nodes_of(std::as_const(w.relative_slot));
+    }
     PYMOD(ctx_, out_.py, pile_, nodes);
     return true;
   }

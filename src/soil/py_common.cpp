@@ -94,7 +94,7 @@ PyNodeFrame py_node_frame(const RunContext& ctx, const PyPass& pass, int32_t row
 
 double py_point_deflection(const RunContext& ctx, const PyNodeFrame& fr, const PyNodes& nodes, int j,
                            std::span<const double> own) {
-  if (fr.analysis) return py_cap_or_node(fr, nodes, py_analysis_deflection(fr, nodes));
+  if (fr.analysis) return py_cap_or_node(fr, nodes, py_relative_deflection(fr, nodes));
   if (ctx.py.requested_points == 0) {
     QUORL_ASSERT(j >= 1 && static_cast<std::size_t>(j) <= own.size());
     return own[static_cast<std::size_t>(j - 1)];

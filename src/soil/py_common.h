@@ -95,11 +95,6 @@ struct PyNodeFrame {
 PyNodeFrame py_node_frame(const RunContext& ctx, const PyPass& pass, int32_t row, int32_t multiplier_row,
                           int32_t node, const PyFactors& f, const PyNodes& nodes);
 
-// The deflection a node's curve is read at in the analysis: the node's deflection relative to the soil.
-inline double py_analysis_deflection(const PyNodeFrame& fr, const PyNodes& nodes) {
-  return fr.moving ? py_node_relative(nodes, fr.node, fr.movement) : std::fabs(nodes.deflection(fr.node));
-}
-
 // The deflection a node's curve is read at in the analysis, `node_y` as the criterion takes it, save in the embedded
 // cap's pass over a battered row in soil that does not move: the cap's passive resistance acts against the cap's
 // horizontal movement, and a battered row's head also deflects across its axis as the cap only settles, so the
@@ -110,8 +105,8 @@ inline double py_cap_or_node(const PyNodeFrame& fr, const PyNodes& nodes, double
   return fr.keep_cap && !fr.moving && nodes.cap_move >= 0.0 ? nodes.cap_move : node_y;
 }
 
-// The same without the choice: |u - movement|, the movement 0 without soil movement (the criteria that never leave
-// the movement out).
+// The deflection a node's curve is read at in the analysis: the node's deflection relative to the soil under a soil
+// movement (py_node_relative), else the node's deflection, in magnitude.
 inline double py_relative_deflection(const PyNodeFrame& fr, const PyNodes& nodes) {
   return fr.moving ? py_node_relative(nodes, fr.node, fr.movement) : std::fabs(nodes.deflection(fr.node));
 }

@@ -64,7 +64,7 @@ double SandCurve::p(double y) const {
 }
 
 void SandCurve::put(PyEval& e, const PyNodeFrame& fr) const {
-  const double y = py_cap_or_node(fr, e.nodes, py_analysis_deflection(fr, e.nodes));
+  const double y = py_cap_or_node(fr, e.nodes, py_relative_deflection(fr, e.nodes));
   const double r = p(y);
   py_put_analysis(e.slots, fr, e.nodes, e.row, r, py_secant(fr, y, r, kx));
 }

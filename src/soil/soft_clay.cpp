@@ -48,7 +48,7 @@ double SoftClayCurve::p(double y) const {
 }
 
 void SoftClayCurve::put(PyEval& e, const PyNodeFrame& fr) const {
-  const double y = py_cap_or_node(fr, e.nodes, py_analysis_deflection(fr, e.nodes));
+  const double y = py_cap_or_node(fr, e.nodes, py_relative_deflection(fr, e.nodes));
   const double r = point(y);
   py_put_analysis(e.slots, fr, e.nodes, e.row, r, py_secant(fr, y, r, initial));
 }

@@ -40,7 +40,7 @@ double StiffClayCurve::p(double y) const {
 }
 
 void StiffClayCurve::put(PyEval& e, const PyNodeFrame& fr) const {
-  const double y = py_cap_or_node(fr, e.nodes, py_analysis_deflection(fr, e.nodes));
+  const double y = py_cap_or_node(fr, e.nodes, py_relative_deflection(fr, e.nodes));
   const double r = p(y);
   py_put_analysis(e.slots, fr, e.nodes, e.row, r, py_secant(fr, y, r, initial));
 }

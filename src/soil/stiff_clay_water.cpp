@@ -82,7 +82,7 @@ std::array<double, 17> StiffWaterCurve::own_deflections() const {
 }
 
 void StiffWaterCurve::put(PyEval& e, const PyNodeFrame& fr) const {
-  const double y = py_cap_or_node(fr, e.nodes, py_analysis_deflection(fr, e.nodes));
+  const double y = py_cap_or_node(fr, e.nodes, py_relative_deflection(fr, e.nodes));
   const double r = p(y);
   py_put_analysis(e.slots, fr, e.nodes, e.row, r, py_secant(fr, y, r, kx));
 }
