@@ -97,11 +97,11 @@ class CycleGuard {
 // scatter, never closing in. Once an attempt stalls, its piles close to kStallPileTolerance of the case's tolerance
 // until the attempt ends, so that the iteration sees the response and not the scatter; an attempt that never stalls
 // evaluates its piles as the case asks. The report of a load evaluates its piles at the tolerance its last carried
-// step was judged at: a state balanced on precise forces reads out of balance on scattered ones. The
-// three-dimensional model keeps the case's tolerance through a stall under a moving soil: there the report's
-// analysis of a pile, started from another state than the iteration's, can close on another balance with the
-// falling branches of the curves, far from the forces the step was judged on. A load of that model about to be
-// abandoned under a moving soil closes its piles finer instead (cap_solver.h).
+// step was judged at: a state balanced on precise forces reads out of balance on scattered ones. A stall under a
+// moving soil keeps the case's tolerance: there the report's analysis of a pile, started from another state than
+// the iteration's, can close on another balance with the falling branches of the curves, far from the forces the
+// step was judged on. A load about to be abandoned under a moving soil closes its piles finer instead
+// (cap_solver.h).
 inline constexpr double kStallPileTolerance = 0.01;
 
 class StallPrecision {

@@ -11,9 +11,6 @@
 // A model M provides:
 //   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
 //   static constexpr bool kFailureSpendsIterations          a failed attempt counts the iteration limit as spent
-//   static constexpr bool kFinerPilesUnderMovingSoil        a stalled attempt closes its piles finer, soil moving too
-//                                                           (else a load about to be abandoned under it goes on
-//                                                           finer)
 //   CapLoadControl control() const;                         the case's and the group's values the solve reads once
 //   void load_started();  void soil_at(double tcur, const LoadStepper&);  void load_ended(double carried);
 //   int32_t pile_code() const;  void set_pile_code(int32_t);  bool halted() const;   (CapModelContext has these)
@@ -469,8 +466,8 @@ class CapSolve {
       if (zeroed) reason = guard_.stalled() ? StepReason::kStalled : StepReason::kSettled, reportable = true;
     }
     if (accepted(reason)) return accept(tcur, reason, reportable, zeroed);
-    // A stall closes the piles finer from the next evaluation on.
-    precision_.watch(guard_.stalled() && (Model::kFinerPilesUnderMovingSoil || !c_.soil_moves));
+    // A stall closes the piles finer from the next evaluation on, where the soil does not move.
+    precision_.watch(guard_.stalled() && !c_.soil_moves);
     if (iteration_ > c_.limit) {
       fail(StepEnd::kLimit);
       return Next::kAttemptOver;
@@ -552,18 +549,17 @@ class CapSolve {
     observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen);
   }
 
-  // Under a soil movement the three-dimensional model keeps the case's pile tolerance within an attempt (its stall
-  // does not close the piles finer), so scattered pile forces can fail attempts the load does not fail. Before such
-  // a load is abandoned, its last attempt is tried once more from the same start with its piles closed finer
-  // throughout; where that fails too, the load goes on from its last carried state with its piles closed finer in
-  // every later attempt, its step back at the first length. Only there: a state carried finer can lie on another
-  // branch of the falling curves than the one the case's tolerance finds, from which the later steps fail.
-  // A run CapRun::kFinerBeforeRestart also tries an attempt once more with its piles closed finer before its failure
-  // starts the load over under a growing movement: where the piles scatter by more than Newton's increments move
-  // them, the unbalanced force stays where it is and the attempt stalls out of balance; where the finer retry fails
-  // too, the load starts over as it would have. True when the attempt is tried again.
+  // Under a soil movement an attempt keeps the case's pile tolerance (its stall does not close the piles finer), so
+  // scattered pile forces can fail attempts the load does not fail. Before such a load is abandoned, its last attempt
+  // is tried once more from the same start with its piles closed finer throughout; where that fails too, the load goes
+  // on from its last carried state with its piles closed finer in every later attempt, its step back at the first
+  // length. Only there: a state carried finer can lie on another branch of the falling curves than the one the case's
+  // tolerance finds, from which the later steps fail. A run CapRun::kFinerBeforeRestart also tries an attempt once more
+  // with its piles closed finer before its failure starts the load over under a growing movement: where the piles
+  // scatter by more than Newton's increments move them, the unbalanced force stays where it is and the attempt stalls
+  // out of balance; where the finer retry fails too, the load starts over as it would have. True when the attempt is
+  // tried again.
   bool tries_finer() {
-    if constexpr (Model::kFinerPilesUnderMovingSoil) return false;
     if (!c_.soil_moves || finer_load_) return false;
     if (run_ == CapRun::kFinerBeforeRestart && stepper_.restarts_on_failure()) {
       finer_retry_ = !finer_retry_;
@@ -622,18 +618,18 @@ bool run_cap_load(Model& model, CapObserver& observer, StallPrecision& precision
 }
 
 // The report of a load run on `model` to `summary` at the case's pile tolerance, or of another run. Under a soil
-// movement the scatter of pile forces closed at the case's tolerance can turn a load's path onto another branch of
-// the falling curves, from which it ends short of a load the group carries: such a load (not one at a point) is run
-// once more from its start on `make(precision, 1)`, a model of its own, with its piles closed finer in every attempt.
-// The run that tells more of the load is reported (RunStanding); `adopt(1)` then takes the second model's outcome as
-// the load's. Where that run does not carry it whole either and the first run started the load over under a growing
-// movement (the three-dimensional model), it is run a third time on `make(precision, 2)`, as the first run but with
-// the attempt that started it over tried once more with its piles closed finer: closed finer from the start, the path
-// can take another branch early on, while the first run's path may only lack a finer close at that attempt. The third
-// run is reported only where it carries the load whole (`adopt(2)`): it is there for a load the first run lost to the
-// scatter of its piles' forces, not to trade one part of a load beyond the group for another. The ending of the run
-// reported is put back where a later run was made. Each run leaves its lines in the runtime and trace files, and the
-// warnings of its pile analyses, as every attempt of a load does.
+// movement the scatter of pile forces closed at the case's tolerance can turn a load's path onto another branch of the
+// falling curves, from which it ends short of a load the group carries: such a load (not one at a point) is run once
+// more from its start on `make(precision, 1)`, a model of its own, with its piles closed finer in every attempt. The
+// run that tells more of the load is reported (RunStanding); `adopt(1)` then takes the second model's outcome as the
+// load's. Where that run does not carry it whole either and the first run started the load over under a growing
+// movement, it is run a third time on `make(precision, 2)`, as the first run but with the attempt that started it over
+// tried once more with its piles closed finer: closed finer from the start, the path can take another branch early on,
+// while the first run's path may only lack a finer close at that attempt. The third run is reported only where it
+// carries the load whole (`adopt(2)`): it is there for a load the first run lost to the scatter of its piles' forces,
+// not to trade one part of a load beyond the group for another. The ending of the run reported is put back where a
+// later run was made. Each run leaves its lines in the runtime and trace files, and the warnings of its pile analyses,
+// as every attempt of a load does.
 template <class Model, class Make, class Adopt>
 void report_load(RunContext& ctx, Model& model, CapObserver& observer,
                  const CapLoadSummary<Model::kDofs>& summary, bool at_point, Make&& make, Adopt&& adopt) {
@@ -654,7 +650,7 @@ void report_load(RunContext& ctx, Model& model, CapObserver& observer,
       finer.finish(finer_summary);
       adopt(1);
     };
-    if (!Model::kFinerPilesUnderMovingSoil && summary.restarted && !second_standing.whole) {
+    if (summary.restarted && !second_standing.whole) {
       const RunEnding second(ctx);
       StallPrecision retry_precision(ctx);
       Model retried = make(retry_precision, 2);

@@ -472,7 +472,6 @@ class CapModel3D : public CapModelContext {
   static constexpr std::size_t kDofs = 6;
   static constexpr std::size_t kTranslations = 3;
   static constexpr bool kFailureSpendsIterations = true;
-  static constexpr bool kFinerPilesUnderMovingSoil = false;
 
   CapModel3D(RunContext& ctx, CapObserver& observer, const StallPrecision& precision, CapIterationWork& work,
              std::vector<double>& carried_multipliers, Status& status, const CapVector& P, CapVector& load,

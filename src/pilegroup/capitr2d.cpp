@@ -62,7 +62,6 @@ class CapModel2D : public CapModelContext {
   static constexpr std::size_t kDofs = 3;
   static constexpr std::size_t kTranslations = 2;
   static constexpr bool kFailureSpendsIterations = false;
-  static constexpr bool kFinerPilesUnderMovingSoil = true;
 
   CapModel2D(RunContext& ctx, CapObserver& observer, const StallPrecision& precision, CapIteration2DWork& work,
              Status& status, const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out,
@@ -305,14 +304,15 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   CapModel2D model(ctx, observer, precision, work, status, load, point, out, at_point);
   CapLoadSummary<3> summary;
   if (!run_cap_load(model, observer, precision, summary)) return;
-  CapIteration2DOutcome finer_out{};
-  finer_out.at_point = at_point;
+  // The outcomes of the other runs of the load (report_load): the second run's stays whole while a third is made.
+  std::array<CapIteration2DOutcome, 2> other_out{};
+  for (CapIteration2DOutcome& o : other_out) o.at_point = at_point;
   report_load(
       ctx, model, observer, summary, at_point,
-      [&](const StallPrecision& finer, int) {
-        return CapModel2D(ctx, observer, finer, work, status, load, point, finer_out, at_point);
+      [&](const StallPrecision& finer, int run) {
+        return CapModel2D(ctx, observer, finer, work, status, load, point, other_out[run == 1 ? 0 : 1], at_point);
       },
-      [&](int) { out = finer_out; });
+      [&](int run) { out = other_out[run == 1 ? 0 : 1]; });
 }
 
 }  // namespace quorl

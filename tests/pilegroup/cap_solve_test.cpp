@@ -54,7 +54,6 @@ class StandIn {
   static constexpr std::size_t kDofs = 3;
   static constexpr std::size_t kTranslations = 2;
   static constexpr bool kFailureSpendsIterations = false;
-  static constexpr bool kFinerPilesUnderMovingSoil = true;
 
   // `scatter`: the first component's force of every evaluation errs by this force per length of the closure
   // tolerance, one way and the other by turns, as the forces of piles closed to a tolerance scatter from one
