@@ -218,7 +218,8 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
        0},
       // Two rows of two pipes in stiff clay whose soil moves 0.48 ft, under a vertical and a lateral load in one step:
       // at the case's pile tolerance the path turns on the scatter of the piles' forces and the load ended
-      // "2 SOLUTION AT 65.62 %"; run once more with its piles closed finer it is carried whole.
+      // "2 SOLUTION AT 65.62 %"; run once more with its piles closed finer it was carried whole. With the line search
+      // under a moving soil it is carried whole in one run.
       {"rows under a soil movement, run again finer",
        data("rows-2d-stiff-clay-soil-movement-finer.in"),
        {2, false, {{0.0, -20.883216, 0.0}, {0.0, 20.883216, 0.0}}, {2.0, 2.0}},
@@ -226,7 +227,8 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
        0},
       // Six pipes in stiff clay (cyclic) whose top 17.6 ft moves 0.24 ft, under a load and a moment near the group's
       // capacity in one step: at the case's pile tolerance the path walked onto a branch of the falling curves far out
-      // ("2 SOLUTION AT 75.00 %" at 28 in sideways); run once more with its piles closed finer it is carried whole.
+      // ("2 SOLUTION AT 75.00 %" at 28 in sideways); run once more with its piles closed finer it was carried whole.
+      // Read at the piles' deflection relative to the soil as a vector, it is carried whole in one run.
       {"3-D pipes under a soil movement near capacity, run again finer",
        data("pipes-3d-stiff-clay-cyclic-soil-movement-finer.in"),
        {3, false,
