@@ -192,7 +192,9 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
        0},
       // Four pinned bored piles in stiff clay whose soil moves, under a vertical load in quarters with an iteration
       // limit of 30: at the case's pile tolerance the steps halve down to the minimum at 6.25 % of the load, and a
-      // retry of the last step with the piles closed finer fails too; going on finer from there carries it whole.
+      // retry of the last step with the piles closed finer fails too; going on finer from there carried it whole.
+      // Read at the piles' deflection relative to the soil as a vector, with the line search under a moving soil, it
+      // is carried whole in one run at the case's tolerance.
       {"3-D pinned piles under a soil movement, vertical load going on finer",
        data("piles-3d-stiff-clay-soil-movement-pinned.in"),
        {3,
