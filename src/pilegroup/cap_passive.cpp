@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "lateral/cap_differences.h"
+#include "lateral/piletrn.h"
+#include "pilegroup/cap_iteration_common.h"
 
 namespace quorl {
 
@@ -40,6 +42,45 @@ PassiveResultant passive_resultant(const PileCap& cap, double r) {
   return p;
 }
 
+namespace {
+
+// The share of the resultant along Y and along Z, with the sign of the soil's push.
+struct PushShare {
+  double y = 0.0, z = 0.0;
+};
+
+// Against a horizontal move (a, b): split linearly by the components, not by the angle of the move; nothing for
+// a move too small to push.
+PushShare against(double a, double b) {
+  if (!(std::sqrt(a * a + b * b) > kCapLateralMove)) return {};
+  const double w = std::fabs(a) / (std::fabs(a) + std::fabs(b));
+  return {w * (a >= 0.0 ? -1.0 : 1.0), (1.0 - w) * (b >= 0.0 ? -1.0 : 1.0)};
+}
+
+// In soil at rest each row pushes against the horizontal move of its own head, in the measure of its reaction at
+// the cap's level among the rows': the reaction was read at that move, so a row whose head stands pushes nothing,
+// and a cap that turns is pushed against its heads, whatever the sign of its origin's move.
+PushShare rows_against(const RunContext& ctx, const CapVector& U) {
+  const LayerNodeRange& rows = ctx.arrays.layer_nodes;
+  PushShare sum;
+  double reactions = 0.0;
+  for (int i = 1; i <= ctx.options.pile_rows; ++i) {
+    PileMatrices m;
+    PILETRN(ctx.arrays.row, i, m);
+    CapVector d;  // the head's displacement in cap axes
+    MATVEC6(d.data(), m.carry.data(), U.data(), 1);
+    const double b = rows.cap_resistance(i);
+    const PushShare row = against(d[1], d[2]);
+    sum.y += b * row.y;
+    sum.z += b * row.z;
+    reactions += b;
+  }
+  if (!(reactions > 0.0)) return {};
+  return {sum.y / reactions, sum.z / reactions};
+}
+
+}  // namespace
+
 void CAPPAS(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, CapVector& Fp, const CapVector& U,
             Status& status) {
   CapVector F;
@@ -58,17 +99,13 @@ void CAPPAS(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work,
   const double rho = std::sqrt(U[1] * U[1] + U[2] * U[2]);
   ctx.py.cap_deflection = rho;
 
+  const PushShare share = moving_soil(ctx) ? against(U[1], U[2]) : rows_against(ctx, U);
   Fp.fill(0.0);
-  if (rho > kCapLateralMove) {
-    // A linear split by the components, not by the angle of the move.
-    const double w = std::fabs(U[1]) / (std::fabs(U[1]) + std::fabs(U[2]));
-    const double s2 = U[1] >= 0.0 ? -1.0 : 1.0;
-    const double s3 = U[2] >= 0.0 ? -1.0 : 1.0;
-    Fp[1] = H * w * s2;
-    Fp[2] = H * (1.0 - w) * s3;
-    Fp[4] = M * (1.0 - w) * s3;
-    Fp[5] = -M * w * s2;
-  }
+  if (share.y == 0.0 && share.z == 0.0) return;
+  Fp[1] = H * share.y;
+  Fp[2] = H * share.z;
+  Fp[4] = M * share.z;
+  Fp[5] = -M * share.y;
 }
 
 void CAPSTP(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, Matrix6& Kc, const CapVector& U,

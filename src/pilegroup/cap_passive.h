@@ -4,8 +4,11 @@
 //
 // The resultant comes from the pile rows' soil reaction at the cap's level, averaged over the rows and spread
 // over the embedded height of the cap as a triangle (growing from zero at the ground surface) or, when the ground
-// lies deeper than the cap's thickness below the cap's top, as a trapezoid over the thickness. It is split
-// between Y and Z linearly in |U2| : |U3| and acts against the displacement's sign in each direction.
+// lies deeper than the cap's thickness below the cap's top, as a trapezoid over the thickness. It acts against
+// the horizontal moves of the rows' heads: each row takes the share of its own reaction in the rows' sum, split
+// between Y and Z linearly in the head's |d2| : |d3| and against the sign of the head's move in each direction (a
+// head whose move is 1e-14 or less takes no share). Under a soil movement (a profile, or a row's own) the whole
+// resultant is split so by the cap origin's |U2| : |U3| and acts against the signs of U2 and U3.
 //
 // Both run on the calling thread between the parallel group evaluations: they write the two means of PileCap and
 // the lateral cap displacement that the p-y routines read in the next evaluation (PyGeneration::cap_deflection).

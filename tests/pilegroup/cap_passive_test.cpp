@@ -115,6 +115,51 @@ TEST_F(CapPassive, ResultantAndMomentByEmbedmentAndDirection) {
   }
 }
 
+// A cap that turns about Z moves every head (2 below the origin) along Y by 2 θz: the soil pushes against the
+// heads, and an origin that drifts a hair either side of zero does not turn the push around (under a soil movement
+// the origin's move still sets the split). Heads that move apart share the push by their reactions.
+TEST_F(CapPassive, TheSoilPushesAgainstTheHeadsOfACapThatTurns) {
+  ctx_->cap.thickness = 48.0;
+  const double theta = 0.005, eps = 1e-9;
+  for (double origin : {eps, -eps}) {
+    SCOPED_TRACE(origin);
+    const CapVector Fp = passive({0.0, origin, 0.0, 0.0, 0.0, theta});
+    const double b = 200.0 + kB * (origin + 2.0 * theta);  // every head moves along +Y
+    EXPECT_NEAR(Fp[1], -18.0 * b, 1e-9 * b);
+    EXPECT_NEAR(Fp[5], 180.0 * b, 1e-9 * b);
+    EXPECT_EQ(Fp[2], 0.0);
+    EXPECT_EQ(Fp[4], 0.0);
+  }
+  {
+    SCOPED_TRACE("a row's own soil movement: the origin's move sets the sense");
+    ctx_->arrays.row_load.movement_points(2) = 2;
+    for (double origin : {eps, -eps}) {
+      const CapVector Fp = passive({0.0, origin, 0.0, 0.0, 0.0, theta});
+      const double b = 200.0 + kB * (origin + 2.0 * theta);
+      EXPECT_NEAR(Fp[1], origin > 0.0 ? -18.0 * b : 18.0 * b, 1e-9 * b);
+    }
+    ctx_->arrays.row_load.movement_points(2) = 0;
+  }
+  {
+    SCOPED_TRACE("heads moving apart");
+    // Turning about X by θx moves head r (y = 10 r, z = -5 r) by (5 r θx, 10 r θx); the origin moves by -20 θx
+    // along Y, so heads 1, 2 and 3 move along Y by -15, -10 and -5 θx, each with twice that along Z.
+    const double tx = 1e-4;
+    const CapVector Fp = passive({0.0, -20.0 * tx, 0.0, tx, 0.0, 0.0});
+    double b[3], sum = 0.0;
+    for (int r = 1; r <= 3; ++r) {
+      b[r - 1] = 100.0 * r + kB * std::hypot(5.0 * r * tx - 20.0 * tx, 10.0 * r * tx);
+      sum += b[r - 1];
+    }
+    // Head 1: (-15, 10) θx splits 0.6 : 0.4; head 2: (-10, 20) θx 1/3 : 2/3; head 3: (-5, 30) θx 1/7 : 6/7.
+    const double y = (0.6 * b[0] + b[1] / 3.0 + b[2] / 7.0) / sum;
+    const double z = -(0.4 * b[0] + 2.0 * b[1] / 3.0 + 6.0 * b[2] / 7.0) / sum;
+    const double H = 18.0 * sum / 3.0;
+    EXPECT_NEAR(Fp[1], H * y, 1e-12 * H);
+    EXPECT_NEAR(Fp[2], H * z, 1e-12 * H);
+  }
+}
+
 TEST_F(CapPassive, AGroundAboveTheCapsTopOrNoRowsPushNothing) {
   ctx_->cap.thickness = 48.0;
   const CapVector U{0.0, 0.01, 0.02, 0.0, 0.0, 0.0};

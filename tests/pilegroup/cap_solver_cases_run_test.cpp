@@ -316,6 +316,21 @@ TEST(EmbeddedCapRun, BatteredGroupUnderACapThatOnlySettlesCarriedWholeAtASmallFi
                         g, kBatteredMirrors, 1});
 }
 
+// Twelve pipes in three rows of four, the outer rows battered 11.6 degrees inward, pinned under a cap embedded in stiff
+// clay, a vertical load of 8213 kN off the origin along Y and Z in twentieths. The cap settles and tilts, moving its
+// heads 1.36 m below the origin sideways while the origin itself moves a hair's breadth either way. The cap's passive
+// resistance, of the size the heads' moves give, once took its direction from the origin's move: it flipped by
+// by 20 to 30 kN from one iteration to the next and no state balanced ("NO CONVERGENCE ON PILE CAP" at this first step).
+// It acts against the heads' moves: carried whole.
+TEST(EmbeddedCapRun, TiltingCapOverBatteredRowsCarriedWholeAtASmallFirstStep) {
+  test::GroupGeometry g{3, true, {}, {}};
+  for (double y : {-2.019885, 0.0, 2.019885}) {
+    for (double z : {-3.643573, -1.214524, 1.214524, 3.643573}) g.heads.push_back({0.0, y, z});
+  }
+  expect_carried_whole({"battered 3 x 4 group tilting under an embedded cap, first step 0.05",
+                        data("group-3x4-battered-eccentric-embedded-cap.in"), g, {}, 0});
+}
+
 // The example's first case at 1e-5 of its load in fifths, the displacements of its first steps at a first step of 1e-6:
 // the clay's curves are far stiffer at 1e-10 m than over the tangent's difference steps, the rotation, zero by
 // symmetry, grows from round-off, and the last step once passed its test at 9e-12 rad, 1.7 % out of balance, ending

@@ -32,13 +32,15 @@ void expect_balanced(const Group& g, const DetailedReport& rep) {
 }
 
 // The embedded cap carries what the piles do not: its horizontal force (3-D: its magnitude along Y and along
-// Z) at the level of its resultant; nothing vertical and no torsion.
+// Z) at the level of its resultant; nothing vertical and no torsion. The report holds the cap's force of the last
+// iteration, which the reported state may have moved on from within the cap's tolerance (a few parts in a
+// million of the force here): the bound is 1e-5 of it.
 void expect_balanced_with_cap(const Group& g, const DetailedReport& rep) {
   SCOPED_TRACE(rep.head);
   ASSERT_FALSE(rep.cap.empty());
   const Residual res = residual(g, rep);
   const auto near = [&](std::size_t i, double want) {
-    EXPECT_NEAR(res.r[i], want, 1e-7 * res.scale[i] + 1e-6 * std::abs(want) + 1e-9) << i + 1;
+    EXPECT_NEAR(res.r[i], want, 1e-7 * res.scale[i] + 1e-5 * std::abs(want) + 1e-9) << i + 1;
   };
   if (g.dimension == 3) {
     ASSERT_EQ(rep.cap.size(), 3u);
