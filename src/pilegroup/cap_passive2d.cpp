@@ -4,6 +4,7 @@
 
 #include "frame/check.h"
 #include "lateral/cap_differences.h"
+#include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/cap_passive.h"
 
 namespace quorl {
@@ -16,6 +17,21 @@ double last_head(const RunContext& ctx) {
   return n >= 1 ? ctx.arrays.row.head_x(n) : 0.0;
 }
 
+// In soil at rest each row pushes against the horizontal move of its own head, D2 + X D3 (X the head's vertical
+// coordinate), in the measure of its reaction at the cap's level among the rows' (a move of 0 counts as
+// positive): 1 or -1 where every head moves one way, and less where the heads of a turning cap move apart.
+double rows_sense(const RunContext& ctx, const CapVector3& D) {
+  const LayerNodeRange& rows = ctx.arrays.layer_nodes;
+  double sum = 0.0, reactions = 0.0;
+  for (int i = 1; i <= ctx.options.pile_rows; ++i) {
+    const double b = rows.cap_resistance(i);
+    const double move = D[1] + ctx.arrays.row.head_x(i) * D[2];
+    sum += move < 0.0 ? -b : b;
+    reactions += b;
+  }
+  return reactions > 0.0 ? sum / reactions : 0.0;
+}
+
 }  // namespace
 
 void passive_cap_means_2d(RunContext& ctx, double D2) {
@@ -23,7 +39,7 @@ void passive_cap_means_2d(RunContext& ctx, double D2) {
   ctx.py.cap_deflection = std::abs(D2);
 }
 
-void passive_cap_force_2d(const RunContext& ctx, double D2, CapVector3& Pcap, CapResistance2D& report) {
+void passive_cap_force_2d(const RunContext& ctx, const CapVector3& D, CapVector3& Pcap, CapResistance2D& report) {
   const PileCap& cap = ctx.cap;
   const double zb = last_head(ctx);
   Pcap = {0.0, 0.0, 0.0};
@@ -32,12 +48,12 @@ void passive_cap_force_2d(const RunContext& ctx, double D2, CapVector3& Pcap, Ca
 
   const PassiveResultant p = passive_resultant(cap, zb);
   const double w = p.w, t = p.t, K = cap.cap_resistance_mean;
-  const double force = D2 < 0.0 ? -p.H : p.H;
-  const double moment = D2 < 0.0 ? -p.M : p.M;
+  const double sense = moving_soil(ctx) ? (D[1] < 0.0 ? -1.0 : 1.0) : rows_sense(ctx, D);
+  const double force = sense * p.H;
+  const double moment = sense * p.M;
   Pcap = {0.0, -force, moment};
   report.force = force;
-  const double magnitude = std::abs(force);
-  if (magnitude > 0.0) report.position = zb - w * (t * w + (K - t) * w / 3.0) / 2.0 / magnitude;
+  if (p.H > 0.0) report.position = zb - w * (t * w + (K - t) * w / 3.0) / 2.0 / p.H;
 }
 
 void cap_resistance_2d(RunContext& ctx, const ForceRequest& request, GroupKernelWork& group, CapSpringWork* springs,
@@ -52,7 +68,7 @@ void cap_resistance_2d(RunContext& ctx, const ForceRequest& request, GroupKernel
   // The cap's force at a displacement, once the rows' records are those of that displacement.
   const auto cap_force = [&](const CapVector3& V, CapVector3& P, CapResistance2D& r) {
     if (passive) {
-      passive_cap_force_2d(ctx, V[1], P, r);
+      passive_cap_force_2d(ctx, V, P, r);
       return;
     }
     CAPFOR2D(ctx, *springs, P, V, status);

@@ -12,9 +12,12 @@
 // (PyGeneration::cap_deflection). The pressure grows linearly from t at the top of the embedded height w to K at
 // the cap's bottom: w = b and t = K (u - b) / u when u exceeds the cap thickness b, else w = u and t = 0. Its
 // resultant G = (t + K) w / 2 acts with the moment M0 = w (t (w/2 - zb) + (K - t)/2 (w/3 - zb)) about the
-// origin, zb the vertical head coordinate of the last row, in the sense of D2 (D2 = 0 counts as positive).
-// The difference pass keeps G and M0 of the base evaluation, so only a change of sign of D2 shows in the
-// stiffness (a horizontal term of G / h when D2 lies within one step of zero).
+// origin, zb the vertical head coordinate of the last row, against the horizontal moves of the rows' heads,
+// D2 + X D3 (X a row's vertical head coordinate): each row by the share of its reaction in the rows' sum, in the
+// sense of its head's move (a move of 0 counts as positive), so that G and M0 act whole where every head moves one
+// way. Under a soil movement (a profile, or a row's own) they act in the sense of D2 (D2 = 0 counts as positive).
+// The difference pass keeps G and M0 of the base evaluation, so only a change of sign of a head's move shows in
+// the stiffness (a horizontal term of G / h when the heads' move lies within one step of zero).
 //
 // Runs on the calling thread between the parallel force evaluations.
 #pragma once
@@ -36,10 +39,10 @@ struct CapResistance2D {
 // The pile rows' means and |D2| of the base evaluation, into PileCap and PyGeneration (zero means without rows).
 void passive_cap_means_2d(RunContext& ctx, double D2);
 
-// Pcap = (0, -force, moment) of the passive pressure for the horizontal displacement D2 with the means kept in
+// Pcap = (0, -force, moment) of the passive pressure for the cap displacement D with the means kept in
 // PileCap; zero, with the position at zb, unless the cap option is 1 and the mean ground level lies above the
 // heads by more than 1e-6.
-void passive_cap_force_2d(const RunContext& ctx, double D2, CapVector3& Pcap, CapResistance2D& report);
+void passive_cap_force_2d(const RunContext& ctx, const CapVector3& D, CapVector3& Pcap, CapResistance2D& report);
 
 // The whole pass of one iteration at the cap displacement D, after the base evaluation F0 = FVEC2D(D) and only
 // when the cap option is 1 or more: F0 less Pcap, Kcap by central differences in the order of the pile

@@ -1,6 +1,7 @@
 // The embedded cap's resistance in one global iteration of the two-dimensional cap: the passive force taken off
-// the rows' resisting force, and its stiffness, which shows only a change of sign of the horizontal move within
-// one difference step (G / h) since the difference states keep the base state's resultant.
+// the rows' resisting force, against the horizontal move of the rows' heads, and its stiffness, which shows only a
+// change of sign of that move within one difference step (G / h) since the difference states keep the base state's
+// resultant.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,17 +24,20 @@ TEST_F(CapPassive2D, PassiveForceAndItsStiffnessInOneIteration) {
   struct Case {
     const char* what;
     int option;
-    double embedment, D2;
-    double force, moment;  // Pcap = (0, -force, moment)
-    double k22, k32;       // the stiffness of the pass
+    double embedment, D2, D3;  // the heads 6 below the origin move by D2 + 6 D3
+    double force, moment;      // Pcap = (0, -force, moment)
+    double k22, k32;           // the stiffness of the pass along the move
+    double k23 = 0.0, k33 = 0.0;  // and by the rotation
   };
   const Case cases[] = {
-      {"moving along +", 1, 30.0, 1e-3, G, M0, 0.0, 0.0},
-      {"moving along -", 1, 30.0, -1e-3, -G, -M0, 0.0, 0.0},
-      {"at rest: +", 1, 30.0, 0.0, G, M0, -G / h, M0 / h},
-      {"within a step of rest", 1, 30.0, 0.5 * h, G, M0, -G / h, M0 / h},
-      {"ground level with the heads", 1, 1e-7, 1e-3, 0.0, 0.0, 0.0, 0.0},
-      {"another cap option", 2, 30.0, 1e-3, 0.0, 0.0, 0.0, 0.0},
+      {"moving along +", 1, 30.0, 1e-3, 3e-6, G, M0, 0.0, 0.0},
+      {"moving along -", 1, 30.0, -1e-3, 3e-6, -G, -M0, 0.0, 0.0},
+      {"the origin at rest, the heads moving +", 1, 30.0, 0.0, 3e-6, G, M0, 0.0, 0.0},
+      {"the origin a hair +, the heads turned -", 1, 30.0, 1e-9, -1e-4, -G, -M0, 0.0, 0.0},
+      {"the heads within a step of rest, the origin -", 1, 30.0, -1.3e-5, 3e-6, G, M0, -G / h, M0 / h},
+      {"the heads at rest: +", 1, 30.0, 0.0, 0.0, G, M0, -G / h, M0 / h, -G / hr, M0 / hr},
+      {"ground level with the heads", 1, 1e-7, 1e-3, 3e-6, 0.0, 0.0, 0.0, 0.0},
+      {"another cap option", 2, 30.0, 1e-3, 3e-6, 0.0, 0.0, 0.0, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -45,7 +49,7 @@ TEST_F(CapPassive2D, PassiveForceAndItsStiffnessInOneIteration) {
       ctx_->arrays.layer_nodes.ground_below_head(r) = -c.embedment;
       ctx_->arrays.layer_nodes.cap_resistance(r) = 100.0;
     }
-    CapVector3 D{2e-4, c.D2, 3e-6};
+    CapVector3 D{2e-4, c.D2, c.D3};
     const CapVector3 D0 = D;
     CapVector3 F0{1.0, 2.0, 3.0};
     Matrix3 Kcap;
@@ -63,7 +67,7 @@ TEST_F(CapPassive2D, PassiveForceAndItsStiffnessInOneIteration) {
       EXPECT_EQ(report.position, 6.0);
     }
     for (std::size_t i = 0; i < 9; ++i) {
-      const double want = i == 4 ? c.k22 : i == 5 ? c.k32 : 0.0;
+      const double want = i == 4 ? c.k22 : i == 5 ? c.k32 : i == 7 ? c.k23 : i == 8 ? c.k33 : 0.0;
       EXPECT_NEAR(Kcap[i], want, 1e-9 * std::abs(want)) << i;
     }
   }
