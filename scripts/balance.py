@@ -121,32 +121,42 @@ def unbalance(geo, block):
         ms = max(fs * lever, abs(load[2]), sum(r["n"] * abs(p[5]) for r, p in zip(rows, piles)))
         errors = [abs(s[0] - load[0]) / fs, abs(s[1] - load[1]) / fs, abs(s[2] - load[2]) / ms]
     else:
-        s = [0.0] * 6
+        base = [0.0] * 6
         for r, p in zip(rows, piles):
             f, m = p[6:9], p[9:12]
             x, y, z = r["x"], r["y"], r["z"]
-            s[0] += f[0]
-            s[1] += f[1]
-            s[2] += f[2]
-            s[3] += m[0] + y * f[2] - z * f[1]
-            s[4] += m[1] + z * f[0] - x * f[2]
-            s[5] += m[2] + x * f[1] - y * f[0]
-        if block["passive"]:
-            ry, rz, position = block["passive"][0], block["passive"][1], block["passive"][2]
-            # The 3-D report prints magnitudes: the resistance acts along the cap's lateral movement.
-            ry = math.copysign(abs(ry), block["disp"][1]) if block["disp"][1] != 0 else ry
-            rz = math.copysign(abs(rz), block["disp"][2]) if block["disp"][2] != 0 else rz
-            s[1] += ry
-            s[2] += rz
-            s[5] += position * ry
-            s[4] += -position * rz
+            base[0] += f[0]
+            base[1] += f[1]
+            base[2] += f[2]
+            base[3] += m[0] + y * f[2] - z * f[1]
+            base[4] += m[1] + z * f[0] - x * f[2]
+            base[5] += m[2] + x * f[1] - y * f[0]
         load = block["load"][:6]
         fs = max(max(abs(v) for v in load[:3]), 1e-30)
         lever = max([abs(r["y"]) for r in rows] + [abs(r["z"]) for r in rows] + [abs(r["x"]) for r in rows] +
                     [least_lever])
         ms = max(fs * lever, max(abs(v) for v in load[3:]),
                  max(sum(abs(p[k]) for p in piles) for k in (9, 10, 11)))
-        errors = [abs(s[k] - load[k]) / fs for k in range(3)] + [abs(s[k] - load[k]) / ms for k in range(3, 6)]
+        # The 3-D report prints magnitudes. The resistance acts against the heads' moves in soil at rest (their sum
+        # along Y and Z, global), against the cap's move at the origin under a soil movement; the two agree unless
+        # the cap turns more than it moves sideways, and the block is read both ways.
+        senses = [(block["disp"][1], block["disp"][2]) if block["passive"] else (0.0, 0.0)]
+        if block["passive"]:
+            senses.append((sum(p[1] for p in piles), sum(p[2] for p in piles)))
+        errors = None
+        for sy, sz in senses:
+            s = list(base)
+            if block["passive"]:
+                ry, rz, position = block["passive"][0], block["passive"][1], block["passive"][2]
+                ry = math.copysign(abs(ry), sy) if sy != 0 else ry
+                rz = math.copysign(abs(rz), sz) if sz != 0 else rz
+                s[1] += ry
+                s[2] += rz
+                s[5] += position * ry
+                s[4] += -position * rz
+            e = [abs(s[k] - load[k]) / fs for k in range(3)] + [abs(s[k] - load[k]) / ms for k in range(3, 6)]
+            if errors is None or max(e) < max(errors):
+                errors = e
     return max(errors)
 
 
