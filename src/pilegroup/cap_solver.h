@@ -86,10 +86,9 @@ struct CapLoadSummary {
   StepReason reason = StepReason::kOpen;    // the test that carried the last step carried
 };
 
-// How a run of a load closes its piles: at the case's tolerance (finer after a stall, or before the load is abandoned,
-// as the model's rules say), finer in every attempt, or as the first and finer also in an attempt's retry before its
-// failure starts the load over.
-enum class CapRun { kCaseTolerance, kFinerThroughout, kFinerBeforeRestart };
+// How a run of a load closes its piles: at the case's tolerance (finer after a stall, in an attempt's retry before its
+// failure starts the load over or abandons it, as the model's rules say), or finer in every attempt.
+enum class CapRun { kCaseTolerance, kFinerThroughout };
 
 // The summary copied into a model's outcome record (fields of the same names).
 template <class Outcome, std::size_t N>
@@ -236,7 +235,6 @@ class CapSolve {
       : model_(model),
         observer_(observer),
         precision_(precision),
-        run_(run),
         options_(options),
         c_(model.control()),
         at_point_(model.at_point()),
@@ -554,14 +552,13 @@ class CapSolve {
   // is tried once more from the same start with its piles closed finer throughout; where that fails too, the load goes
   // on from its last carried state with its piles closed finer in every later attempt, its step back at the first
   // length. Only there: a state carried finer can lie on another branch of the falling curves than the one the case's
-  // tolerance finds, from which the later steps fail. A run CapRun::kFinerBeforeRestart also tries an attempt once more
-  // with its piles closed finer before its failure starts the load over under a growing movement: where the piles
-  // scatter by more than Newton's increments move them, the unbalanced force stays where it is and the attempt stalls
-  // out of balance; where the finer retry fails too, the load starts over as it would have. True when the attempt is
-  // tried again.
+  // tolerance finds, from which the later steps fail. An attempt whose failure would start the load over under a
+  // growing movement is also tried once more with its piles closed finer: where the piles scatter by more than Newton's
+  // increments move them, the unbalanced force stays where it is and the attempt stalls out of balance; where the
+  // finer retry fails too, the load starts over as it would have. True when the attempt is tried again.
   bool tries_finer() {
     if (!c_.soil_moves || finer_load_) return false;
-    if (run_ == CapRun::kFinerBeforeRestart && stepper_.restarts_on_failure()) {
+    if (stepper_.restarts_on_failure()) {
       finer_retry_ = !finer_retry_;
       if (!finer_retry_) return false;
     } else if (!stepper_.abandons_on_failure()) {
@@ -582,7 +579,6 @@ class CapSolve {
   Model& model_;
   CapObserver& observer_;
   StallPrecision& precision_;
-  CapRun run_;
   StepControlOptions options_;
   CapLoadControl c_;
   bool at_point_;
@@ -620,16 +616,10 @@ bool run_cap_load(Model& model, CapObserver& observer, StallPrecision& precision
 // The report of a load run on `model` to `summary` at the case's pile tolerance, or of another run. Under a soil
 // movement the scatter of pile forces closed at the case's tolerance can turn a load's path onto another branch of the
 // falling curves, from which it ends short of a load the group carries: such a load (not one at a point) is run once
-// more from its start on `make(precision, 1)`, a model of its own, with its piles closed finer in every attempt. The
-// run that tells more of the load is reported (RunStanding); `adopt(1)` then takes the second model's outcome as the
-// load's. Where that run does not carry it whole either and the first run started the load over under a growing
-// movement, it is run a third time on `make(precision, 2)`, as the first run but with the attempt that started it over
-// tried once more with its piles closed finer: closed finer from the start, the path can take another branch early on,
-// while the first run's path may only lack a finer close at that attempt. The third run is reported only where it
-// carries the load whole (`adopt(2)`): it is there for a load the first run lost to the scatter of its piles' forces,
-// not to trade one part of a load beyond the group for another. The ending of the run reported is put back where a
-// later run was made. Each run leaves its lines in the runtime and trace files, and the warnings of its pile analyses,
-// as every attempt of a load does.
+// more from its start on `make(precision)`, a model of its own, with its piles closed finer in every attempt. The run
+// that tells more of the load is reported (RunStanding); `adopt()` then takes the second model's outcome as the
+// load's, else the ending of the first run is put back. Each run leaves its lines in the runtime and trace files, and
+// the warnings of its pile analyses, as every attempt of a load does.
 template <class Model, class Make, class Adopt>
 void report_load(RunContext& ctx, Model& model, CapObserver& observer,
                  const CapLoadSummary<Model::kDofs>& summary, bool at_point, Make&& make, Adopt&& adopt) {
@@ -638,39 +628,16 @@ void report_load(RunContext& ctx, Model& model, CapObserver& observer,
     const RunEnding first(ctx);
     const RunStanding first_standing = run_standing(summary.end_flag, summary.converged, first.code(), first.failing());
     StallPrecision precision(ctx);
-    Model finer = make(precision, 1);
+    Model finer = make(precision);
     CapLoadSummary<Model::kDofs> finer_summary;
     if (!run_cap_load(finer, observer, precision, finer_summary, CapRun::kFinerThroughout)) return;
     const RunStanding second_standing =
         run_standing(finer_summary.end_flag, finer_summary.converged, rs.lateral_warning.load(),
                      rs.bearing_count + rs.pull_out_count + rs.torsion_count);
-    const bool second_reported = tells_more(second_standing, first_standing);
-    const auto report_second = [&]() {
+    if (tells_more(second_standing, first_standing)) {
       if (finer_summary.abandoned) abandon_warning(ctx, rs.lateral_warning.load());
       finer.finish(finer_summary);
-      adopt(1);
-    };
-    if (summary.restarted && !second_standing.whole) {
-      const RunEnding second(ctx);
-      StallPrecision retry_precision(ctx);
-      Model retried = make(retry_precision, 2);
-      CapLoadSummary<Model::kDofs> retried_summary;
-      if (!run_cap_load(retried, observer, retry_precision, retried_summary, CapRun::kFinerBeforeRestart)) {
-        return;
-      }
-      if (retried_summary.end_flag == 1) {
-        retried.finish(retried_summary);
-        adopt(2);
-        return;
-      }
-      if (second_reported) {
-        second.restore(ctx);
-        LoadStepper::end_movement(ctx, finer_summary.converged);
-        report_second();
-        return;
-      }
-    } else if (second_reported) {
-      report_second();
+      adopt();
       return;
     }
     first.restore(ctx);

@@ -778,27 +778,24 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
     const std::size_t size = 6 * static_cast<std::size_t>(std::max(ctx.options.pile_rows, 0));
     work.carried_multipliers.resize(size);
     work.finer_multipliers.resize(size);
-    work.retried_multipliers.resize(size);
   }
   CapRunObserver observer(ctx, status, true);
   StallPrecision precision(ctx);
   CapModel3D model(ctx, observer, precision, work, work.carried_multipliers, status, P, load, out, point, at_point);
   CapLoadSummary<6> summary;
   if (!run_cap_load(model, observer, precision, summary)) return;
-  // The outcomes of the other runs of the load (report_load), each with its own load and multipliers.
-  std::array<CapIterationOutcome, 2> other_out{};
-  std::array<CapVector, 2> other_load{P, P};
+  // The outcome of the load's second run (report_load), with its own load and multipliers.
+  CapIterationOutcome finer_out{};
+  CapVector finer_load = P;
   report_load(
       ctx, model, observer, summary, at_point,
-      [&](const StallPrecision& finer, int run) {
-        const std::size_t k = run == 1 ? 0 : 1;
-        return CapModel3D(ctx, observer, finer, work, k == 0 ? work.finer_multipliers : work.retried_multipliers,
-                          status, P, other_load[k], other_out[k], point, at_point);
+      [&](const StallPrecision& finer) {
+        return CapModel3D(ctx, observer, finer, work, work.finer_multipliers, status, P, finer_load, finer_out, point,
+                          at_point);
       },
-      [&](int run) {
-        const std::size_t k = run == 1 ? 0 : 1;
-        out = other_out[k];
-        load = other_load[k];
+      [&]() {
+        out = finer_out;
+        load = finer_load;
       });
 }
 

@@ -73,7 +73,6 @@ struct CapIterationWork {
   // step, so that keeping them allocates nothing within it.
   std::vector<double> carried_multipliers;
   std::vector<double> finer_multipliers;  // the same, of a second run of the load with its piles closed finer
-  std::vector<double> retried_multipliers;  // the same, of a third run that retries an attempt finer
 };
 
 // What the report evaluation of a load reads besides the cap displacement, as the last converged step left it: the

@@ -304,15 +304,15 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   CapModel2D model(ctx, observer, precision, work, status, load, point, out, at_point);
   CapLoadSummary<3> summary;
   if (!run_cap_load(model, observer, precision, summary)) return;
-  // The outcomes of the other runs of the load (report_load): the second run's stays whole while a third is made.
-  std::array<CapIteration2DOutcome, 2> other_out{};
-  for (CapIteration2DOutcome& o : other_out) o.at_point = at_point;
+  // The outcome of the load's second run (report_load).
+  CapIteration2DOutcome finer_out{};
+  finer_out.at_point = at_point;
   report_load(
       ctx, model, observer, summary, at_point,
-      [&](const StallPrecision& finer, int run) {
-        return CapModel2D(ctx, observer, finer, work, status, load, point, other_out[run == 1 ? 0 : 1], at_point);
+      [&](const StallPrecision& finer) {
+        return CapModel2D(ctx, observer, finer, work, status, load, point, finer_out, at_point);
       },
-      [&](int run) { out = other_out[run == 1 ? 0 : 1]; });
+      [&]() { out = finer_out; });
 }
 
 }  // namespace quorl
