@@ -81,7 +81,6 @@ struct CapLoadSummary {
   double converged = 0.0; // last converged load fraction
   std::array<double, N> displacement{};  // cap displacement of the last converged step
   bool abandoned = false;  // the load was abandoned: its warning is written once its run is the one reported
-  bool restarted = false;  // the load started over under a growing soil movement
   StepEnd end = StepEnd::kAccepted;         // how the last step tried ended
   StepReason reason = StepReason::kOpen;    // the test that carried the last step carried
 };
@@ -252,7 +251,6 @@ class CapSolve {
     observer_.load_started();
     summary_ = &summary;
     summary.abandoned = false;
-    summary.restarted = false;
     model_.load_started();
     while (stepper_.running()) {
       if (!attempt()) return false;
@@ -539,7 +537,7 @@ class CapSolve {
     model_.set_pile_code(back_off_.failure_code(model_.pile_code()));
     if constexpr (Model::kFailureSpendsIterations) iteration_ = c_.limit;
     const StepVerdict verdict = stepper_.fail();
-    if (verdict == StepVerdict::kRestart) Dstart_.fill(0.0), reported_ = {}, summary_->restarted = true;
+    if (verdict == StepVerdict::kRestart) Dstart_.fill(0.0), reported_ = {};
     if (verdict == StepVerdict::kAbandoned) summary_->abandoned = true;
     D_ = Dstart_;
     model_.attempt_failed(verdict == StepVerdict::kRestart);
