@@ -53,17 +53,12 @@ bool GroupKernelWork::allocate(RunContext& ctx) {
   return true;
 }
 
-namespace {
-
-// The matrices of row r and the displacement T U of its head (cap axes) for the cap displacement U.
 CapVector head_displacement(const RunContext& ctx, int r, const CapVector& U, PileMatrices& m) {
   PILETRN(ctx.arrays.row, r, m);
   CapVector d;
   MATVEC6(d.data(), m.carry.data(), U.data(), 1);
   return d;
 }
-
-}  // namespace
 
 void FVEC(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, CapVector& F, const CapVector& U,
           Status& status) {

@@ -74,6 +74,9 @@ struct GroupKernelWork {
   }
 };
 
+// The matrices of row r and the displacement T U of its head (cap axes) for the cap displacement U.
+CapVector head_displacement(const RunContext& ctx, int r, const CapVector& U, PileMatrices& m);
+
 // Group force vector F at the cap origin for the cap displacement U, the piles evaluated as `request` asks. A row
 // that fails adds nothing; the other rows are still evaluated, and the status is that of the lowest-numbered
 // failing row (0 when none failed). With no pile rows F is zero and the status is left as it is. Adds the wall

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "lateral/cap_differences.h"
-#include "lateral/piletrn.h"
 #include "pilegroup/cap_iteration_common.h"
 
 namespace quorl {
@@ -66,9 +65,7 @@ PushShare rows_against(const RunContext& ctx, const CapVector& U) {
   double reactions = 0.0;
   for (int i = 1; i <= ctx.options.pile_rows; ++i) {
     PileMatrices m;
-    PILETRN(ctx.arrays.row, i, m);
-    CapVector d;  // the head's displacement in cap axes
-    MATVEC6(d.data(), m.carry.data(), U.data(), 1);
+    const CapVector d = head_displacement(ctx, i, U, m);
     const double b = rows.cap_resistance(i);
     const PushShare row = against(d[1], d[2]);
     sum.y += b * row.y;
