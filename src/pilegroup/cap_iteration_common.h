@@ -121,6 +121,9 @@ class StallPrecision {
   void carried() { carried_ = current_; }
   // The load's iterations have ended: its report evaluates the piles at the tolerance of its last carried step.
   void report() { current_ = carried_; }
+  // The tolerance a step was last carried at, and that of a path of the load set aside, put back.
+  double carried_tolerance() const { return carried_; }
+  void carried_at(double tolerance) { carried_ = tolerance; }
   // The pile tolerance of the evaluations now (length).
   double pile_tolerance() const { return current_; }
 
@@ -151,9 +154,9 @@ void zero_balanced(const CycleGuard& guard, std::array<double, N>& state, double
 // Whether the load's soil moves: the group's soil-movement table, or any row's soil-movement curve of the case.
 bool moving_soil(const RunContext& ctx);
 
-// What a run of a load leaves for its report outside its model: the pile warning code, the counts of piles failing
-// axially or in torsion at its last evaluation, and the axial warning file their analyses left. Kept while another
-// run of the load is made, and put back where that run is not the one reported.
+// What a path of a load leaves for its report outside its model: the pile warning code, the counts of piles failing
+// axially or in torsion at its last evaluation, and the axial warning file their analyses left. Kept while the load
+// starts over, and put back where that path is the one reported.
 class RunEnding {
  public:
   explicit RunEnding(RunContext& ctx);
@@ -167,8 +170,8 @@ class RunEnding {
   std::vector<std::string> lines_;
 };
 
-// How a run of a load ends, as its report tells it: carried whole, or not; whether the tables of a part are written
-// (a part carried, and the run not ended by a lateral pile analysis without closure or a singular stiffness, codes 1
+// How a path of a load ends, as its report tells it: carried whole, or not; whether the tables of a part are written
+// (a part carried, and the path not ended by a lateral pile analysis without closure or a singular stiffness, codes 1
 // and 2, unless piles failing axially or in torsion at its last evaluation, `failing` of them, turn the code to 3);
 // and the part carried.
 struct RunStanding {
@@ -178,7 +181,7 @@ struct RunStanding {
 };
 RunStanding run_standing(int end_flag, double converged, int32_t code, int32_t failing);
 
-// Whether a run ending `b` tells more of its load than one ending `a`: carried whole; then a part with its tables,
+// Whether a path ending `b` tells more of its load than one ending `a`: carried whole; then a part with its tables,
 // whose report the engineer can check, against one without; then the larger part.
 bool tells_more(const RunStanding& b, const RunStanding& a);
 

@@ -6,7 +6,7 @@
 // whether to stop. The model supplies what differs between the three-dimensional and the two-dimensional cap, and
 // every access to the run context: the force evaluation, the tangent and its solve, the norms, what a converged step
 // keeps, and the layouts of its traces. Neither the solver nor the observer opens a file (the force call's axial
-// warning file is the model's evaluate's, and RunEnding's where a load is run a second time).
+// warning file is the model's evaluate's, and RunEnding's where a path of the load is set aside).
 //
 // A model M provides:
 //   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
@@ -33,6 +33,9 @@
 //                                                           its state's zeroing; keep_reported(converged) after it
 //   bool balances_at(Vec V, const Vec& X, const ForcesInPlay<kDofs>& in_play);  the state V balances X (one evaluation)
 //   void step_accepted();  void attempt_failed(bool from_zero);
+//   int32_t failing() const;                                 piles failing axially or in torsion at the last evaluation
+//   void set_path_aside();  void report_path_set_aside();    the reported state of a path of the load kept while the
+//                                                            load starts over, and put back where it is reported
 //   void finish(const CapLoadSummary<kDofs>& summary);      the load's outcome and reports (report_load calls it)
 #pragma once
 
@@ -84,10 +87,6 @@ struct CapLoadSummary {
   StepEnd end = StepEnd::kAccepted;         // how the last step tried ended
   StepReason reason = StepReason::kOpen;    // the test that carried the last step carried
 };
-
-// How a run of a load closes its piles: at the case's tolerance (finer after a stall, in an attempt's retry before its
-// failure starts the load over or abandons it, as the model's rules say), or finer in every attempt.
-enum class CapRun { kCaseTolerance, kFinerThroughout };
 
 // The summary copied into a model's outcome record (fields of the same names).
 template <class Outcome, std::size_t N>
@@ -196,6 +195,11 @@ class CapModelContext {
   // The pile warning code of the last evaluation (1 no closure, 5 p-y curves too short, 2 singular tangent).
   int32_t pile_code() const { return ctx_.state.lateral_warning.load(); }
   void set_pile_code(int32_t code) { ctx_.state.lateral_warning = code; }
+  // The piles failing axially or in torsion at the last evaluation.
+  int32_t failing() const {
+    const RunState& rs = ctx_.state;
+    return rs.bearing_count + rs.pull_out_count + rs.torsion_count;
+  }
   // A force evaluation failed or a stop was asked for: the run stops.
   bool halted() const { return status_ != status::kOk; }
   // The load's steps ended with the fraction `carried` reported.
@@ -211,16 +215,25 @@ class CapModelContext {
     }
   }
 
+  // What a path of the load set aside leaves for its report outside the model (the pile code, the counts of failing
+  // piles, the axial warning file), kept while the load starts over and put back where that path is reported.
+  void keep_ending() { set_aside_ending_.emplace(ctx_); }
+  void restore_ending() const {
+    QUORL_ASSERT(set_aside_ending_.has_value());
+    set_aside_ending_->restore(ctx_);
+  }
+
   RunContext& ctx_;
   Status& status_;
+  std::optional<RunEnding> set_aside_ending_;
 };
 
 // One load of the model, solved: the load stepping (LoadStepper) and, within each step, attempts of Newton's
 // iteration on the cap displacement. run() is false when the run stops within the load (a stop request, a failing
 // force evaluation; the model's status tells which): the load then has no outcome.
 // `precision` holds the piles' tolerance of the attempts and of the load's report, which the model's force requests
-// carry (it outlives the solve, so that the report is made at the tolerance its state was judged at). `run`: how the
-// piles close (CapRun). `options` must be valid (StepControlOptions::valid).
+// carry (it outlives the solve, so that the report is made at the tolerance its state was judged at). `options` must
+// be valid (StepControlOptions::valid).
 template <class Model>
 class CapSolve {
  public:
@@ -229,7 +242,7 @@ class CapSolve {
   using Vec = std::array<double, N>;
   using Mat = std::array<double, N * N>;
 
-  CapSolve(Model& model, CapObserver& observer, StallPrecision& precision, CapRun run = CapRun::kCaseTolerance,
+  CapSolve(Model& model, CapObserver& observer, StallPrecision& precision,
            const StepControlOptions& options = kStepControl)
       : model_(model),
         observer_(observer),
@@ -242,8 +255,7 @@ class CapSolve {
         guard_(T, c_.reach, c_.soil_moves, options),
         back_off_(options.back_off),
         translation_test_(model.translation_test()),
-        rotation_test_(model.rotation_test()),
-        finer_load_(run == CapRun::kFinerThroughout) {
+        rotation_test_(model.rotation_test()) {
     QUORL_ASSERT(options.valid() && c_.first > 0.0 && c_.minimum > 0.0);
   }
 
@@ -255,25 +267,37 @@ class CapSolve {
     while (stepper_.running()) {
       if (!attempt()) return false;
     }
-    // A load carried in part reports the last step that may be reported.
-    const bool in_part = stepper_.end_flag() == -1;
-    const double carried = in_part ? reported_.fraction : stepper_.converged();
-    observer_.load_ended(stepper_.steps(), carried, iteration_);
+    path_ending(summary);
+    if (set_aside_ && !tells_more(standing(summary), set_aside_->standing)) {
+      summary = set_aside_->summary;
+      precision_.carried_at(set_aside_->tolerance);
+      model_.report_path_set_aside();
+    }
+    observer_.load_ended(summary.steps, summary.converged, summary.iterations);
     precision_.report();
-    model_.load_ended(carried);
-    summary.end_flag = stepper_.end_flag();
-    summary.steps = stepper_.steps();
-    summary.iterations = iteration_;
-    summary.tcur = stepper_.fraction();
-    summary.dtcur = stepper_.step_length();
-    summary.converged = carried;
-    summary.displacement = in_part ? reported_.state : Dstart_;
+    model_.load_ended(summary.converged);
     return true;
   }
 
  private:
   // What an iteration leads to: another iteration, the attempt's end (carried or failed), or the run's stop.
   enum class Next { kIterate, kAttemptOver, kStop };
+
+  // How the load's path ended, into `s`: a load carried in part reports the last step that may be reported.
+  void path_ending(CapLoadSummary<N>& s) const {
+    const bool in_part = stepper_.end_flag() == -1;
+    s.end_flag = stepper_.end_flag();
+    s.steps = stepper_.steps();
+    s.iterations = iteration_;
+    s.tcur = stepper_.fraction();
+    s.dtcur = stepper_.step_length();
+    s.converged = in_part ? reported_.fraction : stepper_.converged();
+    s.displacement = in_part ? reported_.state : Dstart_;
+  }
+  // How a path ending `s` stands for its report, the model's pile code and counts as its last evaluation left them.
+  RunStanding standing(const CapLoadSummary<N>& s) const {
+    return run_standing(s.end_flag, s.converged, model_.pile_code(), model_.failing());
+  }
 
   // One attempt at a load step: false when the run stops.
   bool attempt() {
@@ -543,6 +567,29 @@ class CapSolve {
     model_.attempt_failed(verdict == StepVerdict::kRestart);
     summary_->end = how;
     observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen);
+    if (verdict == StepVerdict::kAbandoned && c_.soil_moves && !at_point_ && !set_aside_) start_over_finer();
+  }
+
+  // Under a soil movement the scatter of pile forces closed at the case's tolerance can turn a load's path onto
+  // another branch of the falling curves, from which it ends short of a load the group carries. A load (not one at a
+  // point) about to be abandoned so starts over once, from its first step (the rows' movement growing with it, as after
+  // its first failure), with its piles closed finer in every attempt. Its path so far is set aside, reported
+  // state and all: at the end, the later path is reported only where it tells more of the load (RunStanding).
+  void start_over_finer() {
+    SetAside& aside = set_aside_.emplace();
+    path_ending(*summary_);
+    aside.summary = *summary_;
+    aside.standing = standing(aside.summary);
+    aside.tolerance = precision_.carried_tolerance();
+    model_.set_path_aside();
+    summary_->abandoned = false;
+    finer_load_ = true;
+    finer_retry_ = false;
+    stepper_.start_over();
+    Dstart_.fill(0.0);
+    reported_ = {};
+    D_ = Dstart_;
+    model_.attempt_failed(true);
   }
 
   // Under a soil movement an attempt keeps the case's pile tolerance (its stall does not close the piles finer), so
@@ -602,46 +649,26 @@ class CapSolve {
   int iteration_ = 0;
   bool finer_retry_ = false;  // the attempt is the finer retry of the one before
   bool finer_load_ = false;   // the piles close finer for the rest of the load
+  // A path of the load set aside when it started over (start_over_finer): its ending, how it stands, and the pile
+  // tolerance its reported state was judged at.
+  struct SetAside {
+    CapLoadSummary<N> summary;
+    RunStanding standing;
+    double tolerance = 0.0;
+  };
+  std::optional<SetAside> set_aside_;
 };
 
 // One load of the model by CapSolve: false when the run stops within it.
 template <class Model>
-bool run_cap_load(Model& model, CapObserver& observer, StallPrecision& precision, CapLoadSummary<Model::kDofs>& summary,
-                  CapRun run = CapRun::kCaseTolerance) {
-  return CapSolve<Model>(model, observer, precision, run).run(summary);
+bool run_cap_load(Model& model, CapObserver& observer, StallPrecision& precision, CapLoadSummary<Model::kDofs>& summary) {
+  return CapSolve<Model>(model, observer, precision).run(summary);
 }
 
-// The report of a load run on `model` to `summary` at the case's pile tolerance, or of another run. Under a soil
-// movement the scatter of pile forces closed at the case's tolerance can turn a load's path onto another branch of the
-// falling curves, from which it ends short of a load the group carries: such a load (not one at a point) is run once
-// more from its start on `make(precision)`, a model of its own, with its piles closed finer in every attempt. The run
-// that tells more of the load is reported (RunStanding); `adopt()` then takes the second model's outcome as the
-// load's, else the ending of the first run is put back. Each run leaves its lines in the runtime and trace files, and
-// the warnings of its pile analyses, as every attempt of a load does.
-template <class Model, class Make, class Adopt>
-void report_load(RunContext& ctx, Model& model, CapObserver& observer,
-                 const CapLoadSummary<Model::kDofs>& summary, bool at_point, Make&& make, Adopt&& adopt) {
-  RunState& rs = ctx.state;
-  if (!at_point && summary.end_flag == -1 && moving_soil(ctx)) {
-    const RunEnding first(ctx);
-    const RunStanding first_standing = run_standing(summary.end_flag, summary.converged, first.code(), first.failing());
-    StallPrecision precision(ctx);
-    Model finer = make(precision);
-    CapLoadSummary<Model::kDofs> finer_summary;
-    if (!run_cap_load(finer, observer, precision, finer_summary, CapRun::kFinerThroughout)) return;
-    const RunStanding second_standing =
-        run_standing(finer_summary.end_flag, finer_summary.converged, rs.lateral_warning.load(),
-                     rs.bearing_count + rs.pull_out_count + rs.torsion_count);
-    if (tells_more(second_standing, first_standing)) {
-      if (finer_summary.abandoned) abandon_warning(ctx, rs.lateral_warning.load());
-      finer.finish(finer_summary);
-      adopt();
-      return;
-    }
-    first.restore(ctx);
-    LoadStepper::end_movement(ctx, summary.converged);
-  }
-  if (summary.abandoned) abandon_warning(ctx, rs.lateral_warning.load());
+// The outcome and reports of a load run on `model` to `summary`, with the warning of a load abandoned.
+template <class Model>
+void report_load(RunContext& ctx, Model& model, const CapLoadSummary<Model::kDofs>& summary) {
+  if (summary.abandoned) abandon_warning(ctx, ctx.state.lateral_warning.load());
   model.finish(summary);
 }
 

@@ -474,8 +474,8 @@ class CapModel3D : public CapModelContext {
   static constexpr bool kFailureSpendsIterations = true;
 
   CapModel3D(RunContext& ctx, CapObserver& observer, const StallPrecision& precision, CapIterationWork& work,
-             std::vector<double>& carried_multipliers, Status& status, const CapVector& P, CapVector& load,
-             CapIterationOutcome& out, CapLoadPoint* point, bool at_point)
+             Status& status, const CapVector& P, CapVector& load, CapIterationOutcome& out, CapLoadPoint* point,
+             bool at_point)
       : CapModelContext(ctx, status),
         observer_(observer),
         precision_(precision),
@@ -490,9 +490,12 @@ class CapModel3D : public CapModelContext {
         report_scale_(report_lever(ctx)),
         S_(at_point ? point->displacements : CapVector{}),
         torsion_only_(ONLYM4(P.data())),
-        fixed_step_(ctx.soil_movement.points > 0 || at_point ? 1 : 0),
-        carried_{ctx.options.reduction_factor_option > 0 ? std::span<double>(carried_multipliers)
-                                                         : std::span<double>()} {}
+        fixed_step_(ctx.soil_movement.points > 0 || at_point ? 1 : 0) {
+    if (ctx.options.reduction_factor_option > 0) {
+      carried_.state.multipliers = work.carried_multipliers;
+      set_aside_.state.multipliers = work.set_aside_multipliers;
+    }
+  }
 
   GroupKernelWork& group() { return group_; }
   bool at_point() const { return at_point_; }
@@ -638,11 +641,11 @@ class CapModel3D : public CapModelContext {
   // the embedded cap's resistance and means.
   void keep_carried(double) {}
   void keep_reported(double converged) {
-    carried_cap_ = {out_.cap_force_y, out_.cap_force_z, out_.cap_force_position};
-    carried_.keep(ctx_, converged);
-    carried_force_ = out_.force;
-    carried_stiffness_ = out_.stiffness;
-    if (at_point_) carried_point_force_ = point_->force;
+    carried_.cap = {out_.cap_force_y, out_.cap_force_z, out_.cap_force_position};
+    carried_.state.keep(ctx_, converged);
+    carried_.force = out_.force;
+    carried_.stiffness = out_.stiffness;
+    if (at_point_) carried_.point_force = point_->force;
   }
   // Whether the piles and the embedded cap balance the applied load X at the state V, by one evaluation outside
   // the iterations (their warnings and counts, and the cap's means, are left as the iteration left them); the
@@ -697,21 +700,33 @@ class CapModel3D : public CapModelContext {
     if (from_zero) start12_.fill(0.0);
     cur12_ = start12_;
   }
+  // A path of the load set aside as the load starts over, and put back for its report (the two carried states trade
+  // places, their multiplier buffers with them).
+  void set_path_aside() {
+    std::swap(carried_, set_aside_);
+    set_aside_load_ = load_;
+    keep_ending();
+  }
+  void report_path_set_aside() {
+    std::swap(carried_, set_aside_);
+    load_ = set_aside_load_;
+    restore_ending();
+  }
 
   // The outcome of the load from its summary, and its reports.
   void finish(const CapLoadSummary<6>& s) {
     record_summary(s, out_);
     if (s.end_flag == -1) {
-      out_.cap_force_y = carried_cap_[0];
-      out_.cap_force_z = carried_cap_[1];
-      out_.cap_force_position = carried_cap_[2];
+      out_.cap_force_y = carried_.cap[0];
+      out_.cap_force_z = carried_.cap[1];
+      out_.cap_force_position = carried_.cap[2];
     }
     if (s.end_flag == -1 && s.converged > 0.0) {
       // The report of a load carried in part evaluates the piles in the state carried, not in the failed attempt's.
-      carried_.restore(ctx_);
-      out_.force = carried_force_;
-      out_.stiffness = carried_stiffness_;
-      if (at_point_) point_->force = carried_point_force_;
+      carried_.state.restore(ctx_);
+      out_.force = carried_.force;
+      out_.stiffness = carried_.stiffness;
+      if (at_point_) point_->force = carried_.point_force;
     }
     out_.pile_tolerance = precision_.pile_tolerance();
     load_outcome(ctx_, group_, status_, P_, load_, out_, at_point_ ? point_ : nullptr, S_);
@@ -740,13 +755,17 @@ class CapModel3D : public CapModelContext {
   // cur12 at the start of the step.
   Matrix12 S12_{};
   Vector12 d12_{}, residual12_{}, force12_{}, acc12_{}, cur12_{}, start12_{};
-  // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
-  std::array<double, 3> carried_cap_{};
-  // The rest of the converged step's state that its report reads; the multipliers follow the cap's movement only
-  // under a reduction-factor option.
-  CarriedState carried_;
-  CapVector carried_force_{}, carried_point_force_{};
-  Matrix6 carried_stiffness_{};
+  // The state of the last converged step that the report of a load carried in part reads: what the embedded cap
+  // resisted, the rest of the state (the multipliers follow the cap's movement only under a reduction-factor
+  // option), the force and the tangent. The same of a path set aside, with its last applied load.
+  struct Carried {
+    std::array<double, 3> cap{};
+    CarriedState state;
+    CapVector force{}, point_force{};
+    Matrix6 stiffness{};
+  };
+  Carried carried_, set_aside_;
+  CapVector set_aside_load_{};
 };
 
 }  // namespace
@@ -772,31 +791,19 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   const bool at_point = combination == 0 && current >= 1 && current <= kMaxLoadCases &&
                         ctx.cases.cases(current).specified_switch >= 1;
   QUORL_ASSERT(!at_point || point != nullptr);
-  // The multipliers of the converged step are kept in the work's buffers (one for each run of the load), sized here
+  // The multipliers of the converged step are kept in the work's buffers (and those of a path set aside), sized here
   // so that keeping them allocates nothing within the iterations.
   if (ctx.options.reduction_factor_option > 0) {
     const std::size_t size = 6 * static_cast<std::size_t>(std::max(ctx.options.pile_rows, 0));
     work.carried_multipliers.resize(size);
-    work.finer_multipliers.resize(size);
+    work.set_aside_multipliers.resize(size);
   }
   CapRunObserver observer(ctx, status, true);
   StallPrecision precision(ctx);
-  CapModel3D model(ctx, observer, precision, work, work.carried_multipliers, status, P, load, out, point, at_point);
+  CapModel3D model(ctx, observer, precision, work, status, P, load, out, point, at_point);
   CapLoadSummary<6> summary;
   if (!run_cap_load(model, observer, precision, summary)) return;
-  // The outcome of the load's second run (report_load), with its own load and multipliers.
-  CapIterationOutcome finer_out{};
-  CapVector finer_load = P;
-  report_load(
-      ctx, model, observer, summary, at_point,
-      [&](const StallPrecision& finer) {
-        return CapModel3D(ctx, observer, finer, work, work.finer_multipliers, status, P, finer_load, finer_out, point,
-                          at_point);
-      },
-      [&]() {
-        out = finer_out;
-        load = finer_load;
-      });
+  report_load(ctx, model, summary);
 }
 
 }  // namespace quorl

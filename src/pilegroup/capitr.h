@@ -72,7 +72,7 @@ struct CapIterationWork {
   // The multipliers in use of every pile row at the last converged step; sized by the iteration before its first
   // step, so that keeping them allocates nothing within it.
   std::vector<double> carried_multipliers;
-  std::vector<double> finer_multipliers;  // the same, of a second run of the load with its piles closed finer
+  std::vector<double> set_aside_multipliers;  // the same, of a path of the load set aside as it starts over
 };
 
 // What the report evaluation of a load reads besides the cap displacement, as the last converged step left it: the

@@ -193,12 +193,12 @@ class CapModel2D : public CapModelContext {
     for (std::size_t i = 0; i < 6; ++i) tot6_[i] = 0.0 + (acc6_[i] -= d6_[i]);
   }
   void keep_carried(double converged) {
-    carried_.keep(ctx_, converged);
-    carried_force_ = out_.force;
-    carried_stiffness_ = out_.stiffness;
+    carried_.state.keep(ctx_, converged);
+    carried_.force = out_.force;
+    carried_.stiffness = out_.stiffness;
   }
   // The embedded cap's resistance of the state kept, once its zeroing is done.
-  void keep_reported(double) { carried_cap_ = out_.cap; }
+  void keep_reported(double) { carried_.cap = out_.cap; }
   // Whether the piles and the embedded cap balance the applied load X at the state V, by one evaluation outside
   // the iterations (their warnings and counts are left as the iteration left them); an embedded cap's resistance at
   // V becomes the one recorded when they do.
@@ -236,16 +236,25 @@ class CapModel2D : public CapModelContext {
   }
   void step_accepted() {}
   void attempt_failed(bool) {}
+  // A path of the load set aside as the load starts over, and put back for its report.
+  void set_path_aside() {
+    std::swap(carried_, set_aside_);
+    keep_ending();
+  }
+  void report_path_set_aside() {
+    std::swap(carried_, set_aside_);
+    restore_ending();
+  }
 
   // The outcome of the load from its summary, then its results.
   void finish(const CapLoadSummary<3>& s) {
     record_summary(s, out_);
-    if (s.end_flag == -1) out_.cap = carried_cap_;
+    if (s.end_flag == -1) out_.cap = carried_.cap;
     if (s.end_flag == -1 && s.converged > 0.0) {
       // The report of a load carried in part evaluates the rows in the state carried, not in the failed attempt's.
-      carried_.restore(ctx_);
-      out_.force = carried_force_;
-      out_.stiffness = carried_stiffness_;
+      carried_.state.restore(ctx_);
+      out_.force = carried_.force;
+      out_.stiffness = carried_.stiffness;
     }
     out_.total6 = tot6_;
     out_.load = load_;
@@ -274,12 +283,16 @@ class CapModel2D : public CapModelContext {
   Matrix3 Kp_{}, Kcap_{};
   // The mixed system of a loaded point: its solution, the step's sum of them, its right-hand side and the rest.
   Vector6 d6_{}, acc6_{}, tot6_{}, R6_{}, V6_{}, T6_{};
-  // What the embedded cap resisted at the last converged step: the report of a load carried in part shows it.
-  CapResistance2D carried_cap_{};
-  // The rest of the converged step's state that its report reads (the multipliers stay as they are in this model).
-  CarriedState carried_{};
-  CapVector3 carried_force_{};
-  Matrix3 carried_stiffness_{};
+  // The state of the last converged step that the report of a load carried in part reads: what the embedded cap
+  // resisted, the rest of the state (the multipliers stay as they are in this model), the force and the stiffness.
+  // The same of a path set aside.
+  struct Carried {
+    CapResistance2D cap{};
+    CarriedState state{};
+    CapVector3 force{};
+    Matrix3 stiffness{};
+  };
+  Carried carried_, set_aside_;
 };
 
 }  // namespace
@@ -304,15 +317,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   CapModel2D model(ctx, observer, precision, work, status, load, point, out, at_point);
   CapLoadSummary<3> summary;
   if (!run_cap_load(model, observer, precision, summary)) return;
-  // The outcome of the load's second run (report_load).
-  CapIteration2DOutcome finer_out{};
-  finer_out.at_point = at_point;
-  report_load(
-      ctx, model, observer, summary, at_point,
-      [&](const StallPrecision& finer) {
-        return CapModel2D(ctx, observer, finer, work, status, load, point, finer_out, at_point);
-      },
-      [&]() { out = finer_out; });
+  report_load(ctx, model, summary);
 }
 
 }  // namespace quorl

@@ -51,6 +51,13 @@ class LoadStepper {
   // The step's attempt failed, and the step is tried again at the first length from the last converged fraction
   // (cut short to end at the full load).
   void resume();
+  // The load starts over from its first step, as after a restart (under the growing movement where it was ramped).
+  void start_over() {
+    end_flag_ = -1;
+    converged_ = 0.0;
+    tcur_ = dtcur_ = first_;
+    pinned_ = false;
+  }
 
   double fraction() const { return tcur_; }     // the fraction tried (1.1 once abandoned)
   double step_length() const { return dtcur_; }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,20 @@ class StandIn {
   }
   void step_accepted() {}
   void attempt_failed(bool) {}
+  int32_t failing() const { return 0; }
+  void set_path_aside() {
+    ++set_aside;
+    if (other_branch) std::swap(laws_, *other_branch);
+  }
+  void report_path_set_aside() {
+    ++reported_aside;
+    if (other_branch) std::swap(laws_, *other_branch);
+  }
 
+  int set_aside = 0, reported_aside = 0;  // paths set aside, and reported
+  // The laws a load meets once it starts over, as piles closed finer may find another branch of falling curves
+  // (none: the same laws); the laws of each path stay with its reported state.
+  std::optional<std::array<Law, 3>> other_branch;
   bool soil_moves = false;  // the rules of a load under a soil movement apply
 
   // The largest component of the unbalanced force at D under the fraction t of the load, relative to the load.
@@ -291,7 +305,7 @@ TEST(CapSolve, TheSwingHalvingEndsTheCycleOfFullNewtonSteps) {
     StepControlOptions options;
     options.swing.turns = turns;
     CapLoadSummary<3> summary;
-    ASSERT_TRUE(CapSolve<StandIn>(model, observer, precision, CapRun::kCaseTolerance, options).run(summary));
+    ASSERT_TRUE(CapSolve<StandIn>(model, observer, precision, options).run(summary));
     EXPECT_EQ(summary.end_flag, turns == 3 ? 1 : -1);
     EXPECT_DOUBLE_EQ(summary.converged, turns == 3 ? 1.0 : 0.0);
   }
@@ -318,6 +332,45 @@ TEST(CapSolve, TheLineSearchActsUnderAMovingSoilOnly) {
     } else {
       EXPECT_EQ(observer.cuts, 0);
     }
+  }
+}
+
+// Under a soil movement a load about to be abandoned starts over once with its piles closed finer, its path so far
+// set aside: the path that tells more of the load is reported, and its state balances the load on its own laws.
+TEST(CapSolve, ALoadThatStartsOverReportsThePathThatCarriedMore) {
+  struct Row {
+    const char* what;
+    bool moving;
+    double first_limit, other_limit;  // the softening spring's limit on the first path, and once started over
+    double load;
+    int end_flag;
+    int set_aside, reported_aside;
+  };
+  const Row rows[] = {
+      {"the first path carries more", true, 200.0, 120.0, -300.0, -1, 1, 1},
+      {"the path started over carries the whole", true, 120.0, 200.0, -150.0, 1, 1, 0},
+      {"the soil at rest: abandoned where it ends", false, 200.0, 120.0, -300.0, -1, 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    StallPrecision precision(1e-5);
+    StandIn model({softening(1e4, r.first_limit), spring(1e4), spring(1e6)}, {r.load, 0.0, 0.0}, precision, 0.25);
+    model.soil_moves = r.moving;
+    model.other_branch = std::array<Law, 3>{softening(1e4, r.other_limit), spring(1e4), spring(1e6)};
+    Recording observer;
+    CapLoadSummary<3> summary;
+    ASSERT_TRUE(run_cap_load(model, observer, precision, summary));
+    EXPECT_EQ(summary.end_flag, r.end_flag);
+    EXPECT_EQ(model.set_aside, r.set_aside);
+    EXPECT_EQ(model.reported_aside, r.reported_aside);
+    EXPECT_EQ(summary.abandoned, r.end_flag == -1);
+    // The part carried lies where the limit of the reported path's spring holds it, and balances there.
+    const double limit = r.reported_aside == 1 || r.set_aside == 0 ? r.first_limit : r.other_limit;
+    EXPECT_LE(summary.converged * std::abs(r.load), limit);
+    if (r.end_flag == -1) {
+      EXPECT_GT(summary.converged * std::abs(r.load), 0.8 * limit);
+    }
+    EXPECT_LE(model.unbalance(summary.displacement, summary.converged), 8e-4);
   }
 }
 

@@ -319,13 +319,11 @@ TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
       // again, and the load starts over with the movement growing. Its first step never converges again, so no step
       // of the load is carried, whatever the steps counted. Before the load is abandoned, its last attempt is tried
       // once more with the piles closed finer, then the load goes on finer from its last carried state with the
-      // first step. Not carried, the load is run again with its piles closed finer throughout (its second step
-      // fails, and the steps halve below the minimum); that does not carry it either, and the first run is
-      // reported.
+      // first step. About to be abandoned, it starts over once more with its piles closed finer throughout, its path
+      // so far set aside; that path carries nothing either, and tells no more than the one set aside, which is the
+      // one reported (its steps counted).
       {"started over under a growing soil movement, no step carried", 0.5, 0.1, 15, 50, false,
-       {0.5, 1.0, 1.0, 0.5, 0.25, 0.125, 0.125, 0.5, 0.25, 0.125,  // the first run
-        0.5, 1.0, 0.5, 0.25, 0.125},                               // closed finer throughout
-       -1, 3, 0.0,
+       {0.5, 1.0, 1.0, 0.5, 0.25, 0.125, 0.125, 0.5, 0.25, 0.125, 0.5, 0.25, 0.125}, -1, 3, 0.0,
        "\n\n     ** WARNING **  P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)\n"
        "    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n",
        "    3 NO CONVERGENCE ON PILE CAP\n", true},

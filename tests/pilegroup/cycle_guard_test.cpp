@@ -1,7 +1,7 @@
 // The guard of the cap iterations against a swing: whole increments while Newton's increments shrink, half of
 // them once three increments running turn back without having shrunk to half, and the added test by the movement
-// at the pile heads only after that; the piles' tolerance of a stalled attempt; and how a second run of a load, its
-// piles closed finer, is weighed against the first.
+// at the pile heads only after that; the piles' tolerance of a stalled attempt; and how the path of a load set aside
+// as it starts over with its piles closed finer is weighed against the later path.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -183,8 +183,8 @@ TEST(CycleGuard, AStalledAttemptClosesItsPilesFinerAndTheReportAtItsLastCarriedS
   EXPECT_EQ(ctx->case_control.tol_pile, 1e-6);  // the case's own tolerance is never changed
 }
 
-// A load run a second time, its piles closed finer, reports the run that tells more of it.
-TEST(RunStanding, TheRunThatTellsMoreOfTheLoadIsReported) {
+// A load that started over with its piles closed finer reports its later path only where that tells more of it.
+TEST(RunStanding, ThePathThatTellsMoreOfTheLoadIsReported) {
   struct Run {
     int end_flag;
     double converged;
@@ -218,9 +218,9 @@ TEST(RunStanding, TheRunThatTellsMoreOfTheLoadIsReported) {
   }
 }
 
-// The first run's ending, put back once a second run is set aside: its code, its counts of failing piles and the
-// axial warning file its last evaluation left, byte for byte.
-TEST(RunEnding, ARunSetAsideLeavesTheFirstRunsEndingAsItWas) {
+// The ending of a path set aside as the load started over, put back where that path is reported: its code, its
+// counts of failing piles and the axial warning file its last evaluation left, byte for byte.
+TEST(RunEnding, APathSetAsideGetsItsEndingBackAsItWas) {
   test::TempDir dir;
   const auto ctx = std::make_unique<RunContext>();
   ctx->names.line[21] = (dir / "axial-warnings.tmp").string();
