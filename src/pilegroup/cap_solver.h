@@ -83,7 +83,7 @@ struct CapLoadSummary {
   double dtcur = 0.0;     // load step when the steps ended
   double converged = 0.0; // last converged load fraction
   std::array<double, N> displacement{};  // cap displacement of the last converged step
-  bool abandoned = false;  // the load was abandoned: its warning is written once its run is the one reported
+  bool abandoned = false;  // the load was abandoned: its warning is written with the path reported
   StepEnd end = StepEnd::kAccepted;         // how the last step tried ended
   StepReason reason = StepReason::kOpen;    // the test that carried the last step carried
 };
