@@ -577,8 +577,8 @@ class CapSolve {
   // state and all: at the end, the later path is reported only where it tells more of the load (RunStanding).
   void start_over_finer() {
     SetAside& aside = set_aside_.emplace();
-    path_ending(*summary_);
     aside.summary = *summary_;
+    path_ending(aside.summary);
     aside.standing = standing(aside.summary);
     aside.tolerance = precision_.carried_tolerance();
     model_.set_path_aside();

@@ -42,9 +42,7 @@ StepVerdict LoadStepper::fail() {
     // After a failed first step the ramp starts from there; after a later one the load starts over, since the steps
     // carried under the whole movement do not lead to the state of those under a growing one.
     if (converged_ > 0.0) {
-      converged_ = 0.0;
-      tcur_ = dtcur_ = first_;
-      pinned_ = false;
+      start_over();
       return StepVerdict::kRestart;
     }
   }

@@ -51,7 +51,7 @@ class LoadStepper {
   // The step's attempt failed, and the step is tried again at the first length from the last converged fraction
   // (cut short to end at the full load).
   void resume();
-  // The load starts over from its first step, as after a restart (under the growing movement where it was ramped).
+  // The load starts over from its first step (a restart does, and then under the growing movement).
   void start_over() {
     end_flag_ = -1;
     converged_ = 0.0;
