@@ -191,13 +191,14 @@ void help() {
       "Exit codes:\n"
       "  0        the analysis completed\n"
       "  1-99     the engine's status code of the failure; its message ends the run log (runtime.txt) and is\n"
-      "           printed (45: the input data file does not exist or is a folder; 1 and 2: the engine library\n"
-      "           does not match this front end, or 2: it cannot be loaded)\n"
+      "           printed (45: the input data file does not exist, is a folder or cannot be looked at; 1 and 2:\n"
+      "           the engine library does not match this front end, or 2: it cannot be loaded)\n"
       "  64       usage error\n"
       "  100      the run folder could not be prepared, another run is writing into it, or the run would\n"
       "           overwrite the input or files quorl did not write: nothing was run; or the files of a completed\n"
       "           run could not be moved into OUTDIR, or were removed or replaced while it ran, or files of an\n"
-      "           earlier run could not be removed from OUTDIR (this run's reports are in place)\n"
+      "           earlier run could not be removed from OUTDIR, or OUTDIR's lists could not be written after\n"
+      "           the move (this run's reports are in place)\n"
       "  130      ended by a second Ctrl-C\n");
 }
 
@@ -308,10 +309,11 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
   if (run.status != quorl::status::kOk) return report_unfinished(p, run);
   if (!goes_on(refuse_touched_reports(p, run), code)) return code;
   std::vector<Listed> wrote = written_since(run.outputs, run.before);
-  // Files of an earlier run that could not be removed leave this run's reports in place, but the run does not end
-  // as a success: OUTDIR holds more than its files.
+  // Files of an earlier run that could not be removed, or OUTDIR's lists that could not be written after the move,
+  // leave this run's reports in OUTDIR, but the run does not end as a success: OUTDIR holds more than its files, or
+  // its lists do not name them yet.
   const Moved moved = move_into_place(p.work, p.out, p.stem, p.names);
-  if (!goes_on(moved, code) && !moved.in_place) return code;
+  if (!goes_on(moved, code) && !moved.files_moved) return code;
   for (Listed& f : wrote) f.path = p.out / f.path.filename();
   const int reported = report(run.status, p.out, p.names, run.log_before, run.status_before, wrote, fs::path());
   return moved.stops() ? moved.exit_code : reported;

@@ -72,11 +72,47 @@ int sync_folder(const fs::path& dir) {
   return err;
 }
 
-// The same file, whether or not it exists yet.
+// Flushes the contents of the file `p` to the disk; 0, or the system error number. A file system that cannot flush
+// a file (EINVAL) keeps it its own way.
+int sync_file(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
+// The same file, whether or not it exists yet. Two paths that cannot be looked at are not known to be the same: the
+// paths they resolve to are both unknown, not equal.
 bool same_file(const fs::path& a, const fs::path& b) {
-  std::error_code ec;
-  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
-  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+  std::error_code ea;
+  std::error_code eb;
+  if (fs::exists(a, ea) && fs::exists(b, eb)) return fs::equivalent(a, b, ea) && !ea;
+  const fs::path real_a = fs::weakly_canonical(a, ea);
+  const fs::path real_b = fs::weakly_canonical(b, eb);
+  return !ea && !eb && real_a == real_b;
+}
+
+// Why `path` cannot be looked at: a loop of symbolic links on it, a symbolic link on it that leads to nothing, a
+// folder on it that may not be searched. Nothing when it can be: it is there, or it is missing from a folder that is
+// (and can be created there), or a file on it is not a folder, which the step that creates it names.
+std::optional<std::string> why_hidden(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return std::nullopt;
+  const int err = errno;
+  if (err == ELOOP) return say("its path leads round a loop of symbolic links (%s)", std::strerror(err));
+  if (err == ENOTDIR) return std::nullopt;
+  if (err == EACCES) return say("a folder on its path may not be looked into (%s)", std::strerror(err));
+  if (err != ENOENT) return say("%s", std::strerror(err));
+  // Missing: the deepest part of the path that is there is a symbolic link only when it leads to nothing.
+  for (fs::path p = path; p.has_relative_path(); p = p.parent_path()) {
+    struct stat entry {};
+    if (::lstat(p.c_str(), &entry) != 0) continue;
+    if (!S_ISLNK(entry.st_mode) || ::stat(p.c_str(), &st) == 0) return std::nullopt;
+    std::error_code ec;
+    return say("%s is a symbolic link to %s, which is not there", p.c_str(), fs::read_symlink(p, ec).c_str());
+  }
+  return std::nullopt;
 }
 
 // Line 4 of a "Names.dat" the front end writes: the identity of the folder that holds it, which stays when the
@@ -402,12 +438,18 @@ std::optional<Move> read_journal(const fs::path& work) {
 
 // Each file of the run replaces the one of its name in `out` in one rename (one already moved is passed over),
 // the earlier runs' files go, then the list of the moved files and OUTDIR's "Names.dat" are written, and the
-// journal, the work folder's "Names.dat" and the emptied work folder go last.
+// journal, the work folder's "Names.dat" and the emptied work folder go last. Each file is flushed to the disk
+// before its rename, as the lists are, so that after a power cut a name in `out` holds a whole report, never an
+// empty file; the renames reach the disk with the flush of `out` that writing its lists ends with.
 Moved carry_out(const fs::path& work, const fs::path& out, const Move& move) {
   std::error_code ec;
   for (const std::string& name : move.moved) {
     const fs::path from = work / name;
     if (!exists_entry(from)) continue;
+    if (const int err = sync_file(from); err != 0) {
+      return {stop(say("quorl: cannot flush %s to the disk before moving it into %s: %s\n", from.c_str(), out.c_str(),
+                       std::strerror(err)))};
+    }
     fs::rename(from, out / name, ec);
     if (ec) {
       return {stop(say("quorl: cannot move %s into %s: %s\n", from.c_str(), out.c_str(), ec.message().c_str()))};
@@ -425,13 +467,24 @@ Moved carry_out(const fs::path& work, const fs::path& out, const Move& move) {
   const std::vector<std::string> run = read_names(work / "Names.dat");
   const fs::path input = run[5];
   const fs::path mcv = run[27];
-  auto failed = write_list(out / kMovedList, list, kMovedMarker);
-  if (!failed) failed = write_list(out / "Names.dat", names_text(input, out, run_names_in(input, out, mcv)), kMarker);
-  if (failed) return {stop(say("quorl: cannot write the file list %s\n", failed->c_str()))};
+  fs::path unwritten = out / kMovedList;
+  auto failed = write_list(unwritten, list, kMovedMarker);
+  if (!failed) {
+    unwritten = out / "Names.dat";
+    failed = write_list(unwritten, names_text(input, out, run_names_in(input, out, mcv)), kMarker);
+  }
+  if (failed) {
+    Moved listless{stop(say("quorl: the files of the run are in %s, but %s, which lists them, could not be written: "
+                            "%s\n",
+                            out.c_str(), unwritten.c_str(), failed->c_str()))};
+    listless.files_moved = true;
+    return listless;
+  }
   fs::remove(work / kJournal, ec);
   fs::remove(work / "Names.dat", ec);
   fs::remove(work, ec);  // left when someone put other files there
   Moved done;
+  done.files_moved = true;
   done.in_place = true;
   if (!kept.empty()) {
     done.exit_code = kExitNotRun;
@@ -546,7 +599,13 @@ Moved move_into_place(const fs::path& work, const fs::path& out, const std::stri
                      failed->c_str(), out.c_str(), work.c_str()))};
   }
   Moved done = carry_out(work, out, move);
-  if (!done.in_place) done.said += say("quorl: the run completed; its files not moved are in %s\n", work.c_str());
+  if (done.files_moved && !done.in_place) {
+    done.said += say("quorl: the run completed; the next quorl run into %s, or quorl --names in it, writes that list "
+                     "before anything else, and is refused until it can\n",
+                     out.c_str());
+  } else if (!done.in_place) {
+    done.said += say("quorl: the run completed; its files not moved are in %s\n", work.c_str());
+  }
   return done;
 }
 
@@ -557,6 +616,8 @@ namespace {
 Step check_input(const fs::path& input) {
   std::error_code ec;
   constexpr int kInputMissing = quorl::status::kInputMissing;
+  if (const auto why = why_hidden(input))
+    return {kInputMissing, say("quorl: the input data file %s cannot be looked at: %s\n", input.c_str(), why->c_str())};
   if (fs::is_directory(input, ec))
     return {kInputMissing, say("quorl: %s is a folder, not an input data file\n", input.c_str())};
   if (!fs::exists(input, ec))
@@ -662,6 +723,11 @@ Step resolve_run_paths(const fs::path& given_input, const std::optional<fs::path
     out = input.parent_path() / (input.extension().empty() ? input.filename().string() + ".out" : stem);
   }
   if (!out.has_filename()) out = out.parent_path();
+  if (const auto why = why_hidden(out)) {
+    return stop(say("quorl: the output folder %s cannot be looked at: %s; nothing was changed; choose another OUTDIR "
+                    "with -o\n",
+                    out.c_str(), why->c_str()));
+  }
   fs::path real = fs::weakly_canonical(out, ec);
   if (!real.has_filename()) real = real.parent_path();
   if (Step s = refuse_work_folder_as_outdir(out, real); s.stops()) return s;

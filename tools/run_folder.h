@@ -161,10 +161,11 @@ struct Move {
 std::string journal_text(const Move& move);
 // The journal of a move in `work`, when it was written whole (the move had begun).
 std::optional<Move> read_journal(const fs::path& work);
-// The end of a move: whether the run's files and OUTDIR's lists are in place, which they are too when files of
-// earlier runs could not be removed (the step then stops, naming them: they stay in the list of the moved files,
-// so that a later run replaces or removes them).
+// The end of a move: whether the run's files are in OUTDIR, and whether they and OUTDIR's lists are in place, which
+// they are too when files of earlier runs could not be removed (the step then stops, naming them: they stay in the
+// list of the moved files, so that a later run replaces or removes them).
 struct Moved : Step {
+  bool files_moved = false;
   bool in_place = false;
 };
 // Carries out `move`; run again after a kill at any point, it finishes the same move.

@@ -25,7 +25,7 @@ class PlateMesh {
   // Grid points (i, j), i = 0..2nx, j = 0..2ny at half-element spacing (0..nx, 0..ny for 4 nodes).
   PlateMesh(PlateAnalysis& a, int nnode, int nx, int ny, double length_a, double length_b, PlateCounts n,
             double E, double nu, double t)
-      : a_(a), nnode_(nnode) {
+      : a_(a) {
     const int step = nnode == 4 ? 1 : 2;
     const int gx = step * nx, gy = step * ny;
     int count = 0;
@@ -109,7 +109,6 @@ class PlateMesh {
 
  private:
   PlateAnalysis& a_;
-  int nnode_;
   bool checked_ = false;
   std::map<std::pair<int, int>, int> node_;
   std::vector<std::pair<double, double>> xy_;

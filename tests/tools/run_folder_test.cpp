@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <filesystem>
 #include <functional>
@@ -18,15 +19,19 @@
 #include <string>
 #include <vector>
 
+#include "frame/status.h"
 #include "support/test_support.h"
 
 // The test program's own fsync, rename and remove, standing in for the system's (which they call) in every part of
 // the program: while a test asks, they note each call (the path of the descriptor flushed, the two names of a
-// rename), and a remove of the one path a test names fails with its error.
+// rename), a remove of the one path a test names fails with its error, and a rename onto the one path a test names
+// is followed by a file of the user's appearing under another name.
 namespace quorl::front::run_folder_test_calls {
 std::vector<std::string>* noted = nullptr;
 std::string failing_remove;
 int remove_error = 0;
+std::string rename_onto;
+std::string appears_after;
 
 template <class Function>
 Function real(const char* name) {
@@ -52,7 +57,15 @@ extern "C" int rename(const char* from, const char* to) noexcept {
   namespace calls = quorl::front::run_folder_test_calls;
   static const auto system_rename = calls::real<int (*)(const char*, const char*)>("rename");
   if (calls::noted != nullptr) calls::noted->push_back(std::string("rename ") + from + " " + to);
-  return system_rename(from, to);
+  const int done = system_rename(from, to);
+  if (!calls::rename_onto.empty() && calls::rename_onto == to) {
+    FILE* f = std::fopen(calls::appears_after.c_str(), "w");
+    if (f != nullptr) {
+      std::fputs("the user's\n", f);
+      std::fclose(f);
+    }
+  }
+  return done;
 }
 
 extern "C" int remove(const char* path) noexcept {
@@ -82,7 +95,9 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
   if (!fs::exists(dir)) return files;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     const std::string name = e.path().lexically_relative(dir).string();
-    if (e.is_directory()) {
+    if (e.is_symlink()) {
+      files[name] = "(link to " + fs::read_symlink(e.path()).string() + ")";
+    } else if (e.is_directory()) {
       files[name] = "(folder)";
     } else if (e.path().filename() == "Names.dat") {
       files[name] = read_file(e.path()).rfind(kMarker, 0) == 0 ? "(file list)" : read_file(e.path());
@@ -332,6 +347,127 @@ TEST(RunFolder, AListReachesTheDiskBeforeItsNameDoes) {
   EXPECT_EQ(noted, (std::vector<std::string>{"flush " + part, "rename " + part + " " + list.string(),
                                              "flush " + dir.path().string()}));
   EXPECT_EQ(read_file(list), moved_list({"results.txt"}));
+}
+
+// Each file of the run is flushed to the disk just before its rename into OUTDIR, so that after a power cut no
+// report's name holds an empty file while the list says it was moved.
+TEST(RunFolder, EachReportReachesTheDiskBeforeItsNameDoes) {
+  TempDir dir;
+  const RunPaths p = prepared(dir.path());
+  const std::vector<std::string> reports = {"results.txt", "runtime.txt", "a.prp"};
+  engine_writes(p, reports, "run 1");
+  std::vector<std::string> noted;
+  run_folder_test_calls::noted = &noted;
+  const Moved moved = move_into_place(p.work, p.out, p.stem, p.names);
+  run_folder_test_calls::noted = nullptr;
+  ASSERT_TRUE(moved.in_place) << moved.said;
+  for (const char* name : {"results.txt", "runtime.txt", "stop-flag.txt", "a.prp"}) {
+    SCOPED_TRACE(name);
+    const std::string rename = "rename " + (p.work / name).string() + " " + (p.out / name).string();
+    const auto at = std::find(noted.begin(), noted.end(), rename);
+    ASSERT_NE(at, noted.end());
+    ASSERT_NE(at, noted.begin());
+    EXPECT_EQ(*(at - 1), "flush " + (p.work / name).string());
+  }
+}
+
+// A path that cannot be looked at (a loop of symbolic links, a link to nothing) is named as such, and the run is
+// refused with nothing changed; it is never taken for the same file as another path that cannot be looked at.
+TEST(RunFolder, APathThatCannotBeLookedAtIsNamedSo) {
+  struct Case {
+    const char* what;
+    const char* input;  // in the scratch folder
+    const char* out;
+    int exit_code;
+    const char* said;  // with {dir} for the scratch folder
+  };
+  const Case cases[] = {
+      {"OUTDIR a link to itself", "a.in", "self", kExitNotRun,
+       "quorl: the output folder {dir}/self cannot be looked at: its path leads round a loop of symbolic links "
+       "(Too many levels of symbolic links); nothing was changed; choose another OUTDIR with -o\n"},
+      {"OUTDIR inside a loop of two links", "a.in", "one/out", kExitNotRun,
+       "quorl: the output folder {dir}/one/out cannot be looked at: its path leads round a loop of symbolic links "
+       "(Too many levels of symbolic links); nothing was changed; choose another OUTDIR with -o\n"},
+      {"OUTDIR a link to nothing", "a.in", "nowhere", kExitNotRun,
+       "quorl: the output folder {dir}/nowhere cannot be looked at: {dir}/nowhere is a symbolic link to "
+       "{dir}/gone, which is not there; nothing was changed; choose another OUTDIR with -o\n"},
+      {"OUTDIR inside a link to nothing", "a.in", "nowhere/out", kExitNotRun,
+       "quorl: the output folder {dir}/nowhere/out cannot be looked at: {dir}/nowhere is a symbolic link to "
+       "{dir}/gone, which is not there; nothing was changed; choose another OUTDIR with -o\n"},
+      {"the input inside a loop", "self/a.in", "out", quorl::status::kInputMissing,
+       "quorl: the input data file {dir}/self/a.in cannot be looked at: its path leads round a loop of symbolic "
+       "links (Too many levels of symbolic links)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "a.in", "input\n");
+    fs::create_directory_symlink(dir / "self", dir / "self");
+    fs::create_directory_symlink(dir / "two", dir / "one");
+    fs::create_directory_symlink(dir / "one", dir / "two");
+    fs::create_directory_symlink(dir / "gone", dir / "nowhere");
+    const auto before = contents(dir.path());
+    RunPaths p;
+    const Step s = resolve_run_paths(dir / c.input, dir / c.out, p);
+    EXPECT_EQ(s.exit_code, c.exit_code);
+    std::string said = c.said;
+    for (std::size_t at; (at = said.find("{dir}")) != std::string::npos;) said.replace(at, 5, dir.path().string());
+    EXPECT_EQ(s.said, said);
+    EXPECT_EQ(contents(dir.path()), before);
+  }
+
+  // Paths of the run that all fail to resolve are not the same file: the check of overwrites has nothing to refuse.
+  TempDir dir;
+  fs::create_directory_symlink(dir / "self", dir / "self");
+  const fs::path out = dir / "self";
+  const fs::path input = out / "a.in";
+  const fs::path mcv = out / "a.mcv";
+  const RunPaths p{input, "a", out, out / kWorkFolder, mcv, run_names_in(input, out, mcv),
+                   run_names_in(input, out / kWorkFolder, mcv)};
+  const Step s = refuse_overwrites(p);
+  EXPECT_FALSE(s.stops()) << s.said;
+}
+
+// A file of the user's that appears under the temporary name of one of OUTDIR's lists once the reports are moved:
+// the run says that its reports are in OUTDIR and that list was not written, and the next run writes it before
+// anything else once the file is gone, refusing to run while it is there.
+TEST(RunFolder, AListThatCannotBeWrittenAfterTheMoveIsNamed) {
+  for (const char* list : {kMovedList, "Names.dat"}) {
+    SCOPED_TRACE(list);
+    TempDir dir;
+    ASSERT_FALSE(completed_run(dir.path(), {"results.txt"}, "run 1").stops());
+    const RunPaths p = prepared(dir.path());
+    engine_writes(p, {"results.txt", "echo.txt"}, "run 2");
+    const fs::path part = p.out / (std::string(list) + kPartEnding);
+    run_folder_test_calls::rename_onto = (p.out / "stop-flag.txt").string();  // the last file the move renames
+    run_folder_test_calls::appears_after = part.string();
+    const Moved moved = move_into_place(p.work, p.out, p.stem, p.names);
+    run_folder_test_calls::rename_onto.clear();
+    EXPECT_EQ(moved.exit_code, kExitNotRun);
+    EXPECT_TRUE(moved.files_moved);
+    EXPECT_FALSE(moved.in_place);
+    const std::string out = p.out.string();
+    EXPECT_EQ(moved.said, "quorl: the files of the run are in " + out + ", but " + (p.out / list).string() +
+                              ", which lists them, could not be written: " + part.string() +
+                              " is in the way: no quorl run wrote it\nquorl: the run completed; the next quorl run "
+                              "into " + out + ", or quorl --names in it, writes that list before anything else, and is "
+                              "refused until it can\n");
+    EXPECT_EQ(read_file(p.out / "results.txt"), "results.txt of run 2\n");
+    EXPECT_EQ(read_file(p.out / "echo.txt"), "echo.txt of run 2\n");
+    EXPECT_TRUE(exists_entry(p.work / kJournal));
+
+    const Step refused = take_output_folder(p);
+    EXPECT_EQ(refused.exit_code, kExitNotRun);
+    EXPECT_TRUE(contains(refused.said, "the move cannot be finished; nothing was run")) << refused.said;
+    EXPECT_EQ(read_file(part), "the user's\n");
+
+    fs::remove(part);
+    const Step finished = take_output_folder(p);
+    EXPECT_FALSE(finished.stops()) << finished.said;
+    EXPECT_TRUE(contains(finished.said, "that move is finished now")) << finished.said;
+    EXPECT_EQ(moved_here(p.out), (std::set<std::string>{"echo.txt", "results.txt", "stop-flag.txt"}));
+    EXPECT_FALSE(exists_entry(p.work));
+  }
 }
 
 // A file of an earlier run that cannot be removed stays listed as the front end's, so that a later run replaces
