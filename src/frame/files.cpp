@@ -213,6 +213,12 @@ void FileLayer::move_text(int channel, FileLayer& to) {
   ch->written = false;
 }
 
+void FileLayer::exchange(int channel, FileLayer& other) {
+  if (channel < 0 || channel > kMaxChannel) return;
+  const auto k = static_cast<std::size_t>(channel);
+  channels_[k].swap(other.channels_[k]);
+}
+
 bool FileLayer::flush(int channel) {
   Channel* ch = find(channel);
   return ch ? ch->flush_out() : false;

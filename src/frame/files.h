@@ -79,6 +79,9 @@ class FileLayer {
   // written there (a write of no characters included), and empties the buffer, keeping its storage. Nothing
   // when `channel` is no memory channel.
   void move_text(int channel, FileLayer& to);
+  // Exchanges what `channel` holds (a file, a memory buffer, or nothing) with the same channel of `other`, so that
+  // what the engine writes to the channel for a while can be held back, and then kept (move_text) or dropped.
+  void exchange(int channel, FileLayer& other);
   // Writes the buffered output to the file. False when a write to the file failed since the channel opened.
   bool flush(int channel);
   bool failed(int channel) const;

@@ -21,6 +21,7 @@
 #include "pilegroup/capitr2d.h"
 #include "pilegroup/captstf.h"
 #include "pilegroup/case_points.h"
+#include "pilegroup/column_resolution.h"
 #include "pilegroup/load_results2d.h"
 #include "pilegroup/equiv_stiffness_file.h"
 #include "pilegroup/progress_files.h"
@@ -123,6 +124,32 @@ void envelope_reports(RunContext& ctx, int32_t series) {
 
 // The two-dimensional form of a six-place vector: the moment or rotation about Z moves to place 3.
 CapVector3 compressed(const CapVector& v) { return {v[0], v[1], v[5]}; }
+
+// What one solve of a level of a stiffness estimation writes to the files that hold the level once (its point
+// records and its status line), held back in memory while the solve runs, so that a level solved again leaves
+// only the solve it keeps.
+class HeldLevel {
+ public:
+  // The solve to come writes into memory; the files stay with this record meanwhile.
+  void hold(FileLayer& f) {
+    for (int channel : kChannels) {
+      held_.open_memory(channel);
+      f.exchange(channel, held_);
+    }
+  }
+  // The solve has ended: the files go back, its text stays here.
+  void release(FileLayer& f) {
+    for (int channel : kChannels) f.exchange(channel, held_);
+  }
+  // The text of the solve written to the files.
+  void keep(FileLayer& f) {
+    for (int channel : kChannels) held_.move_text(channel, f);
+  }
+
+ private:
+  static constexpr std::array<int, 3> kChannels{kStiffnessPointFile, kPushoverPointFile, kStatusFile};
+  FileLayer held_;
+};
 
 // The end of an analysed case or combination: its FINISHED lines and its timing.
 void end_of_load(RunContext& ctx, bool combination, int number, int count) {
@@ -331,6 +358,7 @@ class CaseDriver {
       if (f.open(kStiffnessPointFile, ctx.names.StiffnessPointFile(), {OpenStatus::kReplace}) != 0) {
         return fail(status::kRunFileOpen, "THE STIFFNESS-POINT FILE CANNOT BE OPENED");
       }
+      unresolved_.assign(static_cast<std::size_t>(std::max(cc.stiffness_count, 0)), 0);
     }
     if (kind >= 11) {
       static const Layout kDiagnostic("(5X,'LOAD CASE=',I5,5X,'NPOINTS=',I5)");
@@ -374,7 +402,7 @@ class CaseDriver {
       if (kind >= 1 && p > 1) {
         const int levels = cc.stiffness_count;
         STFMAT(ctx, cc.stiffness_report1, cc.stiffness_report2, levels, ndof(), 6,
-               std::span<const double>(&cc.stiffness(1), static_cast<std::size_t>(levels)));
+               std::span<const double>(&cc.stiffness(1), static_cast<std::size_t>(levels)), unresolved_);
       }
       total_case_loads(c);
     } else if (kind >= 1) {
@@ -393,6 +421,7 @@ class CaseDriver {
         return fail(status::kRunFileOpen, "THE PUSHOVER-POINT FILE CANNOT BE OPENED");
       }
       pushover_file_open_ = 1;
+      column_tolerance_ = cc.tol_pile;
     } else if (cc.pushover_flag > 0) {
       // A step of an incremental analysis (a case of kind 0 or less: the input check refuses the others).
       cc.pushover_step = 1;
@@ -484,6 +513,7 @@ class CaseDriver {
       working[place(i)] = cc.stiffness(j) * point_load_[place(i)];
       runtime_line(ctx, kLevel, {i, j});
       status_dof_level(ctx, i, j);
+      return level_run(c, i, j, working);
     } else {
       if (cc.pushover_step == 1) {
         static const Layout kStep(
@@ -601,6 +631,8 @@ class CaseDriver {
       handed_load_ = {work2d_.handed_load[0], work2d_.handed_load[1], 0.0, 0.0, 0.0, work2d_.handed_load[2]};
       handed_displacement_ = {work2d_.handed_displacement[0], work2d_.handed_displacement[1], 0.0, 0.0, 0.0,
                               work2d_.handed_displacement[2]};
+      carried_ = outcome.converged;
+      judged_tolerance_ = outcome.pile_tolerance;
     } else {
       CapVector load = working;
       CapLoadPoint point = at;
@@ -608,6 +640,8 @@ class CaseDriver {
       CAPITR(ctx, work_, combination ? 1 : 0, status_, load, outcome, at_point ? &point : nullptr);
       handed_load_ = load;
       handed_displacement_ = outcome.displacement;
+      carried_ = outcome.converged;
+      judged_tolerance_ = outcome.pile_tolerance;
     }
     if (!combination) f.close(kEquivStiffnessFile);
     if (status_ != status::kOk && f.is_open(kPushoverPointFile)) {
@@ -618,6 +652,71 @@ class CaseDriver {
   }
 
   bool open_failed() { return fail(status::kRunFileOpen, "THE EQUIVALENT-STIFFNESS FILE CANNOT BE OPENED"); }
+
+  // How a solve of a level ended: the load fraction it carried, the largest movement of a pile head, and the
+  // pile tolerance its state was judged at.
+  struct LevelSolve {
+    double carried = 0.0;
+    double movement = 0.0;
+    double tolerance = 0.0;
+  };
+
+  // One solve of level j of degree of freedom i with the piles closed to `tolerance`, its point records and
+  // status line held in `held`. False when the analysis ends (a stop, a failure).
+  bool level_solve(int c, const CapVector& working, double tolerance, HeldLevel& held, LevelSolve& out) {
+    CaseControl& cc = ctx_.case_control;
+    const double case_tolerance = cc.tol_pile;
+    cc.tol_pile = tolerance;
+    held.hold(ctx_.files);
+    const bool done = run(c, false, working, CapLoadPoint{});
+    held.release(ctx_.files);
+    cc.tol_pile = case_tolerance;
+    out = {carried_, largest_head_movement(ctx_, handed_displacement_), judged_tolerance_};
+    return done;
+  }
+
+  // Level j of degree of freedom i of a stiffness estimation. It is solved with the piles closed as the levels
+  // of the column before it needed (the case's tolerance at the first), and solved again with them closed finer
+  // while its heads move too little against the closure its state was judged at (column_resolution.h); a later
+  // solve is kept where it carries as much of the load. A level carried but still unresolved, at the floor of the
+  // closure or because the finer closure carried less, is marked for the warning after the matrix. The files
+  // hold the level kept, once; the run log has every solve.
+  bool level_run(int c, int i, int j, const CapVector& working) {
+    static const Layout kAgain("(5X,'DOF : ',I5,' POINT : ',I5,' SOLVED AGAIN, PILE TOLERANCE ',E13.5)");
+    // A level solved at most this many times: each solve closes the piles finer, down to the floor.
+    constexpr int kSolves = 3;
+    RunContext& ctx = ctx_;
+    const double case_tolerance = ctx.case_control.tol_pile;
+    std::array<HeldLevel, 2> held;  // the solve kept, and the one tried after it
+    int kept = 0;
+    LevelSolve best;
+    if (!level_solve(c, working, column_tolerance_, held[0], best)) {
+      held[0].keep(ctx.files);
+      return false;
+    }
+    bool resolved = best.carried <= 0.0 || level_resolved(best.tolerance, best.movement);
+    for (int solve = 2; solve <= kSolves && !resolved; ++solve) {
+      const double finer = resolving_tolerance(case_tolerance, best.tolerance, best.movement);
+      if (!(finer < best.tolerance)) break;
+      runtime_line(ctx, kAgain, {i, j, finer});
+      LevelSolve again;
+      HeldLevel& trial = held[static_cast<std::size_t>(1 - kept)];
+      if (!level_solve(c, working, finer, trial, again)) {
+        trial.keep(ctx.files);
+        return false;
+      }
+      if (again.carried < best.carried) break;
+      kept = 1 - kept;
+      best = again;
+      column_tolerance_ = finer;
+      resolved = level_resolved(best.tolerance, best.movement);
+    }
+    held[static_cast<std::size_t>(kept)].keep(ctx.files);
+    if (!resolved && j <= static_cast<int>(unresolved_.size())) {
+      unresolved_[static_cast<std::size_t>(j - 1)] |= static_cast<uint8_t>(1u << i);
+    }
+    return true;
+  }
 
   RunContext& ctx_;
   Status& status_;
@@ -633,6 +732,10 @@ class CaseDriver {
   int32_t pushover_file_open_ = 0;  // 1 while the pushover-point file of a degree of freedom is open
   CapVector handed_load_{};         // the equivalent load and cap displacement at the origin of the last run
   CapVector handed_displacement_{};
+  double carried_ = 0.0;            // the load fraction the last run carried, and the pile tolerance it was
+  double judged_tolerance_ = 0.0;   // judged at
+  double column_tolerance_ = 0.0;   // the pile tolerance the next level of a degree of freedom starts with
+  std::vector<uint8_t> unresolved_;  // per level of an estimation, bit i: degree of freedom i unresolved
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // stiffness-point file assembled and inverted.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,25 +125,47 @@ void matrix_row(RunContext& ctx, int channel, WorkMatrix& k, int i, int ndof, bo
   WREOL(f, channel);
 }
 
-// The components printed as 1.0 for want of an estimate, named by their labels.
-void not_estimated_warning(RunContext& ctx, int channel, std::span<const std::string> labels) {
+// The warning that names components by their labels (K44, ...), then says why.
+void components_warning(RunContext& ctx, int channel, std::span<const std::string> labels, const Layout& why) {
   static const Layout kNamed("(/,5X,'WARNING : STIFFNESS VALUES FOR COMPONENT(S): ',6(A3,A2))");
-  static const Layout kWhy(
-      "(5X,'WERE NOT ESTIMATED SINCE THERE WAS ','NO CONVERGENCE ON PILE CAP ','OR APPLIED FORCE AT CAP IS ZERO',/,"
-      "5X,'VALUE OF 1.0 IS PRINTED FOR THE STIFFNESS(ES)',/)");
   std::array<FmtArg, 2 * kMaxDof> items{FmtArg(""), "", "", "", "", "", "", "", "", "", "", ""};
   for (std::size_t m = 0; m < labels.size(); ++m) {
     items[2 * m] = FmtArg(labels[m]);
     items[2 * m + 1] = FmtArg(m + 1 < labels.size() ? ", " : "  ");
   }
   write_record(ctx.files, channel, kNamed, std::span<const FmtArg>(items.data(), 2 * labels.size()));
-  write_record(ctx.files, channel, kWhy);
+  write_record(ctx.files, channel, why);
+}
+
+// The components printed as 1.0 for want of an estimate.
+void not_estimated_warning(RunContext& ctx, int channel, std::span<const std::string> labels) {
+  static const Layout kWhy(
+      "(5X,'WERE NOT ESTIMATED SINCE THERE WAS ','NO CONVERGENCE ON PILE CAP ','OR APPLIED FORCE AT CAP IS ZERO',/,"
+      "5X,'VALUE OF 1.0 IS PRINTED FOR THE STIFFNESS(ES)',/)");
+  components_warning(ctx, channel, labels, kWhy);
+}
+
+// The components whose column the piles' closure could not resolve: the cap moved too little under the level's
+// load for the closure of the pile solutions, even closed finer, to tell its movement from the closure's error.
+void unresolved_warning(RunContext& ctx, int channel, std::span<const std::string> labels) {
+  static const Layout kWhy(
+      "(5X,'WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE ','AGAINST THE PILE TOLERANCE',/,"
+      "5X,'THESE STIFFNESS(ES) AND THEIR COUPLING TERMS MAY BE MOSTLY CLOSURE ERROR',/)");
+  components_warning(ctx, channel, labels, kWhy);
+}
+
+// The label K<i><i> of the diagonal of degree of freedom i.
+std::string diagonal_label(int i) {
+  std::string label(1, 'K');
+  label += std::to_string(i);
+  label += std::to_string(i);
+  return label;
 }
 
 }  // namespace
 
 void STFMAT(RunContext& ctx, int32_t matrix_report, int32_t diagonal_only, int32_t levels, int32_t ndof, int32_t ld,
-            std::span<const double> factors) {
+            std::span<const double> factors, std::span<const std::uint8_t> unresolved) {
   static const Layout kReportTitle("(/,/,5X,'* PILE CAP STIFFNESS ESTIMATION *')");
   static const Layout kTitle("(5X,'* PILE CAP STIFFNESS ESTIMATION *')");
   static const Layout kReportLevel("(/,4X,'   N:',I5,'  FACTOR :',F10.4)");
@@ -191,10 +214,7 @@ void STFMAT(RunContext& ctx, int32_t matrix_report, int32_t diagonal_only, int32
       // Exactly 1.0 in its own place is the placeholder of a component without an estimate.
       if (value(i) == 1.0) {
         flagged[static_cast<std::size_t>(i)] = true;
-        std::string label(1, 'K');
-        label += std::to_string(i);
-        label += std::to_string(i);
-        labels.push_back(std::move(label));
+        labels.push_back(diagonal_label(i));
       }
       for (int r = 1; r <= n; ++r) k(r, i) = 0.0;
       if (diagonal) {
@@ -234,6 +254,16 @@ void STFMAT(RunContext& ctx, int32_t matrix_report, int32_t diagonal_only, int32
     }
     if (!labels.empty()) {
       for (int ch : {kSummaryFile, kResultsFile}) not_estimated_warning(ctx, ch, labels);
+    }
+    const std::size_t l = static_cast<std::size_t>(level - 1);
+    std::vector<std::string> unresolved_labels;
+    for (int i = 1; i <= n && l < unresolved.size(); ++i) {
+      if ((unresolved[l] >> i & 1u) != 0 && !flagged[static_cast<std::size_t>(i)]) {
+        unresolved_labels.push_back(diagonal_label(i));
+      }
+    }
+    if (!unresolved_labels.empty()) {
+      for (int ch : {kSummaryFile, kResultsFile}) unresolved_warning(ctx, ch, unresolved_labels);
     }
   }
 }

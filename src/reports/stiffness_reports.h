@@ -40,9 +40,11 @@ void STFDOFH(RunContext& ctx, int32_t dof, int32_t dimension, int32_t levels, in
 // (the reciprocal of its direct flexibility); any other value the full coupled matrix. `ndof` 3 selects the
 // two-dimensional layouts, any other value (6) the three-dimensional ones. `ld` is the leading dimension of the
 // work matrix (6). `factors` holds the `levels` level factors. Closes StiffnessPointFile first and leaves it
-// closed. A level whose flexibility matrix is singular prints a note in place of its tables.
+// closed. A level whose flexibility matrix is singular prints a note in place of its tables. `unresolved`, when
+// given, holds per level a mask (bit i for degree of freedom i) of the columns whose cap movement stayed too small
+// against the piles' closure to be told from it: the level's tables are followed by a warning that names them.
 void STFMAT(RunContext& ctx, int32_t matrix_report, int32_t diagonal_only, int32_t levels, int32_t ndof, int32_t ld,
-            std::span<const double> factors);
+            std::span<const double> factors, std::span<const std::uint8_t> unresolved = {});
 
 // The load-displacement and flexibility tables of degree of freedom `dof` after its `levels` levels, read back
 // from PushoverPointFile. Does nothing unless form is 2 (a point of an estimation by degree of freedom).
