@@ -633,6 +633,8 @@ class CaseDriver {
                               work2d_.handed_displacement[2]};
       carried_ = outcome.converged;
       judged_tolerance_ = outcome.pile_tolerance;
+      carried_displacement_ = {outcome.displacement[0], outcome.displacement[1], 0.0, 0.0, 0.0,
+                               outcome.displacement[2]};
     } else {
       CapVector load = working;
       CapLoadPoint point = at;
@@ -642,6 +644,7 @@ class CaseDriver {
       handed_displacement_ = outcome.displacement;
       carried_ = outcome.converged;
       judged_tolerance_ = outcome.pile_tolerance;
+      carried_displacement_ = outcome.displacement;
     }
     if (!combination) f.close(kEquivStiffnessFile);
     if (status_ != status::kOk && f.is_open(kPushoverPointFile)) {
@@ -671,7 +674,7 @@ class CaseDriver {
     const bool done = run(c, false, working, CapLoadPoint{});
     held.release(ctx_.files);
     cc.tol_pile = case_tolerance;
-    out = {carried_, largest_head_movement(ctx_, handed_displacement_), judged_tolerance_};
+    out = {carried_, largest_head_movement(ctx_, carried_displacement_), judged_tolerance_};
     return done;
   }
 
@@ -732,8 +735,11 @@ class CaseDriver {
   int32_t pushover_file_open_ = 0;  // 1 while the pushover-point file of a degree of freedom is open
   CapVector handed_load_{};         // the equivalent load and cap displacement at the origin of the last run
   CapVector handed_displacement_{};
-  double carried_ = 0.0;            // the load fraction the last run carried, and the pile tolerance it was
-  double judged_tolerance_ = 0.0;   // judged at
+  // The load fraction the last run carried, the cap displacement at its origin, and the pile tolerance it was
+  // judged at.
+  double carried_ = 0.0;
+  CapVector carried_displacement_{};
+  double judged_tolerance_ = 0.0;
   double column_tolerance_ = 0.0;   // the pile tolerance the next level of a degree of freedom starts with
   std::vector<uint8_t> unresolved_;  // per level of an estimation, bit i: degree of freedom i unresolved
 };

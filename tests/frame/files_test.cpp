@@ -71,6 +71,25 @@ TEST(FileLayer, MemoryChannelHandsOnItsTextAsIfWrittenThere) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 
+// A channel held back: while exchanged, what is written to it collects in memory and the file is untouched; after
+// the exchange back the file takes the text kept, and a text dropped never reaches it.
+TEST(FileLayer, ExchangedChannelHoldsItsTextBackUntilKept) {
+  TempDir dir;
+  FileLayer files, held;
+  ASSERT_EQ(files.open(40, (dir / "points.txt").string()), 0);
+  files.write_line(40, "level 1");
+  for (const bool keep : {false, true}) {
+    held.open_memory(40);
+    files.exchange(40, held);
+    files.write_line(40, keep ? "level 2, kept" : "level 2, dropped");
+    files.exchange(40, held);
+    if (keep) held.move_text(40, files);
+  }
+  files.write_line(40, "level 3");
+  EXPECT_EQ(files.close(40), 0);
+  EXPECT_EQ(read_file(dir / "points.txt"), "level 1\nlevel 2, kept\nlevel 3\n");
+}
+
 TEST(FileLayer, OldStatusNeverCreatesAndReadsLinesWithEitherLineEnd) {
   TempDir dir;
   FileLayer files;

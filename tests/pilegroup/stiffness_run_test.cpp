@@ -794,6 +794,103 @@ TEST(DofEstimationRun, LevelCarriedInPartPairsTheCarriedLoadWithItsDisplacement)
   EXPECT_NEAR(flexibility[2], row[2] / 100000.0, 1e-7 * flexibility[2]);
 }
 
+// ---- Estimation by degree of freedom under a small torsion ----
+
+// Four 600 mm pipes at the corners of a 2.4 m square under an embedded cap, in soft clay over dense sand (SI
+// units): a torsion of 20 kN-m turns the cap by 2E-7 rad, so its heads move by less than a micrometre, as little as
+// the case's pile tolerance of 1E-6 m. The soft clay's curve has no straight start, and piles closed that coarsely
+// give the torsion's column a quarter too soft. Each load is one case, "vertical Y moment-Z Z moment-Y moment-X"
+// at the cap origin; `tolerances` is the step-control line's cap and pile tolerances.
+std::string small_torsion_input(const std::string& tolerances, const std::vector<std::string>& loads,
+                                const std::vector<double>& levels) {
+  std::string s =
+      "FOUR PIPES UNDER A SMALL TORSION\nSTIFFNESS BY DEGREE OF FREEDOM\nRUN OPTIONS\n"
+      "2 3 1 0 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 0 0 0 0 0\nPILE CAP\n3.0 3.0 1 0.0 0.0 0\nLOAD CASES\n" +
+      std::to_string(loads.size()) + " 0 1 10 0\n";
+  for (const std::string& load : loads) {
+    s += "1 1 0 1 0 100 100\n" + tolerances + " 1.0 0.05\nBY DEGREE OF FREEDOM\n0 1 1 0 0 0 0 0\n"
+         "1 10 1.0 0 0.0 0.0 0 0 0 0 0\n0\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n1\n" +
+         load + " 0.0 0.0 0.0\n0\n" + std::to_string(levels.size()) + "\n";
+    for (double level : levels) s += test::subgrade::num(level) + "\n";
+    s += "0\n0\n";
+  }
+  s += "LOAD COMBINATIONS\n0 0 1 5 0\nDISTRIBUTED LOAD SETS\n0\nSOIL MOVEMENT SETS\n0\nPILE ROWS\n4\n";
+  for (const char* y : {"-1.2", "1.2"}) {
+    for (const char* z : {"-1.2", "1.2"}) {
+      s += std::string("2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n1 ") + y + " " + z + " 0.0 90.0 0.0 -1\n";
+    }
+  }
+  return s +
+         "PILE TYPES\n1\n1 1\n50 20 1\n0.0 20 1\nCROSS SECTIONS\n1\n1 1 1 0\n'PIPE 600 X 16'\n"
+         "600 568 0.0 0.0 0.0 0.0 0.0 0.0\n"
+         "77000000 29355.04176 1252403501 1252403501 0.0 192870.1392 0.0 0.0 200000000 0.0 1884.955592 0 0.0 0.0 0\n"
+         "0 0 16 1 0 0\n'PIPE 600 X 16'\n"
+         "SOIL LAYERS\n2\n1 1\n0.0 6.05\n2 9\n7 20 0.0 0.0 0.0 0.02 0.0 0.0 0.0\n7 35 0.0 0.0 0.0 0.02 0.0 0.0 0.0\n"
+         "2 4\n6.05 30\n2 9\n10 0.0 38.0 34000 0.0 0.0 0.0 0.0 0.0\n10 0.0 38.0 34000 0.0 0.0 0.0 0.0 0.0\n"
+         "P-Y CURVES TO PRINT\n0\nROWS WITH GENERATED LOAD-SETTLEMENT CURVES\n1\n1\n"
+         "ROWS WITH GENERATED TORQUE-ROTATION CURVES\n1\n1\nUSER MOMENT-CURVATURE SETS\n0\n"
+         "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS\n0\nCHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES\n0\n";
+}
+
+// At the case's tolerances the torsional and the lateral stiffness of both levels are within 1 % of those of
+// piles and cap closed to 1E-9 m, and the couplings the group does not have stay negligible: the torsion's levels
+// are solved again with the piles closed finer, and the files hold each level once.
+TEST(SmallTorsionEstimation, StiffnessAtTheCaseTolerancesIsThatOfTheFineClosure) {
+  const std::vector<std::string> load = {"0 200 0 0 0 20"};
+  RunFolder run, fine;
+  run.write(RunFolder::kInput, small_torsion_input("1e-06 1e-06", load, {0.5, 1.0}));
+  fine.write(RunFolder::kInput, small_torsion_input("1e-09 1e-09", load, {0.5, 1.0}));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  ASSERT_EQ(fine.call(), 0) << fine.read(RunFolder::kRuntime);
+  const auto K = printed_matrices(run.read(RunFolder::kResults), 6);
+  const auto want = printed_matrices(fine.read(RunFolder::kResults), 6);
+  ASSERT_EQ(K.size(), 2u);
+  ASSERT_EQ(want.size(), 2u);
+  for (std::size_t level = 0; level < 2; ++level) {
+    ASSERT_EQ(K[level].size(), 6u);
+    ASSERT_EQ(want[level].size(), 6u);
+    for (std::size_t d : {1u, 3u}) {
+      EXPECT_NEAR(K[level][d][d], want[level][d][d], 0.01 * want[level][d][d]) << level + 1 << ": K" << d + 1;
+    }
+    const double scale = std::sqrt(K[level][1][1] * K[level][3][3]);
+    EXPECT_LT(std::abs(K[level][1][3]), 1e-6 * scale) << level + 1;
+    EXPECT_LT(std::abs(K[level][3][1]), 1e-6 * scale) << level + 1;
+  }
+  EXPECT_EQ(run.read(RunFolder::kResults).find("NOT RESOLVED"), std::string::npos);
+  EXPECT_NE(run.read(RunFolder::kRuntime).find("     DOF :     4 POINT :     1 SOLVED AGAIN, PILE TOLERANCE "),
+            std::string::npos);
+  std::string status = "LOAD CASE :     1\n";
+  for (int dof = 1; dof <= 6; ++dof) {
+    for (int level = 1; level <= 2; ++level) {
+      status += "      DOF :     " + std::to_string(dof) + " POINT :     " + std::to_string(level) + "\n";
+      status += dof == 2 || dof == 4 ? "    1 ANALYSIS COMPLETED\n"
+                                     : "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO\n";
+    }
+  }
+  status += "      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n";
+  EXPECT_EQ(case_part(run.read(RunFolder::kStatus), 1), status);
+  EXPECT_EQ(lines_of(run.read(kStiffnessPoints)).size(), 12u);
+}
+
+// A torsion of 2 kN-m, so small that the finest closure cannot tell the cap's turn from its error: the matrix is
+// printed and followed by the warning that names the torsion's stiffness.
+TEST(SmallTorsionEstimation, TorsionBelowTheFinestClosureIsNamedAfterTheMatrix) {
+  RunFolder run;
+  run.write(RunFolder::kInput, small_torsion_input("1e-06 1e-06", {"0 0 0 0 0 2"}, {1.0}));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  const std::string results = run.read(RunFolder::kResults);
+  EXPECT_NE(results.find("     VALUE OF 1.0 IS PRINTED FOR THE STIFFNESS(ES)\n"
+                         "\n"
+                         "\n"
+                         "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K44  \n"
+                         "     WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE AGAINST THE PILE TOLERANCE\n"
+                         "     THESE STIFFNESS(ES) AND THEIR COUPLING TERMS MAY BE MOSTLY CLOSURE ERROR\n"
+                         "\n"),
+            std::string::npos)
+      << results;
+  EXPECT_EQ(lines_with(results, "WERE NOT RESOLVED").size(), 1u);
+}
+
 // ---- Thread count ----
 
 // A target search and an estimation by degree of freedom in one input give the same bytes on every file on one

@@ -495,6 +495,42 @@ TEST_F(StiffnessReports, DiagonalStiffnessesInKipsWithASkippedDegreeOfFreedom) {
             "         3            0.00000000            0.00000000            5000000.00     \n");
 }
 
+// Columns whose cap movement the piles' closure could not resolve are named after the level's matrix, below the
+// warning of the placeholders; a placeholder's column, marked unresolved as well, is named only as a placeholder.
+TEST_F(StiffnessReports, UnresolvedColumnsAreNamedAfterTheMatrixOfTheirLevel) {
+  use(Units::kKips);
+  connect(kStiffnessPointFile);
+  write_level_points(ctx_->files, 1, 1, 3, 1.0, std::array<double, 3>{0.0004, 0.0001, 0.0});
+  write_skipped_dof_points(ctx_->files, 2, 1, 3);
+  write_level_points(ctx_->files, 3, 1, 3, 1.0, std::array<double, 3>{0.0, 0.0, 2e-7});
+  const std::array<double, 1> factors = {1.0};
+  const std::array<std::uint8_t, 1> unresolved = {0b1110};  // bits 1 to 3: every degree of freedom
+  STFMAT(*ctx_, 1, 1, 1, 3, 6, factors, unresolved);
+  const std::string labels = "                    K11               K22               K33\n";
+  const std::string report =
+      "\n\n" + kTitle +
+      "\n"
+      "    UNITS\n" +
+      labels +
+      "                  KIP/IN            KIP/IN          KIP-IN/RAD\n"
+      "\n"
+      "       N:    1  FACTOR :    1.0000\n" +
+      labels +
+      "                               2.50000           1.00000           5000.00     \n"
+      "\n"
+      "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K22  \n"
+      "     WERE NOT ESTIMATED SINCE THERE WAS NO CONVERGENCE ON PILE CAP OR APPLIED FORCE AT CAP IS ZERO\n"
+      "     VALUE OF 1.0 IS PRINTED FOR THE STIFFNESS(ES)\n"
+      "\n"
+      "\n"
+      "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K11, K33  \n"
+      "     WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE AGAINST THE PILE TOLERANCE\n"
+      "     THESE STIFFNESS(ES) AND THEIR COUPLING TERMS MAY BE MOSTLY CLOSURE ERROR\n"
+      "\n";
+  EXPECT_EQ(written(kResultsFile), report);
+  EXPECT_EQ(written(kSummaryFile), report);
+}
+
 // Level 1 has two equal columns: its flexibility matrix cannot be inverted, so it gets the note and no table;
 // level 2 prints the full plane-model matrix.
 TEST_F(StiffnessReports, ASingularLevelGetsANoteInPlaceOfItsMatrix) {
