@@ -459,76 +459,52 @@ TEST_F(StiffnessReports, CapStiffnessMatrixOfASymmetricGroupWithAPlaceholder) {
 }
 
 // Diagonal only, in kips, with degree of freedom 2 skipped: its placeholder prints 1.0 on every file (scaled
-// against the conversion on the report files), the genuine stiffnesses divided by 1000 there.
+// against the conversion on the report files), the genuine stiffnesses divided by 1000 there. With every column
+// marked as one the piles' closure could not resolve, those with an estimate are named after the placeholder's
+// warning; the placeholder's is named only as a placeholder.
 TEST_F(StiffnessReports, DiagonalStiffnessesInKipsWithASkippedDegreeOfFreedom) {
-  use(Units::kKips);
-  connect(kStiffnessPointFile);
-  write_level_points(ctx_->files, 1, 1, 3, 1.0, std::array<double, 3>{0.0004, 0.0001, 0.0});
-  write_skipped_dof_points(ctx_->files, 2, 1, 3);
-  write_level_points(ctx_->files, 3, 1, 3, 1.0, std::array<double, 3>{0.0, 0.0, 2e-7});
-  const std::array<double, 1> factors = {1.0};
-  STFMAT(*ctx_, 1, 1, 1, 3, 6, factors);
-  const std::string labels = "                    K11               K22               K33\n";
-  const std::string report =
-      "\n\n" + kTitle +
-      "\n"
-      "    UNITS\n" +
-      labels +
-      "                  KIP/IN            KIP/IN          KIP-IN/RAD\n"
-      "\n"
-      "       N:    1  FACTOR :    1.0000\n" +
-      labels +
-      "                               2.50000           1.00000           5000.00     \n"
-      "\n"
-      "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K22  \n"
-      "     WERE NOT ESTIMATED SINCE THERE WAS NO CONVERGENCE ON PILE CAP OR APPLIED FORCE AT CAP IS ZERO\n"
-      "     VALUE OF 1.0 IS PRINTED FOR THE STIFFNESS(ES)\n"
-      "\n";
-  EXPECT_EQ(written(kResultsFile), report);
-  EXPECT_EQ(written(kSummaryFile), report);
-  EXPECT_EQ(written(kDetailedResultsFile),
-            kTitle +
-            "       N:    1  FACTOR :    1.0000\n"
-            "                      2500.00000            1.00000000            5000000.00     \n"
-            "         1            2500.00000            0.00000000            0.00000000     \n"
-            "         2            0.00000000            1.00000000            0.00000000     \n"
-            "         3            0.00000000            0.00000000            5000000.00     \n");
-}
-
-// Columns whose cap movement the piles' closure could not resolve are named after the level's matrix, below the
-// warning of the placeholders; a placeholder's column, marked unresolved as well, is named only as a placeholder.
-TEST_F(StiffnessReports, UnresolvedColumnsAreNamedAfterTheMatrixOfTheirLevel) {
-  use(Units::kKips);
-  connect(kStiffnessPointFile);
-  write_level_points(ctx_->files, 1, 1, 3, 1.0, std::array<double, 3>{0.0004, 0.0001, 0.0});
-  write_skipped_dof_points(ctx_->files, 2, 1, 3);
-  write_level_points(ctx_->files, 3, 1, 3, 1.0, std::array<double, 3>{0.0, 0.0, 2e-7});
-  const std::array<double, 1> factors = {1.0};
-  const std::array<std::uint8_t, 1> unresolved = {0b1110};  // bits 1 to 3: every degree of freedom
-  STFMAT(*ctx_, 1, 1, 1, 3, 6, factors, unresolved);
-  const std::string labels = "                    K11               K22               K33\n";
-  const std::string report =
-      "\n\n" + kTitle +
-      "\n"
-      "    UNITS\n" +
-      labels +
-      "                  KIP/IN            KIP/IN          KIP-IN/RAD\n"
-      "\n"
-      "       N:    1  FACTOR :    1.0000\n" +
-      labels +
-      "                               2.50000           1.00000           5000.00     \n"
-      "\n"
-      "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K22  \n"
-      "     WERE NOT ESTIMATED SINCE THERE WAS NO CONVERGENCE ON PILE CAP OR APPLIED FORCE AT CAP IS ZERO\n"
-      "     VALUE OF 1.0 IS PRINTED FOR THE STIFFNESS(ES)\n"
-      "\n"
-      "\n"
-      "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K11, K33  \n"
-      "     WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE AGAINST THE PILE TOLERANCE\n"
-      "     THESE STIFFNESS(ES) AND THEIR COUPLING TERMS MAY BE MOSTLY CLOSURE ERROR\n"
-      "\n";
-  EXPECT_EQ(written(kResultsFile), report);
-  EXPECT_EQ(written(kSummaryFile), report);
+  for (const std::uint8_t marked : {0b0000, 0b1110}) {  // bit i: degree of freedom i unresolved
+    fresh();
+    use(Units::kKips);
+    connect(kStiffnessPointFile);
+    write_level_points(ctx_->files, 1, 1, 3, 1.0, std::array<double, 3>{0.0004, 0.0001, 0.0});
+    write_skipped_dof_points(ctx_->files, 2, 1, 3);
+    write_level_points(ctx_->files, 3, 1, 3, 1.0, std::array<double, 3>{0.0, 0.0, 2e-7});
+    const std::array<double, 1> factors = {1.0};
+    const std::array<std::uint8_t, 1> unresolved = {marked};
+    STFMAT(*ctx_, 1, 1, 1, 3, 6, factors, unresolved);
+    const std::string labels = "                    K11               K22               K33\n";
+    const std::string report =
+        "\n\n" + kTitle +
+        "\n"
+        "    UNITS\n" +
+        labels +
+        "                  KIP/IN            KIP/IN          KIP-IN/RAD\n"
+        "\n"
+        "       N:    1  FACTOR :    1.0000\n" +
+        labels +
+        "                               2.50000           1.00000           5000.00     \n"
+        "\n"
+        "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K22  \n"
+        "     WERE NOT ESTIMATED SINCE THERE WAS NO CONVERGENCE ON PILE CAP OR APPLIED FORCE AT CAP IS ZERO\n"
+        "     VALUE OF 1.0 IS PRINTED FOR THE STIFFNESS(ES)\n"
+        "\n" +
+        std::string(marked == 0 ? ""
+                                : "\n"
+                                  "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K11, K33  \n"
+                                  "     WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE AGAINST THE PILE TOLERANCE\n"
+                                  "     THESE STIFFNESS(ES) AND THEIR COUPLING TERMS MAY BE MOSTLY CLOSURE ERROR\n"
+                                  "\n");
+    EXPECT_EQ(written(kResultsFile), report);
+    EXPECT_EQ(written(kSummaryFile), report);
+    EXPECT_EQ(written(kDetailedResultsFile),
+              kTitle +
+              "       N:    1  FACTOR :    1.0000\n"
+              "                      2500.00000            1.00000000            5000000.00     \n"
+              "         1            2500.00000            0.00000000            0.00000000     \n"
+              "         2            0.00000000            1.00000000            0.00000000     \n"
+              "         3            0.00000000            0.00000000            5000000.00     \n");
+  }
 }
 
 // Level 1 has two equal columns: its flexibility matrix cannot be inverted, so it gets the note and no table;
