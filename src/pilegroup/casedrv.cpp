@@ -384,6 +384,12 @@ class CaseDriver {
     cc.point_kind = 0;
     cc.pushover_step = 0;
     int loops = 1;
+    // A target point may close its piles finer than the case (target_point); the case's closure comes back after.
+    struct KeepTolerance {
+      CaseControl& cc;
+      double tolerance;
+      ~KeepTolerance() { cc.tol_pile = tolerance; }
+    } keep_tolerance{cc, cc.tol_pile};
     if (kind >= 11) {
       total_case_loads(c);
       if (i == p) {
@@ -460,6 +466,7 @@ class CaseDriver {
     const double factor = cc.stiffness(i);
     begin_target_point(tc, target_, i, factor);
     target_point_ = true;
+    target_closure(i);
     if (tc.component_only == 0) {
       for (double& v : point_load_) v *= factor;
     } else {
@@ -470,6 +477,24 @@ class CaseDriver {
     status_target_point(ctx, i, cc.points - 1, factor);
     write_record(ctx.files, kResultsFile, kResults, {i, factor});
     return target_.search_mode == 1 ? target_.trials : 1;
+  }
+
+  // The trials of target point i close their piles finely enough for the target's movement: the point's
+  // stiffness is the secant of the state found, and where the heads move by the target little more than the piles'
+  // closure, that state is mostly closure error (column_resolution.h). The target's movement is that of the heads
+  // with the cap moved by the target alone.
+  void target_closure(int i) {
+    static const Layout kCloser("(5X,'STIFFNESS ESTIMATION, ','POINT : ',I4,' PILE TOLERANCE ',E13.5)");
+    RunContext& ctx = ctx_;
+    const TargetControl& tc = ctx.target;
+    if (tc.dof < 1 || tc.dof > ndof()) return;
+    CapVector moved{};
+    moved[place(tc.dof)] = tc.target;
+    const double movement = largest_head_movement(ctx, moved);
+    double& tolerance = ctx.case_control.tol_pile;
+    if (movement <= 0.0 || level_resolved(tolerance, movement)) return;
+    tolerance = resolving_tolerance(tolerance, tolerance, movement);
+    runtime_line(ctx, kCloser, {i, tolerance});
   }
 
   // After the trials of target point i: the group's linear stiffness at the origin from the last trial's

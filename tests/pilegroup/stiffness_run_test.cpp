@@ -794,24 +794,25 @@ TEST(DofEstimationRun, LevelCarriedInPartPairsTheCarriedLoadWithItsDisplacement)
   EXPECT_NEAR(flexibility[2], row[2] / 100000.0, 1e-7 * flexibility[2]);
 }
 
-// ---- Estimation by degree of freedom under a small torsion ----
+// ---- Stiffness from a small movement of the cap ----
 
 // Four 600 mm pipes at the corners of a 2.4 m square under an embedded cap, in soft clay over dense sand (SI
 // units): a torsion of 20 kN-m turns the cap by 2E-7 rad, so its heads move by less than a micrometre, as little as
 // the case's pile tolerance of 1E-6 m. The soft clay's curve has no straight start, and piles closed that coarsely
 // give the torsion's column a quarter too soft. Each load is one case, "vertical Y moment-Z Z moment-Y moment-X"
-// at the cap origin; `tolerances` is the step-control line's cap and pile tolerances.
+// at the cap origin; `tolerances` is the step-control line's cap and pile tolerances; `values` the case's
+// stiffness values (the levels, and the target data of a case of kind 11).
 std::string small_torsion_input(const std::string& tolerances, const std::vector<std::string>& loads,
-                                const std::vector<double>& levels) {
+                                const std::vector<double>& values, int kind = 1) {
   std::string s =
       "FOUR PIPES UNDER A SMALL TORSION\nSTIFFNESS BY DEGREE OF FREEDOM\nRUN OPTIONS\n"
       "2 3 1 0 0 0 0 1 0 0 0 1 0 0 0 1 0 1 0 0 0 0 0 0\nPILE CAP\n3.0 3.0 1 0.0 0.0 0\nLOAD CASES\n" +
       std::to_string(loads.size()) + " 0 1 10 0\n";
   for (const std::string& load : loads) {
-    s += "1 1 0 1 0 100 100\n" + tolerances + " 1.0 0.05\nBY DEGREE OF FREEDOM\n0 1 1 0 0 0 0 0\n"
-         "1 10 1.0 0 0.0 0.0 0 0 0 0 0\n0\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n1\n" +
-         load + " 0.0 0.0 0.0\n0\n" + std::to_string(levels.size()) + "\n";
-    for (double level : levels) s += test::subgrade::num(level) + "\n";
+    s += "1 1 0 1 0 100 100\n" + tolerances + " 1.0 0.05\nSTIFFNESS\n0 " + std::to_string(kind) +
+         " 1 0 0 0 0 0\n1 10 1.0 0 0.0 0.0 0 0 0 0 0\n0\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n1\n" +
+         load + " 0.0 0.0 0.0\n0\n" + std::to_string(values.size()) + "\n";
+    for (double v : values) s += test::subgrade::num(v) + "\n";
     s += "0\n0\n";
   }
   s += "LOAD COMBINATIONS\n0 0 1 5 0\nDISTRIBUTED LOAD SETS\n0\nSOIL MOVEMENT SETS\n0\nPILE ROWS\n4\n";
@@ -835,7 +836,7 @@ std::string small_torsion_input(const std::string& tolerances, const std::vector
 // At the case's tolerances the torsional and the lateral stiffness of both levels are within 1 % of those of
 // piles and cap closed to 1E-9 m, and the couplings the group does not have stay negligible: the torsion's levels
 // are solved again with the piles closed finer, and the files hold each level once.
-TEST(SmallTorsionEstimation, StiffnessAtTheCaseTolerancesIsThatOfTheFineClosure) {
+TEST(SmallMovementStiffness, StiffnessAtTheCaseTolerancesIsThatOfTheFineClosure) {
   const std::vector<std::string> load = {"0 200 0 0 0 20"};
   RunFolder run, fine;
   run.write(RunFolder::kInput, small_torsion_input("1e-06 1e-06", load, {0.5, 1.0}));
@@ -874,7 +875,7 @@ TEST(SmallTorsionEstimation, StiffnessAtTheCaseTolerancesIsThatOfTheFineClosure)
 
 // A torsion of 2 kN-m, so small that the finest closure cannot tell the cap's turn from its error: the matrix is
 // printed and followed by the warning that names the torsion's stiffness.
-TEST(SmallTorsionEstimation, TorsionBelowTheFinestClosureIsNamedAfterTheMatrix) {
+TEST(SmallMovementStiffness, TorsionBelowTheFinestClosureIsNamedAfterTheMatrix) {
   RunFolder run;
   run.write(RunFolder::kInput, small_torsion_input("1e-06 1e-06", {"0 0 0 0 0 2"}, {1.0}));
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
@@ -889,6 +890,25 @@ TEST(SmallTorsionEstimation, TorsionBelowTheFinestClosureIsNamedAfterTheMatrix) 
             std::string::npos)
       << results;
   EXPECT_EQ(lines_with(results, "WERE NOT RESOLVED").size(), 1u);
+}
+
+// A target of 1E-5 m along Y, as little as ten pile tolerances, for one trial under 2 kN (search mode 0): the
+// trial's piles are closed finely enough for the target, and the group's secant stiffness at the origin is that of
+// piles closed to 1E-9 m.
+TEST(SmallMovementStiffness, SmallTargetGivesTheStiffnessOfTheFineClosure) {
+  const std::vector<double> values = target_case({1.0}, 0, 2, 1e-5, 5.0, 10);
+  RunFolder run, fine;
+  run.write(RunFolder::kInput, small_torsion_input("1e-06 1e-06", {"0 2 0 0 0 0"}, values, 11));
+  fine.write(RunFolder::kInput, small_torsion_input("1e-09 1e-09", {"0 2 0 0 0 0"}, values, 11));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  ASSERT_EQ(fine.call(), 0) << fine.read(RunFolder::kRuntime);
+  const std::vector<Matrix> K = cap_stiffness_blocks(run.read(kCapStiffness));
+  const std::vector<Matrix> want = cap_stiffness_blocks(fine.read(kCapStiffness));
+  ASSERT_EQ(K.size(), 1u);
+  ASSERT_EQ(want.size(), 1u);
+  for (std::size_t d = 0; d < 6; ++d) {
+    EXPECT_NEAR(K[0][d][d], want[0][d][d], 0.01 * want[0][d][d]) << "K" << d + 1 << d + 1;
+  }
 }
 
 // ---- Thread count ----
