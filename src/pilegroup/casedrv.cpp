@@ -689,8 +689,8 @@ class CaseDriver {
     double tolerance = 0.0;
   };
 
-  // One solve of level j of degree of freedom i with the piles closed to `tolerance`, its point records and
-  // status line held in `held`. False when the analysis ends (a stop, a failure).
+  // One solve of a level with the working load `working` and the piles closed to `tolerance`, its point records
+  // and status line held in `held`. False when the analysis ends (a stop, a failure).
   bool level_solve(int c, const CapVector& working, double tolerance, HeldLevel& held, LevelSolve& out) {
     CaseControl& cc = ctx_.case_control;
     const double case_tolerance = cc.tol_pile;
@@ -700,6 +700,12 @@ class CaseDriver {
     held.release(ctx_.files);
     cc.tol_pile = case_tolerance;
     out = {carried_, largest_head_movement(ctx_, carried_displacement_), judged_tolerance_};
+    if (!done) {
+      // The analysis ends here: the solve's text is kept, and the point file closed as after any failed run.
+      held.keep(ctx_.files);
+      if (ctx_.files.is_open(kPushoverPointFile)) ctx_.files.close(kPushoverPointFile);
+      pushover_file_open_ = 0;
+    }
     return done;
   }
 
@@ -718,10 +724,7 @@ class CaseDriver {
     std::array<HeldLevel, 2> held;  // the solve kept, and the one tried after it
     int kept = 0;
     LevelSolve best;
-    if (!level_solve(c, working, column_tolerance_, held[0], best)) {
-      held[0].keep(ctx.files);
-      return false;
-    }
+    if (!level_solve(c, working, column_tolerance_, held[0], best)) return false;
     bool resolved = best.carried <= 0.0 || level_resolved(best.tolerance, best.movement);
     for (int solve = 2; solve <= kSolves && !resolved; ++solve) {
       const double finer = resolving_tolerance(case_tolerance, best.tolerance, best.movement);
@@ -729,10 +732,7 @@ class CaseDriver {
       runtime_line(ctx, kAgain, {i, j, finer});
       LevelSolve again;
       HeldLevel& trial = held[static_cast<std::size_t>(1 - kept)];
-      if (!level_solve(c, working, finer, trial, again)) {
-        trial.keep(ctx.files);
-        return false;
-      }
+      if (!level_solve(c, working, finer, trial, again)) return false;
       if (again.carried < best.carried) break;
       kept = 1 - kept;
       best = again;
