@@ -713,8 +713,8 @@ class CaseDriver {
   // of the column before it needed (the case's tolerance at the first), and solved again with them closed finer
   // while its heads move too little against the closure its state was judged at (column_resolution.h); a later
   // solve is kept where it carries as much of the load. A level carried but still unresolved, at the floor of the
-  // closure or because the finer closure carried less, is marked for the warning after the matrix. The files
-  // hold the level kept, once; the run log has every solve.
+  // closure or because the finer closure carried less, or solved again and still carried only in part, is marked
+  // for the warning after the matrix. The files hold the level kept, once; the run log has every solve.
   bool level_run(int c, int i, int j, const CapVector& working) {
     static const Layout kAgain("(5X,'DOF : ',I5,' POINT : ',I5,' SOLVED AGAIN, PILE TOLERANCE ',E13.5)");
     // A level solved at most this many times: each solve closes the piles finer, down to the floor.
@@ -726,6 +726,8 @@ class CaseDriver {
     LevelSolve best;
     if (!level_solve(c, working, column_tolerance_, held[0], best)) return false;
     bool resolved = best.carried <= 0.0 || level_resolved(best.tolerance, best.movement);
+    // The closure is in question where this level or an earlier one of its column was not resolved.
+    const bool questioned = !resolved || column_tolerance_ < case_tolerance;
     for (int solve = 2; solve <= kSolves && !resolved; ++solve) {
       const double finer = resolving_tolerance(case_tolerance, best.tolerance, best.movement);
       if (!(finer < best.tolerance)) break;
@@ -740,6 +742,8 @@ class CaseDriver {
       resolved = level_resolved(best.tolerance, best.movement);
     }
     held[static_cast<std::size_t>(kept)].keep(ctx.files);
+    // A level the closure put in question and that no solve carried whole is no secant of the level's load.
+    if (questioned && carried_in_part(ctx, best.carried)) resolved = false;
     if (!resolved && j <= static_cast<int>(unresolved_.size())) {
       unresolved_[static_cast<std::size_t>(j - 1)] |= static_cast<uint8_t>(1u << i);
     }
