@@ -96,13 +96,17 @@ PyNodeFrame py_node_frame(const RunContext& ctx, const PyPass& pass, int32_t row
                           int32_t node, const PyFactors& f, const PyNodes& nodes);
 
 // The deflection a node's curve is read at in the analysis, `node_y` as the criterion takes it, save in the embedded
-// cap's pass over a battered row in soil that does not move: the cap's passive resistance acts against the cap's
-// horizontal movement, and a battered row's head also deflects across its axis as the cap only settles, so the
-// cap's curve is read at the cap's horizontal displacement at the head (`nodes.cap_move`). A vertical row's head
-// deflection is that displacement. Under a soil movement the head's deflection relative to the soil stays the
-// measure.
+// cap's pass: the cap's passive resistance acts against the cap's own horizontal movement, so its curve is read at
+// that movement. A battered row's head also deflects across its axis as the cap only settles: its cap's curve is read
+// at the cap's horizontal displacement at the head (`nodes.cap_move`); a vertical row's head deflection is that
+// displacement. So also under a soil movement: read at the head's deflection relative to the soil, the resistance
+// would fall as the cap moves on towards the soil's position while still pushing against the cap's move: a force
+// that jumps where the cap starts to move and softens as it goes with the soil, whose balance with the piles lies
+// where the curves of both are steepest, closer to the soil's position than the piles' closure resolves.
 inline double py_cap_or_node(const PyNodeFrame& fr, const PyNodes& nodes, double node_y) {
-  return fr.keep_cap && !fr.moving && nodes.cap_move >= 0.0 ? nodes.cap_move : node_y;
+  if (!fr.keep_cap) return node_y;
+  if (nodes.cap_move >= 0.0) return nodes.cap_move;
+  return fr.moving ? std::fabs(nodes.deflection(fr.node)) : node_y;
 }
 
 // The deflection a node's curve is read at in the analysis: the node's deflection relative to the soil under a soil

@@ -114,9 +114,16 @@ test::GroupGeometry example_rows() {
   return {2, true, {{0.0, -2.25, 0.0}, {0.0, -0.75, 0.0}, {0.0, 0.75, 0.0}, {0.0, 2.25, 0.0}}, {2.0, 2.0, 2.0, 2.0}};
 }
 
+// Four pipes at Y = +-2.341765 ft and Z = +-2.316146 ft.
+test::GroupGeometry token_load_group() {
+  const double y = 28.10118, z = 27.793752;  // in
+  return {3, false, {{0.0, -y, -z}, {0.0, -y, z}, {0.0, y, -z}, {0.0, y, z}}, {}};
+}
+
 TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
   const std::string stiff = data("rows-2d-embedded-cap-stiff-clay.in");
   const std::string example = test::read_file(fs::path(QUORL_SOURCE_DIR) / "examples" / "pile-row-clay.in");
+  const std::string token_load = data("pipes-3d-stiff-clay-soil-movement-embedded-cap-token-load.in");
   const Fixture fixtures[] = {
       // Under a vertical load in tenths the rotation once swung about zero: "NO CONVERGENCE ON PILE CAP" for both
       // cases. In one step, and in tenths, both are carried whole, to a symmetric state.
@@ -257,6 +264,15 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
         {}},
        {},
        0},
+      // Four fixed-head pipes in stiff clay (fourth-root curves) whose top 22.7 ft moves 0.095 in, under an embedded
+      // cap and a token vertical load: the soil's movement alone has a balance, a cap moving with most of the soil.
+      // With the cap's passive resistance read at the pile heads' deflection relative to the soil while it pushes
+      // against the cap's own move, it fell as the cap went with the soil: in one step case 1 was reported complete
+      // 6 % out of balance and case 2 ended "3 NO CONVERGENCE ON PILE CAP", in quarters both ended so.
+      {"pipes under a soil movement alone, embedded cap, one step",
+       replaced(token_load, "1e-05 1e-05 0.1 0.01", "1e-05 1e-05 1.0 0.01"), token_load_group(), {}, 0},
+      {"pipes under a soil movement alone, embedded cap, first step 0.25",
+       replaced(token_load, "1e-05 1e-05 0.1 0.01", "1e-05 1e-05 0.25 0.01"), token_load_group(), {}, 0},
       // The example's first case in 200 steps (each step costs about 4 ms: a first step of the minimum, 1e-6, runs
       // a million steps, about an hour); its vertical load ends symmetric.
       {"example, first step 0.005",
