@@ -102,7 +102,7 @@ class CycleGuard {
 // the iteration's, can close on another balance with the falling branches of the curves, far from the forces the
 // step was judged on. A load about to be abandoned under a moving soil closes its piles finer instead
 // (cap_solver.h).
-inline constexpr double kStallPileTolerance = 0.01;
+inline constexpr double kStallPileTolerance = kStepControl.finer.factor;
 
 class StallPrecision {
  public:
@@ -113,9 +113,10 @@ class StallPrecision {
   StallPrecision& operator=(const StallPrecision&) = delete;
   // A new attempt, or the load's end: the case's tolerance again.
   void restart() { current_ = tolerance_; }
-  // The attempt's iteration has stalled (`stalled`): its later evaluations close to the finer tolerance.
-  void watch(bool stalled) {
-    if (stalled) current_ = kStallPileTolerance * tolerance_;
+  // The attempt's iteration has stalled (`stalled`): its later evaluations close to the finer tolerance, `factor` of
+  // the case's.
+  void watch(bool stalled, double factor = kStallPileTolerance) {
+    if (stalled) current_ = factor * tolerance_;
   }
   // A step is carried at the tolerance now in force.
   void carried() { carried_ = current_; }

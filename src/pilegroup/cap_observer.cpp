@@ -18,8 +18,10 @@ void CapRunObserver::iteration_done(int iteration, const IterationNorms& n) { it
 
 void CapRunObserver::singular_tangent() { singular_warning(ctx_); }
 
-void CapRunObserver::step_ended(int step, double converged, int iteration, StepEnd, StepReason) {
-  if (progress_) write_iteration_progress(ctx_, ProgressEvent::kStepCompleted, step, converged, iteration);
+void CapRunObserver::step_ended(int step, double converged, int iteration, StepEnd, StepReason, FailurePath path) {
+  if (progress_ && path != FailurePath::kRetryFiner) {
+    write_iteration_progress(ctx_, ProgressEvent::kStepCompleted, step, converged, iteration);
+  }
 }
 
 void CapRunObserver::load_ended(int step, double converged, int iteration) {

@@ -24,9 +24,24 @@ enum class StepEnd {
   kAccepted,       // the step was carried (its StepReason says by which test)
   kNoClosure,      // a pile's analysis did not close, or ran off its curves, and the back-offs were spent
   kSingular,       // the tangent was singular with no earlier one to stand in
+  kMechanism,      // the tangent has a direction the group does not resist and the unbalanced force acts along it
+  kRunaway,        // the cap moved on by the same increment against the same unbalanced force
+  kCycle,          // the iteration went round states it had evaluated before
   kOutOfRange,     // the cap moved farther than its piles are long
   kLimit,          // the iteration limit passed
   kRoundOff,       // the step fell within the round-off of the fractions
+};
+
+// What follows a failed attempt: the load's failure policy (CapSolve::failure_path) names one path for each.
+enum class FailurePath {
+  kNone,            // the step was carried
+  kHalve,           // the step again at half its length from the last carried state
+  kRetryFiner,      // the same attempt again from the same start, its piles closed finer (under a moving soil)
+  kGoOnFiner,       // the load resumes from its last carried state at the first step length, its piles closed finer
+                    // for the rest of it
+  kRestart,         // the load starts over from its first step under its soil movement growing with the fraction
+  kStartOverFiner,  // the load starts over from its first step, finer throughout, its path so far set aside
+  kAbandon,         // the load ends where it was carried
 };
 
 class CapObserver {
@@ -42,9 +57,11 @@ class CapObserver {
   virtual void increment_cut(int /*iteration*/, double /*taken*/) {}
   // The tangent was singular and the attempt fails.
   virtual void singular_tangent() = 0;
-  // A step ended, carried or failed: `converged` the last converged fraction, `how` the rule that ended it and
-  // `reason` the test that carried it (kOpen where it was not carried).
-  virtual void step_ended(int step, double converged, int iteration, StepEnd how, StepReason reason) = 0;
+  // An attempt at a step ended, carried or failed (every attempt): `converged` the last converged fraction, `how` the
+  // rule that ended it, `reason` the test that carried it (kOpen where it was not carried) and `path` what follows a
+  // failure (kNone where it was carried).
+  virtual void step_ended(int step, double converged, int iteration, StepEnd how, StepReason reason,
+                          FailurePath path) = 0;
   virtual void load_ended(int step, double converged, int iteration) = 0;
 
   // The trace: whether it is written, the iteration's heading, and its records (a layout and its values).
@@ -79,7 +96,8 @@ class CapObserver {
 
 // The run's observer: the runtime file's heading, step and iteration lines, (in the three-dimensional model,
 // `progress`) the progress lines of each step and of the load, the progress line and stop flag of each iteration,
-// the warning of a singular tangent, and the trace records.
+// the warning of a singular tangent, and the trace records. An attempt retried finer from the same start is one step
+// of the progress file with its retry: it writes no progress line of its own.
 class CapRunObserver final : public CapObserver {
  public:
   CapRunObserver(RunContext& ctx, Status& status, bool progress) : ctx_(ctx), status_(status), progress_(progress) {}
@@ -88,7 +106,8 @@ class CapRunObserver final : public CapObserver {
   bool iteration_started(int step, double tcur, int iteration) override;
   void iteration_done(int iteration, const IterationNorms& n) override;
   void singular_tangent() override;
-  void step_ended(int step, double converged, int iteration, StepEnd how, StepReason reason) override;
+  void step_ended(int step, double converged, int iteration, StepEnd how, StepReason reason,
+                  FailurePath path) override;
   void load_ended(int step, double converged, int iteration) override;
   bool tracing() const override;
   void trace_iteration(int iteration) override;

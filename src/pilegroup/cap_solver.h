@@ -37,8 +37,10 @@
 //   void set_path_aside();  void report_path_set_aside();    the reported state of a path of the load kept while the
 //                                                            load starts over, and put back where it is reported
 //   void finish(const CapLoadSummary<kDofs>& summary);      the load's outcome and reports (report_load calls it)
+//   void options_refused();                                 the step control handed in is not valid: the run stops
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -146,6 +148,99 @@ bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<dou
   return true;
 }
 
+// The directions a tangent does not resist, and Newton's increment in those it does. The tangent K (N x N by columns,
+// its first T entries translations) is weighed so that its rotations count as movements of a point `lever` from the
+// origin and its moments as forces on that lever, and decomposed into its singular values (one-sided Jacobi, in
+// place: no allocation). Where the least is no more than `null_ratio` of the largest, `found` is set; `increment` is
+// then the least-squares increment for the unbalanced force R in the directions whose singular values are kept, and
+// `outside` the part of R that no increment in those directions answers (the unbalance along the directions not
+// resisted).
+template <std::size_t N>
+struct TangentNull {
+  bool found = false;
+  std::array<double, N> increment{}, outside{};
+};
+
+template <std::size_t N, std::size_t T>
+TangentNull<N> tangent_null(const std::array<double, N * N>& K, const std::array<double, N>& R, double lever,
+                            double null_ratio) {
+  std::array<double, N> w{};
+  for (std::size_t i = 0; i < N; ++i) w[i] = i < T ? 1.0 : 1.0 / lever;
+  std::array<double, N * N> A{}, V{};
+  for (std::size_t c = 0; c < N; ++c) {
+    V[c + N * c] = 1.0;
+    for (std::size_t r = 0; r < N; ++r) A[r + N * c] = K[r + N * c] * w[r] * w[c];
+  }
+  constexpr int kSweeps = 40;
+  for (int sweep = 0; sweep < kSweeps; ++sweep) {
+    bool rotated = false;
+    for (std::size_t p = 0; p + 1 < N; ++p) {
+      for (std::size_t q = p + 1; q < N; ++q) {
+        double alpha = 0.0, beta = 0.0, gamma = 0.0;
+        for (std::size_t i = 0; i < N; ++i) {
+          alpha += A[i + N * p] * A[i + N * p];
+          beta += A[i + N * q] * A[i + N * q];
+          gamma += A[i + N * p] * A[i + N * q];
+        }
+        if (gamma == 0.0 || std::abs(gamma) <= 1e-15 * std::sqrt(alpha * beta)) continue;
+        rotated = true;
+        const double zeta = (beta - alpha) / (2.0 * gamma);
+        const double t = std::copysign(1.0, zeta) / (std::abs(zeta) + std::sqrt(1.0 + zeta * zeta));
+        const double cs = 1.0 / std::sqrt(1.0 + t * t), sn = cs * t;
+        for (std::array<double, N * N>* M : {&A, &V}) {
+          for (std::size_t i = 0; i < N; ++i) {
+            const double a = (*M)[i + N * p], b = (*M)[i + N * q];
+            (*M)[i + N * p] = cs * a - sn * b;
+            (*M)[i + N * q] = sn * a + cs * b;
+          }
+        }
+      }
+    }
+    if (!rotated) break;
+  }
+  std::array<double, N> sigma2{};
+  double largest = 0.0;
+  for (std::size_t j = 0; j < N; ++j) {
+    for (std::size_t i = 0; i < N; ++i) sigma2[j] += A[i + N * j] * A[i + N * j];
+    largest = std::max(largest, sigma2[j]);
+  }
+  TangentNull<N> out;
+  const double cut = null_ratio * null_ratio * largest;
+  for (std::size_t j = 0; j < N; ++j) out.found = out.found || sigma2[j] <= cut;
+  if (!out.found) return out;
+  std::array<double, N> r{}, step{}, answered{};
+  for (std::size_t i = 0; i < N; ++i) r[i] = R[i] * w[i];
+  for (std::size_t j = 0; j < N; ++j) {
+    if (sigma2[j] <= cut) continue;
+    double along = 0.0;  // the columns of A are the left singular vectors times their singular values
+    for (std::size_t i = 0; i < N; ++i) along += A[i + N * j] * r[i];
+    along /= sigma2[j];
+    for (std::size_t i = 0; i < N; ++i) {
+      step[i] += V[i + N * j] * along;
+      answered[i] += A[i + N * j] * along;
+    }
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    out.increment[i] = step[i] * w[i];
+    out.outside[i] = (r[i] - answered[i]) / w[i];
+  }
+  return out;
+}
+
+// Whether the vectors a and b agree within `same` of a's size, its first T entries (translations, forces) and the
+// rest (rotations, moments) each on their own largest.
+template <std::size_t N, std::size_t T>
+bool same_vector(const std::array<double, N>& a, const std::array<double, N>& b, double same) {
+  for (const auto& [first, last] : {std::pair<std::size_t, std::size_t>{0, T}, {T, N}}) {
+    double size = 0.0;
+    for (std::size_t i = first; i < last; ++i) size = std::max(size, std::abs(a[i]));
+    for (std::size_t i = first; i < last; ++i) {
+      if (!(std::abs(a[i] - b[i]) <= same * size)) return false;
+    }
+  }
+  return true;
+}
+
 // What a load's iteration reads of its case and group once, before its first step: the model fills it from the run
 // context (CapModelContext) or, in a test, from its own values.
 struct CapLoadControl {
@@ -204,6 +299,11 @@ class CapModelContext {
   bool halted() const { return status_ != status::kOk; }
   // The load's steps ended with the fraction `carried` reported.
   void load_ended(double carried) { LoadStepper::end_movement(ctx_, carried); }
+  // The step control handed to the solver is not valid: the run ends as an internal failure.
+  void options_refused() {
+    status_ = status::kInternal;
+    ctx_.status_detail = "THE STEP CONTROL OF THE CAP ITERATION IS NOT VALID";
+  }
 
  protected:
   // Every pile row's reactions of the last evaluation added to `forces`, the row's head at head(r).
@@ -232,8 +332,9 @@ class CapModelContext {
 // iteration on the cap displacement. run() is false when the run stops within the load (a stop request, a failing
 // force evaluation; the model's status tells which): the load then has no outcome.
 // `precision` holds the piles' tolerance of the attempts and of the load's report, which the model's force requests
-// carry (it outlives the solve, so that the report is made at the tolerance its state was judged at). `options` must
-// be valid (StepControlOptions::valid).
+// carry (it outlives the solve, so that the report is made at the tolerance its state was judged at). `options` not
+// valid (StepControlOptions::valid) are refused in every build: run() then solves nothing, tells the model
+// (options_refused) and is false.
 template <class Model>
 class CapSolve {
  public:
@@ -242,8 +343,7 @@ class CapSolve {
   using Vec = std::array<double, N>;
   using Mat = std::array<double, N * N>;
 
-  CapSolve(Model& model, CapObserver& observer, StallPrecision& precision,
-           const StepControlOptions& options = kStepControl)
+  CapSolve(Model& model, CapObserver& observer, StallPrecision& precision, const StepControlOptions& options)
       : model_(model),
         observer_(observer),
         precision_(precision),
@@ -256,10 +356,14 @@ class CapSolve {
         back_off_(options.back_off),
         translation_test_(model.translation_test()),
         rotation_test_(model.rotation_test()) {
-    QUORL_ASSERT(options.valid() && c_.first > 0.0 && c_.minimum > 0.0);
+    QUORL_ASSERT(c_.first > 0.0 && c_.minimum > 0.0);
   }
 
   bool run(CapLoadSummary<N>& summary) {
+    if (!options_.valid()) {
+      model_.options_refused();
+      return false;
+    }
     observer_.load_started();
     summary_ = &summary;
     summary.abandoned = false;
@@ -309,9 +413,13 @@ class CapSolve {
     back_off_.restart();
     guard_.restart();
     precision_.restart();
-    if (finer_retry_ || finer_load_) precision_.watch(true);
+    if (finer_retry_ || finer_load_) precision_.watch(true, options_.finer.factor);
     has_tangent_ = false;
     searching_ = false;
+    runaway_ = 0;
+    has_newton_ = false;
+    cycle_ = 0;
+    seen_ = 0;
     if (stepper_.below_round_off()) {
       fail(StepEnd::kRoundOff);
       return true;
@@ -346,6 +454,10 @@ class CapSolve {
     if (iteration_ == 1) in_play_.attempt_started();
     if (const std::optional<Next> next = after_piles()) return *next;
     if (cut_back()) return Next::kIterate;
+    if (cycles()) {
+      fail(StepEnd::kCycle);
+      return Next::kAttemptOver;
+    }
     model_.tangent(D_, delta_, X_, iteration_, K_);
     if (const std::optional<Next> next = after_piles()) return *next;
     model_.tangent_assembled(iteration_, K_);
@@ -356,10 +468,14 @@ class CapSolve {
         symmetrize_first_tangent<N, T>(K_, R_, options_.first_tangent.reach);
       }
     }
-    if (!newton()) {
+    if (const std::optional<StepEnd> singular = newton()) {
       observer_.singular_tangent();
       model_.set_pile_code(2);
-      fail(StepEnd::kSingular);
+      fail(*singular);
+      return Next::kAttemptOver;
+    }
+    if (runs_away()) {
+      fail(StepEnd::kRunaway);
       return Next::kAttemptOver;
     }
     const IterationNorms n = apply_increment();
@@ -415,14 +531,28 @@ class CapSolve {
     return false;
   }
 
-  // Newton's increment delta_ for the unbalanced force R_: false when the tangent is singular. A tangent found
-  // singular at a state an increment reached (every pile on a flat part of its curves in some direction of the cap:
-  // past the axial ultimate in bearing and in pull-out under a large overturning moment, say) says nothing of where
-  // the balance lies; the attempt's last tangent that was not singular still does, and the iteration goes on with
-  // it. A first tangent found singular, or one at a state outside the models' range (a cap turned past any rotation
-  // its piles resist: a mechanism such as a pinned head's free rotation), fails the attempt at once.
-  bool newton() {
+  // Newton's increment delta_ for the unbalanced force R_, or how the attempt ends where the tangent is singular.
+  // A tangent with directions the group does not resist (MechanismRule) is solved in the directions it does where
+  // the unbalanced force has no component along them the balance test would see (a vertical load on pinned piles in
+  // a line leaves the turn about the line alone); where it has one and no earlier tangent of the attempt was solved,
+  // the group is a mechanism the load excites (a turn about a line of pinned piles under a moment about it) and the
+  // attempt fails at once. A tangent found singular at a state an increment reached (every pile on a flat part of
+  // its curves in some direction of the cap: past the axial ultimate in bearing and in pull-out under a large
+  // overturning moment, say) says nothing of where the balance lies; the attempt's last tangent that was not
+  // singular still does, and the iteration goes on with it. A singular tangent at a state outside the models' range
+  // (a cap turned past any rotation its piles resist) fails the attempt at once.
+  std::optional<StepEnd> newton() {
     const Mat assembled = K_;
+    if (!at_point_) {
+      const TangentNull<N> null = tangent_null<N, T>(K_, R_, c_.lever, options_.mechanism.null_ratio);
+      if (null.found) {
+        if (relative_unbalance(null.outside, in_play_.magnitude(), T, c_.lever) <= kBalanceTolerance) {
+          delta_ = null.increment;
+          return std::nullopt;
+        }
+        if (!has_tangent_) return StepEnd::kMechanism;
+      }
+    }
     bool solved = model_.solve(K_, R_, F_, D_, iteration_, delta_);
     if (solved) {
       last_tangent_ = assembled;
@@ -431,7 +561,31 @@ class CapSolve {
       K_ = last_tangent_;
       solved = model_.solve(K_, R_, F_, D_, iteration_, delta_);
     }
-    return solved;
+    return solved ? std::nullopt : std::optional<StepEnd>(StepEnd::kSingular);
+  }
+
+  // The runaway (RunawayRule): Newton's increment and the unbalanced force it answers those of the iteration before,
+  // options_.runaway.repeats iterations running.
+  bool runs_away() {
+    const bool same = has_newton_ && same_vector<N, T>(delta_, last_newton_, options_.runaway.same) &&
+                      same_vector<N, T>(R_, last_unbalance_, options_.runaway.same);
+    runaway_ = same ? runaway_ + 1 : 0;
+    last_newton_ = delta_;
+    last_unbalance_ = R_;
+    has_newton_ = true;
+    return runaway_ >= options_.runaway.repeats;
+  }
+
+  // The cycle (CycleRule): the state evaluated is one of the attempt's last kCycleWindow, options_.cycle.repeats
+  // iterations running. The state joins the window.
+  bool cycles() {
+    const int window = std::min(seen_, kCycleWindow);
+    bool again = false;
+    for (int k = 0; k < window && !again; ++k) again = same_vector<N, T>(D_, states_[k], options_.cycle.same);
+    cycle_ = again ? cycle_ + 1 : 0;
+    states_[static_cast<std::size_t>(seen_ % kCycleWindow)] = D_;
+    ++seen_;
+    return cycle_ >= options_.cycle.repeats;
   }
 
   // The increment applied (a swinging iteration applies a share of it), and the norms of Newton's increment, which
@@ -487,7 +641,7 @@ class CapSolve {
     }
     if (accepted(reason)) return accept(tcur, reason, reportable, zeroed);
     // A stall closes the piles finer from the next evaluation on, where the soil does not move.
-    precision_.watch(guard_.stalled() && !c_.soil_moves);
+    precision_.watch(guard_.stalled() && !c_.soil_moves, options_.finer.factor);
     if (iteration_ > c_.limit) {
       fail(StepEnd::kLimit);
       return Next::kAttemptOver;
@@ -550,14 +704,47 @@ class CapSolve {
     stepper_.accept();
     summary_->end = StepEnd::kAccepted;
     summary_->reason = reason;
-    observer_.step_ended(step_, stepper_.converged(), iteration_, StepEnd::kAccepted, reason);
+    observer_.step_ended(step_, stepper_.converged(), iteration_, StepEnd::kAccepted, reason, FailurePath::kNone);
     return Next::kAttemptOver;
   }
 
-  // A failed attempt (`how`): the step is retried at half its length from the last converged fraction, the load
-  // starts over under a growing soil movement, or it is abandoned.
+  // The failure policy of the load, in one place: the path a failed attempt takes now.
+  // - Under a soil movement, an attempt whose failure would start the load over or abandon it is first retried once
+  //   from the same start with its piles closed finer (kRetryFiner): the scatter of pile forces closed at the case's
+  //   tolerance can fail attempts the load does not fail, and where the piles scatter by more than Newton's
+  //   increments move them the unbalanced force stays where it is. Where the finer retry of a load about to be
+  //   abandoned fails too, the load resumes from its last carried state with its piles closed finer in every later
+  //   attempt, its step back at the first length (kGoOnFiner); only there, since a state carried finer can lie on
+  //   another branch of the falling curves than the one the case's tolerance finds. Where the finer retry of a load
+  //   about to start over fails too, it starts over as it would have.
+  // - Otherwise as the stepper says: the step again at half its length (kHalve), the load started over under its
+  //   rows' growing soil movement (kRestart), or abandoned (kAbandon). Under a soil movement a load (not one at a
+  //   point) about to be abandoned instead starts over once from its first step with its piles closed finer in
+  //   every attempt, its path so far set aside (kStartOverFiner): that scatter can turn the path onto another branch
+  //   of the falling curves, from which it ends short of a load the group carries.
+  FailurePath failure_path() const {
+    const bool restarts = stepper_.restarts_on_failure();
+    const bool abandons = !restarts && stepper_.abandons_on_failure();
+    if (c_.soil_moves && !finer_load_ && (restarts || abandons)) {
+      if (!finer_retry_) return FailurePath::kRetryFiner;
+      if (abandons) return FailurePath::kGoOnFiner;
+    }
+    if (restarts) return FailurePath::kRestart;
+    if (!abandons) return FailurePath::kHalve;
+    return c_.soil_moves && !at_point_ && !set_aside_ ? FailurePath::kStartOverFiner : FailurePath::kAbandon;
+  }
+
+  // A failed attempt (`how`), on the path the policy names.
   void fail(StepEnd how) {
-    if (tries_finer()) return;
+    const FailurePath path = failure_path();
+    finer_retry_ = path == FailurePath::kRetryFiner;
+    if (path == FailurePath::kRetryFiner || path == FailurePath::kGoOnFiner) {
+      observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen, path);
+      if (path == FailurePath::kGoOnFiner) finer_load_ = true, stepper_.resume();
+      D_ = Dstart_;
+      model_.attempt_failed(false);
+      return;
+    }
     model_.set_pile_code(back_off_.failure_code(model_.pile_code()));
     if constexpr (Model::kFailureSpendsIterations) iteration_ = c_.limit;
     const StepVerdict verdict = stepper_.fail();
@@ -566,15 +753,13 @@ class CapSolve {
     D_ = Dstart_;
     model_.attempt_failed(verdict == StepVerdict::kRestart);
     summary_->end = how;
-    observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen);
-    if (verdict == StepVerdict::kAbandoned && c_.soil_moves && !at_point_ && !set_aside_) start_over_finer();
+    observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen, path);
+    if (path == FailurePath::kStartOverFiner) start_over_finer();
   }
 
-  // Under a soil movement the scatter of pile forces closed at the case's tolerance can turn a load's path onto
-  // another branch of the falling curves, from which it ends short of a load the group carries. A load (not one at a
-  // point) about to be abandoned so starts over once, from its first step (the rows' movement growing with it, as after
-  // its first failure), with its piles closed finer in every attempt. Its path so far is set aside, reported
-  // state and all: at the end, the later path is reported only where it tells more of the load (RunStanding).
+  // The load starts over from its first step (the rows' movement growing with it, as after its first failure), its
+  // piles closed finer in every attempt, its path so far set aside, reported state and all: at the end, the later
+  // path is reported only where it tells more of the load (RunStanding).
   void start_over_finer() {
     SetAside& aside = set_aside_.emplace();
     aside.summary = *summary_;
@@ -584,41 +769,11 @@ class CapSolve {
     model_.set_path_aside();
     summary_->abandoned = false;
     finer_load_ = true;
-    finer_retry_ = false;
     stepper_.start_over();
     Dstart_.fill(0.0);
     reported_ = {};
     D_ = Dstart_;
     model_.attempt_failed(true);
-  }
-
-  // Under a soil movement an attempt keeps the case's pile tolerance (its stall does not close the piles finer), so
-  // scattered pile forces can fail attempts the load does not fail. Before such a load is abandoned, its last attempt
-  // is tried once more from the same start with its piles closed finer throughout; where that fails too, the load goes
-  // on from its last carried state with its piles closed finer in every later attempt, its step back at the first
-  // length. Only there: a state carried finer can lie on another branch of the falling curves than the one the case's
-  // tolerance finds, from which the later steps fail. An attempt whose failure would start the load over under a
-  // growing movement is also tried once more with its piles closed finer: where the piles scatter by more than Newton's
-  // increments move them, the unbalanced force stays where it is and the attempt stalls out of balance; where the
-  // finer retry fails too, the load starts over as it would have. True when the attempt is tried again.
-  bool tries_finer() {
-    if (!c_.soil_moves || finer_load_) return false;
-    if (stepper_.restarts_on_failure()) {
-      finer_retry_ = !finer_retry_;
-      if (!finer_retry_) return false;
-    } else if (!stepper_.abandons_on_failure()) {
-      return false;
-    } else if (!finer_retry_) {
-      finer_retry_ = true;
-    } else {
-      finer_retry_ = false;
-      finer_load_ = true;
-      observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, StepEnd::kLimit, StepReason::kOpen);
-      stepper_.resume();
-    }
-    D_ = Dstart_;
-    model_.attempt_failed(false);
-    return true;
   }
 
   Model& model_;
@@ -637,6 +792,16 @@ class CapSolve {
   Mat K_{};
   Mat last_tangent_{};  // the attempt's last tangent that was not singular, as it was solved
   bool has_tangent_ = false;
+  // The runaway: Newton's last increment and the unbalanced force it answered, and the iterations running that
+  // repeated them.
+  Vec last_newton_{}, last_unbalance_{};
+  bool has_newton_ = false;
+  int runaway_ = 0;
+  // The cycle: the states the attempt evaluated last (a ring of kCycleWindow), how many, and the iterations running
+  // whose state was among them.
+  std::array<Vec, kCycleWindow> states_{};
+  int seen_ = 0;
+  int cycle_ = 0;
   // The line search: the state the increment left, its unbalance on its scale, and the cuts of the increment.
   bool searching_ = false;  // an increment of the attempt was applied
   Vec merit_scale_{};
@@ -647,7 +812,7 @@ class CapSolve {
   ReportedStep<N> reported_;  // the last step whose state may be reported
   int step_ = 0;
   int iteration_ = 0;
-  bool finer_retry_ = false;  // the attempt is the finer retry of the one before
+  bool finer_retry_ = false;  // the attempt is the finer retry of the one before (FailurePath::kRetryFiner)
   bool finer_load_ = false;   // the piles close finer for the rest of the load
   // A path of the load set aside when it started over (start_over_finer): its ending, how it stands, and the pile
   // tolerance its reported state was judged at.
@@ -659,10 +824,11 @@ class CapSolve {
   std::optional<SetAside> set_aside_;
 };
 
-// One load of the model by CapSolve: false when the run stops within it.
+// One load of the model by CapSolve under the step control `options`: false when the run stops within it.
 template <class Model>
-bool run_cap_load(Model& model, CapObserver& observer, StallPrecision& precision, CapLoadSummary<Model::kDofs>& summary) {
-  return CapSolve<Model>(model, observer, precision).run(summary);
+bool run_cap_load(Model& model, CapObserver& observer, StallPrecision& precision, CapLoadSummary<Model::kDofs>& summary,
+                  const StepControlOptions& options) {
+  return CapSolve<Model>(model, observer, precision, options).run(summary);
 }
 
 // The outcome and reports of a load run on `model` to `summary`, with the warning of a load abandoned.

@@ -802,7 +802,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   StallPrecision precision(ctx);
   CapModel3D model(ctx, observer, precision, work, status, P, load, out, point, at_point);
   CapLoadSummary<6> summary;
-  if (!run_cap_load(model, observer, precision, summary)) return;
+  if (!run_cap_load(model, observer, precision, summary, work.step_control)) return;
   report_load(ctx, model, summary);
 }
 

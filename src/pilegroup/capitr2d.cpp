@@ -316,7 +316,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   StallPrecision precision(ctx);
   CapModel2D model(ctx, observer, precision, work, status, load, point, out, at_point);
   CapLoadSummary<3> summary;
-  if (!run_cap_load(model, observer, precision, summary)) return;
+  if (!run_cap_load(model, observer, precision, summary, work.step_control)) return;
   report_load(ctx, model, summary);
 }
 

@@ -17,6 +17,7 @@
 #include "pilegroup/cap_point2d.h"
 #include "pilegroup/cap_springs.h"
 #include "pilegroup/fvec2d.h"
+#include "pilegroup/step_control.h"
 
 namespace quorl {
 
@@ -73,6 +74,7 @@ struct CapIteration2DWork {
   GroupKernelWork* group = nullptr;
   CapSpringWork* springs = nullptr;
   RowResponseFn response = row_response_2d;
+  StepControlOptions step_control = kStepControl;  // the rules of the solver, as the driver hands them
   CapResults2DFn results = nullptr;
   // Handed back by the results of a pushover step or a target-deflection trial: the equivalent load and the cap
   // displacement at the origin.

@@ -48,6 +48,38 @@ struct FirstTangentRule {
   double reach = 10.0;
 };
 
+// The runaway: Newton's increment and the unbalanced force it answers are those of the iteration before, each within
+// `same` of its own size, `repeats` iterations running: the cap moves on by the same increment along a direction its
+// piles no longer resist, and no later iteration of the attempt comes back from it. The attempt fails there.
+struct RunawayRule {
+  int repeats = 2;
+  double same = 1e-9;
+};
+
+// The cycle: the state an iteration evaluates is one the attempt evaluated within its last kCycleWindow iterations
+// (every component within `same` of the state's size), `repeats` iterations running: the iteration goes round the
+// same states and would to its limit. The attempt fails there.
+inline constexpr int kCycleWindow = 8;
+struct CycleRule {
+  int repeats = 6;
+  double same = 1e-12;
+};
+
+// The mechanism: a tangent whose least singular value, its rotations weighed by the lever of the moments' balance, is
+// no more than `null_ratio` of its largest has directions the group does not resist. An unbalanced force with a
+// component along them that the balance test would see (a turn about a line of pinned piles that the load excites)
+// fails the attempt at once as a singular tangent, unless an earlier tangent of the attempt resisted them; one
+// without such a component is solved in the directions the group resists.
+struct MechanismRule {
+  double null_ratio = 1e-11;
+};
+
+// The finer closure: the piles of an attempt that stalled, or of the finer paths of a load under a moving soil, close
+// to this share of the case's pile tolerance.
+struct FinerClosure {
+  double factor = 0.01;
+};
+
 struct StepControlOptions {
   SwingHalving swing;
   StallRule stall;
@@ -55,6 +87,10 @@ struct StepControlOptions {
   BackOffRule back_off;
   FirstTangentRule first_tangent;
   LineSearchRule line_search;
+  RunawayRule runaway;
+  CycleRule cycle;
+  MechanismRule mechanism;
+  FinerClosure finer;
 
   // Whether every rule can act and end: counts of at least one, shares and ratios strictly between 0 and 1 (a
   // share of 1 would never shrink an increment, one of 0 would stop the iteration where it stands), a reach above 1.
@@ -63,12 +99,13 @@ struct StepControlOptions {
     return swing.turns >= 1 && share(swing.not_shrunk) && share(swing.share_factor) && stall.increments >= 1 &&
            share(stall.closing_in) && share(soil_overshoot.back) && back_off.max_back_offs >= 0 &&
            share(back_off.back) && first_tangent.reach > 1.0 && line_search.max_cuts >= 0 &&
-           share(line_search.decrease);
+           share(line_search.decrease) && runaway.repeats >= 1 && share(runaway.same) && cycle.repeats >= 1 &&
+           share(cycle.same) && share(mechanism.null_ratio) && share(finer.factor);
   }
 };
 
-// The rules as every run of the engine applies them; a solver takes its options as a value, so that a test may vary
-// them.
+// The rules as every run of the engine applies them. The driver hands them to each load's solver, which refuses
+// options that are not valid (the run then ends with an internal failure); a test may vary them.
 inline constexpr StepControlOptions kStepControl{};
 static_assert(kStepControl.valid());
 

@@ -3,6 +3,7 @@
 // reports carried must balance its share of the load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +30,7 @@ using Law = std::function<double(double x, double tolerance)>;
 struct Recording final : CapObserver {
   std::vector<StepEnd> ends;
   std::vector<StepReason> reasons;
+  std::vector<FailurePath> paths;
   int iterations = 0;
   int singular = 0;
   int cuts = 0;
@@ -38,9 +40,10 @@ struct Recording final : CapObserver {
   void iteration_done(int, const IterationNorms&) override { ++iterations; }
   void increment_cut(int, double) override { ++cuts; }
   void singular_tangent() override { ++singular; }
-  void step_ended(int, double, int, StepEnd how, StepReason reason) override {
+  void step_ended(int, double, int, StepEnd how, StepReason reason, FailurePath path) override {
     ends.push_back(how);
     reasons.push_back(reason);
+    paths.push_back(path);
   }
   void load_ended(int, double, int) override {}
   bool tracing() const override { return false; }
@@ -131,6 +134,7 @@ class StandIn {
     at_v.add_reaction(F);
     return balances_both_ways(R, X, at_v, 2, 1.0, 1.0);
   }
+  void options_refused() { ++refused; }
   void step_accepted() {}
   void attempt_failed(bool) {}
   int32_t failing() const { return 0; }
@@ -144,6 +148,7 @@ class StandIn {
   }
 
   int set_aside = 0, reported_aside = 0;  // paths set aside, and reported
+  int refused = 0;                         // step controls refused
   // The laws a load meets once it starts over, as piles closed finer may find another branch of falling curves
   // (none: the same laws); the laws of each path stay with its reported state.
   std::optional<std::array<Law, 3>> other_branch;
@@ -197,6 +202,18 @@ Law root(double c, double a) {
   return [c, a](double x, double) { return -c * std::copysign(std::sqrt(std::abs(x - a)), x - a); };
 }
 
+// A spring of stiffness k that yields at the force k a and resists no further: a load beyond k a runs the cap off.
+Law yielding(double k, double a) {
+  return [k, a](double x, double) { return -k * std::clamp(x, -a, a); };
+}
+
+// A law of three stretches whose force, read on each, points Newton's increment to the next: from below 1.5 s to 2 s,
+// from below 2.5 s to 3 s, from above it to 0; from rest the iteration goes round 0, 2 s and 3 s for ever, never
+// turning back often enough for the swing halving to engage.
+Law round_three(double k, double s) {
+  return [k, s](double x, double) { return -k * (x - (x < 1.5 * s ? 2.0 * s : x < 2.5 * s ? 3.0 * s : 0.0)); };
+}
+
 // A cube-root law about the balance at a (piles that follow their moving soil on a clay's curves): Newton's increment
 // from x lands on a - 2 (x - a), twice as far on the other side.
 Law cube_root(double c, double a) {
@@ -234,8 +251,10 @@ TEST(CapSolve, StandInModels) {
        1.0, StepEnd::kAccepted},
       {"softening past its limit ends in part", {softening(1e4, 200.0), spring(1e4), spring(1e6)},
        {-300.0, 0.0, 0.0}, 0.25, -1, -1.0, StepEnd::kOutOfRange},
-      {"a mechanism", {spring(1e4), spring(1e4), free_component()}, {-100.0, 0.0, -5.0}, 1.0, -1, 0.0,
-       StepEnd::kSingular},
+      {"a mechanism the load excites", {spring(1e4), spring(1e4), free_component()}, {-100.0, 0.0, -5.0}, 1.0, -1,
+       0.0, StepEnd::kMechanism},
+      {"a mechanism the load leaves alone", {spring(1e4), spring(1e4), free_component()}, {-100.0, -20.0, 0.0}, 1.0,
+       1, 1.0, StepEnd::kAccepted},
       {"forces scattered by the closure", {spring(1e4), spring(1e4), spring(1e6)}, {-0.5, 0.0, 0.0}, 0.25, 1, 1.0,
        StepEnd::kAccepted, 1e3},
 
@@ -250,7 +269,7 @@ TEST(CapSolve, StandInModels) {
     StandIn model(c.laws, c.load, precision, c.first, c.scatter);
     Recording observer;
     CapLoadSummary<3> summary;
-    ASSERT_TRUE(run_cap_load(model, observer, precision, summary));
+    ASSERT_TRUE(run_cap_load(model, observer, precision, summary, kStepControl));
     EXPECT_EQ(summary.end_flag, c.end_flag);
     if (c.carried >= 0.0) {
       EXPECT_DOUBLE_EQ(summary.converged, c.carried);
@@ -273,7 +292,7 @@ TEST(CapSolve, LinearSpringsTakeOneIncrementAStep) {
   StandIn model({spring(1e4), spring(2e4), spring(1e6)}, {-100.0, -50.0, -10.0}, precision, 0.5);
   Recording observer;
   CapLoadSummary<3> summary;
-  ASSERT_TRUE(run_cap_load(model, observer, precision, summary));
+  ASSERT_TRUE(run_cap_load(model, observer, precision, summary, kStepControl));
   // Each step: the exact increment, then the iteration that finds it converged; the cap moves with the load.
   EXPECT_EQ(observer.iterations, 4);
   EXPECT_EQ(observer.reasons, (std::vector<StepReason>{StepReason::kConverged, StepReason::kConverged}));
@@ -287,7 +306,7 @@ TEST(CapSolve, AMechanismWarnsOfItsSingularTangentAtEveryAttempt) {
   StandIn model({spring(1e4), spring(1e4), free_component()}, {-100.0, 0.0, -5.0}, precision, 1.0);
   Recording observer;
   CapLoadSummary<3> summary;
-  ASSERT_TRUE(run_cap_load(model, observer, precision, summary));
+  ASSERT_TRUE(run_cap_load(model, observer, precision, summary, kStepControl));
   EXPECT_EQ(model.code(), 2);
   // Halved from 1 down to the minimum of 0.01: 1, 1/2, ..., 1/64, then 1/128 lies below it.
   EXPECT_EQ(observer.singular, 7);
@@ -308,6 +327,53 @@ TEST(CapSolve, TheSwingHalvingEndsTheCycleOfFullNewtonSteps) {
     ASSERT_TRUE(CapSolve<StandIn>(model, observer, precision, options).run(summary));
     EXPECT_EQ(summary.end_flag, turns == 3 ? 1 : -1);
     EXPECT_DOUBLE_EQ(summary.converged, turns == 3 ? 1.0 : 0.0);
+
+  }
+}
+
+// A runaway and a cycle end each failed attempt within a few iterations; with the rule out of reach (a count of
+// repeats above the iteration limit) each runs to the iteration limit, the yielding spring's cap moving on by the
+// same increment, the three-stretch law going round its states: many times the iterations for the same outcome.
+TEST(CapSolve, ARunawayAndACycleEndTheirAttemptsEarly) {
+  struct Row {
+    const char* what;
+    Law law;
+    bool cycle;        // the law on the second component under no load, else on the first under 150
+    double carried;    // the yielding spring carries up to its yield, 100 of 150
+    StepEnd end;       // how each failed attempt ends
+    int most_iterations;
+  };
+  const Row rows[] = {
+      {"a yielding spring", yielding(1e4, 1e-2), false, 0.65625, StepEnd::kRunaway, 40},
+      {"a law round three states", round_three(1e4, 1e-3), true, 0.0, StepEnd::kCycle, 7 * 12},
+  };
+  for (const Row& r : rows) {
+    for (const bool rule : {true, false}) {
+      SCOPED_TRACE(std::string(r.what) + (rule ? "" : " without its rule"));
+      StallPrecision precision(1e-5);
+      StandIn model({r.cycle ? spring(1e4) : r.law, r.cycle ? r.law : spring(1e4), spring(1e6)},
+                    {r.cycle ? -100.0 : -150.0, 0.0, 0.0}, precision, 1.0);
+      StepControlOptions options;
+      if (!rule) options.runaway.repeats = options.cycle.repeats = 1000;
+      Recording observer;
+      CapLoadSummary<3> summary;
+      ASSERT_TRUE(CapSolve<StandIn>(model, observer, precision, options).run(summary));
+      EXPECT_EQ(summary.end_flag, -1);
+      EXPECT_DOUBLE_EQ(summary.converged, r.carried);
+      const StepEnd end = rule ? r.end : StepEnd::kLimit;
+      int failed = 0;
+      for (const StepEnd e : observer.ends) {
+        if (e == StepEnd::kAccepted) continue;
+        EXPECT_EQ(e, end);
+        ++failed;
+      }
+      EXPECT_GE(failed, 6);
+      if (rule) {
+        EXPECT_LE(observer.iterations, r.most_iterations);
+      } else {
+        EXPECT_GT(observer.iterations, failed * 90);
+      }
+    }
   }
 }
 
@@ -323,7 +389,7 @@ TEST(CapSolve, TheLineSearchActsUnderAMovingSoilOnly) {
     model.soil_moves = moving;
     Recording observer;
     CapLoadSummary<3> summary;
-    ASSERT_TRUE(run_cap_load(model, observer, precision, summary));
+    ASSERT_TRUE(run_cap_load(model, observer, precision, summary, kStepControl));
     EXPECT_EQ(summary.end_flag, 1);
     EXPECT_DOUBLE_EQ(summary.converged, 1.0);
     EXPECT_LE(model.unbalance(summary.displacement, 1.0), 8e-4);
@@ -359,7 +425,7 @@ TEST(CapSolve, ALoadThatStartsOverReportsThePathThatCarriedMore) {
     model.other_branch = std::array<Law, 3>{softening(1e4, r.other_limit), spring(1e4), spring(1e6)};
     Recording observer;
     CapLoadSummary<3> summary;
-    ASSERT_TRUE(run_cap_load(model, observer, precision, summary));
+    ASSERT_TRUE(run_cap_load(model, observer, precision, summary, kStepControl));
     EXPECT_EQ(summary.end_flag, r.end_flag);
     EXPECT_EQ(model.set_aside, r.set_aside);
     EXPECT_EQ(model.reported_aside, r.reported_aside);

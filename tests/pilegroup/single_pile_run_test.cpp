@@ -100,15 +100,39 @@ TEST(SinglePileRun, FreeHeadTurnsWithTheCapAndAHeadHeldByThePointOfDefinitionTak
   EXPECT_LT(fixed.cap_displacement[1], 0.5 * free.cap_displacement[1]);
 }
 
+// A pinned head gives the cap no stiffness against a turn. A load without a moment about the head leaves that turn
+// alone: the pile carries it, its head moment and the cap's rotation zero. A moment on the head has nothing to
+// turn against: a singular stiffness. A point of definition that holds the rotation carries the same loads.
 TEST(SinglePileRun, PinnedHeadLeavesTheCapsRotationUnresistedUnlessTheRotationIsHeld) {
-  RunFolder run;
-  run.write(RunFolder::kInput, replaced(example(), "\n2 1 1 0 0 0 1\n", "\n1 1 1 0 0 0 1\n"));
-  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
-  const std::string status = run.read(RunFolder::kStatus);
-  EXPECT_NE(status.find("LOAD CASE :     1\n      ANALYSIS DUE TO TOTAL LOAD\n    7 SINGULAR STIFFNESS MATRIX \n"
-                        "LOAD CASE :     2\n      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n"),
-            std::string::npos)
-      << status;
+  const std::string pinned = replaced(example(), "\n2 1 1 0 0 0 1\n", "\n1 1 1 0 0 0 1\n");
+  struct Row {
+    const char* what;
+    std::string input;
+    const char* first_case;
+  };
+  const Row rows[] = {
+      {"no moment on the head", pinned, "1 ANALYSIS COMPLETED"},
+      {"a moment on the head", replaced(pinned, "\n800.0 120.0 0.0 ", "\n800.0 120.0 50.0 "),
+       "7 SINGULAR STIFFNESS MATRIX "},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    RunFolder run;
+    run.write(RunFolder::kInput, r.input);
+    ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+    const std::string status = run.read(RunFolder::kStatus);
+    EXPECT_NE(status.find(std::string("LOAD CASE :     1\n      ANALYSIS DUE TO TOTAL LOAD\n    ") + r.first_case +
+                          "\nLOAD CASE :     2\n      ANALYSIS DUE TO TOTAL LOAD\n    1 ANALYSIS COMPLETED\n"),
+              std::string::npos)
+        << status;
+    if (r.first_case[0] != '1') continue;
+    const Load free = load_of(run.read(RunFolder::kResults), 0);
+    ASSERT_EQ(free.cap_displacement.size(), 3u);
+    ASSERT_EQ(free.pile_top.size(), 7u);
+    EXPECT_LT(std::abs(free.cap_displacement[2]), 1e-12);
+    EXPECT_LT(std::abs(free.pile_top[5]), 1e-6);
+    EXPECT_GT(free.cap_displacement[1], 0.0);
+  }
 }
 
 // A long pile in a uniform elastic subgrade (p = k b y): the head deflection against the closed form, 2 H beta /
