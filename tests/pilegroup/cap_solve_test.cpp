@@ -32,10 +32,11 @@ struct Recording final : CapObserver {
   std::vector<StepReason> reasons;
   std::vector<FailurePath> paths;
   int iterations = 0;
+  int attempts = 0;
   int singular = 0;
   int cuts = 0;
   void load_started() override {}
-  void step_started(int, double, double) override {}
+  void step_started(int, double, double) override { ++attempts; }
   bool iteration_started(int, double, int) override { return true; }
   void iteration_done(int, const IterationNorms&) override { ++iterations; }
   void increment_cut(int, double) override { ++cuts; }
@@ -278,6 +279,7 @@ TEST(CapSolve, StandInModels) {
       EXPECT_LT(summary.converged, 1.0);
     }
     ASSERT_FALSE(observer.ends.empty());
+    EXPECT_EQ(observer.ends.size(), static_cast<std::size_t>(observer.attempts));  // every attempt told how it ended
     EXPECT_EQ(observer.ends.back(), c.last_end);
     EXPECT_EQ(summary.end, c.last_end);
     // Whatever is reported carried balances its share of the load, as the report reads it.
@@ -427,6 +429,23 @@ TEST(CapSolve, ALoadThatStartsOverReportsThePathThatCarriedMore) {
     CapLoadSummary<3> summary;
     ASSERT_TRUE(run_cap_load(model, observer, precision, summary, kStepControl));
     EXPECT_EQ(summary.end_flag, r.end_flag);
+    // Every attempt reaches the observer, the finer retries too, with the rule that ended it: the finer paths are
+    // taken where the spring past its limit runs the cap out of range. Under the moving soil the failures take the
+    // finer paths before the load starts over; with the soil at rest only halving and abandoning.
+    EXPECT_EQ(observer.ends.size(), static_cast<std::size_t>(observer.attempts));
+    for (std::size_t k = 0; k < observer.ends.size(); ++k) {
+      if (observer.paths[k] == FailurePath::kRetryFiner || observer.paths[k] == FailurePath::kGoOnFiner) {
+        EXPECT_EQ(observer.ends[k], StepEnd::kOutOfRange);
+      }
+    }
+    const auto took = [&](FailurePath p) {
+      return std::find(observer.paths.begin(), observer.paths.end(), p) != observer.paths.end();
+    };
+    EXPECT_EQ(took(FailurePath::kRetryFiner), r.moving);
+    EXPECT_EQ(took(FailurePath::kGoOnFiner), r.moving);
+    EXPECT_EQ(took(FailurePath::kStartOverFiner), r.set_aside == 1);
+    EXPECT_EQ(took(FailurePath::kAbandon), r.end_flag == -1);
+    EXPECT_TRUE(took(FailurePath::kHalve));
     EXPECT_EQ(model.set_aside, r.set_aside);
     EXPECT_EQ(model.reported_aside, r.reported_aside);
     EXPECT_EQ(summary.abandoned, r.end_flag == -1);
@@ -454,6 +473,27 @@ TEST(CapSolve, StepControlOptionsRefuseRulesThatCannotAct) {
   o = {};
   o.first_tangent.reach = 1.0;
   EXPECT_FALSE(o.valid());
+  o = {};
+  o.runaway.repeats = 0;  // every increment would be a runaway
+  EXPECT_FALSE(o.valid());
+  o = {};
+  o.cycle.same = 0.0;
+  EXPECT_FALSE(o.valid());
+  o = {};
+  o.mechanism.null_ratio = 1.0;  // every tangent would be singular
+  EXPECT_FALSE(o.valid());
+  o = {};
+  o.finer.factor = 1.0;  // a closure no finer
+  EXPECT_FALSE(o.valid());
+
+  // The solver refuses them in every build: it tells the model, solves nothing and stops the run.
+  StallPrecision precision(1e-5);
+  StandIn model({spring(1e4), spring(1e4), spring(1e6)}, {-100.0, 0.0, 0.0}, precision, 1.0);
+  Recording observer;
+  CapLoadSummary<3> summary;
+  EXPECT_FALSE(CapSolve<StandIn>(model, observer, precision, o).run(summary));
+  EXPECT_EQ(model.refused, 1);
+  EXPECT_EQ(observer.attempts, 0);
 }
 
 }  // namespace cap_solve_test
