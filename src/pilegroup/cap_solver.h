@@ -227,16 +227,15 @@ TangentNull<N> tangent_null(const std::array<double, N * N>& K, const std::array
   return out;
 }
 
-// Whether the vectors a and b agree within `same` of a's size, its first T entries (translations, forces) and the
-// rest (rotations, moments) each on their own largest.
+// Whether the vectors a and b agree within `same` of a's size, their last N - T entries (rotations, moments) weighed
+// by `weight` against the first T (translations, forces): a rotation times the lever, or a moment over it, so that a
+// component that is zero but for round-off does not count as a change.
 template <std::size_t N, std::size_t T>
-bool same_vector(const std::array<double, N>& a, const std::array<double, N>& b, double same) {
-  for (const auto& [first, last] : {std::pair<std::size_t, std::size_t>{0, T}, {T, N}}) {
-    double size = 0.0;
-    for (std::size_t i = first; i < last; ++i) size = std::max(size, std::abs(a[i]));
-    for (std::size_t i = first; i < last; ++i) {
-      if (!(std::abs(a[i] - b[i]) <= same * size)) return false;
-    }
+bool same_vector(const std::array<double, N>& a, const std::array<double, N>& b, double same, double weight) {
+  double size = 0.0;
+  for (std::size_t i = 0; i < N; ++i) size = std::max(size, std::abs(a[i]) * (i < T ? 1.0 : weight));
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!(std::abs(a[i] - b[i]) * (i < T ? 1.0 : weight) <= same * size)) return false;
   }
   return true;
 }
@@ -567,9 +566,10 @@ class CapSolve {
   // The runaway (RunawayRule): Newton's increment and the unbalanced force it answers those of the iteration before,
   // options_.runaway.repeats iterations running.
   bool runs_away() {
-    const bool same = has_newton_ && same_vector<N, T>(delta_, last_newton_, options_.runaway.same) &&
-                      same_vector<N, T>(R_, last_unbalance_, options_.runaway.same);
-    runaway_ = same ? runaway_ + 1 : 0;
+    const double same = options_.runaway.same;
+    const bool again = has_newton_ && same_vector<N, T>(delta_, last_newton_, same, c_.lever) &&
+                       same_vector<N, T>(R_, last_unbalance_, same, 1.0 / c_.lever);
+    runaway_ = again ? runaway_ + 1 : 0;
     last_newton_ = delta_;
     last_unbalance_ = R_;
     has_newton_ = true;
@@ -581,7 +581,7 @@ class CapSolve {
   bool cycles() {
     const int window = std::min(seen_, kCycleWindow);
     bool again = false;
-    for (int k = 0; k < window && !again; ++k) again = same_vector<N, T>(D_, states_[k], options_.cycle.same);
+    for (int k = 0; k < window && !again; ++k) again = same_vector<N, T>(D_, states_[k], options_.cycle.same, c_.lever);
     cycle_ = again ? cycle_ + 1 : 0;
     states_[static_cast<std::size_t>(seen_ % kCycleWindow)] = D_;
     ++seen_;

@@ -49,11 +49,12 @@ struct FirstTangentRule {
 };
 
 // The runaway: Newton's increment and the unbalanced force it answers are those of the iteration before, each within
-// `same` of its own size, `repeats` iterations running: the cap moves on by the same increment along a direction its
-// piles no longer resist, and no later iteration of the attempt comes back from it. The attempt fails there.
+// `same` of its own size (to six digits), `repeats` iterations running: the cap moves on by the same increment along
+// a direction its piles no longer resist, and no later iteration of the attempt comes back from it. The attempt fails
+// there.
 struct RunawayRule {
   int repeats = 2;
-  double same = 1e-9;
+  double same = 1e-6;
 };
 
 // The cycle: the state an iteration evaluates is one the attempt evaluated within its last kCycleWindow iterations
