@@ -227,6 +227,18 @@ TangentNull<N> tangent_null(const std::array<double, N * N>& K, const std::array
   return out;
 }
 
+// The length of a (of a - b where `difference`), its last N - T entries (rotations, moments) weighed by `weight`
+// against the first T (translations, forces): a rotation times the lever, or a moment over it.
+template <std::size_t N, std::size_t T>
+double weighed_length(const std::array<double, N>& a, const std::array<double, N>& b, double weight, bool difference) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const double x = (difference ? a[i] - b[i] : a[i]) * (i < T ? 1.0 : weight);
+    sum += x * x;
+  }
+  return std::sqrt(sum);
+}
+
 // Whether the vectors a and b agree within `same` of a's size, their last N - T entries (rotations, moments) weighed
 // by `weight` against the first T (translations, forces): a rotation times the lever, or a moment over it, so that a
 // component that is zero but for round-off does not count as a change.
@@ -416,7 +428,7 @@ class CapSolve {
     has_tangent_ = false;
     searching_ = false;
     runaway_ = 0;
-    has_newton_ = false;
+    newtons_ = 0;
     cycle_ = 0;
     seen_ = 0;
     if (stepper_.below_round_off()) {
@@ -563,16 +575,21 @@ class CapSolve {
     return solved ? std::nullopt : std::optional<StepEnd>(StepEnd::kSingular);
   }
 
-  // The runaway (RunawayRule): Newton's increment and the unbalanced force it answers those of the iteration before,
+  // The runaway (RunawayRule): Newton's increments settle on one that is not zero, the unbalanced force not falling,
   // options_.runaway.repeats iterations running.
   bool runs_away() {
-    const double same = options_.runaway.same;
-    const bool again = has_newton_ && same_vector<N, T>(delta_, last_newton_, same, c_.lever) &&
-                       same_vector<N, T>(R_, last_unbalance_, same, 1.0 / c_.lever);
-    runaway_ = again ? runaway_ + 1 : 0;
+    const double settle = options_.runaway.settle;
+    const double length = weighed_length<N, T>(delta_, delta_, c_.lever, false);
+    const double change = weighed_length<N, T>(delta_, last_newton_, c_.lever, true);
+    const double unbalance = weighed_length<N, T>(R_, R_, 1.0 / c_.lever, false);
+    const bool settles = newtons_ >= 2 && unbalance >= settle * last_unbalance_ &&
+                         (change <= options_.runaway.same * length ||
+                          (change <= settle * last_change_ && change * settle / (1.0 - settle) <= 0.5 * length));
+    runaway_ = settles ? runaway_ + 1 : 0;
+    last_change_ = change;
+    last_unbalance_ = unbalance;
     last_newton_ = delta_;
-    last_unbalance_ = R_;
-    has_newton_ = true;
+    ++newtons_;
     return runaway_ >= options_.runaway.repeats;
   }
 
@@ -792,10 +809,11 @@ class CapSolve {
   Mat K_{};
   Mat last_tangent_{};  // the attempt's last tangent that was not singular, as it was solved
   bool has_tangent_ = false;
-  // The runaway: Newton's last increment and the unbalanced force it answered, and the iterations running that
-  // repeated them.
-  Vec last_newton_{}, last_unbalance_{};
-  bool has_newton_ = false;
+  // The runaway: Newton's last increment, its change from the one before, the size of the unbalanced force it
+  // answered, the attempt's increments so far and the iterations running whose increments settled.
+  Vec last_newton_{};
+  double last_change_ = 0.0, last_unbalance_ = 0.0;
+  int newtons_ = 0;
   int runaway_ = 0;
   // The cycle: the states the attempt evaluated last (a ring of kCycleWindow), how many, and the iterations running
   // whose state was among them.
