@@ -77,7 +77,7 @@ struct CycleRule {
 // fails the attempt at once as a singular tangent, unless an earlier tangent of the attempt resisted them; one
 // without such a component is solved in the directions the group resists.
 struct MechanismRule {
-  double null_ratio = 1e-11;
+  double null_ratio = 1e-14;
 };
 
 // The finer closure: the piles of an attempt that stalled, or of the finer paths of a load under a moving soil, close
