@@ -575,18 +575,15 @@ class CapSolve {
     return solved ? std::nullopt : std::optional<StepEnd>(StepEnd::kSingular);
   }
 
-  // The runaway (RunawayRule): Newton's increments settle on one that is not zero, the unbalanced force not falling,
+  // The runaway (RunawayRule): Newton's increment the one before, the unbalanced force not falling,
   // options_.runaway.repeats iterations running.
   bool runs_away() {
-    const double settle = options_.runaway.settle;
     const double length = weighed_length<N, T>(delta_, delta_, c_.lever, false);
     const double change = weighed_length<N, T>(delta_, last_newton_, c_.lever, true);
     const double unbalance = weighed_length<N, T>(R_, R_, 1.0 / c_.lever, false);
-    const bool settles = newtons_ >= 2 && unbalance >= settle * last_unbalance_ &&
-                         (change <= options_.runaway.same * length ||
-                          (change <= settle * last_change_ && change * settle / (1.0 - settle) <= 0.5 * length));
-    runaway_ = settles ? runaway_ + 1 : 0;
-    last_change_ = change;
+    const bool again = newtons_ >= 1 && change <= options_.runaway.same * length &&
+                       unbalance >= options_.runaway.holds * last_unbalance_;
+    runaway_ = again ? runaway_ + 1 : 0;
     last_unbalance_ = unbalance;
     last_newton_ = delta_;
     ++newtons_;
@@ -809,10 +806,10 @@ class CapSolve {
   Mat K_{};
   Mat last_tangent_{};  // the attempt's last tangent that was not singular, as it was solved
   bool has_tangent_ = false;
-  // The runaway: Newton's last increment, its change from the one before, the size of the unbalanced force it
-  // answered, the attempt's increments so far and the iterations running whose increments settled.
+  // The runaway: Newton's last increment, the size of the unbalanced force it answered, the attempt's increments so
+  // far and the iterations running that repeated the one before.
   Vec last_newton_{};
-  double last_change_ = 0.0, last_unbalance_ = 0.0;
+  double last_unbalance_ = 0.0;
   int newtons_ = 0;
   int runaway_ = 0;
   // The cycle: the states the attempt evaluated last (a ring of kCycleWindow), how many, and the iterations running

@@ -48,18 +48,15 @@ struct FirstTangentRule {
   double reach = 10.0;
 };
 
-// The runaway: Newton's increments settle on one that is not zero while the unbalanced force they answer does not
-// fall: the cap moves on by the same increment along a direction its piles no longer resist, and no later iteration of
-// the attempt comes back from it. An increment settles where its change from the one before is at most `same` of its
-// length, or at most `settle` of the change before that with the rest of its changes, were they to go on shrinking
-// so, leaving it above half its length; the unbalanced force has not fallen where it is at least `settle` of the one
-// before (rotations weighed by the lever against the translations, moments over it against the forces). The attempt
-// fails after `repeats` iterations running that settle so. (A converging increment shrinks towards zero; one that
-// shrinks by less than 1 - `settle` an iteration would not reach a tolerance of 1e-5 within two hundred iterations.)
+// The runaway: Newton's increment is the one before to within `same` of its length, and the unbalanced force it
+// answers has not fallen below `holds` of the one before (rotations weighed by the lever against the translations,
+// moments over it against the forces), `repeats` iterations running: the cap moves on by the same increment along a
+// direction its piles no longer resist, and no later iteration of the attempt comes back from it. The attempt fails
+// there.
 struct RunawayRule {
   int repeats = 2;
   double same = 1e-3;
-  double settle = 0.9;
+  double holds = 0.9;
 };
 
 // The cycle: the state an iteration evaluates is one the attempt evaluated within its last kCycleWindow iterations
@@ -105,7 +102,7 @@ struct StepControlOptions {
     return swing.turns >= 1 && share(swing.not_shrunk) && share(swing.share_factor) && stall.increments >= 1 &&
            share(stall.closing_in) && share(soil_overshoot.back) && back_off.max_back_offs >= 0 &&
            share(back_off.back) && first_tangent.reach > 1.0 && line_search.max_cuts >= 0 &&
-           share(line_search.decrease) && runaway.repeats >= 1 && share(runaway.same) && share(runaway.settle) && cycle.repeats >= 1 &&
+           share(line_search.decrease) && runaway.repeats >= 1 && share(runaway.same) && share(runaway.holds) && cycle.repeats >= 1 &&
            share(cycle.same) && share(mechanism.null_ratio) && share(finer.factor);
   }
 };
