@@ -490,7 +490,7 @@ class CapModel3D : public CapModelContext {
         report_scale_(report_lever(ctx)),
         S_(at_point ? point->displacements : CapVector{}),
         torsion_only_(ONLYM4(P.data())),
-        fixed_step_(ctx.soil_movement.points > 0 || at_point ? 1 : 0) {
+        fixed_step_(moving_soil(ctx) || at_point ? 1 : 0) {
     if (ctx.options.reduction_factor_option > 0) {
       carried_.state.multipliers = work.carried_multipliers;
       set_aside_.state.multipliers = work.set_aside_multipliers;
@@ -748,6 +748,11 @@ class CapModel3D : public CapModelContext {
   double lever_, report_scale_;  // the scales of the balance measures
   const CapVector S_;
   bool torsion_only_;
+  // The difference steps of the tangents stay the smallest fixed ones (1) under any soil movement, the rows' own
+  // curves as the group's profile, and at a point; else they shrink with Newton's increments (0). Where piles follow
+  // their moving soil, a node of a clay's curve sits near its steep start, whose difference quotient over a step
+  // shrunk to 1e-11 in is a thousand times the one over the fixed step: the tangent then stands far stiffer than the
+  // response, Newton's increments shrink with it, and the iteration stalls out of balance.
   int fixed_step_;
   // The bordered system of a loaded point: its solution d12, the residuals (the unbalanced force and what is left
   // of each prescribed point displacement) and the forces (the resisting force and the prescribed displacements);

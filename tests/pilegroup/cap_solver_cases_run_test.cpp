@@ -273,6 +273,10 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
        replaced(token_load, "1e-05 1e-05 0.1 0.01", "1e-05 1e-05 1.0 0.01"), token_load_group(), {}, 0},
       {"pipes under a soil movement alone, embedded cap, first step 0.25",
        replaced(token_load, "1e-05 1e-05 0.1 0.01", "1e-05 1e-05 0.25 0.01"), token_load_group(), {}, 0},
+      // In tenths, the axial-load variation on, the tangent's difference step shrank with Newton's increments to
+      // 1e-11 in, where the clay's steep start stands a thousand times stiffer than over the fixed step: the
+      // increments shrank with it, out of balance ("2 SOLUTION AT 75.00 %" once the cap was read at its own move).
+      {"pipes under a soil movement alone, embedded cap, first step 0.1", token_load, token_load_group(), {}, 0},
       // The example's first case in 200 steps (each step costs about 4 ms: a first step of the minimum, 1e-6, runs
       // a million steps, about an hour); its vertical load ends symmetric.
       {"example, first step 0.005",
