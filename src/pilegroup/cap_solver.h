@@ -643,7 +643,8 @@ class CapSolve {
          part_reason(rotation_test_, iteration_, n.err_r, n.inc_r, n.tot_r, n.max_r),
          guard_.displacement_settled(n, moved, c_.tol_cap), guard_.rotation_settled(n, moved, c_.tol_cap),
          guard_.stalled(), balanced},
-        report_balanced, guard_.engaged(), 1.0 - tcur <= c_.round_off, c_.soil_moves);
+        report_balanced, guard_.engaged(), 1.0 - tcur <= c_.round_off, c_.soil_moves,
+        std::any_of(X_.begin(), X_.end(), [](double x) { return x != 0.0; }));
     StepReason reason = verdict.reason;
     bool reportable = verdict.reportable;
     bool zeroed = false;

@@ -75,9 +75,16 @@ StepReason judged_reason(const StepTest& t, bool report_balanced, bool engaged) 
 }
 
 IterationVerdict iteration_verdict(const StepTest& t, bool report_balanced, bool engaged, bool whole_load,
-                                   bool moving_soil) {
+                                   bool moving_soil, bool load_given) {
   const StepReason judged = judged_reason(t, report_balanced, engaged);
-  if (whole_load || !moving_soil) return {judged, accepted(judged)};
+  if (!moving_soil) return {judged, accepted(judged)};
+  // A moving soil's push on the piles can be many times the load: the whole load balanced against the forces in play
+  // may still read out of balance against the load printed, so it ends only where its report balances too (a load
+  // of nothing has no scale to read its report against: the forces in play are its only measure).
+  if (whole_load) {
+    if (judged == StepReason::kConverged && !report_balanced && load_given) return {StepReason::kUnbalanced, false};
+    return {judged, accepted(judged)};
+  }
   // The plain test judges the balance against the forces in play, which a moving soil makes many times the load:
   // short of the whole load such a step is reported only where its report balances too.
   if (accepted(judged)) return {judged, report_balanced};

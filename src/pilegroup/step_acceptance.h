@@ -164,7 +164,8 @@ StepReason judged_reason(const StepTest& t, bool report_balanced, bool engaged);
 
 // The verdict on a global iteration of a load step, and whether the state the step ends at may be reported. The
 // step that reaches the whole load ends only as judged_reason says, and is reported. Under a `moving_soil`, whose
-// push on the piles can be many times the load, a step short of it serves first as the start of the next: it also
+// push on the piles can be many times the load, the step that reaches the whole load ends only where its report
+// balances the load too (`report_balanced`, where `load_given`: a load of nothing has no scale for it); a step short of it serves first as the start of the next: it also
 // ends where the forces in play balance (step_reason), and it is reported only where its report balances the load
 // (`report_balanced`, whatever test ended it); a load that fails later reports the last step that may be.
 struct IterationVerdict {
@@ -172,7 +173,7 @@ struct IterationVerdict {
   bool reportable = false;
 };
 IterationVerdict iteration_verdict(const StepTest& t, bool report_balanced, bool engaged, bool whole_load,
-                                   bool moving_soil);
+                                   bool moving_soil, bool load_given);
 
 // The last step of a load that may be reported: the fraction of the load carried and the cap's displacement.
 template <std::size_t N>

@@ -229,6 +229,7 @@ TEST(StepAcceptance, UnderAMovingSoilAStepShortOfTheLoadMayStartTheNextWithoutBe
     StepTest test;
     bool report_balanced, engaged, whole_load, moving_soil;
     IterationVerdict verdict;
+    bool load_given = true;
   };
   const Case cases[] = {
       {"a stall balanced in play only, short of the load, the soil moving", stalled_in_play, false, false, false, true,
@@ -242,10 +243,16 @@ TEST(StepAcceptance, UnderAMovingSoilAStepShortOfTheLoadMayStartTheNextWithoutBe
       {"the plain test, balanced in play only, short of the load, the soil moving", plain, false, false, false, true,
        {S::kConverged, false}},
       {"the same, its report balanced", plain, true, false, false, true, {S::kConverged, true}},
+      {"the plain test at the whole load, balanced in play only, the soil moving", plain, false, false, true, true,
+       {S::kUnbalanced, false}},
+      {"the same, its report balanced", plain, true, false, true, true, {S::kConverged, true}},
+      {"the plain test at the whole load of nothing, the soil moving", plain, false, false, true, true,
+       {S::kConverged, true}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const IterationVerdict v = iteration_verdict(c.test, c.report_balanced, c.engaged, c.whole_load, c.moving_soil);
+    const IterationVerdict v = iteration_verdict(c.test, c.report_balanced, c.engaged, c.whole_load, c.moving_soil,
+                                                 c.load_given);
     EXPECT_EQ(v.reason, c.verdict.reason);
     EXPECT_EQ(v.reportable, c.verdict.reportable);
   }
