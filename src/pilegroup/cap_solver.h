@@ -227,13 +227,13 @@ TangentNull<N> tangent_null(const std::array<double, N * N>& K, const std::array
   return out;
 }
 
-// The length of a (of a - b where `difference`), its last N - T entries (rotations, moments) weighed by `weight`
-// against the first T (translations, forces): a rotation times the lever, or a moment over it.
+// The length of a, its last N - T entries (rotations, moments) weighed by `weight` against the first T
+// (translations, forces): a rotation times the lever, or a moment over it.
 template <std::size_t N, std::size_t T>
-double weighed_length(const std::array<double, N>& a, const std::array<double, N>& b, double weight, bool difference) {
+double weighed_length(const std::array<double, N>& a, double weight) {
   double sum = 0.0;
   for (std::size_t i = 0; i < N; ++i) {
-    const double x = (difference ? a[i] - b[i] : a[i]) * (i < T ? 1.0 : weight);
+    const double x = a[i] * (i < T ? 1.0 : weight);
     sum += x * x;
   }
   return std::sqrt(sum);
@@ -578,9 +578,11 @@ class CapSolve {
   // The runaway (RunawayRule): Newton's increment the one before, the unbalanced force not falling,
   // options_.runaway.repeats iterations running.
   bool runs_away() {
-    const double length = weighed_length<N, T>(delta_, delta_, c_.lever, false);
-    const double change = weighed_length<N, T>(delta_, last_newton_, c_.lever, true);
-    const double unbalance = weighed_length<N, T>(R_, R_, 1.0 / c_.lever, false);
+    Vec change_of{};
+    for (std::size_t i = 0; i < N; ++i) change_of[i] = delta_[i] - last_newton_[i];
+    const double length = weighed_length<N, T>(delta_, c_.lever);
+    const double change = weighed_length<N, T>(change_of, c_.lever);
+    const double unbalance = weighed_length<N, T>(R_, 1.0 / c_.lever);
     const bool again = newtons_ >= 1 && change <= options_.runaway.same * length &&
                        unbalance >= options_.runaway.holds * last_unbalance_;
     runaway_ = again ? runaway_ + 1 : 0;
