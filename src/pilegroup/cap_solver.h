@@ -428,6 +428,7 @@ class CapSolve {
     has_tangent_ = false;
     searching_ = false;
     runaway_ = 0;
+    stand_in_ = 0;
     newtons_ = 0;
     cycle_ = 0;
     seen_ = 0;
@@ -553,6 +554,7 @@ class CapSolve {
   // singular still does, and the iteration goes on with it. A singular tangent at a state outside the models' range
   // (a cap turned past any rotation its piles resist) fails the attempt at once.
   std::optional<StepEnd> newton() {
+    stood_in_ = false;
     const Mat assembled = K_;
     if (!at_point_) {
       const TangentNull<N> null = tangent_null<N, T>(K_, R_, c_.lever, options_.mechanism.null_ratio);
@@ -571,25 +573,27 @@ class CapSolve {
     } else if (has_tangent_ && !at_point_ && within_range(D_, T, c_.longest)) {
       K_ = last_tangent_;
       solved = model_.solve(K_, R_, F_, D_, iteration_, delta_);
+      stood_in_ = true;
     }
     return solved ? std::nullopt : std::optional<StepEnd>(StepEnd::kSingular);
   }
 
-  // The runaway (RunawayRule): Newton's increment the one before, the unbalanced force not falling,
-  // options_.runaway.repeats iterations running.
+  // The runaway (RunawayRule): the unbalanced force not falling while Newton's increment is the one before
+  // (options_.runaway.repeats iterations running) or the stand-in tangent answers it (options_.runaway.stand_in).
   bool runs_away() {
     Vec change_of{};
     for (std::size_t i = 0; i < N; ++i) change_of[i] = delta_[i] - last_newton_[i];
     const double length = weighed_length<N, T>(delta_, c_.lever);
     const double change = weighed_length<N, T>(change_of, c_.lever);
     const double unbalance = weighed_length<N, T>(R_, 1.0 / c_.lever);
-    const bool again = newtons_ >= 1 && change <= options_.runaway.same * length &&
-                       unbalance >= options_.runaway.holds * last_unbalance_;
+    const bool holds = newtons_ >= 1 && unbalance >= options_.runaway.holds * last_unbalance_;
+    const bool again = holds && change <= options_.runaway.same * length;
     runaway_ = again ? runaway_ + 1 : 0;
+    stand_in_ = holds && stood_in_ ? stand_in_ + 1 : 0;
     last_unbalance_ = unbalance;
     last_newton_ = delta_;
     ++newtons_;
-    return runaway_ >= options_.runaway.repeats;
+    return runaway_ >= options_.runaway.repeats || stand_in_ >= options_.runaway.stand_in;
   }
 
   // The cycle (CycleRule): the state evaluated is one of the attempt's last kCycleWindow, options_.cycle.repeats
@@ -815,6 +819,8 @@ class CapSolve {
   double last_unbalance_ = 0.0;
   int newtons_ = 0;
   int runaway_ = 0;
+  bool stood_in_ = false;  // the iteration's tangent was singular and the attempt's last one stood in
+  int stand_in_ = 0;       // iterations running on the stand-in whose unbalanced force did not fall
   // The cycle: the states the attempt evaluated last (a ring of kCycleWindow), how many, and the iterations running
   // whose state was among them.
   std::array<Vec, kCycleWindow> states_{};

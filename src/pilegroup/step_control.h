@@ -53,10 +53,15 @@ struct FirstTangentRule {
 // moments over it against the forces), `repeats` iterations running: the cap moves on by the same increment along a
 // direction its piles no longer resist, and no later iteration of the attempt comes back from it. The attempt fails
 // there.
+// The same ends an attempt whose tangent was singular and stood in for by the attempt's last one that was not (every
+// pile on a flat part of its curves), where the unbalanced force the stand-in answered has not fallen below `holds` of
+// the one before, `stand_in` iterations running: the stand-in moves the cap on along directions nothing resists any
+// more, by increments that settle onto a constant one only slowly.
 struct RunawayRule {
   int repeats = 2;
   double same = 1e-3;
   double holds = 0.9;
+  int stand_in = 2;
 };
 
 // The cycle: the state an iteration evaluates is one the attempt evaluated within its last kCycleWindow iterations
@@ -102,8 +107,9 @@ struct StepControlOptions {
     return swing.turns >= 1 && share(swing.not_shrunk) && share(swing.share_factor) && stall.increments >= 1 &&
            share(stall.closing_in) && share(soil_overshoot.back) && back_off.max_back_offs >= 0 &&
            share(back_off.back) && first_tangent.reach > 1.0 && line_search.max_cuts >= 0 &&
-           share(line_search.decrease) && runaway.repeats >= 1 && share(runaway.same) && share(runaway.holds) && cycle.repeats >= 1 &&
-           share(cycle.same) && share(mechanism.null_ratio) && share(finer.factor);
+           share(line_search.decrease) && runaway.repeats >= 1 && runaway.stand_in >= 1 && share(runaway.same) &&
+           share(runaway.holds) && cycle.repeats >= 1 && share(cycle.same) && share(mechanism.null_ratio) &&
+           share(finer.factor);
   }
 };
 

@@ -231,6 +231,17 @@ Law plateau(double k, double a, double b) {
   };
 }
 
+// A spring that yields at the force k a onto terraces: flat across each width w (a singular tangent), each higher
+// than the one before, towards 1.5 k a, the n-th by 0.5 k a (1 - q^n). A load of 2 k a runs the cap off on the last
+// tangent that was not singular, by increments that change less and less with every terrace.
+Law terraced(double k, double a, double w, double q) {
+  return [k, a, w, q](double x, double) {
+    const double y = std::abs(x);
+    const double f = y <= a ? k * y : k * a * (1.5 - 0.5 * std::pow(q, std::floor((y - a) / w)));
+    return -std::copysign(f, x);
+  };
+}
+
 struct Case {
   const char* what;
   std::array<Law, 3> laws;
@@ -356,7 +367,7 @@ TEST(CapSolve, ARunawayAndACycleEndTheirAttemptsEarly) {
       StandIn model({r.cycle ? spring(1e4) : r.law, r.cycle ? r.law : spring(1e4), spring(1e6)},
                     {r.cycle ? -100.0 : -150.0, 0.0, 0.0}, precision, 1.0);
       StepControlOptions options;
-      if (!rule) options.runaway.repeats = options.cycle.repeats = 1000;
+      if (!rule) options.runaway.repeats = options.runaway.stand_in = options.cycle.repeats = 1000;
       Recording observer;
       CapLoadSummary<3> summary;
       ASSERT_TRUE(CapSolve<StandIn>(model, observer, precision, options).run(summary));
@@ -485,6 +496,9 @@ TEST(CapSolve, StepControlOptionsRefuseRulesThatCannotAct) {
   o = {};
   o.finer.factor = 1.0;  // a closure no finer
   EXPECT_FALSE(o.valid());
+  o = {};
+  o.runaway.stand_in = 0;
+  EXPECT_FALSE(o.valid());
 
   // The solver refuses them in every build: it tells the model, solves nothing and stops the run.
   StallPrecision precision(1e-5);
@@ -494,6 +508,36 @@ TEST(CapSolve, StepControlOptionsRefuseRulesThatCannotAct) {
   EXPECT_FALSE(CapSolve<StandIn>(model, observer, precision, o).run(summary));
   EXPECT_EQ(model.refused, 1);
   EXPECT_EQ(observer.attempts, 0);
+}
+
+// A cap on terraces beyond its yield: the tangent is singular on each and the last one that was not stands in, its
+// increments changing by a little less with each terrace, so they settle onto one only slowly. The unbalanced force
+// does not fall: the stand-in's rule ends each such attempt within a few iterations, where without it each runs on
+// until its increments have settled, for the same part carried.
+TEST(CapSolve, AStandInTangentThatMovesTheCapOnEndsItsAttempt) {
+  int iterations[2] = {0, 0};
+  double carried[2] = {0.0, 0.0};
+  for (const bool rule : {true, false}) {
+    SCOPED_TRACE(rule ? "with the stand-in's rule" : "without it");
+    StallPrecision precision(1e-5);
+    StandIn model({terraced(1e4, 1e-2, 1e-3, 0.995), spring(1e4), spring(1e6)}, {-200.0, 0.0, 0.0}, precision, 1.0);
+    StepControlOptions options;
+    if (!rule) options.runaway.stand_in = 1000;
+    Recording observer;
+    CapLoadSummary<3> summary;
+    ASSERT_TRUE(CapSolve<StandIn>(model, observer, precision, options).run(summary));
+    EXPECT_EQ(summary.end_flag, -1);
+    iterations[rule ? 0 : 1] = observer.iterations;
+    carried[rule ? 0 : 1] = summary.converged;
+    for (const StepEnd e : observer.ends) {
+      if (e != StepEnd::kAccepted) {
+        EXPECT_EQ(e, StepEnd::kRunaway);
+      }
+    }
+    EXPECT_LE(model.unbalance(summary.displacement, summary.converged), 8e-4);
+  }
+  EXPECT_DOUBLE_EQ(carried[0], carried[1]);
+  EXPECT_LT(3 * iterations[0], iterations[1]);
 }
 
 }  // namespace cap_solve_test
