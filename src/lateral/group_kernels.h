@@ -64,6 +64,7 @@ struct GroupKernelWork {
   std::unique_ptr<Matrix6[]> contribution;  // rows 1..n: T'R (first six) or T'Kp T
   int rows = 0;
   PileResponseFn response = PRESP;
+  bool quiet = false;  // the rows' lines of the evaluations are dropped, not written (a search's evaluations)
 
   // Sized for the run's pile rows and its processor count; also sets the node constants the pile loops read.
   // False when memory runs out.

@@ -64,7 +64,11 @@ void group_loop(RunContext& ctx, GroupKernelWork& work, int width, double* sum, 
     for (int j = 0; j < width; ++j) sum[j] += c[j];
   }
   status = work.slots.merge(ctx.state);
-  work.log.flush(ctx.files);
+  if (work.quiet) {
+    work.log.clear();
+  } else {
+    work.log.flush(ctx.files);
+  }
 }
 
 }  // namespace quorl

@@ -19,7 +19,7 @@ void CapRunObserver::iteration_done(int iteration, const IterationNorms& n) { it
 void CapRunObserver::singular_tangent() { singular_warning(ctx_); }
 
 void CapRunObserver::step_ended(int step, double converged, int iteration, StepEnd, StepReason, FailurePath path) {
-  if (progress_ && path != FailurePath::kRetryFiner) {
+  if (progress_ && path != FailurePath::kRetryFiner && path != FailurePath::kFarStart) {
     write_iteration_progress(ctx_, ProgressEvent::kStepCompleted, step, converged, iteration);
   }
 }

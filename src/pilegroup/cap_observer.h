@@ -37,6 +37,7 @@ enum class FailurePath {
   kNone,            // the step was carried
   kHalve,           // the step again at half its length from the last carried state
   kRetryFiner,      // the same attempt again from the same start, its piles closed finer (under a moving soil)
+  kFarStart,        // the same step again from a state farther along the horizontal load (FarStartRule)
   kGoOnFiner,       // the load resumes from its last carried state at the first step length, its piles closed finer
                     // for the rest of it
   kRestart,         // the load starts over from its first step under its soil movement growing with the fraction

@@ -36,6 +36,9 @@
 //   int32_t failing() const;                                 piles failing axially or in torsion at the last evaluation
 //   void set_path_aside();  void report_path_set_aside();    the reported state of a path of the load kept while the
 //                                                            load starts over, and put back where it is reported
+//   void hold_ending();  void put_back_ending();             how a failed attempt left the run (RunEnding), kept over
+//                                                            a far start and put back where that does not carry it
+//   void quiet(bool on);                                     the evaluations from now on write no lines (a search's)
 //   void finish(const CapLoadSummary<kDofs>& summary);      the load's outcome and reports (report_load calls it)
 //   void options_refused();                                 the step control handed in is not valid: the run stops
 #pragma once
@@ -334,9 +337,21 @@ class CapModelContext {
     set_aside_ending_->restore(ctx_);
   }
 
+ public:
+  // How a failed attempt left the run, kept while a far start evaluates the piles elsewhere, and put back where the
+  // far start does not carry the step: a load the far start does not help ends as it would have.
+  void hold_ending() { held_ending_.emplace(ctx_); }
+  void put_back_ending() const {
+    QUORL_ASSERT(held_ending_.has_value());
+    held_ending_->restore(ctx_);
+  }
+
+ protected:
+
   RunContext& ctx_;
   Status& status_;
   std::optional<RunEnding> set_aside_ending_;
+  std::optional<RunEnding> held_ending_;
 };
 
 // One load of the model, solved: the load stepping (LoadStepper) and, within each step, attempts of Newton's
@@ -416,9 +431,16 @@ class CapSolve {
 
   // One attempt at a load step: false when the run stops.
   bool attempt() {
-    step_ = finer_retry_ ? stepper_.steps() : stepper_.begin_step();
-    observer_.step_started(step_, stepper_.fraction(), stepper_.step_length());
     U_.fill(0.0);
+    if (far_start_) {
+      far_start_ = false;
+      U_ = far_;
+      for (std::size_t i = 0; i < N; ++i) D_[i] = Dstart_[i] + U_[i];
+      step_ = stepper_.steps();
+    } else {
+      step_ = finer_retry_ ? stepper_.steps() : stepper_.begin_step();
+    }
+    observer_.step_started(step_, stepper_.fraction(), stepper_.step_length());
     model_.start_step();
     iteration_ = 0;
     back_off_.restart();
@@ -434,12 +456,13 @@ class CapSolve {
     seen_ = 0;
     if (stepper_.below_round_off()) {
       fail(StepEnd::kRoundOff);
-      return true;
+      return !model_.halted();
     }
     for (;;) {
       const Next next = iterate();
       if (next == Next::kStop) return false;
-      if (next == Next::kAttemptOver) return true;
+      // A failure's far start (FarStartRule) evaluates the piles: the run may stop there.
+      if (next == Next::kAttemptOver) return !model_.halted();
     }
   }
 
@@ -486,6 +509,7 @@ class CapSolve {
       fail(*singular);
       return Next::kAttemptOver;
     }
+    if (newtons_ == 0) first_newton_ = delta_, first_unbalance_ = R_;
     if (runs_away()) {
       fail(StepEnd::kRunaway);
       return Next::kAttemptOver;
@@ -506,7 +530,7 @@ class CapSolve {
   std::optional<Next> after_piles() {
     const int32_t code = model_.pile_code();
     if (code != 1 && code != 5) return std::nullopt;
-    if (!at_point_ && iteration_ <= c_.limit && back_off_.apply(iteration_, code, delta_, D_, U_)) return Next::kIterate;
+    if (!at_point_ && iteration_ <= limit() && back_off_.apply(iteration_, code, delta_, D_, U_)) return Next::kIterate;
     fail(StepEnd::kNoClosure);
     return Next::kAttemptOver;
   }
@@ -577,6 +601,9 @@ class CapSolve {
     }
     return solved ? std::nullopt : std::optional<StepEnd>(StepEnd::kSingular);
   }
+
+  // The iteration limit of the attempt: the case's, or the far start's where that is less (FarStartRule).
+  int limit() const { return far_attempt_ ? std::min(c_.limit, options_.far_start.iterations) : c_.limit; }
 
   // The runaway (RunawayRule): the unbalanced force not falling while Newton's increment is the one before
   // (options_.runaway.repeats iterations running) or the stand-in tangent answers it (options_.runaway.stand_in).
@@ -663,7 +690,7 @@ class CapSolve {
     if (accepted(reason)) return accept(tcur, reason, reportable, zeroed);
     // A stall closes the piles finer from the next evaluation on, where the soil does not move.
     precision_.watch(guard_.stalled() && !c_.soil_moves, options_.finer.factor);
-    if (iteration_ > c_.limit) {
+    if (iteration_ > limit()) {
       fail(StepEnd::kLimit);
       return Next::kAttemptOver;
     }
@@ -721,6 +748,7 @@ class CapSolve {
     }
     D_ = Dstart_;
     finer_retry_ = false;
+    far_attempt_ = false;
     model_.step_accepted();
     stepper_.accept();
     summary_->end = StepEnd::kAccepted;
@@ -755,9 +783,41 @@ class CapSolve {
     return c_.soil_moves && !at_point_ && !set_aside_ ? FailurePath::kStartOverFiner : FailurePath::kAbandon;
   }
 
-  // A failed attempt (`how`), on the path the policy names.
+  // A failed attempt (`how`), on the path the policy names. A load about to end short of the whole first looks once
+  // for a state balancing the whole load farther along its horizontal load (FarStartRule): where it finds one, the
+  // rest of the load is tried in one step from there; where it finds none, or that attempt fails, the load goes on
+  // as the attempt before it failed, its stepping and its ending as that attempt left them.
   void fail(StepEnd how) {
+    StepEnd ended = how;
+    if (far_attempt_) {
+      far_attempt_ = false;
+      ended = far_held_.end;
+      back_off_ = far_held_.back_off;
+      stepper_ = far_held_.stepper;
+      model_.put_back_ending();
+    }
     const FailurePath path = failure_path();
+    if ((path == FailurePath::kAbandon || path == FailurePath::kStartOverFiner) && !far_tried_ && !at_point_ &&
+        newtons_ > 0) {
+      far_tried_ = true;
+      far_held_ = {how, back_off_, stepper_};
+      model_.hold_ending();
+      stepper_.aim_at_whole();
+      model_.quiet(true);
+      const bool found = far_state();
+      model_.quiet(false);
+      if (model_.halted()) return;
+      if (found) {
+        far_start_ = far_attempt_ = true;
+        observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen,
+                             FailurePath::kFarStart);
+        D_ = Dstart_;
+        model_.attempt_failed(false);
+        return;
+      }
+      stepper_ = far_held_.stepper;
+      model_.put_back_ending();
+    }
     finer_retry_ = path == FailurePath::kRetryFiner;
     if (path == FailurePath::kRetryFiner || path == FailurePath::kGoOnFiner) {
       observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen, path);
@@ -773,9 +833,64 @@ class CapSolve {
     if (verdict == StepVerdict::kAbandoned) summary_->abandoned = true;
     D_ = Dstart_;
     model_.attempt_failed(verdict == StepVerdict::kRestart);
-    summary_->end = how;
+    summary_->end = ended;
     observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen, path);
     if (path == FailurePath::kStartOverFiner) start_over_finer();
+  }
+
+  // The far start (FarStartRule) of a load about to end short of the whole: the unbalanced force of the whole load
+  // (the stepper aimed at it) at distances from the last carried
+  // state along the horizontal load, from Newton's first horizontal increment of the failed attempt on, each
+  // options_.far_start.growth times the one before, within the range an accepted state may lie in; far_ is the first
+  // whose component along that line has changed sign from the one at the carried state, beyond the first distance
+  // (a sign changed within Newton's own reach says the balance lies there, where the attempt failed to find it, not
+  // beyond it: nothing is tried). True when one was found
+  // (false where none was, or the run stops: model_.halted()); a state whose piles do not close is passed over. The
+  // states searched are not attempts: their evaluations write no lines (the caller quiets them).
+  bool far_state() {
+    const Vec& P = model_.total_load();
+    Vec line{};
+    double load = 0.0, first = 0.0;
+    for (std::size_t i = 1; i < T; ++i) {
+      line[i] = P[i];
+      load += P[i] * P[i];
+      first += first_newton_[i] * first_newton_[i];
+    }
+    if (!(load > 0.0) || !(first > 0.0)) return false;
+    load = std::sqrt(load);
+    for (double& x : line) x /= load;
+    const auto along = [&line](const Vec& R) {
+      double g = 0.0;
+      for (std::size_t i = 1; i < T; ++i) g += R[i] * line[i];
+      return g;
+    };
+    const double at_start = along(first_unbalance_);
+    const double tcur = stepper_.fraction();
+    for (std::size_t i = 0; i < N; ++i) X_[i] = tcur * P[i];
+    const double reach = std::sqrt(first);
+    for (double distance = reach;; distance *= options_.far_start.growth) {
+      Vec D;
+      for (std::size_t i = 0; i < N; ++i) D[i] = Dstart_[i] + distance * line[i];
+      if (!within_range({D.data(), T}, T, c_.longest, kMaxAcceptedTranslationInPileLengths)) return false;
+      model_.begin_iteration(iteration_);
+      model_.before_forces(D, iteration_);
+      model_.soil_at(tcur, stepper_);
+      model_.evaluate(D, F_);
+      if (model_.halted()) return false;
+      const int32_t code = model_.pile_code();
+      if (code == 1 || code == 5) continue;
+      in_play_.evaluated();
+      model_.add_rows(in_play_);
+      in_play_.set_load(X_);
+      model_.residual(D, X_, F_, in_play_, R_);
+      if (model_.halted()) return false;
+      if (along(R_) * at_start <= 0.0) {
+        // Turned within Newton's own reach: the balance lies where the failed attempt looked, not beyond it.
+        if (distance == reach) return false;
+        for (std::size_t i = 0; i < N; ++i) far_[i] = distance * line[i];
+        return true;
+      }
+    }
   }
 
   // The load starts over from its first step (the rows' movement growing with it, as after its first failure), its
@@ -821,6 +936,20 @@ class CapSolve {
   int runaway_ = 0;
   bool stood_in_ = false;  // the iteration's tangent was singular and the attempt's last one stood in
   int stand_in_ = 0;       // iterations running on the stand-in whose unbalanced force did not fall
+  // The far start: Newton's first increment of the attempt and the unbalanced force it answered, whether the load
+  // tried it, whether the next attempt starts from it, its offset from the last carried state, whether the attempt
+  // is the one from it, and how the attempt before it failed (its end, its back-offs and the stepping it left).
+  Vec first_newton_{}, first_unbalance_{};
+  bool far_tried_ = false;
+  bool far_start_ = false;
+  Vec far_{};
+  bool far_attempt_ = false;
+  struct HeldFailure {
+    StepEnd end = StepEnd::kLimit;
+    BackOff back_off;
+    LoadStepper stepper;
+  };
+  HeldFailure far_held_{StepEnd::kLimit, BackOff{}, LoadStepper(1.0, 1.0, 0.0, false)};
   // The cycle: the states the attempt evaluated last (a ring of kCycleWindow), how many, and the iterations running
   // whose state was among them.
   std::array<Vec, kCycleWindow> states_{};

@@ -498,6 +498,7 @@ class CapModel3D : public CapModelContext {
   }
 
   GroupKernelWork& group() { return group_; }
+  void quiet(bool on) { group_.quiet = on; }
   bool at_point() const { return at_point_; }
   const CapVector& total_load() const { return P_; }
   std::array<double, 3> head(int r) const {

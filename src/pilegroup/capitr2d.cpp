@@ -80,6 +80,7 @@ class CapModel2D : public CapModelContext {
         h_(ctx.options.unit_system == 2 ? kCapStep2DSI : kCapStep2DEnglish) {}
 
   GroupKernelWork& group() { return group_; }
+  void quiet(bool on) { group_.quiet = on; }
   bool at_point() const { return at_point_; }
   const CapVector3& total_load() const { return load_; }
   std::array<double, 3> head(int r) const { return {ctx_.arrays.row.head_x(r), ctx_.arrays.row.head_lateral(r), 0.0}; }

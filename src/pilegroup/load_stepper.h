@@ -51,6 +51,14 @@ class LoadStepper {
   // The step's attempt failed, and the step is tried again at the first length from the last converged fraction
   // (cut short to end at the full load).
   void resume();
+  // The rest of the load in one step from the last converged fraction, its number that of the step that failed (the
+  // far start of a load about to end short of the whole: the stepper as it was is kept by the caller).
+  void aim_at_whole() {
+    end_flag_ = -1;
+    tcur_ = 1.0;
+    dtcur_ = 1.0 - converged_;
+    pinned_ = true;
+  }
   // The load starts over from its first step (a restart does, and then under the growing movement).
   void start_over() {
     end_flag_ = -1;

@@ -64,6 +64,20 @@ struct RunawayRule {
   int stand_in = 2;
 };
 
+// The far start: a load about to end short of the whole may have a balanced state farther along its horizontal line
+// than Newton's increments reach from the last carried one (a group whose softening curves pass a limit of its
+// resistance and rise again under the embedded cap or the deeper soil: its balance lies a pile diameter or more
+// away). Before such a load ends, the unbalanced force of the whole load is evaluated at distances from the last
+// carried state along the horizontal load, each `growth` times the one before, from Newton's first horizontal increment
+// of the failed attempt up to the range an accepted state may lie in; where its component along that line changes
+// sign beyond that first distance, the rest of the load is tried in one step from there, within `iterations` (or the
+// case's limit, where that is less): from a state that close to the balance Newton's increments converge within a
+// few or not at all. Once a load; where that attempt fails, the load goes on as it would have.
+struct FarStartRule {
+  double growth = 1.5;
+  int iterations = 20;
+};
+
 // The cycle: the state an iteration evaluates is one the attempt evaluated within its last kCycleWindow iterations
 // (every component within `same` of the state's size), `repeats` iterations running: the iteration goes round the
 // same states and would to its limit. The attempt fails there.
@@ -98,10 +112,12 @@ struct StepControlOptions {
   RunawayRule runaway;
   CycleRule cycle;
   MechanismRule mechanism;
+  FarStartRule far_start;
   FinerClosure finer;
 
   // Whether every rule can act and end: counts of at least one, shares and ratios strictly between 0 and 1 (a
-  // share of 1 would never shrink an increment, one of 0 would stop the iteration where it stands), a reach above 1.
+  // share of 1 would never shrink an increment, one of 0 would stop the iteration where it stands), a reach and a
+  // growth above 1.
   constexpr bool valid() const {
     const auto share = [](double x) { return x > 0.0 && x < 1.0; };
     return swing.turns >= 1 && share(swing.not_shrunk) && share(swing.share_factor) && stall.increments >= 1 &&
@@ -109,7 +125,7 @@ struct StepControlOptions {
            share(back_off.back) && first_tangent.reach > 1.0 && line_search.max_cuts >= 0 &&
            share(line_search.decrease) && runaway.repeats >= 1 && runaway.stand_in >= 1 && share(runaway.same) &&
            share(runaway.holds) && cycle.repeats >= 1 && share(cycle.same) && share(mechanism.null_ratio) &&
-           share(finer.factor);
+           far_start.growth > 1.0 && far_start.iterations >= 1 && share(finer.factor);
   }
 };
 

@@ -147,6 +147,9 @@ class StandIn {
     ++reported_aside;
     if (other_branch) std::swap(laws_, *other_branch);
   }
+  void hold_ending() { held_code_ = code_; }
+  void quiet(bool) {}
+  void put_back_ending() { code_ = held_code_; }
 
   int set_aside = 0, reported_aside = 0;  // paths set aside, and reported
   int refused = 0;                         // step controls refused
@@ -184,6 +187,7 @@ class StandIn {
   int evaluations_ = 0;
   Vec3 F_{};
   int32_t code_ = 0;
+  int32_t held_code_ = 0;
 };
 
 Law spring(double k) {
@@ -227,6 +231,16 @@ Law plateau(double k, double a, double b) {
   return [k, a, b](double x, double) {
     const double y = std::abs(x);
     const double f = y <= a ? k * y : y <= b ? k * a : k * (a + y - b);
+    return -std::copysign(f, x);
+  };
+}
+
+// A spring that resists up to the force k a, falls to half of it by b and rises again past b at its first stiffness
+// (curves that soften past a limit of the group's resistance, then the embedded cap or deeper soil taking over).
+Law snap_through(double k, double a, double b) {
+  return [k, a, b](double x, double) {
+    const double y = std::abs(x);
+    const double f = y <= a ? k * y : y <= b ? k * a * (1.0 - 0.5 * (y - a) / (b - a)) : k * (0.5 * a + y - b);
     return -std::copysign(f, x);
   };
 }
@@ -499,6 +513,12 @@ TEST(CapSolve, StepControlOptionsRefuseRulesThatCannotAct) {
   o = {};
   o.runaway.stand_in = 0;
   EXPECT_FALSE(o.valid());
+  o = {};
+  o.far_start.growth = 1.0;  // a search that never moves on
+  EXPECT_FALSE(o.valid());
+  o = {};
+  o.far_start.iterations = 0;
+  EXPECT_FALSE(o.valid());
 
   // The solver refuses them in every build: it tells the model, solves nothing and stops the run.
   StallPrecision precision(1e-5);
@@ -508,6 +528,36 @@ TEST(CapSolve, StepControlOptionsRefuseRulesThatCannotAct) {
   EXPECT_FALSE(CapSolve<StandIn>(model, observer, precision, o).run(summary));
   EXPECT_EQ(model.refused, 1);
   EXPECT_EQ(observer.attempts, 0);
+}
+
+// A load past a limit of the group's resistance, balanced only where its resistance rises again far beyond: Newton's
+// increments from the near side do not reach it, and the load would end in part; before it does, the search along
+// the horizontal load finds where the unbalanced force turns, and the step carried from there carries the load
+// whole, balanced on the far rise.
+TEST(CapSolve, AFarStartFindsTheBalancePastALimitOfTheResistance) {
+  for (const bool rule : {true, false}) {
+    SCOPED_TRACE(rule ? "with the far start" : "without it");
+    StallPrecision precision(1e-5);
+    StandIn model({spring(1e4), snap_through(1e4, 1e-2, 0.2), spring(1e6)}, {0.0, -120.0, 0.0}, precision, 0.25);
+    StepControlOptions options;
+    if (!rule) options.far_start.growth = 1e300;  // the first distance only, which lies short of the far rise
+    Recording observer;
+    CapLoadSummary<3> summary;
+    ASSERT_TRUE(CapSolve<StandIn>(model, observer, precision, options).run(summary));
+    const bool far = std::find(observer.paths.begin(), observer.paths.end(), FailurePath::kFarStart) !=
+                     observer.paths.end();
+    EXPECT_EQ(far, rule);
+    EXPECT_EQ(observer.ends.size(), static_cast<std::size_t>(observer.attempts));
+    if (rule) {
+      EXPECT_EQ(summary.end_flag, 1);
+      EXPECT_DOUBLE_EQ(summary.converged, 1.0);
+      EXPECT_NEAR(summary.displacement[1], -0.207, 1e-6);  // 50 + 1e4 (0.207 - 0.2) = 120
+    } else {
+      EXPECT_EQ(summary.end_flag, -1);
+      EXPECT_LT(summary.converged * 120.0, 100.0);  // within the limit of the near side
+    }
+    EXPECT_LE(model.unbalance(summary.displacement, summary.converged), 8e-4);
+  }
 }
 
 // A cap on terraces beyond its yield: the tangent is singular on each and the last one that was not stands in, its

@@ -312,7 +312,9 @@ TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
        {0.45, 0.9, 1.0, 0.95}, -1, 3, 0.9, no_closure + not_carried("   90.00"), no_piles},
       {"a bearing failure reports the part carried", 0.3, 0.1, 8, 50, true, {0.3, 0.6, 0.45}, -1, 2, 0.3,
        no_closure + bearing + partial("   30.00"), "    2 SOLUTION AT    30.00 % OF THE TOTAL LOAD\n"},
-      {"no step within the iteration limit", 1.0, 0.5, 0, 0, false, {1.0, 0.5}, -1, 1, 0.0,
+      // Before the load ends, the rest of it is tried once from a state farther along it, where the unbalanced force
+      // turns (the spring's balance): that attempt too fails at its limit, and the load ends as it would have.
+      {"no step within the iteration limit", 1.0, 0.5, 0, 0, false, {1.0, 0.5, 1.0}, -1, 1, 0.0,
        no_convergence + "    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n",
        "    3 NO CONVERGENCE ON PILE CAP\n"},
       // The second step fails under the whole movement; it is tried once more with the piles closed finer, fails

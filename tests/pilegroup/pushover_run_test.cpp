@@ -698,28 +698,31 @@ TEST(PushoverRun, StepCarriedInPartReportsTheLastFractionCarriedWithItsDisplacem
   }
 }
 
-// A real overload in both models: with three cap iterations at most, the step of factor 2.3 (steps of 0.3, none
-// below 0.05) is carried to 0.9; the last step, cut short to end at the full load, fails, and its retry half the way
-// to it (0.95, a step of 0.05) is carried and no more. The step says so on the status file and after its load and
-// displacement, and its load is the load carried: 0.95 x (400 kip vertical, 2.3 x 100 kip lateral).
+// A real overload in both models, with three cap iterations at most and steps of 0.3, none below 0.05: both groups
+// carry the step of factor 2.3 whole (its steps fail short of it, and the rest of the load is carried from a state
+// farther along it), and neither carries 3.0 in three dimensions (carried to 0.675) nor 2.6 in two (to 0.75). The
+// step says so on the status file and after its load and displacement, and its load is the load carried: the part
+// x (400 kip vertical, the factor x 100 kip lateral).
 TEST(PushoverRun, OverloadedStepOfEitherModelIsReportedAsCarriedInPart) {
   struct Model {
     int dimension;
+    double factor;
     double carried;
     const char* percent;
   };
-  for (const Model& m : {Model{3, 0.95, "95.00"}, Model{2, 0.95, "95.00"}}) {
+  for (const Model& m : {Model{3, 3.0, 0.675, "67.50"}, Model{2, 2.6, 0.75, "75.00"}}) {
     SCOPED_TRACE(std::to_string(m.dimension) + "-D");
     Group g;
     g.dimension = m.dimension;
-    g.factors = {2.3};
+    g.factors = {m.factor};
     g.cap_iterations = 3;
     g.stepping = "0.3 0.05";
     RunFolder run;
     run.write(RunFolder::kInput, group_input(g));
     ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
     EXPECT_TRUE(has(run.read(RunFolder::kStatus),
-                    "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   1 FACTOR :      2.30000\n"
+                    "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   1 FACTOR :      " +
+                        std::string(m.factor == 3.0 ? "3.00000" : "2.60000") + "\n"
                     "    2 SOLUTION AT    " + std::string(m.percent) + " % OF THE TOTAL LOAD\n"
                     "      ANALYSIS DUE TO TOTAL LOAD\n"
                     "    1 ANALYSIS COMPLETED\n"))
@@ -740,7 +743,7 @@ TEST(PushoverRun, OverloadedStepOfEitherModelIsReportedAsCarriedInPart) {
     ASSERT_EQ(steps.size(), 1u);
     ASSERT_GE(steps[0].load.size(), 2u);
     EXPECT_NEAR(steps[0].load[0], m.carried * 400000.0, 1e-3);
-    EXPECT_NEAR(steps[0].load[1], m.carried * 230000.0, 1e-3);
+    EXPECT_NEAR(steps[0].load[1], m.carried * m.factor * 100000.0, 1e-3);
   }
 }
 
