@@ -478,14 +478,10 @@ class CapSolve {
     if (model_.halted()) return Next::kStop;
     if (const std::optional<Next> next = after_piles()) return *next;
 
-    // The rows' reactions are in the kernels' slots until the tangent's pass reuses them.
-    in_play_.evaluated();
-    model_.add_rows(in_play_);
     const Vec& P = model_.total_load();
     for (std::size_t i = 0; i < N; ++i) X_[i] = tcur * P[i];
-    in_play_.set_load(X_);
     model_.load_applied(tcur, X_);
-    model_.residual(D_, X_, F_, in_play_, R_);
+    unbalance_at(D_);
     if (iteration_ == 1) in_play_.attempt_started();
     if (const std::optional<Next> next = after_piles()) return *next;
     if (cut_back()) return Next::kIterate;
@@ -522,6 +518,15 @@ class CapSolve {
       return Next::kAttemptOver;
     }
     return judge(tcur, n);
+  }
+
+  // The unbalanced force R_ of the load X_ at the state D whose piles were just evaluated (F_), the forces in play
+  // of that evaluation with it. The rows' reactions are in the kernels' slots until the tangent's pass reuses them.
+  void unbalance_at(Vec& D) {
+    in_play_.evaluated();
+    model_.add_rows(in_play_);
+    in_play_.set_load(X_);
+    model_.residual(D, X_, F_, in_play_, R_);
   }
 
   // After the piles were evaluated: nothing where no row failed; else the iteration goes back half the increment
@@ -603,7 +608,7 @@ class CapSolve {
   }
 
   // The iteration limit of the attempt: the case's, or the far start's where that is less (FarStartRule).
-  int limit() const { return far_attempt_ ? std::min(c_.limit, options_.far_start.iterations) : c_.limit; }
+  int limit() const { return far_held_ ? std::min(c_.limit, options_.far_start.iterations) : c_.limit; }
 
   // The runaway (RunawayRule): the unbalanced force not falling while Newton's increment is the one before
   // (options_.runaway.repeats iterations running) or the stand-in tangent answers it (options_.runaway.stand_in).
@@ -748,7 +753,7 @@ class CapSolve {
     }
     D_ = Dstart_;
     finer_retry_ = false;
-    far_attempt_ = false;
+    far_held_.reset();
     model_.step_accepted();
     stepper_.accept();
     summary_->end = StepEnd::kAccepted;
@@ -788,19 +793,13 @@ class CapSolve {
   // rest of the load is tried in one step from there; where it finds none, or that attempt fails, the load goes on
   // as the attempt before it failed, its stepping and its ending as that attempt left them.
   void fail(StepEnd how) {
-    StepEnd ended = how;
-    if (far_attempt_) {
-      far_attempt_ = false;
-      ended = far_held_.end;
-      back_off_ = far_held_.back_off;
-      stepper_ = far_held_.stepper;
-      model_.put_back_ending();
-    }
+    const StepEnd ended = far_held_ ? far_held_->end : how;
+    if (far_held_) put_back_far();
     const FailurePath path = failure_path();
     if ((path == FailurePath::kAbandon || path == FailurePath::kStartOverFiner) && !far_tried_ && !at_point_ &&
         newtons_ > 0) {
       far_tried_ = true;
-      far_held_ = {how, back_off_, stepper_};
+      far_held_.emplace(HeldFailure{how, back_off_, stepper_});
       model_.hold_ending();
       stepper_.aim_at_whole();
       model_.quiet(true);
@@ -808,15 +807,14 @@ class CapSolve {
       model_.quiet(false);
       if (model_.halted()) return;
       if (found) {
-        far_start_ = far_attempt_ = true;
+        far_start_ = true;
         observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen,
                              FailurePath::kFarStart);
         D_ = Dstart_;
         model_.attempt_failed(false);
         return;
       }
-      stepper_ = far_held_.stepper;
-      model_.put_back_ending();
+      put_back_far();
     }
     finer_retry_ = path == FailurePath::kRetryFiner;
     if (path == FailurePath::kRetryFiner || path == FailurePath::kGoOnFiner) {
@@ -836,6 +834,15 @@ class CapSolve {
     summary_->end = ended;
     observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen, path);
     if (path == FailurePath::kStartOverFiner) start_over_finer();
+  }
+
+  // The stepping, back-offs and ending of the attempt a far start was tried after, put back: the load goes on as that
+  // attempt left it.
+  void put_back_far() {
+    back_off_ = far_held_->back_off;
+    stepper_ = far_held_->stepper;
+    model_.put_back_ending();
+    far_held_.reset();
   }
 
   // The far start (FarStartRule) of a load about to end short of the whole: the unbalanced force of the whole load
@@ -879,10 +886,7 @@ class CapSolve {
       if (model_.halted()) return false;
       const int32_t code = model_.pile_code();
       if (code == 1 || code == 5) continue;
-      in_play_.evaluated();
-      model_.add_rows(in_play_);
-      in_play_.set_load(X_);
-      model_.residual(D, X_, F_, in_play_, R_);
+      unbalance_at(D);
       if (model_.halted()) return false;
       if (along(R_) * at_start <= 0.0) {
         // Turned within Newton's own reach: the balance lies where the failed attempt looked, not beyond it.
@@ -937,19 +941,18 @@ class CapSolve {
   bool stood_in_ = false;  // the iteration's tangent was singular and the attempt's last one stood in
   int stand_in_ = 0;       // iterations running on the stand-in whose unbalanced force did not fall
   // The far start: Newton's first increment of the attempt and the unbalanced force it answered, whether the load
-  // tried it, whether the next attempt starts from it, its offset from the last carried state, whether the attempt
-  // is the one from it, and how the attempt before it failed (its end, its back-offs and the stepping it left).
+  // tried it, whether the next attempt starts from it, and its offset from the last carried state. From the search
+  // to the end of the attempt from it: how the attempt before failed (its end, its back-offs and its stepping).
   Vec first_newton_{}, first_unbalance_{};
   bool far_tried_ = false;
   bool far_start_ = false;
   Vec far_{};
-  bool far_attempt_ = false;
   struct HeldFailure {
-    StepEnd end = StepEnd::kLimit;
+    StepEnd end;
     BackOff back_off;
     LoadStepper stepper;
   };
-  HeldFailure far_held_{StepEnd::kLimit, BackOff{}, LoadStepper(1.0, 1.0, 0.0, false)};
+  std::optional<HeldFailure> far_held_;
   // The cycle: the states the attempt evaluated last (a ring of kCycleWindow), how many, and the iterations running
   // whose state was among them.
   std::array<Vec, kCycleWindow> states_{};

@@ -66,13 +66,13 @@ struct RunawayRule {
 
 // The far start: a load about to end short of the whole may have a balanced state farther along its horizontal line
 // than Newton's increments reach from the last carried one (a group whose softening curves pass a limit of its
-// resistance and rise again under the embedded cap or the deeper soil: its balance lies a pile diameter or more
-// away). Before such a load ends, the unbalanced force of the whole load is evaluated at distances from the last
+// resistance and rise again under the embedded cap or the deeper soil: its balance lies many times farther than the
+// steps reached). Before such a load ends, the unbalanced force of the whole load is evaluated at distances from the last
 // carried state along the horizontal load, each `growth` times the one before, from Newton's first horizontal increment
 // of the failed attempt up to the range an accepted state may lie in; where its component along that line changes
 // sign beyond that first distance, the rest of the load is tried in one step from there, within `iterations` (or the
 // case's limit, where that is less): from a state that close to the balance Newton's increments converge within a
-// few or not at all. Once a load; where that attempt fails, the load goes on as it would have.
+// dozen or not at all. Once a load; where that attempt fails, the load goes on as it would have.
 struct FarStartRule {
   double growth = 1.5;
   int iterations = 20;

@@ -486,39 +486,30 @@ TEST(CapSolve, ALoadThatStartsOverReportsThePathThatCarriedMore) {
 
 TEST(CapSolve, StepControlOptionsRefuseRulesThatCannotAct) {
   EXPECT_TRUE(kStepControl.valid());
+  struct Invalid {
+    const char* what;
+    void (*set)(StepControlOptions&);
+  };
+  const Invalid cases[] = {
+      {"a share that never shrinks", [](StepControlOptions& o) { o.swing.share_factor = 1.0; }},
+      {"no stall increments", [](StepControlOptions& o) { o.stall.increments = 0; }},
+      {"a back-off that stays where it failed", [](StepControlOptions& o) { o.back_off.back = 0.0; }},
+      {"a first tangent's reach of 1", [](StepControlOptions& o) { o.first_tangent.reach = 1.0; }},
+      {"every increment a runaway", [](StepControlOptions& o) { o.runaway.repeats = 0; }},
+      {"no cycle tolerance", [](StepControlOptions& o) { o.cycle.same = 0.0; }},
+      {"every tangent singular", [](StepControlOptions& o) { o.mechanism.null_ratio = 1.0; }},
+      {"a closure no finer", [](StepControlOptions& o) { o.finer.factor = 1.0; }},
+      {"no stand-in iterations", [](StepControlOptions& o) { o.runaway.stand_in = 0; }},
+      {"a search that never moves on", [](StepControlOptions& o) { o.far_start.growth = 1.0; }},
+      {"a far attempt of no iterations", [](StepControlOptions& o) { o.far_start.iterations = 0; }},
+  };
   StepControlOptions o;
-  o.swing.share_factor = 1.0;  // a share that never shrinks
-  EXPECT_FALSE(o.valid());
-  o = {};
-  o.stall.increments = 0;
-  EXPECT_FALSE(o.valid());
-  o = {};
-  o.back_off.back = 0.0;  // a back-off that stays where it failed
-  EXPECT_FALSE(o.valid());
-  o = {};
-  o.first_tangent.reach = 1.0;
-  EXPECT_FALSE(o.valid());
-  o = {};
-  o.runaway.repeats = 0;  // every increment would be a runaway
-  EXPECT_FALSE(o.valid());
-  o = {};
-  o.cycle.same = 0.0;
-  EXPECT_FALSE(o.valid());
-  o = {};
-  o.mechanism.null_ratio = 1.0;  // every tangent would be singular
-  EXPECT_FALSE(o.valid());
-  o = {};
-  o.finer.factor = 1.0;  // a closure no finer
-  EXPECT_FALSE(o.valid());
-  o = {};
-  o.runaway.stand_in = 0;
-  EXPECT_FALSE(o.valid());
-  o = {};
-  o.far_start.growth = 1.0;  // a search that never moves on
-  EXPECT_FALSE(o.valid());
-  o = {};
-  o.far_start.iterations = 0;
-  EXPECT_FALSE(o.valid());
+  for (const Invalid& c : cases) {
+    SCOPED_TRACE(c.what);
+    o = {};
+    c.set(o);
+    EXPECT_FALSE(o.valid());
+  }
 
   // The solver refuses them in every build: it tells the model, solves nothing and stops the run.
   StallPrecision precision(1e-5);
