@@ -676,9 +676,12 @@ class CapSolve {
     const bool report_balanced =
         at_point_ ||
         (in_range && report_unbalance(R_, X_, in_play_.own_moments, T, c_.report_scale) <= kReportBalanceTolerance);
+    const PartReason rotations = part_reason(rotation_test_, iteration_, n.err_r, n.inc_r, n.tot_r, n.max_r);
+    const PartReason translations =
+        translation_reason(part_reason(translation_test_, iteration_, n.err_d, n.inc_d, n.tot_d, n.max_d), rotations,
+                           n.inc_d, n.tot_d, n.tot_r, c_.lever, precision_.pile_tolerance());
     const IterationVerdict verdict = iteration_verdict(
-        {iteration_, part_reason(translation_test_, iteration_, n.err_d, n.inc_d, n.tot_d, n.max_d),
-         part_reason(rotation_test_, iteration_, n.err_r, n.inc_r, n.tot_r, n.max_r),
+        {iteration_, translations, rotations,
          guard_.displacement_settled(n, moved, c_.tol_cap), guard_.rotation_settled(n, moved, c_.tol_cap),
          guard_.stalled(), balanced},
         report_balanced, guard_.engaged(), 1.0 - tcur <= c_.round_off, c_.soil_moves,

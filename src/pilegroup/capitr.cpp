@@ -48,16 +48,18 @@ void add(Matrix6& a, const Matrix6& b) {
 
 // The multipliers in use for the cap displacement D under the total load P. Past the 20th iteration a pure
 // torsion turns the direction-following options to both axes alike with the factors of positive movement.
-void set_multipliers(RunContext& ctx, const CapVector& D, const CapVector& P, int iteration, bool torsion_only) {
+// A lateral translation within `resolution` (the piles' closure in force) counts as no movement.
+void set_multipliers(RunContext& ctx, const CapVector& D, const CapVector& P, int iteration, bool torsion_only,
+                     double resolution) {
   const int32_t option = ctx.options.reduction_factor_option;
   if (option <= 0) return;
   if (iteration > 20 && torsion_only && (option == 1 || option == 2)) {
     // Movement and load both along (1, 1): the factors of positive movement, both axes alike.
     const CapVector both{0.0, 1.0, 1.0, 0.0, 0.0, 0.0};
-    PDIREC(ctx, both, both);
+    PDIREC(ctx, both, both, resolution);
     return;
   }
-  PDIREC(ctx, D, P);
+  PDIREC(ctx, D, P, resolution);
 }
 
 void record_cap_force(const RunContext& ctx, const CapVector& Fc, CapIterationOutcome& out) {
@@ -528,7 +530,9 @@ class CapModel3D : public CapModelContext {
     rs.lateral_warning = 0;
     rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
   }
-  void before_forces(const CapVector& D, int iteration) { set_multipliers(ctx_, D, P_, iteration, torsion_only_); }
+  void before_forces(const CapVector& D, int iteration) {
+    set_multipliers(ctx_, D, P_, iteration, torsion_only_, iteration_request().pile_tolerance);
+  }
   void evaluate(const CapVector& D, CapVector& F) {
     recorded_forces(ctx_, [&] { FVEC(ctx_, iteration_request(), group_, F, D, status_); });
   }

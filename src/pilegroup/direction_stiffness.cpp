@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "frame/numeric.h"
 #include "lateral/cap_differences.h"
@@ -20,8 +21,15 @@ bool direction_stiffness_due(int32_t reduction_option, int iteration, const CapV
   return reduction_option > 0 && iteration > 10 && (iteration <= 20 || !ONLYM4(X.data()));
 }
 
-void PDIREC(RunContext& ctx, const CapVector& U, const CapVector& X) {
+void PDIREC(RunContext& ctx, const CapVector& D, const CapVector& X, double resolution) {
   const RunOptions& o = ctx.options;
+  // A lateral translation the piles' closure cannot tell from zero is zero here: under a load that leaves the cap
+  // at rest laterally (a torsion on a symmetric group) it is round-off, and its sign would turn the factors from one
+  // evaluation to the next.
+  CapVector U = D;
+  for (std::size_t i = 1; i <= 2; ++i) {
+    if (std::fabs(U[i]) <= resolution) U[i] = 0.0;
+  }
   const int32_t option = o.reduction_factor_option;
   if (option <= 0) return;
   const bool defined = option == 3 || option == 4;  // a defined direction of movement
@@ -72,7 +80,7 @@ void CAPSTD(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work,
   Status first = status::kOk, last = status;
   CapVector moved = U;
   cap_central_differences(Kd, moved, h_t, h_r, [&](const CapVector& V, CapVector& F) {
-    PDIREC(ctx, V, X);
+    PDIREC(ctx, V, X, request.pile_tolerance);
     Status s = status;
     FVEC(ctx, request, work, F, V, s);
     if (s != status::kOk && first == status::kOk) first = s;

@@ -26,8 +26,8 @@ bool direction_stiffness_due(int32_t reduction_option, int iteration, const CapV
 // options 3 and 4 weigh by the defined direction instead (both axes alike when it is zero). A load with no
 // lateral component (X2 = X3 = 0) follows no movement: options 1, 2 and above 4 weigh purely along Y, option 1
 // with each row's mean of its factors for movement along -Y and +Y. Without an option (0 or below) nothing is
-// changed.
-void PDIREC(RunContext& ctx, const CapVector& U, const CapVector& X);
+// changed. A lateral component of U within `resolution` (the piles' closure, a length) counts as zero.
+void PDIREC(RunContext& ctx, const CapVector& U, const CapVector& X, double resolution);
 
 // Kd (6 x 6 by columns) = dF/dU at U by central differences, each displaced state's force vector evaluated with
 // the multipliers of its own direction: components moved by +h in turn, then by -h (the others at U), with the

@@ -37,14 +37,18 @@ double relative_unbalance(std::span<const double> R, std::span<const double> mag
 
 double report_unbalance(std::span<const double> R, std::span<const double> X, std::span<const double> own_moments,
                         std::size_t forces, double lever) {
-  double fs = 0.0, ms = 0.0;
+  double fs = 0.0, ms = 0.0, load_moment = 0.0;
   for (std::size_t i = 0; i < X.size(); ++i) {
     if (i < forces) {
       fs = std::max(fs, std::abs(X[i]));
     } else {
-      ms = std::max({ms, std::abs(X[i]), i < own_moments.size() ? own_moments[i] : 0.0});
+      load_moment = std::max(load_moment, std::abs(X[i]));
+      ms = std::max({ms, load_moment, i < own_moments.size() ? own_moments[i] : 0.0});
     }
   }
+  // A load of moments alone (a torsion) is read against its moment over the lever, not against no force: its
+  // forces balance where the pile-top forces add up to nothing within that share of the moment's pair of forces.
+  fs = std::max(fs, load_moment / lever);
   return worst_component(R, forces, fs, std::max(ms, fs * lever));
 }
 

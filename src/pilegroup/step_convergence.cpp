@@ -12,6 +12,13 @@ PartReason part_reason(const PartTest& t, int iteration, double err, double inc,
   return PartReason::kOpen;
 }
 
+PartReason translation_reason(PartReason translations, PartReason rotations, double inc_d, double tot_d, double tot_r,
+                              double lever, double closure) {
+  if (translations != PartReason::kOpen || rotations == PartReason::kOpen) return translations;
+  const bool unresolved = inc_d <= closure && tot_d <= closure;
+  return unresolved && tot_r * lever > closure ? PartReason::kWithinClosure : PartReason::kOpen;
+}
+
 StepReason step_reason(const StepTest& t) {
   if (t.iteration < 2) return StepReason::kFirstIteration;
   const bool plain_d = t.translations != PartReason::kOpen, plain_r = t.rotations != PartReason::kOpen;

@@ -13,6 +13,7 @@ enum class PartReason {
   kStepSumFloor,      // the step's sum at most the floor
   kLateFloor,         // from the late iteration on, the increment or the step's sum at most the late floor
   kLargestComponent,  // the maximum test on: the largest component within its absolute tolerance
+  kWithinClosure,     // translations only: within the piles' closure while the cap's turn carries the load
 };
 
 // The plain test of one part: the relative tolerance, the floor of every iteration, the late floor and the iteration
@@ -29,6 +30,15 @@ struct PartTest {
 // The plain test of one part at `iteration` from the relative error, the increment's and the step sum's norms and
 // the largest component of the increment; the first reason that holds, in the order of PartReason.
 PartReason part_reason(const PartTest& t, int iteration, double err, double inc, double tot, double max);
+
+// The plain test of the translations where their own test is open: they pass where the rotations pass and both the
+// translations' increment `inc_d` and their step sum `tot_d` lie within the piles' closure `closure` (a length),
+// while the step's turn `tot_r` moves a pile head at `lever` farther than that. A cap that the load leaves at rest
+// laterally (a torsion on a symmetric group) moves sideways by round-off, which no increment can bring closer to
+// zero than the piles resolve, and against its own size that movement never settles; the balance test still
+// judges the state.
+PartReason translation_reason(PartReason translations, PartReason rotations, double inc_d, double tot_d, double tot_r,
+                              double lever, double closure);
 
 // The verdict on one global iteration.
 enum class StepReason {

@@ -288,6 +288,11 @@ TEST(CapSolve, StandInModels) {
        {-140.0, 0.0, 0.0}, 1.0, 1, 1.0, StepEnd::kAccepted},
       {"a root law that cycles under full steps", {spring(1e4), root(1e3, 1e-3), spring(1e6)}, {-100.0, 0.0, 0.0}, 1.0, 1,
        1.0, StepEnd::kAccepted},
+      // A moment alone on a cap whose translations sit at the start of cube-root curves (a centre pile in soft clay
+      // under a torsion): the scatter of the closure moves them off zero, and Newton's increments on a curve that
+      // steep never bring them back closer than the closure resolves.
+      {"a moment alone, translations on cube-root curves at rest", {cube_root(1e3, 0.0), cube_root(1e3, 0.0),
+       spring(1e4)}, {0.0, 0.0, -10.0}, 1.0, 1, 1.0, StepEnd::kAccepted, 1e-3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

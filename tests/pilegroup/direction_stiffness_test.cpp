@@ -123,7 +123,7 @@ TEST_F(DirectionStiffness, StoredPairsWeightedByTheDirection) {
     ctx_->options.movement_direction2 = c.dir_z;
     stored(1, a);
     stored(2, b);
-    PDIREC(*ctx_, c.U, c.X);
+    PDIREC(*ctx_, c.U, c.X, 0.0);
     const ReductionFactors& rf = ctx_->arrays.reduction;
     int r = 1;
     for (const Pairs& p : {a, b}) {
@@ -139,7 +139,7 @@ TEST_F(DirectionStiffness, StoredPairsWeightedByTheDirection) {
   // Without an option the pair in use is left alone.
   ctx_->options.reduction_factor_option = 0;
   stored(1, a);
-  PDIREC(*ctx_, CapVector{0.0, 0.3, 0.0, 0.0, 0.0, 0.0}, none);
+  PDIREC(*ctx_, CapVector{0.0, 0.3, 0.0, 0.0, 0.0, 0.0}, none, 0.0);
   EXPECT_EQ(ctx_->arrays.reduction.p_y(1), -1.0);
 }
 
@@ -157,6 +157,7 @@ TEST_F(DirectionStiffness, ComputedFactorsFollowTheSenseOfTheMove) {
     double dir_y, dir_z;
     double p1, p2;        // in use, rows 1 and 2
     double kept1, kept2;  // kept along Y
+    double resolution = 0.0;  // the piles' closure: a lateral move within it is none
   };
   const double q = std::sqrt(0.5);
   const Case cases[] = {
@@ -168,13 +169,17 @@ TEST_F(DirectionStiffness, ComputedFactorsFollowTheSenseOfTheMove) {
       {"defined along -Y, cap along +Z", 3, {0.0, 0.0, 0.1, 0.0, 0.0, 0.0}, -1.0, 0.0, lead, trail, lead, trail},
       {"no defined direction", 3, {0.0, -0.1, 0.0, 0.0, 0.0, 0.0}, 0.0, 0.0, std::hypot(q * trail, q * abreast),
        std::hypot(q * lead, q * abreast), trail, lead},
+      {"a move within the closure is none: the load's direction", 1, {0.0, -1e-9, 2e-10, 0.0, 0.0, 0.0}, 1.0, 1.0,
+       abreast, abreast, trail, lead, 1e-6},
+      {"a move beyond the closure is followed", 1, {0.0, -2e-6, 0.0, 0.0, 0.0, 0.0}, 1.0, 1.0, lead, trail, lead, trail,
+       1e-6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ctx_->options.reduction_factor_option = c.option;
     ctx_->options.movement_direction1 = c.dir_y;
     ctx_->options.movement_direction2 = c.dir_z;
-    PDIREC(*ctx_, c.U, CapVector{0.0, 0.0, 5.0, 0.0, 0.0, 0.0});  // a lateral load, along Z
+    PDIREC(*ctx_, c.U, CapVector{0.0, 0.0, 5.0, 0.0, 0.0, 0.0}, c.resolution);  // a lateral load, along Z
     const ReductionFactors& rf = ctx_->arrays.reduction;
     EXPECT_NEAR(rf.p_y(1), c.p1, 1e-6);
     EXPECT_NEAR(rf.p_y(2), c.p2, 1e-6);
@@ -197,7 +202,7 @@ TEST_F(DirectionStiffness, UnloadedCapTakesTheMeanOfBothSensesAlongY) {
   const CapVector vertical{5.0e4, 0.0, 0.0, 0.0, 0.0, 0.0};
   for (const CapVector& U : {CapVector{1e-3, -1e-17, 4e-18, 0.0, 0.0, 0.0}, CapVector{1e-3, 0.02, -0.01, 0.0, 0.0, 0.0},
                              CapVector{}}) {
-    PDIREC(*ctx_, U, vertical);
+    PDIREC(*ctx_, U, vertical, 0.0);
     const ReductionFactors& rf = ctx_->arrays.reduction;
     for (int r : {1, 2}) {
       EXPECT_NEAR(rf.p_y(r), mean, 1e-6) << r;

@@ -217,6 +217,34 @@ TEST(StepAcceptance, AReportIsReadAgainstItsLoadNotTheForcesInPlay) {
   EXPECT_DOUBLE_EQ(plane.own_moments[2], 35.0);
   // A load of nothing: any unbalance is too much.
   EXPECT_EQ(report_unbalance(R, std::array<double, 6>{}, own, 3, 2.0), std::numeric_limits<double>::infinity());
+  // A torsion alone: its forces are read against its moment over the lever (1000 / 2), not against no force.
+  const std::array<double, 6> torsion{0.0, 0.0, 0.0, 1000.0, 0.0, 0.0};
+  EXPECT_DOUBLE_EQ(report_unbalance(std::array<double, 6>{0, 0.25, 0, 0, 0, 0}, torsion, own, 3, 2.0), 5e-4);
+  EXPECT_DOUBLE_EQ(report_unbalance(std::array<double, 6>{0, 0, 0, 0.5, 0, 0}, torsion, own, 3, 2.0), 5e-4);
+}
+
+TEST(StepConvergence, TranslationsWithinTheClosurePassWhereTheTurnCarriesTheLoad) {
+  using P = PartReason;
+  struct Case {
+    const char* what;
+    P translations, rotations;
+    double inc_d, tot_d, tot_r;
+    P reason;
+  };
+  // Closure 1e-6 on a lever of 2.
+  const Case cases[] = {
+      {"round-off beside a converged turn", P::kOpen, P::kRelative, 4e-9, 7e-9, 1e-3, P::kWithinClosure},
+      {"the turn not converged yet", P::kOpen, P::kOpen, 4e-9, 7e-9, 1e-3, P::kOpen},
+      {"a movement the piles resolve", P::kOpen, P::kRelative, 4e-9, 3e-6, 1e-3, P::kOpen},
+      {"an increment the piles resolve", P::kOpen, P::kRelative, 2e-6, 7e-9, 1e-3, P::kOpen},
+      {"a turn within the closure too", P::kOpen, P::kRelative, 4e-9, 7e-9, 4e-7, P::kOpen},
+      {"translations passing on their own", P::kIncrementFloor, P::kRelative, 1e-13, 7e-9, 1e-3,
+       P::kIncrementFloor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(translation_reason(c.translations, c.rotations, c.inc_d, c.tot_d, c.tot_r, 2.0, 1e-6), c.reason);
+  }
 }
 
 TEST(StepAcceptance, UnderAMovingSoilAStepShortOfTheLoadMayStartTheNextWithoutBeingReported) {
