@@ -8,7 +8,8 @@ resistance, that add up to the load printed for it.
 prints one line per block above LIMIT (default 1e-3) and a last line 'N blocks, K above LIMIT, worst W'; exit 1
 when K > 0, 2 when the folder cannot be read. The measure is relative: the forces to the largest load force, the
 moments to the largest of that force on the group's largest lever (at least 1 m or 39.37 in), the load's largest
-moment and the sum of the piles' own moments. scripts/sweep_groups.sh judges each load of its runs by block_errors.
+moment and the sum of the piles' own moments; the force is at least the load's largest moment over that lever, so
+that a load of moments alone (a torsion) is judged. scripts/sweep_groups.sh judges each load of its runs by block_errors.
 """
 import math
 import os
@@ -116,8 +117,9 @@ def unbalance(geo, block):
             s[1] += resistance
             s[2] += position * resistance
         load = block["load"][:3]
-        fs = max(abs(load[0]), abs(load[1]), 1e-30)
         lever = max([abs(r["y"]) for r in rows] + [abs(r["x"]) for r in rows] + [least_lever])
+        # A load of a moment alone is judged against that moment over the group's lever, not against no force.
+        fs = max(abs(load[0]), abs(load[1]), abs(load[2]) / lever, 1e-30)
         ms = max(fs * lever, abs(load[2]), sum(r["n"] * abs(p[5]) for r, p in zip(rows, piles)))
         errors = [abs(s[0] - load[0]) / fs, abs(s[1] - load[1]) / fs, abs(s[2] - load[2]) / ms]
     else:
@@ -132,9 +134,10 @@ def unbalance(geo, block):
             base[4] += m[1] + z * f[0] - x * f[2]
             base[5] += m[2] + x * f[1] - y * f[0]
         load = block["load"][:6]
-        fs = max(max(abs(v) for v in load[:3]), 1e-30)
         lever = max([abs(r["y"]) for r in rows] + [abs(r["z"]) for r in rows] + [abs(r["x"]) for r in rows] +
                     [least_lever])
+        # A load of moments alone (a torsion) is judged against them over the group's lever, not against no force.
+        fs = max(max(abs(v) for v in load[:3]), max(abs(v) for v in load[3:]) / lever, 1e-30)
         ms = max(fs * lever, max(abs(v) for v in load[3:]),
                  max(sum(abs(p[k]) for p in piles) for k in (9, 10, 11)))
         # The 3-D report prints magnitudes. The resistance acts against the heads' moves in soil at rest (their sum

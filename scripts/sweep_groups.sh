@@ -17,7 +17,8 @@
 #       off (case 1) and on (case 2), so the sweep runs twice as many loads
 #   -x  the extra families (below): the inputs of the seed without -x, with a soil movement on half the 3-D
 #       groups and half the loads near or above capacity; a before and an after sweep use the same options
-#   -f  one family alone in place of the mix (below): battered-cap, soil-cap or buried-cap; not with -x
+#   -f  one family alone in place of the mix (below): battered-cap, soil-cap, buried-cap, torsion or stiffness;
+#       not with -x
 #   -j  runs at a time (default 3); each run is on one thread (OMP_NUM_THREADS=1 unless set)
 #   -l  time limit of one run in seconds (default 300)
 #   -o  output folder (default build/sweep of this tree); emptied first when it holds an earlier sweep, refused
@@ -62,13 +63,36 @@
 #     larger half-width), at 0.1 to 0.4 of the estimated lateral capacity as in the mix or, one time in five, near
 #     it (0.8 to 1.0); the vertical load at 0.1 to 0.4 of the estimated axial capacity; units, soil, head fixity
 #     and run option 8 as the mix draws them.
+#   torsion: no battered piles and no soil movement; 3-D groups symmetric about the origin on both axes (2 x 2,
+#     3 x 3, 3 x 3 without its centre pile, its corners and centre, 3 x 4, 4 x 4, at 2.5 to 4 diameters), their cap
+#     embedded and buried as above or no cap model (run option 3 at 0) with equal chances, in soft clay, stiff clay,
+#     sand, or soft clay over sand (below 0.2 to 0.5 of the pile length); units, pile and head fixity as the mix
+#     draws them, run option 8 on or off with equal chances. The load, at the origin: a torsion (a moment about X)
+#     at 0.05 to 0.3, 0.3 to 0.7 or 0.7 to 1.0 of the estimated torsional capacity (a head's lateral capacity, as
+#     in the mix, times its distance from the origin, summed), alone ("pure torsion") or half the time ("mixed
+#     torsion") with one or more of: a vertical load at 0.1 to 0.4 of the estimated axial capacity; lateral loads
+#     that give each head 0.05 to 0.2 of the lateral force the torsion gives a corner pile (shared out as an elastic
+#     cap shares it); moments about Y and Z that give a corner pile an axial force of 0.05 to 0.2 of that force.
+#   stiffness: the groups of torsion under a stiffness estimation by degree of freedom (one case, analysis kind 1,
+#     the first step 1.0), at the levels 0.5 and 1.0 or 0.25 and 1.0 of a load in all six components at the origin:
+#     vertical at 0.1 to 0.4 of the estimated axial capacity, lateral at 0.1 to 0.4 of the lateral one in a
+#     direction drawn at random, moments about Y and Z of that lateral load on 0.5 to 2 m, a torsion at 0.01 to
+#     0.5 of the torsional capacity (log-uniform). Each input gNNNN has a twin gNNNN-no-torsion, the same without
+#     the torsion, so that -n 40 writes 80 inputs and summary.txt compares their run times. The loads of such an
+#     input are each level of each degree of freedom with a load, by its status line ("1 DOF 4 POINT 2": case 1,
+#     degree of freedom 4, the torsion, second level), and the case's total load ("1 TOTAL"). A level prints no load
+#     block: it is carried whole when its status line reads "1 ANALYSIS COMPLETED" and the load results.txt's
+#     flexibility table prints for it is the level times the case's load of its degree of freedom to 4 significant
+#     digits; complete with another load, it is carried in part ("LEVEL CARRIED nn.nn %", of the level's load); any
+#     other status line (or none) is failed. The total load is judged as any other load, by its load block.
 # The families of their loads (loads.tsv, summary.txt) tell symmetric from non-symmetric groups and the first
 # steps apart, with the layout, the batter's sense and size ("vertical piles" when none), the load's level ("load
 # 0.30 to 0.45 of capacity", "lateral 0.8 to 1.0 of capacity"), 2-D from 3-D groups, the torsion and the
 # movement's kind and size; summary.txt's combinations count them by symmetry and first step.
 #
-# OUTDIR holds inputs/ (every input), loads.tsv (one line per load: its families and outcome), failed/ (the inputs
-# with a load not carried whole, each with its run folder, for re-runs) and summary.txt, which is also printed:
+# OUTDIR holds inputs/ (every input), loads.tsv (one line per load: its families, outcome and the wall time in
+# seconds of its input's run), failed/ (the inputs with a load not carried whole, each with its run folder, for
+# re-runs) and summary.txt, which is also printed:
 # the counts per family (loads not carried whole, of them reported carried and not balanced, carried in part and
 # failed; with the variation off and on), the counts per outcome, the loads reported carried and not balanced
 # with the unbalance of each block, and one line per load not carried whole with its outcome, the load over the
@@ -110,8 +134,8 @@ done
 shift $((OPTIND - 1))
 [[ $# -eq 0 ]] || { sed -n '11p' "$0" | sed 's/^#   //' >&2; exit 64; }
 case $family in
-  "" | battered-cap | soil-cap | buried-cap) ;;
-  *) echo "$0: no family $family (battered-cap, soil-cap or buried-cap)" >&2; exit 64 ;;
+  "" | battered-cap | soil-cap | buried-cap | torsion | stiffness) ;;
+  *) echo "$0: no family $family (battered-cap, soil-cap, buried-cap, torsion or stiffness)" >&2; exit 64 ;;
 esac
 [[ -z $family || $extra -eq 0 ]] || { echo "$0: -f and -x do not go together" >&2; exit 64; }
 [[ $bin == /* ]] || bin=$caller/$bin
@@ -231,12 +255,15 @@ def soil_profile(kind):
                 k=rng.choice([16300.0, 24400.0, 33900.0]), e50=0.0)
 
 
-def axial_capacity(soil, d, tip_area, perimeter, depth):
-    """A rough ultimate compression capacity of one pile (kN): side friction by slices, then the tip."""
+def axial_capacity(soil, d, tip_area, perimeter, depth, lower=None, interface=None):
+    """A rough ultimate compression capacity of one pile (kN): side friction by slices, then the tip; with lower,
+    the soil below the depth interface (m)."""
     side, n = 0.0, max(10, int(depth / 0.25))
     dz = depth / n
+    top = soil
     for i in range(n):
         z = (i + 0.5) * dz
+        soil = lower if lower is not None and z >= interface else top
         if soil["phi"] > 0:
             f = min(0.8 * soil["gamma"] * z * math.tan(math.radians(soil["phi"] - 5)), 100.0)
         else:
@@ -677,6 +704,141 @@ def draw_buried_cap():
     return SimpleNamespace(**locals())
 
 
+TORSION_LAYOUTS = {"2 x 2": 1, "3 x 3": 2, "3 x 3 without centre": 1, "5 piles, corners and centre": 1, "3 x 4": 1,
+                   "4 x 4": 1}
+
+
+def torsion_group(kind):
+    """A 3-D group symmetric about the origin on both axes, for a load turning it about X: the layout (2 x 2 to
+    4 x 4, or the 3 x 3 without its centre pile, or its corners and centre) at 2.5 to 4 diameters, the soil (soft
+    clay, stiff clay, sand, or soft clay over sand below 0.2 to 0.5 of the pile length), an embedded, buried cap
+    or none, and the estimates the loads are drawn from: one pile's axial capacity, one head's lateral capacity,
+    the group's torsional capacity (the heads' lateral capacity times their distance from the origin) and the
+    lateral force a corner pile takes per unit of torsion (shared by the heads as an elastic cap shares it)."""
+    model = 3
+    english = rng.random() < 0.5
+    pile = "pipe" if rng.random() < 0.6 else "concrete"
+    sec, d, tip_area, perimeter, pile_kind = section(pile, english)
+    soil_kind = pick({"soft clay": 1, "stiff clay": 1, "sand": 1, "soft clay over sand": 1})
+    soil = soil_profile("soft clay" if soil_kind == "soft clay over sand" else soil_kind)
+    length = round(rng.uniform(max(10.0, 25 * d), max(14.0, 45 * d)) * 2) / 2
+    depth = length
+    soil_bottom = depth + rng.uniform(3.0, 8.0)
+    lower, interface = None, None
+    layers = [(soil, 0.0, soil_bottom)]
+    if soil_kind == "soft clay over sand":
+        lower, interface = soil_profile("sand"), rng.uniform(0.2, 0.5) * depth
+        layers = [(soil, 0.0, interface), (lower, interface, soil_bottom)]
+    layout = pick(TORSION_LAYOUTS)
+    s = rng.uniform(2.5, 4.0) * d
+    ny, nz = (3, 3) if layout[0] in "35" else (int(layout[0]), int(layout[4]))
+    heads = [((i - (ny - 1) / 2) * s, (j - (nz - 1) / 2) * s, 0) for i in range(ny) for j in range(nz)]
+    if layout == "3 x 3 without centre":
+        heads = [h for h in heads if h[:2] != (0.0, 0.0)]
+    elif layout.startswith("5 piles"):
+        heads = [h for h in heads if h[0] == 0.0 and h[1] == 0.0 or h[0] != 0.0 and h[1] != 0.0]
+    centre = any(y == 0.0 and z == 0.0 for y, z, _ in heads)
+    counts, spacing_out, symmetric, batter_deg = None, 0.0, True, 0.0
+    cap_embedded = rng.random() < 0.5
+    if cap_embedded:
+        cap_length, cap_width, cap_thickness, ground = buried_cap(heads, d)
+    else:
+        ys = [y for y, _, _ in heads]
+        cap_length = cap_width = max(ys) - min(ys) + d + 1.0
+        cap_thickness, ground = 1.0, 0.0
+    option8 = 1 if rng.random() < 0.5 else 0
+    fixed = rng.random() < 0.75
+    movement, cyclic = False, False
+    move, move_depth, move_y, move_z = 0.0, 0.0, 1.0, 0.0
+    ex = ey = ez = 0.0
+    npiles = len(heads)
+    q_pile = axial_capacity(soil, d, tip_area, perimeter, depth, lower, interface)
+    h_pile = lateral_capacity(soil, d) * (1.0 if fixed else 0.5)
+    radii = [math.hypot(y, z) for y, z, _ in heads]
+    torsion_capacity = h_pile * sum(radii)
+    corner_share = max(radii) / sum(r * r for r in radii)  # 1/m
+    families = [
+        kind,
+        "3-D",
+        "symmetric",
+        layout,
+        "centre pile" if centre else "no centre pile",
+        "embedded cap" if cap_embedded else "no cap",
+        "English" if english else "SI",
+        soil_kind,
+        pile,
+        "fixed heads" if fixed else "pinned heads",
+        f"option 8 = {option8}",
+    ]
+    return SimpleNamespace(**locals())
+
+
+def draw_torsion():
+    """A symmetric group (torsion_group) under a torsion at 0.05 to 1.0 of its estimated torsional capacity, alone
+    or with small other components at the origin: a vertical load at 0.1 to 0.4 of the estimated axial capacity,
+    lateral loads that give each head 0.05 to 0.2 of the lateral force the torsion gives a corner pile, moments
+    about Y and Z that give a corner pile an axial force of 0.05 to 0.2 of that force."""
+    g = torsion_group("torsion")
+    band = pick({"0.05 to 0.3": 1, "0.3 to 0.7": 1, "0.7 to 1.0": 1})
+    low, high = (float(v) for v in band.split(" to "))
+    torsion = rng.choice([-1, 1]) * rng.uniform(low, high) * g.torsion_capacity
+    corner = abs(torsion) * g.corner_share  # kN
+    v = hy = hz = my = mz = 0.0
+    parts = []
+    if rng.random() < 0.5:
+        while not parts:
+            if rng.random() < 0.6:
+                v = rng.uniform(0.1, 0.4) * g.npiles * g.q_pile
+                parts.append("with vertical load")
+            if rng.random() < 0.5:
+                hy = rng.choice([-1, 1]) * rng.uniform(0.05, 0.2) * corner * g.npiles
+                hz = rng.choice([0.0, rng.choice([-1, 1]) * rng.uniform(0.05, 0.2) * corner * g.npiles])
+                parts.append("with lateral load")
+            if rng.random() < 0.4:
+                ys = [y for y, _, _ in g.heads]
+                # The moment about Y loads the heads axially along Z, that about Z along Y; the layouts are square.
+                lever = sum(y * y for y in ys) / max(ys)
+                my = rng.choice([-1, 1]) * rng.uniform(0.05, 0.2) * corner * lever
+                mz = rng.choice([0.0, rng.choice([-1, 1]) * rng.uniform(0.05, 0.2) * corner * lever])
+                parts.append("with moments")
+    load_kind = "mixed torsion" if parts else "pure torsion"
+    first_step = rng.choice(FIRST_STEPS)
+    min_step = 0.01
+    families = g.families + [load_kind, *parts, f"torsion {band} of capacity", f"first step {first_step:g}",
+                             f"minimum step {min_step:g}"]
+    g.__dict__.update((k, val) for k, val in locals().items() if k != "g")
+    return g
+
+
+def draw_stiffness():
+    """A symmetric group (torsion_group) under a stiffness estimation by degree of freedom at the levels 0.5 and
+    1.0 or 0.25 and 1.0 of a load in all six components at the origin: vertical at 0.1 to 0.4 of the estimated
+    axial capacity, lateral at 0.1 to 0.4 of the estimated lateral capacity in a direction drawn at random, moments
+    about Y and Z of that lateral load on 0.5 to 2 m, and a torsion of 0.01 to 0.5 of the estimated torsional
+    capacity (log-uniform)."""
+    g = torsion_group("stiffness")
+    levels = rng.choice([(0.5, 1.0), (0.25, 1.0)])
+    v = rng.uniform(0.1, 0.4) * g.npiles * g.q_pile
+    h = rng.uniform(0.1, 0.4) * g.npiles * g.h_pile
+    angle = rng.uniform(0.0, 2 * math.pi)
+    hy, hz = h * math.cos(angle), h * math.sin(angle)
+    my, mz = (rng.choice([-1, 1]) * h * rng.uniform(0.5, 2.0) for _ in range(2))
+    share = math.exp(rng.uniform(math.log(0.01), math.log(0.5)))
+    torsion = rng.choice([-1, 1]) * share * g.torsion_capacity
+    load_kind = "stiffness"
+    first_step, min_step = 1.0, 0.01
+    families = g.families + [f"levels {levels[0]:g} and {levels[1]:g}",
+                             "torsion 0.01 to 0.1 of capacity" if share < 0.1 else "torsion 0.1 to 0.5 of capacity"]
+    g.__dict__.update((k, val) for k, val in locals().items() if k != "g")
+    return g
+
+
+def untwisted(g):
+    """The twin of a stiffness input without its torsion: its run time against the input's gives the cost of the
+    torsion's levels."""
+    return SimpleNamespace(**{**vars(g), "torsion": 0.0, "families": g.families + ["twin without torsion"]})
+
+
 def write_input(name, g):
     """The input file of a drawn group, in its unit system."""
     ln = (lambda x: x / FT) if g.english else (lambda x: x)
@@ -694,22 +856,26 @@ def write_input(name, g):
         "PILE CAP",
         line(ln(g.cap_length), ln(g.cap_width), ln(g.cap_thickness), 0.0, 0.0, 0),
         "LOAD CASES",
-        line(2, 0, 0, 10, 0),
     ]
-    for case, variation in ((1, 0), (2, 1)):
+    # A stiffness estimation is one case, at its levels; any other load two, the axial-load variation off and on.
+    levels = getattr(g, "levels", ())
+    cases = ((1, 0),) if levels else ((1, 0), (2, 1))
+    text += [line(len(cases), 0, 0, 10, 0)]
+    for case, variation in cases:
         text += [
             line(case, case, 0, 0 if g.cyclic else 1, 100 if g.cyclic else 0, 100, 100),
             line(tol, tol, g.first_step, g.min_step),
-            f"CASE {case}: AXIAL-LOAD VARIATION {'ON' if variation else 'OFF'}",
-            line(0, 0, 0, 0, 0, 0, 0, 0),
+            "STIFFNESS BY DEGREE OF FREEDOM" if levels else f"CASE {case}: AXIAL-LOAD VARIATION {'ON' if variation else 'OFF'}",
+            line(0, 1, 1, 0, 0, 0, 0, 0) if levels else line(0, 0, 0, 0, 0, 0, 0, 0),
             line(0, 10, 1.0, 0, 0.0, 0.0, variation, 0, 0, 0, 0),
             "0",
             line(*([0] * 25)),
             "1",
-            line(force(g.v), force(g.hy), 0.0, force(g.hz), 0.0, moment(g.torsion), ln(g.ex),
-                 ln(g.ey), ln(g.ez)),
+            line(force(g.v), force(g.hy), moment(getattr(g, "mz", 0.0)), force(g.hz), moment(getattr(g, "my", 0.0)),
+                 moment(g.torsion), ln(g.ex), ln(g.ey), ln(g.ez)),
             "0",
-            "0",
+            str(len(levels)),
+            *(line(level) for level in levels),
             "0",
         ]
         if g.movement:
@@ -744,19 +910,22 @@ def write_input(name, g):
     increments = min(100, max(40, int(round(g.length * 3))))
     text += ["PILE TYPES", "1", "1 1", line(increments, ln(g.length), g.pile_kind), line(0.0, ln(g.length), 1)]
     text += ["CROSS SECTIONS", "1"] + g.sec
-    soil = g.soil
-    gamma = soil["gamma"] * (KNM3_PCF if g.english else 1.0)
     strength = KPA_PSF if g.english else 1.0
-    k = soil["k"] * (KNM3_PCI if g.english else 1.0)
-    c_top, c_bottom = soil["c0"], soil["c0"] + soil["cz"] * g.soil_bottom
+    layers = getattr(g, "layers", [(g.soil, 0.0, g.soil_bottom)])
+    text += [f"SOIL LAYERS: {g.soil_kind.upper()}", str(len(layers))]
+    for soil, top, bottom in layers:
+        gamma = soil["gamma"] * (KNM3_PCF if g.english else 1.0)
+        k = soil["k"] * (KNM3_PCI if g.english else 1.0)
+        # Clay's strength rises from its value at the ground (c0) by cz a metre, whatever the layer's top.
+        c_top, c_bottom = soil["c0"] + soil["cz"] * top, soil["c0"] + soil["cz"] * bottom
+        text += [
+            line(1, soil["code"]),
+            line(ln(top), ln(bottom)),
+            "2 9",
+            line(gamma, c_top * strength, soil["phi"], k, 0.0, soil["e50"], 0.0, 0.0, 0.0),
+            line(gamma, c_bottom * strength, soil["phi"], k, 0.0, soil["e50"], 0.0, 0.0, 0.0),
+        ]
     text += [
-        f"SOIL LAYERS: {g.soil_kind.upper()}",
-        "1",
-        line(1, soil["code"]),
-        line(0.0, ln(g.soil_bottom)),
-        "2 9",
-        line(gamma, c_top * strength, soil["phi"], k, 0.0, soil["e50"], 0.0, 0.0, 0.0),
-        line(gamma, c_bottom * strength, soil["phi"], k, 0.0, soil["e50"], 0.0, 0.0, 0.0),
         "ROWS WITH GENERATED LOAD-SETTLEMENT CURVES",
         "1",
         "1",
@@ -769,14 +938,29 @@ def write_input(name, g):
         f.write("\n".join(text) + "\n")
 
 
-DRAWS = {"": draw_mix, "battered-cap": draw_battered_cap, "soil-cap": draw_soil_cap, "buried-cap": draw_buried_cap}
+DRAWS = {"": draw_mix, "battered-cap": draw_battered_cap, "soil-cap": draw_soil_cap, "buried-cap": draw_buried_cap,
+         "torsion": draw_torsion, "stiffness": draw_stiffness}
+DOFS = {1: "DOF 1, vertical", 2: "DOF 2, lateral Y", 3: "DOF 3, lateral Z", 4: "DOF 4, torsion",
+        5: "DOF 5, moment Y", 6: "DOF 6, moment Z"}
 rows_tsv = []
 for number in range(1, count + 1):
     name = f"g{number:04d}"
     g = DRAWS[family]()
-    write_input(name, g)
-    for case, variation in ((1, "off"), (2, "on")):
-        rows_tsv.append("\t".join([name, str(case), variation, real(g.npiles), "|".join(f for f in g.families if f)]))
+    inputs = [(name, g), (f"{name}-no-torsion", untwisted(g))] if family == "stiffness" else [(name, g)]
+    for name, g in inputs:
+        write_input(name, g)
+        families = [f for f in g.families if f]
+        if family != "stiffness":
+            for case, variation in ((1, "off"), (2, "on")):
+                rows_tsv.append("\t".join([name, str(case), variation, real(g.npiles), "|".join(families)]))
+            continue
+        # Each level of each degree of freedom with a load, as status.txt names it, then the case's total load.
+        for dof, tag in DOFS.items():
+            if dof != 4 or g.torsion:
+                for point, level in enumerate(g.levels, 1):
+                    rows_tsv.append("\t".join([name, f"1 DOF {dof} POINT {point}", "off", real(g.npiles),
+                                               "|".join(families + [tag, f"level {level:g}"])]))
+        rows_tsv.append("\t".join([name, "1 TOTAL", "off", real(g.npiles), "|".join(families + ["total load"])]))
 
 with open(f"{out}/inputs.tsv", "w") as f:
     f.write("\n".join(rows_tsv) + "\n")
@@ -786,8 +970,10 @@ PYTHON
 export OMP_NUM_THREADS=${OMP_NUM_THREADS:-1}
 export OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-passive}
 run_one() {
-  local bin=$1 out=$2 limit=$3 name=$4 rc=0
+  local bin=$1 out=$2 limit=$3 name=$4 rc=0 start
+  start=$(date +%s.%N)
   timeout "$limit" "$bin" "$out/inputs/$name.in" -o "$out/runs/$name" >"$out/runs/$name.console" 2>&1 || rc=$?
+  echo "$start $(date +%s.%N)" | awk '{ printf "%.2f\n", $2 - $1 }' >"$out/runs/$name.time"
   echo "$rc" >"$out/runs/$name.rc"
 }
 export -f run_one
@@ -807,6 +993,7 @@ import balance
 
 WHOLE = "1 ANALYSIS COMPLETED"
 UNBALANCED = "reported carried, not balanced: "
+LEVEL_PART = "1 ANALYSIS COMPLETED, LEVEL CARRIED "
 
 
 def kind_of(outcome):
@@ -816,7 +1003,8 @@ def kind_of(outcome):
         return "whole"
     if outcome.startswith(UNBALANCED):
         return "not balanced"
-    return "in part" if re.fullmatch(r"2 SOLUTION AT.*", outcome) and "(exit" not in outcome else "failed"
+    carried_part = outcome.startswith(LEVEL_PART) or re.fullmatch(r"2 SOLUTION AT.*", outcome)
+    return "in part" if carried_part and "(exit" not in outcome else "failed"
 
 
 def judge(outcome, errors):
@@ -867,6 +1055,66 @@ def case_statuses(status_text):
     return result
 
 
+def level_statuses(status_text):
+    """The status line of each level of a stiffness estimation, by its label "case DOF n POINT m"."""
+    result, case, level = {}, None, None
+    for text in status_text.splitlines():
+        m = re.match(r"LOAD CASE :\s+(\d+)", text)
+        d = re.match(r"\s+DOF :\s+(\d+) POINT :\s+(\d+)", text)
+        s = re.match(r"\s+(\d+) (\S.*)", text)
+        if m:
+            case = int(m.group(1))
+        if d:
+            level = f"{case} DOF {d.group(1)} POINT {d.group(2)}"
+            continue
+        if s and level:
+            result[level] = " ".join((s.group(1) + " " + s.group(2)).split())
+        level = None
+    return result
+
+
+def level_loads(results_text):
+    """The load each level of a stiffness estimation carried, by "DOF n POINT m", from the flexibility tables of
+    results.txt (the first case's: the sweep writes one)."""
+    result, dof = {}, None
+    for text in results_text.splitlines():
+        m = re.match(r"\s+DOF\s+:\s+(\d+) \((FORCE|MOMENT)", text)
+        if m:
+            dof = int(m.group(1))
+            continue
+        m = re.fullmatch(r"\s+(\d+)\s+(\S+)\s*", text)
+        if m and dof is not None and f"DOF {dof} POINT {m.group(1)}" not in result:
+            result[f"DOF {dof} POINT {m.group(1)}"] = float(m.group(2))
+        if "STIFFNESS ESTIMATION" in text:
+            break
+    return result
+
+
+def stiffness_load(input_text):
+    """The load of each degree of freedom (1 to 6: X, Y, Z, then the rotations about X, Y, Z) of a stiffness input
+    and its levels, as written."""
+    lines = input_text.splitlines()
+    i = lines.index("STIFFNESS BY DEGREE OF FREEDOM")
+    v, hy, mz, hz, my, mx = (float(x) for x in lines[i + 6].split()[:6])
+    count = int(lines[i + 8])
+    return [v, hy, hz, mx, my, mz], [float(x) for x in lines[i + 9:i + 9 + count]]
+
+
+def level_outcome(label, status, carried, loads, levels):
+    """The outcome of a level "case DOF n POINT m": carried whole when its status reads complete and the load it
+    printed is the level times the case's load of its degree of freedom (to 4 significant digits); complete with
+    another load is carried in part, at the percentage the printed load is of the level's."""
+    _, _, dof, _, point = label.split()
+    expected = levels[int(point) - 1] * loads[int(dof) - 1]
+    if status != WHOLE:
+        return status
+    if carried is None:
+        return f"{UNBALANCED}{status} (no load printed)"
+    if abs(carried - expected) <= 5e-4 * abs(expected):
+        return status
+    return f"{LEVEL_PART}{100 * carried / expected:.2f} %"
+
+
 def curve_capacity(plot_text):
     """The largest load of the compression branch (points 11 to 19) of the first generated curve."""
     lines = plot_text.splitlines()
@@ -881,14 +1129,21 @@ def curve_capacity(plot_text):
 
 
 def last_measures(runtime_text, case):
-    """The last step and the last ErrDsp and ErrRot lines of a case's cap iterations in the run log, and the
-    kind of their ending: a cycle of the rotation at round-off (ErrRot 2 at the last two iterations), a period-2
-    cycle (the last two ErrDsp or ErrRot the same, above 1e-6), a divergence (the last attempt's TotDsp grown
-    a hundredfold) or other."""
-    m = re.search(rf"LOAD CASE :\s+{case}\n(.*?)(?=LOAD CASE :|\Z)", runtime_text, re.S)
+    """The last step and the last ErrDsp and ErrRot lines of a case's cap iterations in the run log (of a level
+    "case DOF n POINT m", its own; of "case TOTAL", the case's last analysis), and the kind of their ending: a cycle
+    of the rotation at round-off (ErrRot 2 at the last two iterations), a period-2 cycle (the last two ErrDsp or
+    ErrRot the same, above 1e-6), a divergence (the last attempt's TotDsp grown a hundredfold) or other."""
+    number, *level = case.split()
+    m = re.search(rf"LOAD CASE :\s+{number}\n(.*?)(?=LOAD CASE :|\Z)", runtime_text, re.S)
     if not m:
         return "", "no iterations"
     block = m.group(1)
+    if level and level[0] == "DOF":
+        # The level's attempts, the last solve of it (a level solved again is named again).
+        starts = [s.end() for s in re.finditer(rf"DOF :\s+{level[1]} POINT :\s+{level[3]}\b.*\n", block)]
+        if not starts:
+            return "", "no iterations"
+        block = re.split(r"\n\s*DOF :", block[starts[-1]:])[0]
     steps = re.findall(r"STEP\s+\d+, TCUR\s+(\S+), DTCUR\s+(\S+)", block)
     last = block[block.rfind("STEP"):] if steps else block
     dsp = [tuple(map(float, v)) for v in re.findall(r"- ErrDsp\s+(\S+), IncDsp\s+(\S+), TotDsp\s+(\S+)", last)]
@@ -927,38 +1182,59 @@ def load_of(input_text, case):
     return float(lines[seen + 6].split()[0]) if seen else None
 
 
+# A load is (input, case): the case's number, or for a stiffness estimation "case DOF n POINT m" for a level and
+# "case TOTAL" for the case's total load.
 loads = []
 for row in read(f"{out}/inputs.tsv").splitlines():
     name, case, variation, npiles, families = row.split("\t")
-    loads.append((name, int(case), variation, float(npiles), families.split("|")))
+    loads.append((name, case, variation, float(npiles), families.split("|")))
 piles_of = {l[0]: l[3] for l in loads}
 families_of = {(l[0], l[1]): l[4] for l in loads}
+variation_of = {(l[0], l[1]): l[2] for l in loads}
+cases_of = defaultdict(list)
+for name, case, *_ in loads:
+    cases_of[name].append(case)
 
-outcomes, details, ratios, endings, unbalances = {}, {}, {}, {}, {}
+outcomes, details, ratios, endings, unbalances, seconds = {}, {}, {}, {}, {}, {}
 failed_inputs = set()
-for name in sorted({l[0] for l in loads}):
+for name in sorted(cases_of):
     rc = read(f"{out}/runs/{name}.rc").strip()
+    seconds[name] = read(f"{out}/runs/{name}.time").strip() or "?"
     folder = run_folder(name)
-    statuses = case_statuses(read(f"{folder}/status.txt"))
+    status_text = read(f"{folder}/status.txt")
+    statuses, levels_done = case_statuses(status_text), level_statuses(status_text)
     runtime = read(f"{folder}/runtime.txt")
     capacity = curve_capacity(read(f"{folder}/plot.txt"))
     text = read(f"{out}/inputs/{name}.in")
+    stiffness = "STIFFNESS BY DEGREE OF FREEDOM" in text.splitlines()
+    if stiffness:
+        dof_loads, levels = stiffness_load(text)
+        carried = level_loads(read(f"{folder}/results.txt"))
     try:
         blocks = balance.block_errors(f"{out}/runs/{name}") if rc == "0" else []
     except (OSError, ValueError, IndexError):
         blocks = [(f"C{case}", [], None) for case in (1, 2)]
-    for case in (1, 2):
+    for case in cases_of[name]:
+        number = int(case.split()[0])
+        level = " DOF " in case
+        found = levels_done if level else statuses
         if rc == "124":
             outcome = "killed at the time limit"
-        elif case in statuses:
-            outcome = statuses[case]
+        elif (case if level else number) in found:
+            outcome = found[case if level else number]
             if rc != "0":
                 outcome += f" (exit {rc})"
         else:
             outcome = f"no status line (exit {rc})"
-        outcome, unbalances[(name, case)] = judge(outcome, [e for label, _, e in blocks if label == f"C{case}"])
+        if level:
+            # A level prints no load block: its load as printed stands in for the balance.
+            if "(exit" not in outcome and rc != "124":
+                outcome = level_outcome(case, outcome, carried.get(case.split(" ", 1)[1]), dof_loads, levels)
+            unbalances[(name, case)] = None
+        else:
+            outcome, unbalances[(name, case)] = judge(outcome, [e for label, _, e in blocks if label == f"C{number}"])
         outcomes[(name, case)] = outcome
-        v = load_of(text, case)
+        v = None if stiffness else load_of(text, number)
         npiles = piles_of[name]
         ratios[(name, case)] = f"{v / (npiles * capacity):.2f}" if v and capacity else "?"
         if outcome != WHOLE:
@@ -967,7 +1243,7 @@ for name in sorted({l[0] for l in loads}):
             endings[(name, case)] = details[(name, case)][1]
 
 # The failed inputs with their runs are kept; the runs of the others go.
-for name in sorted({l[0] for l in loads}):
+for name in sorted(cases_of):
     if name in failed_inputs:
         os.makedirs(f"{out}/failed/{name}", exist_ok=True)
         shutil.copy(f"{out}/inputs/{name}.in", f"{out}/failed/{name}.in")
@@ -978,13 +1254,15 @@ for name in sorted({l[0] for l in loads}):
         shutil.rmtree(f"{out}/runs/{name}", ignore_errors=True)
         os.remove(f"{out}/runs/{name}.console")
     os.remove(f"{out}/runs/{name}.rc")
+    if os.path.exists(f"{out}/runs/{name}.time"):
+        os.remove(f"{out}/runs/{name}.time")
 os.rmdir(f"{out}/runs")
 
 with open(f"{out}/loads.tsv", "w") as f:
-    f.write("input\tcase\tvariation\tfamilies\tload ratio\toutcome\n")
+    f.write("input\tcase\tvariation\tfamilies\tload ratio\toutcome\tseconds\n")
     for name, case, variation, _, families in loads:
         key = (name, case)
-        f.write(f"{name}\t{case}\t{variation}\t{'|'.join(families)}\t{ratios[key]}\t{outcomes[key]}\n")
+        f.write(f"{name}\t{case}\t{variation}\t{'|'.join(families)}\t{ratios[key]}\t{outcomes[key]}\t{seconds[name]}\n")
 
 # family -> loads off, not whole off, loads on, not whole on, not balanced, in part, failed
 total = defaultdict(lambda: [0] * 7)
@@ -1024,7 +1302,18 @@ extra_combinations += [("near or above capacity", "soil movement")]
 if sweep_family:
     combinations = [(symmetry, f"first step {step}") for symmetry in ("symmetric", "non-symmetric")
                     for step in ("1", "0.5", "0.25", "0.1", "0.05")]
-    if sweep_family == "battered-cap":
+    twisted = [(soil, cap) for soil in ("soft clay", "stiff clay", "sand", "soft clay over sand")
+               for cap in ("embedded cap", "no cap")]
+    if sweep_family == "torsion":
+        combinations = [(load, centre) for load in ("pure torsion", "mixed torsion")
+                        for centre in ("centre pile", "no centre pile")] + twisted
+        combinations += [(f"torsion {level} of capacity", load) for level in ("0.05 to 0.3", "0.3 to 0.7", "0.7 to 1.0")
+                         for load in ("pure torsion", "mixed torsion")]
+    elif sweep_family == "stiffness":
+        combinations = [("DOF 4, torsion", f"level {level}") for level in ("0.25", "0.5", "1")]
+        combinations += [("DOF 4, torsion", second) for second in ("centre pile", "no centre pile")]
+        combinations += [("DOF 4, torsion", soil) for soil, _ in twisted[::2]] + twisted
+    elif sweep_family == "battered-cap":
         combinations += [(f"battered {sense}", symmetry) for sense in ("inward", "outward")
                          for symmetry in ("symmetric", "non-symmetric")]
     elif sweep_family == "soil-cap":
@@ -1050,6 +1339,16 @@ for first, second in combinations + extra_combinations:
         continue
     label = f"{first}, {second}"
     print(f"{label:48s} {t[0] + t[2]:6d} {t[1] + t[3]:9d}   {t[1]:5d} of {t[0]:5d}   {t[3]:5d} of {t[2]:5d}")
+if sweep_family == "stiffness":
+    # The cost of the torsion's levels: each input's run time against its twin's without the torsion.
+    pairs = [(name, float(seconds[name]), float(seconds[f"{name}-no-torsion"])) for name in sorted(cases_of)
+             if f"{name}-no-torsion" in seconds and "?" not in (seconds[name], seconds[f"{name}-no-torsion"])]
+    if pairs:
+        ratios_of = sorted((with_t / max(without, 0.01), name) for name, with_t, without in pairs)
+        print()
+        print(f"run time with the torsion against the twin without it ({len(pairs)} pairs): "
+              f"{sum(p[1] for p in pairs):.1f} s against {sum(p[2] for p in pairs):.1f} s; ratio median "
+              f"{ratios_of[len(ratios_of) // 2][0]:.2f}, largest {ratios_of[-1][0]:.2f} ({ratios_of[-1][1]})")
 print()
 by_kind = defaultdict(int)
 for outcome in outcomes.values():
@@ -1062,6 +1361,7 @@ print()
 by_outcome = defaultdict(int)
 for key, outcome in outcomes.items():
     outcome = re.sub(r"SOLUTION AT\s+\S+ %", "SOLUTION AT nn.nn %", outcome)
+    outcome = re.sub(r"LEVEL CARRIED\s+\S+ %", "LEVEL CARRIED nn.nn %", outcome)
     by_outcome[re.sub(r" \((unbalance|no load|a load).*\)$", "", outcome)] += 1
 print("outcomes:")
 for outcome, n in sorted(by_outcome.items(), key=lambda p: -p[1]):
@@ -1069,8 +1369,8 @@ for outcome, n in sorted(by_outcome.items(), key=lambda p: -p[1]):
 print()
 print("how the cap iterations of the loads not carried whole ended (last attempt, from the run log):")
 by_ending = defaultdict(lambda: [0, 0])
-for (name, case), kind in endings.items():
-    by_ending[kind][case - 1] += 1
+for key, kind in endings.items():
+    by_ending[kind][variation_of[key] == "on"] += 1
 for kind, (off, on) in sorted(by_ending.items(), key=lambda p: -sum(p[1])):
     print(f"  {off + on:6d}  {kind} (variation off {off}, on {on})")
 print()
@@ -1084,7 +1384,7 @@ print(f"loads not carried whole ({len(details)}; inputs and runs in {out}/failed
 print("  the ratio is the load over the capacity of the generated load-settlement curve times the piles")
 for (name, case), (measures, kind) in sorted(details.items()):
     families = families_of[(name, case)]
-    variation = "on" if case == 2 else "off"
+    variation = variation_of[(name, case)]
     print(f"  {name} case {case} (variation {variation}): {outcomes[(name, case)]}; ratio {ratios[(name, case)]}")
     print(f"      {', '.join(families)}")
     if measures:
@@ -1094,9 +1394,11 @@ for (name, case), (measures, kind) in sorted(details.items()):
 if earlier:
     before = {}
     with open(earlier) as f:
-        for row in f.read().splitlines()[1:]:
-            name, case, _, families, _, outcome = row.split("\t")
-            before[(name, int(case))] = (families, outcome)
+        rows = [row.split("\t") for row in f.read().splitlines()]
+    # By the header's names: a sweep before the run times were recorded has no column of seconds.
+    column = {title: k for k, title in enumerate(rows[0])}
+    for row in rows[1:]:
+        before[(row[column["input"]], row[column["case"]])] = (row[column["families"]], row[column["outcome"]])
     whole = WHOLE
     pairs = {"whole in both": [], "lost (whole before, not now)": [], "gained (not whole before, now whole)": [],
              "not whole in either": [], "not in the earlier sweep, or other inputs": []}

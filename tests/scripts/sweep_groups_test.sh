@@ -5,6 +5,7 @@
 # An earlier sweep in which g0002's first load was carried whole counts it as lost and fails the comparison.
 set -uo pipefail
 top="$1"
+engine="${2:-}"  # the front end, to read the inputs of the torsion families
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -95,6 +96,57 @@ PYTHON
     head -3 "$work/$family.txt"
     exit 1
   fi
+done
+# The torsion families: symmetric 3-D groups under a torsion, alone or with small other loads, and stiffness
+# estimations by degree of freedom whose twin (-no-torsion) has no torsion and so no level of degree of freedom 4.
+# With the front end given, it reads every input whole (the analyses skipped: status 9 on each load, exit 0).
+for family in torsion stiffness; do
+  "$top/scripts/sweep_groups.sh" -b "$work/front-end" -f "$family" -n 2 -j 1 -o "$work/$family" >"$work/$family.txt"
+  rc=$?
+  python3 - "$work/$family" "$family" <<'PYTHON'
+import glob, sys
+folder, family = sys.argv[1:]
+faults = []
+for path in sorted(glob.glob(f"{folder}/inputs/*.in")):
+    lines = open(path).read().splitlines()
+    name = "STIFFNESS BY DEGREE OF FREEDOM" if family == "stiffness" else "CASE 1: AXIAL-LOAD VARIATION OFF"
+    load = [float(v) for v in lines[lines.index(name) + 6].split()]
+    rows = lines.index("PILE ROWS")
+    heads = {tuple(float(v) for v in lines[rows + 2 + 3 * k + 2].split()[1:3]) for k in range(int(lines[rows + 1]))}
+    twin = path.endswith("-no-torsion.in")
+    if lines[3].split()[1] != "3" or any((-y, -z) not in heads or (z, y) not in heads for y, z in heads) or \
+            (load[5] == 0) != twin or load[6:] != [0.0, 0.0, 0.0]:
+        faults.append(f"{path}: run options {lines[3]}, heads {sorted(heads)}, load {load}")
+for row in open(f"{folder}/loads.tsv").read().splitlines()[1:]:
+    name, case, _, tags = row.split("\t")[:4]
+    tags = tags.split("|")
+    torsion_levels = case.startswith("1 DOF 4 ")
+    if tags[0] != family or family == "torsion" and not {"pure torsion", "mixed torsion"} & set(tags) or \
+            family == "stiffness" and (case != "1 TOTAL" and not torsion_levels and " DOF " not in case or
+                                       torsion_levels and name.endswith("-no-torsion")):
+        faults.append(f"{name} {case}: tags {tags}")
+for fault in faults:
+    print(fault)
+sys.exit(1 if faults else 0)
+PYTHON
+  if [[ $? -ne 0 || $rc -ne 0 ]] || ! grep -q "^seed 1, 2 inputs (family $family)" "$work/$family.txt"; then
+    printf 'family %s: sweep exit %d\n' "$family" "$rc"
+    head -3 "$work/$family.txt"
+    exit 1
+  fi
+  [[ -n $engine ]] || continue
+  for input in "$work/$family"/inputs/*.in; do
+    # The not-analysed flag of each case's print settings.
+    sed -E 's/^(0 10 1\.0 0 0\.0 0\.0 [01]) 0 /\1 1 /' "$input" >"$work/read.in"
+    rm -rf "$work/read"
+    "$engine" "$work/read.in" -o "$work/read" >"$work/read.console" 2>&1
+    rc=$?
+    if [[ $rc -ne 0 ]] || grep -v "^ *LOAD CASE\|^ *9 ANALYSIS NOT PERFORMED" "$work/read/status.txt" | grep -q '^ *[0-9]'; then
+      printf '%s: front end exit %d\n' "$input" "$rc"
+      cat "$work/read.console" "$work/read/status.txt"
+      exit 1
+    fi
+  done
 done
 for options in "-f none" "-f soil-cap -x"; do
   # shellcheck disable=SC2086
