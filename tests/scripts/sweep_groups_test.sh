@@ -56,6 +56,15 @@ fi
 # ground offset below 0): 3-D groups with battered outer rows, 3-D groups under a soil movement, or 2-D and 3-D
 # groups under a lateral load (oblique in 3-D) without soil movement; their loads tagged with the family, the model,
 # the symmetry and the first step. An unknown family, or -f with -x, is refused.
+# A family's sweep ended well: its own checks (status $1), the sweep's exit status $2, and its summary's first line
+# matching $3.
+family_ran() {
+  if [[ $1 -ne 0 || $2 -ne 0 ]] || ! grep -q "$3" "$work/$family.txt"; then
+    printf 'family %s: sweep exit %d\n' "$family" "$2"
+    head -3 "$work/$family.txt"
+    exit 1
+  fi
+}
 for family in battered-cap soil-cap buried-cap; do
   "$top/scripts/sweep_groups.sh" -b "$work/front-end" -f "$family" -n 3 -j 1 -o "$work/$family" >"$work/$family.txt"
   rc=$?
@@ -91,11 +100,7 @@ for fault in faults:
     print(fault)
 sys.exit(1 if faults else 0)
 PYTHON
-  if [[ $? -ne 0 || $rc -ne 0 ]] || ! grep -q "^seed 1, 3 inputs (family $family), 6 loads" "$work/$family.txt"; then
-    printf 'family %s: sweep exit %d\n' "$family" "$rc"
-    head -3 "$work/$family.txt"
-    exit 1
-  fi
+  family_ran $? "$rc" "^seed 1, 3 inputs (family $family), 6 loads"
 done
 # The torsion families: symmetric 3-D groups under a torsion, alone or with small other loads, and stiffness
 # estimations by degree of freedom whose twin (-no-torsion) has no torsion and so no level of degree of freedom 4.
@@ -129,11 +134,7 @@ for fault in faults:
     print(fault)
 sys.exit(1 if faults else 0)
 PYTHON
-  if [[ $? -ne 0 || $rc -ne 0 ]] || ! grep -q "^seed 1, 2 inputs (family $family)" "$work/$family.txt"; then
-    printf 'family %s: sweep exit %d\n' "$family" "$rc"
-    head -3 "$work/$family.txt"
-    exit 1
-  fi
+  family_ran $? "$rc" "^seed 1, 2 inputs (family $family)"
   [[ -n $engine ]] || continue
   for input in "$work/$family"/inputs/*.in; do
     # The not-analysed flag of each case's print settings.
