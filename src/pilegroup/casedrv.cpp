@@ -747,7 +747,8 @@ class CaseDriver {
       LevelSolve again;
       HeldLevel& trial = held[static_cast<std::size_t>(1 - kept)];
       if (!level_solve(c, working, next, trial, again)) return false;
-      const bool agree = columns_agree(ctx, again.displacement, again.carried, best.displacement, best.carried);
+      const bool agree = columns_agree(ctx, again.displacement, again.carried, best.displacement, best.carried,
+                                       std::min(again.tolerance, best.tolerance));
       if (!finer) {
         resolved = agree;
         compared = next;

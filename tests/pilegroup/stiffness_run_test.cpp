@@ -885,23 +885,25 @@ TEST(SmallMovementStiffness, StiffnessAtTheCaseTolerancesIsThatOfTheFineClosure)
   EXPECT_EQ(lines_of(run.read(kStiffnessPoints)).size(), 12u);
 }
 
-// A torsion of 2 kN-m, so small that the finest closure cannot tell the cap's turn from its error: the matrix is
-// printed and followed by the warning that names the torsion's stiffness.
-TEST(SmallMovementStiffness, TorsionBelowTheFinestClosureIsNamedAfterTheMatrix) {
-  RunFolder run;
+// A torsion of 2 kN-m, so small that the heads move little more than the finest closure the level is solved at
+// (1E-10 m): that solve is compared with one closed ten times coarser, the two give the same column, and the
+// torsion's stiffness is that of piles closed to 1E-9 m, with no warning.
+TEST(SmallMovementStiffness, TorsionAtTheFloorIsJudgedByTwoSolvesThatAgree) {
+  RunFolder run, fine;
   run.write(RunFolder::kInput, small_torsion_input("1e-06 1e-06", {"0 0 0 0 0 2"}, {1.0}));
+  fine.write(RunFolder::kInput, small_torsion_input("1e-09 1e-09", {"0 0 0 0 0 2"}, {1.0}));
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
-  const std::string results = run.read(RunFolder::kResults);
-  EXPECT_NE(results.find("     VALUE OF 1.0 IS PRINTED FOR THE STIFFNESS(ES)\n"
-                         "\n"
-                         "\n"
-                         "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K44  \n"
-                         "     WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE AGAINST THE PILE TOLERANCE\n"
-                         "     THESE STIFFNESS(ES) AND THEIR COUPLING TERMS MAY BE MOSTLY CLOSURE ERROR\n"
-                         "\n"),
-            std::string::npos)
-      << results;
-  EXPECT_EQ(lines_with(results, "WERE NOT RESOLVED").size(), 1u);
+  ASSERT_EQ(fine.call(), 0) << fine.read(RunFolder::kRuntime);
+  const std::string log = run.read(RunFolder::kRuntime);
+  EXPECT_EQ(lines_with(log, "SOLVED AGAIN"),
+            (std::vector<std::string>{"     DOF :     4 POINT :     1 SOLVED AGAIN, PILE TOLERANCE   0.10000E-09",
+                                      "     DOF :     4 POINT :     1 SOLVED AGAIN, PILE TOLERANCE   0.10000E-08"}));
+  const auto K = printed_matrices(run.read(RunFolder::kResults), 6);
+  const auto want = printed_matrices(fine.read(RunFolder::kResults), 6);
+  ASSERT_EQ(K.size(), 1u);
+  ASSERT_EQ(want.size(), 1u);
+  EXPECT_NEAR(K[0][3][3], want[0][3][3], 0.01 * want[0][3][3]);
+  EXPECT_EQ(run.read(RunFolder::kResults).find("WERE NOT RESOLVED"), std::string::npos);
 }
 
 // A target of 1E-5 m along Y, as little as ten pile tolerances, for one trial under 2 kN (search mode 0): the
