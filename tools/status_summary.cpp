@@ -135,7 +135,7 @@ class Reader {
       case Point::kLevel:
         ++s_.levels;
         if (code != 1) {
-          ++s_.levels_missed;
+          ++(code == 2 ? s_.levels_part : s_.levels_missed);
           detail(text);
         }
         return;
@@ -187,7 +187,8 @@ std::vector<std::string> summary_lines(const StatusSummary& s, const std::string
                   std::to_string(s.plate_failed) + " failed");
   if (s.levels > 0)
     out.push_back("stiffness-estimation levels: " + std::to_string(s.levels) + ", " +
-                  std::to_string(s.levels_missed) + " not carried");
+                  std::to_string(s.levels_part) + " carried in part, " + std::to_string(s.levels_missed) +
+                  " not carried");
   if (s.targets > 0)
     out.push_back("target-deflection points: " + std::to_string(s.targets) + ", " +
                   std::to_string(s.targets_missed) + " with the target not reached");

@@ -17,7 +17,7 @@ namespace quorl::front {
 struct StatusSummary {
   int whole = 0, part = 0, none = 0;      // loads
   int plate_short = 0, plate_failed = 0;  // plate analyses that stopped short, and that failed or made no step
-  int levels = 0, levels_missed = 0;      // stiffness-estimation levels, and those not carried
+  int levels = 0, levels_part = 0, levels_missed = 0;  // stiffness-estimation levels: all, in part, not carried
   int targets = 0, targets_missed = 0;    // target points, and those whose last trial missed the target
   int not_analysed = 0;                   // cases and combinations the input marks not to be analysed
   std::vector<std::string> details;       // one line per load, level or point not carried whole: where, and why

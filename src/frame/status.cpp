@@ -61,7 +61,8 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputClayStrain: return {"    CLAY STRAIN E50 IS NOT ABOVE ZERO", "    AND THE UNIT SYSTEM HAS NO DEFAULT"};
     case status::kInputLoadStep: return {"    FIRST OR MINIMUM LOAD STEP", "    IS NOT ABOVE ZERO"};
     case status::kInputPushoverKind: return {"    STIFFNESS ESTIMATION OR TARGET SEARCH", "    COMBINED WITH PUSHOVER"};
-    case status::kInputTargetData: return {"    TARGET SEARCH WITH 12 OR FEWER", "    FOUNDATION-STIFFNESS VALUES"};
+    case status::kInputTargetData:
+      return {"    TARGET SEARCH WITHOUT USABLE TARGET DATA:", "    12 OR FEWER FOUNDATION-STIFFNESS VALUES, OR A TARGET OF 0"};
     case status::kInputCaseCount: return {"    NEGATIVE COUNT IN A LOAD CASE", "    OR LOAD COMBINATION"};
     case status::kInputThreads: return {"    NEGATIVE THREAD SETTING", "    IN A LOAD CASE OR LOAD COMBINATION"};
     case status::kInputTipStrain: return {"    NEGATIVE CLAY STRAIN E50 AT THE TIP", "    OF A DRIVEN PILE"};

@@ -3,6 +3,7 @@
 // of the trial, and the group stiffness at the origin reads it after the search. Plain data, one per run.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "frame/table.h"
@@ -37,5 +38,40 @@ struct TargetControl {
   double first_deflection = 0.0;  // the very first trial of the case, which starts every later point
   double first_factor = 0.0;
 };
+
+// A target datum read as a whole number (the search mode, the degree of freedom, the trials, the flags): values
+// outside the integer range (or NaN) mean nothing the search knows and read as 0.
+inline int32_t target_whole(double x) { return std::fabs(x) < 2.0e9 ? static_cast<int32_t>(x) : 0; }
+
+// The level count n of a case with c stiffness values: c - 12 when c exceeds 12, else c.
+inline int32_t target_offset(int32_t count) { return count > 12 ? count - 12 : count; }
+
+// Where the target data of a case of analysis kind 11 or more stand among its `count` stiffness values (more
+// than 12): the n levels, then the search mode, the degree of freedom d, the six targets (displacement X, Y, Z,
+// rotation X, Y, Z for a level factor of 1), the tolerance, the trials, the axial-load flag and the component
+// flag. `value(k)` is stiffness value k, 0 past the count.
+struct TargetPlace {
+  int32_t levels = 0;       // n
+  int32_t search_mode = 0;  // 1 searches the target deflection; 0 analyses each level once
+  int32_t dof = 0;          // 1..NDOF, 6 read as 3 in the two-dimensional model; 0 for none or out of range
+  int32_t entry = 0;        // the target of dof among the six: the plane model's dof 3 is rotation Z; 0 for none
+};
+
+template <class Value>
+TargetPlace target_place(int32_t count, int dimension, Value&& value) {
+  TargetPlace t;
+  t.levels = target_offset(count);
+  t.search_mode = target_whole(value(t.levels + 1));
+  int32_t d = target_whole(value(t.levels + 2));
+  const int32_t ndof = dimension == 2 ? 3 : 6;
+  if (dimension == 2 && d == 6) d = 3;
+  // A degree of freedom the cap does not have has no target: the whole load is scaled and nothing is measured.
+  if (d < 1 || d > ndof) d = 0;
+  t.dof = d;
+  // The plane model's third degree of freedom is the rotation about Z: its target is the rotation's, as the
+  // input echo shows it.
+  t.entry = (dimension == 2 && d == 3) ? 6 : d;
+  return t;
+}
 
 }  // namespace quorl

@@ -76,7 +76,8 @@
 // 86  a case of analysis kind 1 or more (stiffness estimation by degree of freedom, target search) has a pushover
 //     flag of 0 or less: its points are the degrees of freedom or the targets, with no room for pushover steps.
 // 87  a case of analysis kind 11 or more (target search) has more than 12 stiffness values: its levels, then the
-//     12 values of the target data.
+//     12 values of the target data; and in search mode 1, with a degree of freedom the cap has, a target other
+//     than 0 for it (a target of 0 is met by the first trial, with no load at the cap).
 // 88  the counts the driver reads of a case it runs, not negative: concentrated loads, distributed-load and
 //     soil-movement rows, stiffness values (analysis kind 1 or more), pushover factors (pushover flag above 0);
 //     and of a combination, its loads. A count of 0 is legal.
@@ -133,6 +134,7 @@
 #include "input/validate.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -140,6 +142,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/target_control.h"
 #include "frame/units.h"
 #include "input/section_titles.h"
 
@@ -544,7 +547,32 @@ class Checker {
       return fail(status::kInputTargetData, kCaseSection,
                   where + ": analysis kind " + int_text(kind) + " with " + int_text(lc.stiffness_count) +
                       " foundation-stiffness values, a target search needs its levels and 12 values of target data");
+    if (kind >= 11 && !searched_target(lc, where)) return false;
     return true;
+  }
+
+  // A target search (search mode 1) steers the load factor of each level toward the target of its degree of
+  // freedom: with a target of 0 the first trial, with no load at the cap, meets it at once, and the stiffness of
+  // that state is no stiffness of the foundation.
+  bool searched_target(const LoadCase& lc, const std::string& where) {
+    static constexpr std::array<std::string_view, 6> kTargets{"displacement X", "displacement Y", "displacement Z",
+                                                              "rotation X",     "rotation Y",     "rotation Z"};
+    const int32_t count = std::min<int32_t>(lc.stiffness_count, kMaxStiffnessData);
+    const auto value = [&lc, count](int k) { return k >= 1 && k <= count ? lc.stiffness(k) : 0.0; };
+    const TargetPlace t = target_place(lc.stiffness_count, o_.dimension, value);
+    if (t.search_mode != 1 || t.dof == 0) return true;
+    const int entry = t.levels + 2 + t.entry;
+    if (value(entry) != 0.0) return true;
+    std::string text = where + ": target search of degree of freedom " + int_text(t.dof) + " with a target of 0; its " +
+                       "target, " + std::string(kTargets[static_cast<std::size_t>(t.entry - 1)]) +
+                       ", belongs in foundation-stiffness value " + int_text(entry) + " (target " +
+                       int_text(t.entry) + " of the 6 after the levels, the search mode and the degree of freedom)";
+    for (int k = 1; k <= 6; ++k) {
+      const double v = value(t.levels + 2 + k);
+      if (v != 0.0) text += "; value " + int_text(t.levels + 2 + k) + " (" +
+                            std::string(kTargets[static_cast<std::size_t>(k - 1)]) + ") holds " + real_text(v);
+    }
+    return fail(status::kInputTargetData, kCaseSection, text);
   }
 
   bool combinations() {

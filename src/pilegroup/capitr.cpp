@@ -371,7 +371,8 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
   if (cc.point_kind == 2) {
     const int i = cc.current_point;
     write_level_points(ctx.files, i, cc.current_loop, 6, load[static_cast<std::size_t>(i - 1)], out.displacement);
-    status_outcome(ctx, LoadOutcome::kCompleted);
+    // A level carried in part says so: its column is the secant of the part carried.
+    carried_status(ctx, out.converged);
     return;
   }
   if (cc.pushover_step >= 1) {

@@ -2,6 +2,7 @@
 
 #include <omp.h>
 
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -360,7 +361,7 @@ class CaseDriver {
       if (f.open(kStiffnessPointFile, ctx.names.StiffnessPointFile(), {OpenStatus::kReplace}) != 0) {
         return fail(status::kRunFileOpen, "THE STIFFNESS-POINT FILE CANNOT BE OPENED");
       }
-      unresolved_.assign(static_cast<std::size_t>(std::max(cc.stiffness_count, 0)), 0);
+      notes_.assign(static_cast<std::size_t>(std::max(cc.stiffness_count, 0)), LevelNotes{});
     }
     if (kind >= 11) {
       static const Layout kDiagnostic("(5X,'LOAD CASE=',I5,5X,'NPOINTS=',I5)");
@@ -410,7 +411,7 @@ class CaseDriver {
       if (kind >= 1 && p > 1) {
         const int levels = cc.stiffness_count;
         STFMAT(ctx, cc.stiffness_report1, cc.stiffness_report2, levels, ndof(), 6,
-               std::span<const double>(&cc.stiffness(1), static_cast<std::size_t>(levels)), unresolved_);
+               std::span<const double>(&cc.stiffness(1), static_cast<std::size_t>(levels)), notes_);
       }
       total_case_loads(c);
     } else if (kind >= 1) {
@@ -683,10 +684,11 @@ class CaseDriver {
 
   bool open_failed() { return fail(status::kRunFileOpen, "THE EQUIVALENT-STIFFNESS FILE CANNOT BE OPENED"); }
 
-  // How a solve of a level ended: the load fraction it carried, the largest movement of a pile head, and the
-  // pile tolerance its state was judged at.
+  // How a solve of a level ended: the load fraction it carried, the cap displacement at the origin, the largest
+  // movement of a pile head, and the pile tolerance its state was judged at.
   struct LevelSolve {
     double carried = 0.0;
+    CapVector displacement{};
     double movement = 0.0;
     double tolerance = 0.0;
   };
@@ -701,7 +703,7 @@ class CaseDriver {
     const bool done = run(c, false, working, CapLoadPoint{});
     held.release(ctx_.files);
     cc.tol_pile = case_tolerance;
-    out = {carried_, largest_head_movement(ctx_, carried_displacement_), judged_tolerance_};
+    out = {carried_, carried_displacement_, largest_head_movement(ctx_, carried_displacement_), judged_tolerance_};
     if (!done) {
       // The analysis ends here: the solve's text is kept, and the point file closed as after any failed run.
       held.keep(ctx_.files);
@@ -712,14 +714,18 @@ class CaseDriver {
   }
 
   // Level j of degree of freedom i of a stiffness estimation. It is solved with the piles closed as the levels
-  // of the column before it needed (the case's tolerance at the first), and solved again with them closed finer
-  // while its heads move too little against the closure its state was judged at (column_resolution.h); a later
-  // solve is kept where it carries as much of the load. A level carried but still unresolved, at the floor of the
-  // closure or because the finer closure carried less, or solved again and still carried only in part, is marked
-  // for the warning after the matrix. The files hold the level kept, once; the run log has every solve.
+  // of the column before it needed (the case's tolerance at the first). A level whose heads move too little
+  // against the closure its state was judged at (column_resolution.h) is solved again: with the piles closed
+  // finer, the finer solve kept where it carries as much of the load; or, at the floor of the closure, with them
+  // closed coarser, for comparison only. It is resolved where its heads move enough against the closure of the
+  // solve kept, or where two of its solves give the same column; it is marked unresolved, for the warning after
+  // the matrix, only where its solves disagree (or could not be compared) and the kept one is not resolved by
+  // itself. The solves stop where they cannot help: a level not carried at all, a finer solve that carries less,
+  // or a part that a finer closure carries no further. A level carried in part is marked with the part carried.
+  // The files hold the level kept, once; the run log has every solve.
   bool level_run(int c, int i, int j, const CapVector& working) {
     static const Layout kAgain("(5X,'DOF : ',I5,' POINT : ',I5,' SOLVED AGAIN, PILE TOLERANCE ',E13.5)");
-    // A level solved at most this many times: each solve closes the piles finer, down to the floor.
+    // A level solved at most this many times.
     constexpr int kSolves = 3;
     RunContext& ctx = ctx_;
     const double case_tolerance = ctx.case_control.tol_pile;
@@ -728,26 +734,40 @@ class CaseDriver {
     LevelSolve best;
     if (!level_solve(c, working, column_tolerance_, held[0], best)) return false;
     bool resolved = best.carried <= 0.0 || level_resolved(best.tolerance, best.movement);
-    // The closure is in question where this level or an earlier one of its column was not resolved.
-    const bool questioned = !resolved || column_tolerance_ < case_tolerance;
+    // The coarsest closure the kept solve has been compared with (none yet).
+    double compared = std::numeric_limits<double>::infinity();
     for (int solve = 2; solve <= kSolves && !resolved; ++solve) {
-      const double finer = resolving_tolerance(case_tolerance, best.tolerance, best.movement);
-      if (!(finer < best.tolerance)) break;
-      runtime_line(ctx, kAgain, {i, j, finer});
+      double next = resolving_tolerance(case_tolerance, best.tolerance, best.movement);
+      const bool finer = next < best.tolerance;
+      if (!finer) {
+        next = std::min(case_tolerance, kComparisonStep * best.tolerance);
+        if (!(next > best.tolerance && next < compared)) break;
+      }
+      runtime_line(ctx, kAgain, {i, j, next});
       LevelSolve again;
       HeldLevel& trial = held[static_cast<std::size_t>(1 - kept)];
-      if (!level_solve(c, working, finer, trial, again)) return false;
+      if (!level_solve(c, working, next, trial, again)) return false;
+      const bool agree = columns_agree(ctx, again.displacement, again.carried, best.displacement, best.carried,
+                                       std::min(again.tolerance, best.tolerance));
+      if (!finer) {
+        resolved = agree;
+        compared = next;
+        continue;
+      }
       if (again.carried < best.carried) break;
+      const bool no_further = carried_in_part(ctx, again.carried) && !(again.carried > best.carried);
       kept = 1 - kept;
+      compared = best.tolerance;
       best = again;
-      column_tolerance_ = finer;
-      resolved = level_resolved(best.tolerance, best.movement);
+      column_tolerance_ = next;
+      resolved = agree || level_resolved(best.tolerance, best.movement);
+      if (no_further) break;
     }
     held[static_cast<std::size_t>(kept)].keep(ctx.files);
-    // A level the closure put in question and that no solve carried whole is no secant of the level's load.
-    if (questioned && carried_in_part(ctx, best.carried)) resolved = false;
-    if (!resolved && j <= static_cast<int>(unresolved_.size())) {
-      unresolved_[static_cast<std::size_t>(j - 1)] |= static_cast<uint8_t>(1u << i);
+    if (j <= static_cast<int>(notes_.size())) {
+      LevelNotes& note = notes_[static_cast<std::size_t>(j - 1)];
+      if (!resolved) note.unresolved |= static_cast<uint8_t>(1u << i);
+      if (best.carried > 0.0 && carried_in_part(ctx, best.carried)) note.carried[static_cast<std::size_t>(i)] = best.carried;
     }
     return true;
   }
@@ -772,7 +792,7 @@ class CaseDriver {
   CapVector carried_displacement_{};
   double judged_tolerance_ = 0.0;
   double column_tolerance_ = 0.0;   // the pile tolerance the next level of a degree of freedom starts with
-  std::vector<uint8_t> unresolved_;  // per level of an estimation, bit i: degree of freedom i unresolved
+  std::vector<LevelNotes> notes_;   // per level of an estimation: its unresolved columns and those taken at a part
 };
 
 }  // namespace

@@ -32,6 +32,16 @@ double largest_head_movement(const RunContext& ctx, const CapVector& D) {
 
 bool level_resolved(double tolerance, double movement) { return tolerance <= kResolvedFraction * movement; }
 
+bool columns_agree(const RunContext& ctx, const CapVector& D1, double c1, const CapVector& D2, double c2,
+                   double closure) {
+  if (c1 != c2 || !(c1 > 0.0)) return false;
+  const double movement = largest_head_movement(ctx, D2);
+  if (!(closure <= kComparableClosure * movement)) return false;
+  CapVector difference{};
+  for (std::size_t k = 0; k < difference.size(); ++k) difference[k] = D1[k] - D2[k];
+  return largest_head_movement(ctx, difference) <= kAgreement * movement;
+}
+
 double resolving_tolerance(double case_tolerance, double tolerance, double movement) {
   return std::min(tolerance, std::max(kResolvingFraction * movement, kClosureFloor * case_tolerance));
 }

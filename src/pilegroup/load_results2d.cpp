@@ -249,7 +249,8 @@ void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
   if (cc.point_kind == 2) {
     const int j = cc.current_point;
     write_level_points(ctx.files, j, cc.current_loop, 3, carried[static_cast<std::size_t>(j - 1)], out.displacement);
-    status_outcome(ctx, LoadOutcome::kCompleted);
+    // A level carried in part says so: its column is the secant of the part carried.
+    carried_status(ctx, out.converged);
     return;
   }
   if (cc.pushover_step >= 1) {

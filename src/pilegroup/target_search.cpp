@@ -15,39 +15,26 @@ double value(const CaseControl& cc, int k) {
   return cc.stiffness(k);
 }
 
-int32_t truncated(double x) {
-  // Values outside the integer range (or NaN) mean nothing the search knows: they read as 0.
-  if (!(std::fabs(x) < 2.0e9)) return 0;
-  return static_cast<int32_t>(x);
-}
-
 }  // namespace
-
-int32_t target_offset(int32_t count) { return count > 12 ? count - 12 : count; }
 
 TargetData target_data(const CaseControl& cc, int dimension) {
   QUORL_ASSERT(cc.stiffness_count > 12);
   TargetData t;
-  const int n = target_offset(cc.stiffness_count);
+  const TargetPlace place = target_place(cc.stiffness_count, dimension, [&cc](int k) { return value(cc, k); });
+  const int n = place.levels;
   t.levels = n;
-  t.search_mode = truncated(value(cc, n + 1));
-  int d = truncated(value(cc, n + 2));
-  const int ndof = dimension == 2 ? 3 : 6;
-  if (dimension == 2 && d == 6) d = 3;
-  // A degree of freedom the cap does not have has no target: the whole load is scaled and nothing is measured.
-  if (d < 1 || d > ndof) d = 0;
+  t.search_mode = place.search_mode;
+  const int d = place.dof;
   t.dof = d;
   for (int k = 1; k <= 6; ++k) t.targets(k) = value(cc, n + 2 + k);
-  // The plane model's third degree of freedom is the rotation about Z: its target is the rotation's, as the
-  // input echo shows it.
-  t.target_entry = (dimension == 2 && d == 3) ? 6 : d;
+  t.target_entry = place.entry;
   if (t.search_mode == 1) {
     t.tolerance = value(cc, n + 9);
     // The history holds the saved pair and at most 19 trials.
-    t.trials = std::clamp(truncated(value(cc, n + 10)), 1, TargetControl::kHistory - 1);
+    t.trials = std::clamp(target_whole(value(cc, n + 10)), 1, TargetControl::kHistory - 1);
   }
   t.geometric = value(cc, n + 11) > 0.0 ? 1 : 0;
-  t.component_only = (t.search_mode == 0 || d == 0) ? 0 : truncated(value(cc, n + 12));
+  t.component_only = (t.search_mode == 0 || d == 0) ? 0 : target_whole(value(cc, n + 12));
   return t;
 }
 

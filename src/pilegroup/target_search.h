@@ -10,9 +10,6 @@
 
 namespace quorl {
 
-// The level count n of a case with c stiffness values: c - 12 when c exceeds 12, else c.
-int32_t target_offset(int32_t count);
-
 // The target data that follow the n levels of a case of analysis kind 11 or more.
 struct TargetData {
   int32_t levels = 0;          // n

@@ -154,6 +154,18 @@ void unresolved_warning(RunContext& ctx, int channel, std::span<const std::strin
   components_warning(ctx, channel, labels, kWhy);
 }
 
+// The components whose column was taken at a part of the level's load, each with the percentage carried: the
+// level's load was not carried whole, and the column is the secant of the part that was.
+void part_warning(RunContext& ctx, int channel, std::span<const std::string> labels, std::span<const double> parts) {
+  static const Layout kWhy(
+      "(5X,'WERE TAKEN AT PART OF THE LOAD OF THE LEVEL: ','QUORL COULD NOT GET SOLUTION FOR 100% OF IT')");
+  static const Layout kPart("(5X,A3,' AT ',F8.2,'% OF THE LOAD OF THE LEVEL')");
+  static const Layout kEnd("(5X,'THESE STIFFNESS(ES) ARE SECANTS OF THE PART CARRIED',/)");
+  components_warning(ctx, channel, labels, kWhy);
+  for (std::size_t m = 0; m < labels.size(); ++m) write_record(ctx.files, channel, kPart, {labels[m], 100.0 * parts[m]});
+  write_record(ctx.files, channel, kEnd);
+}
+
 // The label K<i><i> of the diagonal of degree of freedom i.
 std::string diagonal_label(int i) {
   std::string label(1, 'K');
@@ -165,7 +177,7 @@ std::string diagonal_label(int i) {
 }  // namespace
 
 void STFMAT(RunContext& ctx, int32_t matrix_report, int32_t diagonal_only, int32_t levels, int32_t ndof, int32_t ld,
-            std::span<const double> factors, std::span<const std::uint8_t> unresolved) {
+            std::span<const double> factors, std::span<const LevelNotes> notes) {
   static const Layout kReportTitle("(/,/,5X,'* PILE CAP STIFFNESS ESTIMATION *')");
   static const Layout kTitle("(5X,'* PILE CAP STIFFNESS ESTIMATION *')");
   static const Layout kReportLevel("(/,4X,'   N:',I5,'  FACTOR :',F10.4)");
@@ -256,14 +268,22 @@ void STFMAT(RunContext& ctx, int32_t matrix_report, int32_t diagonal_only, int32
       for (int ch : {kSummaryFile, kResultsFile}) not_estimated_warning(ctx, ch, labels);
     }
     const std::size_t l = static_cast<std::size_t>(level - 1);
-    std::vector<std::string> unresolved_labels;
-    for (int i = 1; i <= n && l < unresolved.size(); ++i) {
-      if ((unresolved[l] >> i & 1u) != 0 && !flagged[static_cast<std::size_t>(i)]) {
-        unresolved_labels.push_back(diagonal_label(i));
+    if (l >= notes.size()) continue;
+    const LevelNotes& note = notes[l];
+    std::vector<std::string> part_labels, unresolved_labels;
+    std::vector<double> parts;
+    for (int i = 1; i <= n; ++i) {
+      if (flagged[static_cast<std::size_t>(i)]) continue;
+      const double part = note.carried[static_cast<std::size_t>(i)];
+      if (part < 1.0) {
+        part_labels.push_back(diagonal_label(i));
+        parts.push_back(part);
       }
+      if ((note.unresolved >> i & 1u) != 0) unresolved_labels.push_back(diagonal_label(i));
     }
-    if (!unresolved_labels.empty()) {
-      for (int ch : {kSummaryFile, kResultsFile}) unresolved_warning(ctx, ch, unresolved_labels);
+    for (int ch : {kSummaryFile, kResultsFile}) {
+      if (!part_labels.empty()) part_warning(ctx, ch, part_labels, parts);
+      if (!unresolved_labels.empty()) unresolved_warning(ctx, ch, unresolved_labels);
     }
   }
 }

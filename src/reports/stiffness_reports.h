@@ -12,6 +12,7 @@
 // RuntimeFile, and the file is left closed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -34,17 +35,26 @@ void STFHEAD(RunContext& ctx, int32_t basis, int32_t dimension);
 void STFDOFH(RunContext& ctx, int32_t dof, int32_t dimension, int32_t levels, int32_t ndof,
              std::span<const double> cap_load, int32_t& skipped);
 
+// What a level of an estimation by degree of freedom tells beyond its columns, per degree of freedom i (1..6):
+// whether the piles' closure left its column unresolved (the cap moved too little under the level's load to tell
+// its movement from the closure's error), and the fraction of the level's load its column was taken at (1 where
+// the load was carried whole, or where the column has no estimate).
+struct LevelNotes {
+  std::uint8_t unresolved = 0;  // bit i: the column of degree of freedom i
+  std::array<double, 7> carried{1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};  // [i]: the column of degree of freedom i
+};
+
 // The stiffness matrix of the cap per level of an estimation by degree of freedom, from the flexibility columns
 // of StiffnessPointFile (ndof blocks of `levels` records, in degree-of-freedom order). Writes nothing, and does not
 // touch the file, unless matrix_report is 1. diagonal_only 1: only the direct stiffness of every degree of freedom
 // (the reciprocal of its direct flexibility); any other value the full coupled matrix. `ndof` 3 selects the
 // two-dimensional layouts, any other value (6) the three-dimensional ones. `ld` is the leading dimension of the
 // work matrix (6). `factors` holds the `levels` level factors. Closes StiffnessPointFile first and leaves it
-// closed. A level whose flexibility matrix is singular prints a note in place of its tables. `unresolved`, when
-// given, holds per level a mask (bit i for degree of freedom i) of the columns whose cap movement stayed too small
-// against the piles' closure to be told from it: the level's tables are followed by a warning that names them.
+// closed. A level whose flexibility matrix is singular prints a note in place of its tables. `notes`, when given,
+// holds the notes of each level: its tables are followed by a warning that names the columns taken at a part of
+// the level's load, each with its percentage, and one that names the unresolved columns.
 void STFMAT(RunContext& ctx, int32_t matrix_report, int32_t diagonal_only, int32_t levels, int32_t ndof, int32_t ld,
-            std::span<const double> factors, std::span<const std::uint8_t> unresolved = {});
+            std::span<const double> factors, std::span<const LevelNotes> notes = {});
 
 // The load-displacement and flexibility tables of degree of freedom `dof` after its `levels` levels, read back
 // from PushoverPointFile. Does nothing unless form is 2 (a point of an estimation by degree of freedom).

@@ -464,6 +464,10 @@ std::string case1(const std::string& kind, const std::string& flags) {
 // soil-movement rows.
 Edit case1_tail(const std::string& tail) { return {kCase1Tail, "2400.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n" + tail}; }
 const std::string kTwelveValues = "0.1\n0.2\n0.3\n0.4\n0.5\n0.6\n0.7\n0.8\n0.9\n1.0\n1.1\n1.2\n";
+// The 12 values of the target data of a plane-model search (mode 1) of the rotation (degree of freedom 3) whose
+// target stands in the third of the six places, that of the displacement along Z; and the same in the sixth place.
+const std::string kRotationTargetThird = "1\n3\n0\n0\n2e-06\n0\n0\n0\n5.0\n10\n0\n0\n";
+const std::string kRotationTargetSixth = "1\n3\n0\n0\n0\n0\n0\n2e-06\n5.0\n10\n0\n0\n";
 const std::string kCase1Steps = "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 1.0 0.05\nPERMANENT";
 const std::string kCombinationSteps = "1 1 0 1 0 100 100\n1.0E-6 1.0E-6 0.5 0.05\nULS";
 
@@ -508,6 +512,24 @@ TEST(ValidateInput, CaseKindAndCountFaultsStopTheRun) {
        87,
        "SECTION 3 (LOAD CASES), CASE 1: analysis kind 11 with 12 foundation-stiffness values, a target search needs "
        "its levels and 12 values of target data"},
+      // 87: a search (mode 1) whose degree of freedom has a target of 0: the plane model's rotation (3) given in the
+      // third place, where the displacement along Z belongs; and a 3-D search along Y with no target at all.
+      {"2-D target rotation in the third place",
+       edited(b2, {{kCase1Kind, case1("0 11 0 0 0 0 0 0", "0 0 0 0")},
+                   case1_tail("0\n13\n1.0\n" + kRotationTargetThird + "0\n0\n")}),
+       87,
+       "SECTION 3 (LOAD CASES), CASE 1: target search of degree of freedom 3 with a target of 0; its target, "
+       "rotation Z, belongs in foundation-stiffness value 9 (target 6 of the 6 after the levels, the search mode and "
+       "the degree of freedom); value 6 (displacement Z) holds 2e-06"},
+      {"3-D target of 0 along Y",
+       edited(b3, {{"DEAD PLUS LIVE LOAD\n0 0 0 0 0 0 0 0\n", "DEAD PLUS LIVE LOAD\n0 11 0 0 0 0 0 0\n"},
+                   {"1800000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n0\n0\n0\n",
+                    "1800000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n14\n0.5\n1.0\n1\n2\n0\n0\n0\n0\n0\n0\n"
+                    "5\n10\n0\n0\n0\n0\n"}}),
+       87,
+       "SECTION 3 (LOAD CASES), CASE 1: target search of degree of freedom 2 with a target of 0; its target, "
+       "displacement Y, belongs in foundation-stiffness value 6 (target 2 of the 6 after the levels, the search mode "
+       "and the degree of freedom)"},
       // 93: a point-of-definition switch whose point block is never read.
       {"point-of-definition switch 2",
        edited(b3, {{"DEAD PLUS LIVE LOAD\n0 0 0 0 0 0 0 0\n", "DEAD PLUS LIVE LOAD\n0 0 0 0 0 0 0 2\n"}}), 93,
@@ -630,7 +652,8 @@ TEST(ValidateInput, TipStrainAndPlateDeckFaultsStopTheRun) {
 
 // What the analysis can run stays legal: the smallest step factors (a first step equal to the minimum, a minimum
 // step of 1e-6) and a first step above 1, counts of 0,
-// a case marked not to be analysed whatever its controls, a target search with its 12 values of target data, a
+// a case marked not to be analysed whatever its controls, a target search with its 12 values of target data (at
+// the levels, and searching the plane model's rotation with its target in the sixth place), a
 // negative krm at a tip that stays sand-like, plate decks of one element and plate values the two-dimensional
 // model does not use.
 TEST(ValidateInput, AnalysisControlsWithAMeaningPass) {
@@ -644,6 +667,8 @@ TEST(ValidateInput, AnalysisControlsWithAMeaningPass) {
       edited(b2, {{kCase1Kind, case1("0 0 0 0 0 0 0 0", "0 0 1 0")}, case1_tail("0\n0\n0\n0\n")}),
       edited(b2, {{kCase1Kind, case1("0 11 0 0 0 0 0 0", "0 0 0 0")},
                   case1_tail("0\n13\n1.0\n" + kTwelveValues + "0\n0\n")}),
+      edited(b2, {{kCase1Kind, case1("0 11 0 0 0 0 0 0", "0 0 0 0")},
+                  case1_tail("0\n13\n1.0\n" + kRotationTargetSixth + "0\n0\n")}),
       edited(b2, {{kCase1Steps, "1 1 -1 1 0 100 100\n1.0E-6 1.0E-6 0.0 -1.0\nPERMANENT"},
                   {kCase1Kind, case1("0 1 0 0 0 0 0 0", "1 0 1 -1")},
                   {"1\n" + kCase1Tail, "-1\n0\n-1\n-1\n-1\n"}}),

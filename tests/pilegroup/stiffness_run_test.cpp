@@ -1,6 +1,6 @@
 // The foundation-stiffness analyses of a load case run end to end through the engine's entry point: the search
 // for a target deflection (its trials, its lines on every file, the searches that end without reaching their
-// target, the zero target, the single-trial forms) with the group stiffness at the origin against the closed form
+// target, a search without a target, the single-trial forms) with the group stiffness at the origin against the closed form
 // of a long pile on an elastic subgrade, and the estimation by degree of freedom in both models; each the same on
 // one thread and on eight.
 //
@@ -348,12 +348,6 @@ TEST(TargetSearchEnding, EachEndingLeavesItsLinesAndItsStiffnessOrTheFailedMark)
        2, {"   100.0000", ""}, true, true},
       // No trial is ever within a negative tolerance: 50 trials asked, 19 run.
       {"NINETEEN TRIALS", target_case({1.0}, 1, 2, 0.05, -1.0, 50), lateral, {}, 19, {}, true, true},
-      // A zero target that the load never meets exactly (the moment about Z moves the cap along Y, and only the
-      // Y load is scaled): every error is infinite, never within the tolerance. (A zero target met exactly is
-      // shown in the two-dimensional model, whose cap stays exactly in place under no load.)
-      {"ZERO TARGET MISSED", target_case({1.0}, 1, 2, 0.0, 1.0, 3, 1), {40000.0, 8000.0, 300000.0},
-       {"    0 *     0.00000", "    1 *     1.00000", "    2 *"}, 3, {"   Infinity", "   Infinity", "   Infinity"},
-       true, true},
       // Search mode 0: one trial at the level's factor, no verdict line.
       {"LOAD LEVEL ONLY", target_case({0.5}, 0, 2, 0.05, 1.0, 10), lateral, {"    0 *     0.50000"}, 0, {}, false,
        true},
@@ -497,13 +491,14 @@ TEST(TargetSearchEnding, FailedPointIsMarkedAndTheNextPointStillRuns) {
 
 // The two-dimensional search: a target of 0.05 in along Y reached as in three dimensions, whose stiffness at the
 // origin is that of the same four piles (rows of two at +-72 in, each pile's axial stiffness from
-// DiagnosticFile); then a zero target met by the zero load at once (error 0). That trial ends the search, so the
-// case keeps no first pair, and its second point starts again at the zero load: neither from a pair of its own
-// nor from the first case's. Last, a target rotation about Z, reached.
+// DiagnosticFile); then a search without a degree of freedom (0: no target, nothing measured), met by the zero
+// load at once (error 0). That trial ends the search, so the case keeps no first pair, and its second point starts
+// again at the zero load: neither from a pair of its own nor from the first case's. Last, a target rotation about
+// Z, reached. (A target of 0 for a degree of freedom searched is refused by the input check.)
 TEST(TargetSearchRun2D, TargetsReachedWithTheGroupStiffnessOfTheRowsAndAZeroTarget) {
   std::vector<Case> cases = {
       {"LATERAL TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({1.0}, 1, 2, 0.05, 1.0, 10)},
-      {"ZERO TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({0.5, 1.0}, 1, 2, 0.0, 1.0, 10)},
+      {"ZERO TARGET", 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, target_case({0.5, 1.0}, 1, 0, 0.0, 1.0, 10)},
       {"ROTATION TARGET", 11, {{0.0, 0.0, 300000.0, 0, 0, 0, 0, 0, 0}}, target_case({1.0}, 1, 3, 0.0, 1.0, 10)},
   };
   // The plane model's degree of freedom 3 is the rotation about Z: its target is the rotation's (the last of
@@ -765,15 +760,32 @@ TEST(DofEstimationRun, LevelNotCarriedIsMarkedEverywhereAndLeavesThePlaceholder)
 
 // The same level applied in quarters: the first quarter (100 kips) is carried, the next attempts fail down to
 // the smallest step, and the level ends carried in part. Its records pair the load actually carried with the
-// displacement it gave: 100 kips, not the load of the abandoned attempt.
+// displacement it gave: 100 kips, not the load of the abandoned attempt. Its status line gives the part carried,
+// and the matrix of its level is followed by the warning that names its column with that part.
 TEST(DofEstimationRun, LevelCarriedInPartPairsTheCarriedLoadWithItsDisplacement) {
   Case c{"LEVEL CARRIED IN PART", 1, {{0.0, 400000.0, 0, 0, 0, 0, 0, 0, 0}}, {0.05, 1.0}};
   RunFolder run;
   run.write(RunFolder::kInput, group_input({c}, Group{3, 60, 0.0, 0, true, 0.25, 0.05}));
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
-  EXPECT_NE(case_part(run.read(RunFolder::kStatus), 1)
-                .find("      DOF :     2 POINT :     2\n    1 ANALYSIS COMPLETED\n"),
-            std::string::npos);
+  const std::string status = case_part(run.read(RunFolder::kStatus), 1);
+  EXPECT_NE(status.find("      DOF :     2 POINT :     1\n    1 ANALYSIS COMPLETED\n"), std::string::npos);
+  EXPECT_NE(status.find("      DOF :     2 POINT :     2\n    2 SOLUTION AT    25.00 % OF THE TOTAL LOAD\n"),
+            std::string::npos)
+      << status;
+  const std::string part =
+      "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K22  \n"
+      "     WERE TAKEN AT PART OF THE LOAD OF THE LEVEL: QUORL COULD NOT GET SOLUTION FOR 100% OF IT\n"
+      "     K22 AT    25.00% OF THE LOAD OF THE LEVEL\n"
+      "     THESE STIFFNESS(ES) ARE SECANTS OF THE PART CARRIED\n"
+      "\n";
+  for (const int file : {RunFolder::kResults, RunFolder::kSummary}) {
+    const std::string text = run.read(file);
+    const std::size_t level2 = text.find("       N:    2  FACTOR :    1.0000\n");
+    ASSERT_NE(level2, std::string::npos) << text;
+    EXPECT_NE(text.find(part, level2), std::string::npos) << text;
+    EXPECT_EQ(lines_with(text, "WERE TAKEN AT PART").size(), 1u);
+    EXPECT_EQ(text.find("WERE NOT RESOLVED"), std::string::npos);
+  }
   const std::string log = run.read(RunFolder::kRuntime);
   EXPECT_NE(log.find("STEP     2, TCUR     0.3125, DTCUR     0.0625"), std::string::npos);  // attempts failed
 
@@ -873,23 +885,25 @@ TEST(SmallMovementStiffness, StiffnessAtTheCaseTolerancesIsThatOfTheFineClosure)
   EXPECT_EQ(lines_of(run.read(kStiffnessPoints)).size(), 12u);
 }
 
-// A torsion of 2 kN-m, so small that the finest closure cannot tell the cap's turn from its error: the matrix is
-// printed and followed by the warning that names the torsion's stiffness.
-TEST(SmallMovementStiffness, TorsionBelowTheFinestClosureIsNamedAfterTheMatrix) {
-  RunFolder run;
+// A torsion of 2 kN-m, so small that the heads move little more than the finest closure the level is solved at
+// (1E-10 m): that solve is compared with one closed ten times coarser, the two give the same column, and the
+// torsion's stiffness is that of piles closed to 1E-9 m, with no warning.
+TEST(SmallMovementStiffness, TorsionAtTheFloorIsJudgedByTwoSolvesThatAgree) {
+  RunFolder run, fine;
   run.write(RunFolder::kInput, small_torsion_input("1e-06 1e-06", {"0 0 0 0 0 2"}, {1.0}));
+  fine.write(RunFolder::kInput, small_torsion_input("1e-09 1e-09", {"0 0 0 0 0 2"}, {1.0}));
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
-  const std::string results = run.read(RunFolder::kResults);
-  EXPECT_NE(results.find("     VALUE OF 1.0 IS PRINTED FOR THE STIFFNESS(ES)\n"
-                         "\n"
-                         "\n"
-                         "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K44  \n"
-                         "     WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE AGAINST THE PILE TOLERANCE\n"
-                         "     THESE STIFFNESS(ES) AND THEIR COUPLING TERMS MAY BE MOSTLY CLOSURE ERROR\n"
-                         "\n"),
-            std::string::npos)
-      << results;
-  EXPECT_EQ(lines_with(results, "WERE NOT RESOLVED").size(), 1u);
+  ASSERT_EQ(fine.call(), 0) << fine.read(RunFolder::kRuntime);
+  const std::string log = run.read(RunFolder::kRuntime);
+  EXPECT_EQ(lines_with(log, "SOLVED AGAIN"),
+            (std::vector<std::string>{"     DOF :     4 POINT :     1 SOLVED AGAIN, PILE TOLERANCE   0.10000E-09",
+                                      "     DOF :     4 POINT :     1 SOLVED AGAIN, PILE TOLERANCE   0.10000E-08"}));
+  const auto K = printed_matrices(run.read(RunFolder::kResults), 6);
+  const auto want = printed_matrices(fine.read(RunFolder::kResults), 6);
+  ASSERT_EQ(K.size(), 1u);
+  ASSERT_EQ(want.size(), 1u);
+  EXPECT_NEAR(K[0][3][3], want[0][3][3], 0.01 * want[0][3][3]);
+  EXPECT_EQ(run.read(RunFolder::kResults).find("WERE NOT RESOLVED"), std::string::npos);
 }
 
 // A target of 1E-5 m along Y, as little as ten pile tolerances, for one trial under 2 kN (search mode 0): the

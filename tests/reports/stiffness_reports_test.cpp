@@ -460,8 +460,9 @@ TEST_F(StiffnessReports, CapStiffnessMatrixOfASymmetricGroupWithAPlaceholder) {
 
 // Diagonal only, in kips, with degree of freedom 2 skipped: its placeholder prints 1.0 on every file (scaled
 // against the conversion on the report files), the genuine stiffnesses divided by 1000 there. With every column
-// marked as one the piles' closure could not resolve, those with an estimate are named after the placeholder's
-// warning; the placeholder's is named only as a placeholder.
+// marked as one the piles' closure could not resolve and as taken at a part of the level's load, those with an
+// estimate are named after the placeholder's warning, the parts with their percentages first; the placeholder's
+// is named only as a placeholder.
 TEST_F(StiffnessReports, DiagonalStiffnessesInKipsWithASkippedDegreeOfFreedom) {
   for (const std::uint8_t marked : {0b0000, 0b1110}) {  // bit i: degree of freedom i unresolved
     fresh();
@@ -471,8 +472,10 @@ TEST_F(StiffnessReports, DiagonalStiffnessesInKipsWithASkippedDegreeOfFreedom) {
     write_skipped_dof_points(ctx_->files, 2, 1, 3);
     write_level_points(ctx_->files, 3, 1, 3, 1.0, std::array<double, 3>{0.0, 0.0, 2e-7});
     const std::array<double, 1> factors = {1.0};
-    const std::array<std::uint8_t, 1> unresolved = {marked};
-    STFMAT(*ctx_, 1, 1, 1, 3, 6, factors, unresolved);
+    std::array<LevelNotes, 1> notes{};
+    notes[0].unresolved = marked;
+    if (marked != 0) notes[0].carried = {1.0, 0.4375, 0.25, 0.999, 1.0, 1.0, 1.0};
+    STFMAT(*ctx_, 1, 1, 1, 3, 6, factors, notes);
     const std::string labels = "                    K11               K22               K33\n";
     const std::string report =
         "\n\n" + kTitle +
@@ -491,6 +494,14 @@ TEST_F(StiffnessReports, DiagonalStiffnessesInKipsWithASkippedDegreeOfFreedom) {
         "\n" +
         std::string(marked == 0 ? ""
                                 : "\n"
+                                  "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K11, K33  \n"
+                                  "     WERE TAKEN AT PART OF THE LOAD OF THE LEVEL: QUORL COULD NOT GET SOLUTION "
+                                  "FOR 100% OF IT\n"
+                                  "     K11 AT    43.75% OF THE LOAD OF THE LEVEL\n"
+                                  "     K33 AT    99.90% OF THE LOAD OF THE LEVEL\n"
+                                  "     THESE STIFFNESS(ES) ARE SECANTS OF THE PART CARRIED\n"
+                                  "\n"
+                                  "\n"
                                   "     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K11, K33  \n"
                                   "     WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE AGAINST THE PILE TOLERANCE\n"
                                   "     THESE STIFFNESS(ES) AND THEIR COUPLING TERMS MAY BE MOSTLY CLOSURE ERROR\n"

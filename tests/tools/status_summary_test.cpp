@@ -12,9 +12,9 @@ namespace status_summary_test {
 
 // A status file of every kind of point, written by hand from the line forms: a title line that begins with a
 // number, total loads carried whole, in part and not at all, a case not to be analysed, pushover steps, levels of
-// an estimation by degree of freedom (one skipped for a zero force, one not carried), target points (one whose
-// last trial is outside the tolerance), flexible-cap loads whose plate analysis stopped short, made no step and
-// failed, and the envelopes.
+// an estimation by degree of freedom (one skipped for a zero force, one carried in part, one not carried), target
+// points (one whose last trial is outside the tolerance), flexible-cap loads whose plate analysis stopped short,
+// made no step and failed, and the envelopes.
 constexpr char kStatus[] =
     "COMPUTATION RESULTS\n"
     "12 PILES UNDER A PIER                                                           \n"
@@ -42,6 +42,8 @@ constexpr char kStatus[] =
     "    1 ANALYSIS COMPLETED\n"
     "      DOF :     1 POINT :     2\n"
     "    3 NO CONVERGENCE ON PILE CAP\n"
+    "      DOF :     1 POINT :     3\n"
+    "    2 SOLUTION AT    43.75 % OF THE TOTAL LOAD\n"
     "      DOF :     2 POINT :     1\n"
     "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO\n"
     "      ANALYSIS DUE TO TOTAL LOAD\n"
@@ -85,7 +87,8 @@ TEST(StatusSummary, CountsEveryKindOfPointOfAStatusFile) {
   EXPECT_EQ(s.none, 4);   // pushover step 3, case 4's total load, combinations 2 and 3
   EXPECT_EQ(s.plate_short, 1);
   EXPECT_EQ(s.plate_failed, 2);
-  EXPECT_EQ(s.levels, 2);
+  EXPECT_EQ(s.levels, 3);
+  EXPECT_EQ(s.levels_part, 1);
   EXPECT_EQ(s.levels_missed, 1);
   EXPECT_EQ(s.targets, 2);
   EXPECT_EQ(s.targets_missed, 1);
@@ -94,7 +97,7 @@ TEST(StatusSummary, CountsEveryKindOfPointOfAStatusFile) {
             (std::vector<std::string>{
                 "loads (status.txt): 4 carried whole, 3 carried in part, 4 not carried",
                 "plate analyses of the flexible cap: 1 stopped short, 2 failed",
-                "stiffness-estimation levels: 2, 1 not carried",
+                "stiffness-estimation levels: 3, 1 carried in part, 1 not carried",
                 "target-deflection points: 2, 1 with the target not reached",
                 "cases and combinations not analysed, as the input asks: 1",
                 "  load case 2: 2 SOLUTION AT 85.00 % OF THE TOTAL LOAD",
@@ -102,6 +105,7 @@ TEST(StatusSummary, CountsEveryKindOfPointOfAStatusFile) {
                 "  load case 4, pushover step 3/3: 3 NO CONVERGENCE ON PILE CAP",
                 "  load case 4: 6 NO CONVERGENCE ON PILES",
                 "  load case 5, degree of freedom 1 level 2: 3 NO CONVERGENCE ON PILE CAP",
+                "  load case 5, degree of freedom 1 level 3: 2 SOLUTION AT 43.75 % OF THE TOTAL LOAD",
                 "  load case 6, target point 2/2: 10 ANALYSIS COMPLETED (target not reached)",
                 "  load combination 1: 2 SOLUTION AT 40.00 % OF THE TOTAL LOAD; PLATE ANALYSIS STOPPED AT LOAD FACTOR "
                 "0.4000: INCREMENT BELOW MINIMUM",
