@@ -2,85 +2,15 @@
 // next, so the heap the program holds stays flat once the first calls have set up what the process keeps anyway
 // (the threading run-time's pool of threads, the standard library's locale and streams).
 #include <gtest/gtest.h>
-#include <malloc.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "support/heap_in_use.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUORL_SANITIZER_ALLOCATOR 1
-// The sanitizer allocator's count of the bytes allocated and not yet freed (its allocator interface).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#else
-// The test program's own malloc family over glibc's, counting the bytes handed out and not yet freed by every thread
-// of the program (the engine's, the threading run-time's, the standard library's). glibc's own count of the bytes
-// in use (mallinfo2) also counts the blocks that a thread freed and keeps in a cache of its own for its next
-// allocations, which fill by a few hundred bytes now and then as the threads free blocks in another order.
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void __libc_free(void* p);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-void* __libc_valloc(std::size_t size);
-void* __libc_pvalloc(std::size_t size);
-}
-
-namespace quorl::repeated_call_test_heap {
-std::atomic<long long> in_use{0};
-
-void* counted(void* p) {
-  if (p != nullptr) in_use += static_cast<long long>(malloc_usable_size(p));
-  return p;
-}
-void uncounted(void* p) {
-  if (p != nullptr) in_use -= static_cast<long long>(malloc_usable_size(p));
-}
-}  // namespace quorl::repeated_call_test_heap
-
-extern "C" void* malloc(std::size_t size) noexcept {
-  return quorl::repeated_call_test_heap::counted(__libc_malloc(size));
-}
-extern "C" void free(void* p) noexcept {
-  quorl::repeated_call_test_heap::uncounted(p);
-  __libc_free(p);
-}
-extern "C" void* calloc(std::size_t count, std::size_t size) noexcept {
-  return quorl::repeated_call_test_heap::counted(__libc_calloc(count, size));
-}
-extern "C" void* realloc(void* p, std::size_t size) noexcept {
-  namespace heap = quorl::repeated_call_test_heap;
-  heap::uncounted(p);
-  void* moved = __libc_realloc(p, size);
-  if (moved == nullptr && size != 0) return heap::counted(p);  // failed: the block stays as it was
-  heap::counted(moved);
-  return moved;
-}
-extern "C" void* memalign(std::size_t alignment, std::size_t size) noexcept {
-  return quorl::repeated_call_test_heap::counted(__libc_memalign(alignment, size));
-}
-extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-  return quorl::repeated_call_test_heap::counted(__libc_memalign(alignment, size));
-}
-extern "C" int posix_memalign(void** p, std::size_t alignment, std::size_t size) noexcept {
-  if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
-  *p = quorl::repeated_call_test_heap::counted(__libc_memalign(alignment, size));
-  return *p == nullptr ? ENOMEM : 0;
-}
-extern "C" void* valloc(std::size_t size) noexcept {
-  return quorl::repeated_call_test_heap::counted(__libc_valloc(size));
-}
-extern "C" void* pvalloc(std::size_t size) noexcept {
-  return quorl::repeated_call_test_heap::counted(__libc_pvalloc(size));
-}
-#endif
 
 namespace quorl {
 namespace {
@@ -88,16 +18,6 @@ namespace repeated_call_test {
 
 namespace fs = std::filesystem;
 using test::RunFolder;
-
-// The bytes of heap the program holds: handed out by the allocator and not yet freed, by any thread. Under a
-// sanitizer, its allocator's own count.
-std::size_t heap_in_use() {
-#ifdef QUORL_SANITIZER_ALLOCATOR
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return static_cast<std::size_t>(repeated_call_test_heap::in_use.load());
-#endif
-}
 
 // The group example's nine piles made a hundred, 10 by 10 at its spacing of 4.5 ft under a cap that holds them, in
 // longer increments, each load case on 8 threads.
@@ -140,9 +60,9 @@ TEST(RepeatedCalls, TheHeapStaysFlatFromCallToCall) {
       EXPECT_EQ(test::processor_lines(run.read(RunFolder::kRuntime)),
                 test::repeated("     Number Processors :  8/ 8\n", 3));
     }
-    if (call == 20) after_20 = heap_in_use();
+    if (call == 20) after_20 = test::heap_in_use();
   }
-  const std::size_t after_40 = heap_in_use();
+  const std::size_t after_40 = test::heap_in_use();
   EXPECT_LE(after_40, after_20 + 1024) << "after call 20: " << after_20 << " B, after call 40: " << after_40 << " B";
 }
 
