@@ -492,6 +492,14 @@ class CapSolve {
     model_.tangent(D_, delta_, X_, iteration_, K_);
     if (const std::optional<Next> next = after_piles()) return *next;
     model_.tangent_assembled(iteration_, K_);
+    if (iteration_ == 1 && !at_point_ && excites(null_of(K_))) {
+      // The mechanism is judged on the tangent as the piles give it: its symmetric form can resist a direction the
+      // piles do not (a turn about a line of pinned piles that a lateral movement couples to the cap's moment).
+      observer_.singular_tangent();
+      model_.set_pile_code(2);
+      fail(StepEnd::kMechanism);
+      return Next::kAttemptOver;
+    }
     if (iteration_ == 1) {
       if (at_point_) {
         symmetrize<N>(K_);
@@ -586,9 +594,9 @@ class CapSolve {
     stood_in_ = false;
     const Mat assembled = K_;
     if (!at_point_) {
-      const TangentNull<N> null = tangent_null<N, T>(K_, R_, c_.lever, options_.mechanism.null_ratio);
+      const TangentNull<N> null = null_of(K_);
       if (null.found) {
-        if (relative_unbalance(null.outside, in_play_.magnitude(), T, c_.lever) <= kBalanceTolerance) {
+        if (!excites(null)) {
           delta_ = null.increment;
           return std::nullopt;
         }
@@ -605,6 +613,15 @@ class CapSolve {
       stood_in_ = true;
     }
     return solved ? std::nullopt : std::optional<StepEnd>(StepEnd::kSingular);
+  }
+
+  // The directions the tangent K does not resist (MechanismRule), and whether the unbalanced force R_ acts along
+  // them as the balance test would see it.
+  TangentNull<N> null_of(const Mat& K) const {
+    return tangent_null<N, T>(K, R_, c_.lever, options_.mechanism.null_ratio);
+  }
+  bool excites(const TangentNull<N>& null) const {
+    return null.found && relative_unbalance(null.outside, in_play_.magnitude(), T, c_.lever) > kBalanceTolerance;
   }
 
   // The iteration limit of the attempt: the case's, or the far start's where that is less (FarStartRule).

@@ -157,6 +157,9 @@ class StandIn {
   // (none: the same laws); the laws of each path stay with its reported state.
   std::optional<std::array<Law, 3>> other_branch;
   bool soil_moves = false;  // the rules of a load under a soil movement apply
+  // The moment a lateral movement puts on the cap (against it, per length), whatever the rotation: an embedded cap
+  // whose push acts below the cap origin. Its tangent is not symmetric.
+  double coupling = 0.0;
 
   // The largest component of the unbalanced force at D under the fraction t of the load, relative to the load.
   double unbalance(const Vec3& D, double t) const {
@@ -170,7 +173,7 @@ class StandIn {
  private:
   Vec3 force(const Vec3& D) const {
     const double tol = precision_.pile_tolerance();
-    return {laws_[0](D[0], tol), laws_[1](D[1], tol), laws_[2](D[2], tol)};
+    return {laws_[0](D[0], tol), laws_[1](D[1], tol), laws_[2](D[2], tol) - coupling * D[1]};
   }
 
   Vec3 scattered(const Vec3& D) {
@@ -343,6 +346,35 @@ TEST(CapSolve, AMechanismWarnsOfItsSingularTangentAtEveryAttempt) {
   // Halved from 1 down to the minimum of 0.01: 1, 1/2, ..., 1/64, then 1/128 lies below it.
   EXPECT_EQ(observer.singular, 7);
   EXPECT_TRUE(summary.abandoned);
+}
+
+// A rotation nothing resists, though a lateral movement turns the cap's moment: the tangent has a zero column and a
+// row that is not, and its symmetric form resists the rotation through the coupling. A load along the lateral
+// movement excites the mechanism (no state balances both its force and the moment that movement makes) and ends
+// every attempt at its first iteration as a singular stiffness; a vertical load leaves it alone and is carried.
+TEST(CapSolve, AMechanismIsJudgedOnTheTangentAsThePilesGiveIt) {
+  for (const bool lateral : {true, false}) {
+    SCOPED_TRACE(lateral ? "a lateral load" : "a vertical load");
+    StallPrecision precision(1e-5);
+    StandIn model({spring(1e4), spring(1e4), free_component()}, {lateral ? 0.0 : -100.0, lateral ? -20.0 : 0.0, 0.0},
+                  precision, 1.0);
+    model.coupling = 1e3;
+    Recording observer;
+    CapLoadSummary<3> summary;
+    ASSERT_TRUE(run_cap_load(model, observer, precision, summary, kStepControl));
+    if (lateral) {
+      EXPECT_EQ(summary.end_flag, -1);
+      EXPECT_EQ(summary.converged, 0.0);
+      EXPECT_EQ(model.code(), 2);
+      EXPECT_EQ(observer.iterations, 0);  // no attempt takes an increment
+      EXPECT_EQ(observer.singular, observer.attempts);
+      for (const StepEnd e : observer.ends) EXPECT_EQ(e, StepEnd::kMechanism);
+    } else {
+      EXPECT_EQ(summary.end_flag, 1);
+      EXPECT_DOUBLE_EQ(summary.converged, 1.0);
+      EXPECT_LE(model.unbalance(summary.displacement, 1.0), 8e-4);
+    }
+  }
 }
 
 // The root law's cycle is ended by the swing halving alone: with a swing that never counts (more turns than the
