@@ -78,13 +78,14 @@ struct FarStartRule {
   int iterations = 20;
 };
 
-// The cycle: the state an iteration evaluates is one the attempt evaluated within its last kCycleWindow iterations
-// (every component within `same` of the state's size), `repeats` iterations running: the iteration goes round the
-// same states and would to its limit. The attempt fails there.
+// The cycle: the state an iteration evaluates comes back to one the attempt evaluated within its last kCycleWindow
+// iterations, other than the one just before (every component within `closure` times the cap's tolerance of the
+// step's movement so far, rotations weighed by the lever of the moments' balance), `repeats` iterations running: the
+// iteration goes round the same states and would to its limit. The attempt fails there.
 inline constexpr int kCycleWindow = 8;
 struct CycleRule {
   int repeats = 6;
-  double same = 1e-12;
+  double closure = 0.1;
 };
 
 // The mechanism: a tangent whose least singular value, its rotations weighed by the lever of the moments' balance, is
@@ -124,7 +125,7 @@ struct StepControlOptions {
            share(stall.closing_in) && share(soil_overshoot.back) && back_off.max_back_offs >= 0 &&
            share(back_off.back) && first_tangent.reach > 1.0 && line_search.max_cuts >= 0 &&
            share(line_search.decrease) && runaway.repeats >= 1 && runaway.stand_in >= 1 && share(runaway.same) &&
-           share(runaway.holds) && cycle.repeats >= 1 && share(cycle.same) && share(mechanism.null_ratio) &&
+           share(runaway.holds) && cycle.repeats >= 1 && share(cycle.closure) && share(mechanism.null_ratio) &&
            far_start.growth > 1.0 && far_start.iterations >= 1 && share(finer.factor);
   }
 };

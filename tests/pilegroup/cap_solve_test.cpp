@@ -259,6 +259,12 @@ Law terraced(double k, double a, double w, double q) {
   };
 }
 
+// A stiff spring whose force errs by turns within `noise` (a component at rest whose forces carry round-off): the
+// iteration leaves it drifting by about noise / k from one state to the next.
+Law drifting(double k, double noise) {
+  return [k, noise, n = 0](double x, double) mutable { return -k * x + noise * ((++n % 7) - 3); };
+}
+
 struct Case {
   const char* what;
   std::array<Law, 3> laws;
@@ -406,16 +412,20 @@ TEST(CapSolve, ARunawayAndACycleEndTheirAttemptsEarly) {
     double carried;    // the yielding spring carries up to its yield, 100 of 150
     StepEnd end;       // how each failed attempt ends
     int most_iterations;
+    Law rotation = spring(1e6);
   };
   const Row rows[] = {
       {"a yielding spring", yielding(1e4, 1e-2), false, 0.65625, StepEnd::kRunaway, 40},
       {"a law round three states", round_three(1e4, 1e-3), true, 0.0, StepEnd::kCycle, 7 * 12},
+      // The states come round to the closure while the rotation drifts by 1e-10 from one to the next.
+      {"a law round three states, the rotation at round-off", round_three(1e4, 1e-3), true, 0.0, StepEnd::kCycle,
+       7 * 12, drifting(1e6, 1e-4)},
   };
   for (const Row& r : rows) {
     for (const bool rule : {true, false}) {
       SCOPED_TRACE(std::string(r.what) + (rule ? "" : " without its rule"));
       StallPrecision precision(1e-5);
-      StandIn model({r.cycle ? spring(1e4) : r.law, r.cycle ? r.law : spring(1e4), spring(1e6)},
+      StandIn model({r.cycle ? spring(1e4) : r.law, r.cycle ? r.law : spring(1e4), r.rotation},
                     {r.cycle ? -100.0 : -150.0, 0.0, 0.0}, precision, 1.0);
       StepControlOptions options;
       if (!rule) options.runaway.repeats = options.runaway.stand_in = options.cycle.repeats = 1000;
@@ -533,7 +543,7 @@ TEST(CapSolve, StepControlOptionsRefuseRulesThatCannotAct) {
       {"a back-off that stays where it failed", [](StepControlOptions& o) { o.back_off.back = 0.0; }},
       {"a first tangent's reach of 1", [](StepControlOptions& o) { o.first_tangent.reach = 1.0; }},
       {"every increment a runaway", [](StepControlOptions& o) { o.runaway.repeats = 0; }},
-      {"no cycle tolerance", [](StepControlOptions& o) { o.cycle.same = 0.0; }},
+      {"no cycle tolerance", [](StepControlOptions& o) { o.cycle.closure = 0.0; }},
       {"every tangent singular", [](StepControlOptions& o) { o.mechanism.null_ratio = 1.0; }},
       {"a closure no finer", [](StepControlOptions& o) { o.finer.factor = 1.0; }},
       {"no stand-in iterations", [](StepControlOptions& o) { o.runaway.stand_in = 0; }},
