@@ -180,12 +180,12 @@ TrialVerdict target_trial_verdict(RunContext& ctx, std::span<const double> displ
   return part ? TrialVerdict::kReportAsLoad : TrialVerdict::kStiffness;
 }
 
-void abandon_warning(RunContext& ctx, int32_t code) {
+void abandon_warning(RunContext& ctx, int32_t code, bool limit_reached) {
   static const Layout kNoClosure("(/,/,5X,'** WARNING **  ','NO CLOSURE ON LATERAL PILE ANALYSIS    ')");
   static const Layout kShortCurves("(/,/,5X,'** WARNING **  ','P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)')");
   static const Layout kNoConvergence(
       "(/,/,5X,'** WARNING **  ','PILE CAP DISPL DOES NOT CONVERGE AFTER,',I5,2X,'ITERATIONS')");
-  if (code == 2) return;
+  if (code == 2 || (code != 1 && code != 5 && !limit_reached)) return;
   const Layout& layout = code == 1 ? kNoClosure : code == 5 ? kShortCurves : kNoConvergence;
   const CaseControl& cc = ctx.case_control;
   const LogSink log(ctx.files);

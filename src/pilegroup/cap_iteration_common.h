@@ -19,9 +19,10 @@
 namespace quorl {
 
 // The warning of a load abandoned below the minimum step, chosen by the pile warning code (1 no closure, 5 p-y
-// curves too short, 2 none, any other the iteration limit): to the runtime file, and to the results file for a
-// plain load (not a stiffness estimation, not a pushover step).
-void abandon_warning(RunContext& ctx, int32_t code);
+// curves too short, 2 none, any other the iteration limit, where its last attempt reached it, `limit_reached`; an
+// attempt ended earlier by another rule has its own line in the run log): to the runtime file, and to the results
+// file for a plain load (not a stiffness estimation, not a pushover step).
+void abandon_warning(RunContext& ctx, int32_t code, bool limit_reached);
 
 // The convergence measures of one global iteration: the relative, increment and step-sum lengths of the
 // translations and of the rotations, and the largest components.

@@ -1,5 +1,7 @@
 #include "pilegroup/cap_observer.h"
 
+#include <string_view>
+
 #include "frame/channels.h"
 #include "pilegroup/progress_files.h"
 #include "reports/runtime_lines.h"
@@ -18,7 +20,46 @@ void CapRunObserver::iteration_done(int iteration, const IterationNorms& n) { it
 
 void CapRunObserver::singular_tangent() { singular_warning(ctx_); }
 
-void CapRunObserver::step_ended(int step, double converged, int iteration, StepEnd, StepReason, FailurePath path) {
+namespace {
+
+// The run log's names of the rule that ended an attempt and of the path a failed attempt takes.
+std::string_view end_text(StepEnd how) {
+  switch (how) {
+    case StepEnd::kAccepted: break;
+    case StepEnd::kNoClosure: return "NO CLOSURE ON PILES";
+    case StepEnd::kSingular: return "SINGULAR STIFFNESS";
+    case StepEnd::kMechanism: return "MECHANISM";
+    case StepEnd::kRunaway: return "RUNAWAY";
+    case StepEnd::kCycle: return "CYCLE";
+    case StepEnd::kOutOfRange: return "CAP OUT OF RANGE";
+    case StepEnd::kLimit: return "ITERATION LIMIT";
+    case StepEnd::kRoundOff: return "STEP WITHIN ROUND-OFF";
+  }
+  return "";
+}
+
+std::string_view path_text(FailurePath path) {
+  switch (path) {
+    case FailurePath::kNone: break;
+    case FailurePath::kHalve: return "STEP HALVED";
+    case FailurePath::kRetryFiner: return "STEP RETRIED, PILES CLOSED FINER";
+    case FailurePath::kFarStart: return "STEP FROM A FAR START";
+    case FailurePath::kGoOnFiner: return "LOAD GOES ON, PILES CLOSED FINER";
+    case FailurePath::kRestart: return "LOAD RESTARTED";
+    case FailurePath::kStartOverFiner: return "LOAD STARTED OVER, PILES CLOSED FINER";
+    case FailurePath::kAbandon: return "LOAD ENDED";
+  }
+  return "";
+}
+
+}  // namespace
+
+void CapRunObserver::step_ended(int step, double converged, int iteration, StepEnd how, StepReason,
+                                FailurePath path) {
+  if (how != StepEnd::kAccepted) {
+    static const Layout kEnded("(5X,'ATTEMPT ENDED: ',A,'; NEXT: ',A)");
+    runtime_line(ctx_, kEnded, {end_text(how), path_text(path)});
+  }
   if (progress_ && path != FailurePath::kRetryFiner && path != FailurePath::kFarStart) {
     write_iteration_progress(ctx_, ProgressEvent::kStepCompleted, step, converged, iteration);
   }

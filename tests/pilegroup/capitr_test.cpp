@@ -75,6 +75,13 @@ void creeping_response(const RunContext& ctx, const ForceRequest& request, PileR
   R[J] = -ctx.arrays.row.pile_count(row) * c * (e * e * e + a * a * a);
 }
 
+// The springs stand-in whose lateral spring along Y yields at 20 lb (1e-3 in): a load beyond it runs the cap off.
+void yielding_response(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork& w,
+                       int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  spring_response(ctx, request, out, w, row, R, d, status);
+  R[1] = -ctx.arrays.row.pile_count(row) * 2.0e4 * std::clamp(d[1], -1e-3, 1e-3);
+}
+
 // The springs stand-in that also records, as the p-y stage does, the ground 36 in below the heads and a soil
 // reaction at the cap's level of kCapReaction per inch of the head's lateral move.
 constexpr double kCapReaction = 1000.0;  // lb/in^2
@@ -740,6 +747,66 @@ TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarn
   EXPECT_EQ(step_fractions(), (std::vector<double>{1.0, 0.5}));
   EXPECT_EQ(file(kStatusFile, "status.txt"), "    7 SINGULAR STIFFNESS MATRIX \n");
   EXPECT_EQ(ctx_->state.first_load, 0);  // no report
+}
+
+// Every attempt that is not carried ends with one line of the run log naming the rule that ended it and the path
+// its failure takes; the warning of the iteration limit follows a load only where its last attempt reached that
+// limit.
+TEST_F(CapIteration, EveryFailedAttemptSaysHowItEndedAndTheLimitWarningOnlyFollowsTheLimit) {
+  const std::string limit_warning = "\n\n     ** WARNING **  PILE CAP DISPL DOES NOT CONVERGE AFTER,";
+  struct Row {
+    const char* what;
+    PileResponseFn response;
+    CapVector load;
+    int limit;
+    std::vector<std::string> ended;  // the run log's lines of the failed attempts, in order
+    bool warned;                     // the limit warning, in the run log and the results
+  };
+  const std::string halved = "; NEXT: STEP HALVED", ended = "; NEXT: LOAD ENDED";
+  const Row rows[] = {
+      {"nothing resists the load", spring_response, {10.0, 0.0, 0.0, 0.0, 0.0, 0.0}, 50,
+       {"     ATTEMPT ENDED: MECHANISM" + halved, "     ATTEMPT ENDED: MECHANISM" + ended}, false},
+      {"no iteration allowed", spring_response, {0.0, 40.0, 0.0, 0.0, 0.0, 0.0}, 0,
+       {"     ATTEMPT ENDED: ITERATION LIMIT" + halved,
+        "     ATTEMPT ENDED: ITERATION LIMIT; NEXT: STEP FROM A FAR START",
+        "     ATTEMPT ENDED: ITERATION LIMIT" + ended},
+       true},
+      {"a load beyond the yield of the lateral spring", yielding_response, {0.0, 30.0, 0.0, 0.0, 0.0, 0.0}, 50, {},
+       false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::size_t runtime_from = file(kRuntimeFile, "runtime.txt").size();
+    const std::size_t results_from = file(kResultsFile, "results.txt").size();
+    group({{0.0, 0.0}}, r.response);
+    if (r.load[0] != 0.0) ctx_->arrays.row.pile_count(1) = 0.0;
+    ctx_->case_control.min_increment = 0.5;
+    ctx_->case_control.max_cap_iterations = r.limit;
+    CapIterationOutcome out;
+    ASSERT_EQ(run(r.load, out), 0);
+    EXPECT_EQ(out.end_flag, -1);
+    const std::string runtime = file(kRuntimeFile, "runtime.txt").substr(runtime_from);
+    std::vector<std::string> lines;
+    std::istringstream in(runtime);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("ATTEMPT ENDED") != std::string::npos) lines.push_back(line);
+    }
+    if (!r.ended.empty()) {
+      EXPECT_EQ(lines, r.ended);
+    } else {
+      // Every step tried but the one carried at half the load ended early, none at the limit.
+      std::size_t steps = 0;
+      for (std::size_t at = runtime.find("     STEP "); at != std::string::npos; at = runtime.find("     STEP ", at + 1))
+        ++steps;
+      EXPECT_EQ(lines.size() + 1, steps);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back().substr(lines.back().size() - ended.size()), ended);
+      for (const std::string& line : lines) EXPECT_EQ(line.find("ITERATION LIMIT"), std::string::npos) << line;
+    }
+    EXPECT_EQ(runtime.find(limit_warning) != std::string::npos, r.warned);
+    EXPECT_EQ(file(kResultsFile, "results.txt").substr(results_from).find(limit_warning) != std::string::npos,
+              r.warned);
+  }
 }
 
 TEST_F(CapIteration, StopFlagEndsTheLoadBetweenIterations) {
