@@ -242,6 +242,19 @@ double weighed_length(const std::array<double, N>& a, double weight) {
   return std::sqrt(sum);
 }
 
+// Whether the vectors a and b agree within `same` of a's size, their last N - T entries (rotations, moments) weighed
+// by `weight` against the first T (translations, forces): a rotation times the lever, or a moment over it, so that a
+// component that is zero but for round-off does not count as a change.
+template <std::size_t N, std::size_t T>
+bool same_vector(const std::array<double, N>& a, const std::array<double, N>& b, double same, double weight) {
+  double size = 0.0;
+  for (std::size_t i = 0; i < N; ++i) size = std::max(size, std::abs(a[i]) * (i < T ? 1.0 : weight));
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!(std::abs(a[i] - b[i]) * (i < T ? 1.0 : weight) <= same * size)) return false;
+  }
+  return true;
+}
+
 // What a load's iteration reads of its case and group once, before its first step: the model fills it from the run
 // context (CapModelContext) or, in a test, from its own values.
 struct CapLoadControl {
@@ -632,12 +645,13 @@ class CapSolve {
     return runaway_ >= options_.runaway.repeats || stand_in_ >= options_.runaway.stand_in;
   }
 
-  // The cycle (CycleRule): the state evaluated comes back to one of the attempt's last kCycleWindow but the one
-  // before it, within the closure (options_.cycle.closure of the cap's tolerance of the farthest the states of the
-  // window and this one lie from the step's start, rotations weighed by the lever), having moved farther than that
-  // from the one before, options_.cycle.repeats iterations running. A component the iteration leaves at rest drifts
-  // by round-off from one state to the next; within the closure it does not hide the states coming round, and a
-  // state that has stopped moving (a converging iteration whose rotations drift at round-off) is not a cycle. The
+  // The cycle (CycleRule): the state evaluated is one of the attempt's last kCycleWindow, equal to within
+  // options_.cycle.same of its size, or it comes back to one of them but the one before it within the closure
+  // (options_.cycle.closure of the cap's tolerance of the farthest the states of the window and this one lie from the
+  // step's start, rotations weighed by the lever) having moved farther than that from the one before;
+  // options_.cycle.repeats iterations running. A component the iteration leaves at rest drifts by round-off from one
+  // state to the next: within the closure it does not hide the states coming round, while a state that has only
+  // slowed down within the closure (a converging iteration whose rotations drift at round-off) is not a cycle. The
   // state joins the window.
   bool cycles() {
     const int window = std::min(seen_, kCycleWindow);
@@ -656,7 +670,10 @@ class CapSolve {
     };
     const int last = (seen_ + kCycleWindow - 1) % kCycleWindow;
     bool again = false;
-    if (window > 0 && !within(states_[static_cast<std::size_t>(last)])) {
+    for (int k = 0; k < window && !again; ++k) {
+      again = same_vector<N, T>(D_, states_[static_cast<std::size_t>(k)], options_.cycle.same, c_.lever);
+    }
+    if (!again && window > 0 && !within(states_[static_cast<std::size_t>(last)])) {
       for (int k = 0; k < window && !again; ++k) again = k != last && within(states_[static_cast<std::size_t>(k)]);
     }
     cycle_ = again ? cycle_ + 1 : 0;

@@ -78,13 +78,16 @@ struct FarStartRule {
   int iterations = 20;
 };
 
-// The cycle: the state an iteration evaluates comes back to one the attempt evaluated within its last kCycleWindow
-// iterations, other than the one just before (every component within `closure` times the cap's tolerance of the
-// step's movement so far, rotations weighed by the lever of the moments' balance), `repeats` iterations running: the
-// iteration goes round the same states and would to its limit. The attempt fails there.
+// The cycle: the state an iteration evaluates is one the attempt evaluated within its last kCycleWindow iterations
+// (every component within `same` of the state's size), or comes back to one of them other than the one just before
+// within the closure (every component within `closure` times the cap's tolerance of the farthest those states lie
+// from the step's start), having moved farther than that from the one before; rotations weighed by the lever of the
+// moments' balance; `repeats` iterations running: the iteration goes round the same states, or stands still out of
+// balance, and would to its limit. The attempt fails there.
 inline constexpr int kCycleWindow = 8;
 struct CycleRule {
   int repeats = 6;
+  double same = 1e-12;
   double closure = 0.1;
 };
 
@@ -125,7 +128,7 @@ struct StepControlOptions {
            share(stall.closing_in) && share(soil_overshoot.back) && back_off.max_back_offs >= 0 &&
            share(back_off.back) && first_tangent.reach > 1.0 && line_search.max_cuts >= 0 &&
            share(line_search.decrease) && runaway.repeats >= 1 && runaway.stand_in >= 1 && share(runaway.same) &&
-           share(runaway.holds) && cycle.repeats >= 1 && share(cycle.closure) && share(mechanism.null_ratio) &&
+           share(runaway.holds) && cycle.repeats >= 1 && share(cycle.same) && share(cycle.closure) && share(mechanism.null_ratio) &&
            far_start.growth > 1.0 && far_start.iterations >= 1 && share(finer.factor);
   }
 };
