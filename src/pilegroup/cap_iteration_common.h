@@ -49,7 +49,7 @@ class CycleGuard {
  public:
   // `translations` of the increment's entries are translations, the rest rotations; `reach` in the run's length.
   // `moving_soil`: the load's soil moves.
-  CycleGuard(std::size_t translations, double reach, bool moving_soil, const StepControlOptions& options = kStepControl)
+  CycleGuard(std::size_t translations, double reach, bool moving_soil, const StepControlOptions& options)
       : translations_(translations), reach_(reach), options_(options), moving_soil_(moving_soil) {}
   // A new attempt: whole increments again.
   void restart();
@@ -95,7 +95,7 @@ class CycleGuard {
 // small lateral movement of the cap (a first step of a tenth of a lateral load moves it a few hundredths of a
 // millimetre) that is a tenth of the movement itself, and the forces the piles return scatter by as much as a
 // percent of the load from one evaluation to the next. Newton's increments then cycle about the balance on that
-// scatter, never closing in. Once an attempt stalls, its piles close to kStallPileTolerance of the case's tolerance
+// scatter, never closing in. Once an attempt stalls, its piles close to the finer closure's factor of the case's tolerance
 // until the attempt ends, so that the iteration sees the response and not the scatter; an attempt that never stalls
 // evaluates its piles as the case asks. The report of a load evaluates its piles at the tolerance its last carried
 // step was judged at: a state balanced on precise forces reads out of balance on scattered ones. A stall under a
@@ -103,7 +103,6 @@ class CycleGuard {
 // the iteration's, can close on another balance with the falling branches of the curves, far from the forces the
 // step was judged on. A load about to be abandoned under a moving soil closes its piles finer instead
 // (cap_solver.h).
-inline constexpr double kStallPileTolerance = kStepControl.finer.factor;
 
 class StallPrecision {
  public:
@@ -116,7 +115,7 @@ class StallPrecision {
   void restart() { current_ = tolerance_; }
   // The attempt's iteration has stalled (`stalled`): its later evaluations close to the finer tolerance, `factor` of
   // the case's.
-  void watch(bool stalled, double factor = kStallPileTolerance) {
+  void watch(bool stalled, double factor) {
     if (stalled) current_ = factor * tolerance_;
   }
   // A step is carried at the tolerance now in force.

@@ -133,8 +133,7 @@ bool solve_by_inverse(std::array<double, N * N> K, const std::array<double, N>& 
 // of another orientation, whose increment goes back against the load many times as far as the step, and the next
 // iteration starts far out on the piles' curves. True when K was made symmetric.
 template <std::size_t N, std::size_t T>
-bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<double, N>& R,
-                              double reach = kStepControl.first_tangent.reach) {
+bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<double, N>& R, double reach) {
   std::array<double, N * N> S = K;
   symmetrize<N>(S);
   std::array<double, N> own{}, symmetric{};
@@ -821,7 +820,15 @@ class CapSolve {
   //   point) about to be abandoned instead starts over once from its first step with its piles closed finer in
   //   every attempt, its path so far set aside (kStartOverFiner): that scatter can turn the path onto another branch
   //   of the falling curves, from which it ends short of a load the group carries.
+  // - A load about to end short of the whole (kAbandon, kStartOverFiner) whose failed attempt took an increment, not
+  //   at a point, first looks once for a state balancing the whole load farther along its horizontal load
+  //   (kFarStart, FarStartRule); where it finds none, it takes the path it would have taken.
   FailurePath failure_path() const {
+    const FailurePath path = stepping_path();
+    const bool ends_short = path == FailurePath::kAbandon || path == FailurePath::kStartOverFiner;
+    return ends_short && !far_tried_ && !at_point_ && newtons_ > 0 ? FailurePath::kFarStart : path;
+  }
+  FailurePath stepping_path() const {
     const bool restarts = stepper_.restarts_on_failure();
     const bool abandons = !restarts && stepper_.abandons_on_failure();
     if (c_.soil_moves && !finer_load_ && (restarts || abandons)) {
@@ -833,16 +840,14 @@ class CapSolve {
     return c_.soil_moves && !at_point_ && !set_aside_ ? FailurePath::kStartOverFiner : FailurePath::kAbandon;
   }
 
-  // A failed attempt (`how`), on the path the policy names. A load about to end short of the whole first looks once
-  // for a state balancing the whole load farther along its horizontal load (FarStartRule): where it finds one, the
-  // rest of the load is tried in one step from there; where it finds none, or that attempt fails, the load goes on
-  // as the attempt before it failed, its stepping and its ending as that attempt left them.
+  // A failed attempt (`how`), on the path the policy names. The far start searches first: where it finds a state,
+  // the rest of the load is tried in one step from there; where it finds none, or that attempt fails, the load goes
+  // on as the attempt before it failed, its stepping and its ending as that attempt left them.
   void fail(StepEnd how) {
     const StepEnd ended = far_held_ ? far_held_->end : how;
     if (far_held_) put_back_far();
-    const FailurePath path = failure_path();
-    if ((path == FailurePath::kAbandon || path == FailurePath::kStartOverFiner) && !far_tried_ && !at_point_ &&
-        newtons_ > 0) {
+    FailurePath path = failure_path();
+    if (path == FailurePath::kFarStart) {
       far_tried_ = true;
       far_held_.emplace(HeldFailure{how, back_off_, stepper_});
       model_.hold_ending();
@@ -860,6 +865,7 @@ class CapSolve {
         return;
       }
       put_back_far();
+      path = failure_path();
     }
     finer_retry_ = path == FailurePath::kRetryFiner;
     if (path == FailurePath::kRetryFiner || path == FailurePath::kGoOnFiner) {

@@ -52,15 +52,14 @@ inline constexpr double kMaxAcceptedTranslationInPileLengths = 0.25;
 // A state reached by an iteration's increment at which a pile's lateral analysis does not close, or runs off the end
 // of its p-y curves, lies beyond where Newton's step should have gone (an increment from a tangent that has nearly
 // flattened, near a pile's capacity): the iteration goes back half that increment and evaluates again, at most
-// kMaxBackOffs times in an attempt (the increment then down to 1/64 of its length), before the attempt fails and the
-// load step is halved. The attempt's first state failing fails the attempt at once.
-inline constexpr int kMaxBackOffs = kStepControl.back_off.max_back_offs;
+// the rule's count of times in an attempt (six as the engine runs: the increment then down to 1/64 of its length),
+// before the attempt fails and the load step is halved. The attempt's first state failing fails the attempt at once.
 
-// The back-offs of one attempt at a load step (kMaxBackOffs), and the pile warning code of the last: an attempt
+// The back-offs of one attempt at a load step (BackOffRule), and the pile warning code of the last: an attempt
 // that backed off a pile's failure and still fails, fails as that pile did.
 class BackOff {
  public:
-  explicit BackOff(BackOffRule rule = kStepControl.back_off) : rule_(rule) {}
+  explicit BackOff(BackOffRule rule) : rule_(rule) {}
   // A new attempt.
   void restart() { count_ = 0, code_ = 0; }
   // The pile warning code `code` (1 no closure, 5 p-y curves too short) at `iteration` of the attempt: true when the

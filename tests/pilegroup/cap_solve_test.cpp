@@ -94,7 +94,10 @@ class StandIn {
   void start_step() {}
   void begin_iteration(int) { code_ = 0; }
   void before_forces(const Vec3&, int) {}
-  void evaluate(const Vec3& D, Vec3& F) { F_ = F = scattered(D); }
+  void evaluate(const Vec3& D, Vec3& F) {
+    F_ = F = scattered(D);
+    failing_ = far_failing > 0 && std::abs(D[1]) > far_from ? far_failing : 0;
+  }
   void load_applied(double, const Vec3&) {}
   void residual(Vec3&, const Vec3& X, Vec3& F, ForcesInPlay<3>&, Vec3& R) {
     for (std::size_t i = 0; i < 3; ++i) R[i] = -(X[i] + F[i]);
@@ -138,7 +141,7 @@ class StandIn {
   void options_refused() { ++refused; }
   void step_accepted() {}
   void attempt_failed(bool) {}
-  int32_t failing() const { return 0; }
+  int32_t failing() const { return failing_; }
   void set_path_aside() {
     ++set_aside;
     if (other_branch) std::swap(laws_, *other_branch);
@@ -147,9 +150,9 @@ class StandIn {
     ++reported_aside;
     if (other_branch) std::swap(laws_, *other_branch);
   }
-  void hold_ending() { held_code_ = code_; }
+  void hold_ending() { held_code_ = code_, held_failing_ = failing_; }
   void quiet(bool) {}
-  void put_back_ending() { code_ = held_code_; }
+  void put_back_ending() { code_ = held_code_, failing_ = held_failing_; }
 
   int set_aside = 0, reported_aside = 0;  // paths set aside, and reported
   int refused = 0;                         // step controls refused
@@ -160,6 +163,9 @@ class StandIn {
   // The moment a lateral movement puts on the cap (against it, per length), whatever the rotation: an embedded cap
   // whose push acts below the cap origin. Its tangent is not symmetric.
   double coupling = 0.0;
+  // Piles an evaluation finds failing axially where the cap's second translation lies beyond `far_from` (none: 0).
+  int32_t far_failing = 0;
+  double far_from = 0.0;
 
   // The largest component of the unbalanced force at D under the fraction t of the load, relative to the load.
   double unbalance(const Vec3& D, double t) const {
@@ -191,6 +197,8 @@ class StandIn {
   Vec3 F_{};
   int32_t code_ = 0;
   int32_t held_code_ = 0;
+  int32_t failing_ = 0;
+  int32_t held_failing_ = 0;
 };
 
 Law spring(double k) {
@@ -244,6 +252,16 @@ Law snap_through(double k, double a, double b) {
   return [k, a, b](double x, double) {
     const double y = std::abs(x);
     const double f = y <= a ? k * y : y <= b ? k * a * (1.0 - 0.5 * (y - a) / (b - a)) : k * (0.5 * a + y - b);
+    return -std::copysign(f, x);
+  };
+}
+
+// The same spring rising again past b as a parabola, k a (0.5 + ((y - b) / a)^2): Newton's increments from a state
+// past b take several iterations to its balance.
+Law snap_through_curved(double k, double a, double b) {
+  return [k, a, b](double x, double) {
+    const double y = std::abs(x), t = (y - b) / a;
+    const double f = y <= a ? k * y : y <= b ? k * a * (1.0 - 0.5 * (y - a) / (b - a)) : k * a * (0.5 + t * t);
     return -std::copysign(f, x);
   };
 }
@@ -597,6 +615,27 @@ TEST(CapSolve, AFarStartFindsTheBalancePastALimitOfTheResistance) {
     }
     EXPECT_LE(model.unbalance(summary.displacement, summary.converged), 8e-4);
   }
+}
+
+// A far start whose attempt fails leaves the load as the attempt before it left it: the ending its report reads
+// (the pile code and the piles failing at the last evaluation) is the near attempt's, not that of the far states
+// the search and the far attempt evaluated, whose piles fail axially.
+TEST(CapSolve, AFailedFarStartLeavesTheEndingOfTheAttemptBeforeIt) {
+  StallPrecision precision(1e-5);
+  StandIn model({spring(1e4), snap_through_curved(1e4, 1e-2, 0.2), spring(1e6)}, {0.0, -120.0, 0.0}, precision,
+                0.25);
+  model.far_failing = 3;
+  model.far_from = 0.15;
+  StepControlOptions options;
+  options.far_start.iterations = 1;  // the far attempt ends after its second iteration
+  Recording observer;
+  CapLoadSummary<3> summary;
+  ASSERT_TRUE(CapSolve<StandIn>(model, observer, precision, options).run(summary));
+  ASSERT_NE(std::find(observer.paths.begin(), observer.paths.end(), FailurePath::kFarStart), observer.paths.end());
+  EXPECT_EQ(summary.end_flag, -1);
+  EXPECT_LT(summary.converged * 120.0, 100.0);
+  EXPECT_EQ(model.failing(), 0);
+  EXPECT_EQ(model.code(), 0);
 }
 
 // A cap on terraces beyond its yield: the tangent is singular on each and the last one that was not stands in, its

@@ -20,7 +20,7 @@ using Increments = std::vector<std::array<double, 3>>;
 
 // The shares a guard gives a run of increments (two translations, one rotation; heads 10 units away).
 std::vector<double> shares(const Increments& run, bool moving_soil = false) {
-  CycleGuard guard(2, 10.0, moving_soil);
+  CycleGuard guard(2, 10.0, moving_soil, kStepControl);
   std::vector<double> s;
   for (const auto& d : run) s.push_back(guard.share(d));
   return s;
@@ -68,7 +68,7 @@ TEST(CycleGuard, UnderASoilMovementAnOvershootingFirstIncrementIsHalved) {
 }
 
 TEST(CycleGuard, AddedTestOnlyOnceEngagedAndByTheMovementAtTheHeads) {
-  CycleGuard guard(2, 10.0, false);
+  CycleGuard guard(2, 10.0, false, kStepControl);
   IterationNorms n;
   n.inc_d = 1e-7;
   n.inc_r = 1e-8;  // 1e-7 at the heads
@@ -83,7 +83,7 @@ TEST(CycleGuard, AddedTestOnlyOnceEngagedAndByTheMovementAtTheHeads) {
   EXPECT_FALSE(guard.displacement_settled(n, 0.05, 1e-6));
   EXPECT_FALSE(guard.rotation_settled(n, 0.05, 1e-6));
   // Heads at the origin: a rotation has no movement to be judged by.
-  CycleGuard centred(2, 0.0, false);
+  CycleGuard centred(2, 0.0, false, kStepControl);
   for (const std::array<double, 3>& d : {std::array<double, 3>{1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}})
     centred.share(d);
   EXPECT_FALSE(centred.rotation_settled(n, 1.0, 1e-6));
@@ -98,7 +98,7 @@ TEST(CycleGuard, AddedTestOnlyOnceEngagedAndByTheMovementAtTheHeads) {
 // displacement (rotations by the movement at the heads). What the swing resolves, and any state of a guard that
 // never engaged, stays.
 TEST(CycleGuard, AConvergedStateLosesWhatTheSwingCannotTellFromZero) {
-  CycleGuard guard(2, 10.0, false);
+  CycleGuard guard(2, 10.0, false, kStepControl);
   using State = std::array<double, 3>;
   const auto zeroed = [&guard](State s) {
     guard.zero_unresolved(s, 1e-6, 0.0, 0.0);
@@ -122,7 +122,7 @@ TEST(CycleGuard, AConvergedStateLosesWhatTheSwingCannotTellFromZero) {
 }
 
 TEST(CycleGuard, AComponentIsZeroedOnlyWhereTheStateItLeavesBalances) {
-  CycleGuard guard(2, 10.0, false);
+  CycleGuard guard(2, 10.0, false, kStepControl);
   using State = std::array<double, 3>;
   for (const State& d : {State{1e-3, 0.0, 0.0}, {1e-9, 1e-7, 2e-8}, {0.0, -1e-7, -2e-8}, {0.0, 1e-7, 2e-8},
                          {0.0, -1e-7, -2e-8}})
@@ -166,17 +166,17 @@ TEST(CycleGuard, AStalledAttemptClosesItsPilesFinerAndTheReportAtItsLastCarriedS
   const auto ctx = std::make_unique<RunContext>();
   ctx->case_control.tol_pile = 1e-6;
   StallPrecision precision(*ctx);
-  precision.watch(false);
+  precision.watch(false, kStepControl.finer.factor);
   EXPECT_EQ(precision.pile_tolerance(), 1e-6);
   precision.carried();
   precision.report();
   EXPECT_EQ(precision.pile_tolerance(), 1e-6);  // a load carried without a stall reports as the case asks
-  precision.watch(true);
+  precision.watch(true, kStepControl.finer.factor);
   EXPECT_DOUBLE_EQ(precision.pile_tolerance(), 1e-8);
   precision.carried();
   precision.restart();  // the next attempt starts at the case's tolerance
   EXPECT_EQ(precision.pile_tolerance(), 1e-6);
-  precision.watch(true);
+  precision.watch(true, kStepControl.finer.factor);
   precision.restart();  // and fails
   precision.report();
   EXPECT_DOUBLE_EQ(precision.pile_tolerance(), 1e-8);

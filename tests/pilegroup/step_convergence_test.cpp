@@ -119,7 +119,7 @@ TEST(StepAcceptance, UnbalanceRelativeToTheForcesInPlayAndTheRangeOfTheModels) {
 
 TEST(StepConvergence, AStatePastAPilesClosureIsLeftByHalfTheIncrementAtMostSixTimesAnAttempt) {
   using V = std::array<double, 2>;
-  BackOff b;
+  BackOff b(kStepControl.back_off);
   V delta{1.0, -0.5}, D{2.0, 0.5}, U{1.0, -0.5};  // from (1, 1)
   // The attempt's first state is not reached by an increment: the attempt fails with the pile's code.
   EXPECT_FALSE(b.apply(1, 1, delta, D, U));
@@ -318,7 +318,7 @@ TEST(StepControl, TheFirstTangentIsMadeSymmetricUnlessThatSendsTheIncrementFarBa
     SCOPED_TRACE(c.what);
     const std::array<double, 9> K = by_columns<3>(c.rows);
     std::array<double, 9> T = K;
-    EXPECT_EQ((symmetrize_first_tangent<3, 2>(T, c.R)), c.symmetric);
+    EXPECT_EQ((symmetrize_first_tangent<3, 2>(T, c.R, kStepControl.first_tangent.reach)), c.symmetric);
     std::array<double, 9> S = K;
     symmetrize<3>(S);
     EXPECT_EQ(T, c.symmetric ? S : K);
