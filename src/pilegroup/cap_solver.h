@@ -547,8 +547,8 @@ class CapSolve {
     return Next::kAttemptOver;
   }
 
-  // The line search under a soil movement: where the state the last increment reached is out of balance and its
-  // unbalanced force has not fallen below that of the state the increment left (on that state's scale of the forces
+  // The line search (on the loads its scope names): where the state the last increment reached is out of balance and
+  // its unbalanced force has not fallen below that of the state the increment left (on that state's scale of the forces
   // in play), by a share of it in proportion to the part of the increment taken, the iteration goes back half that
   // part and evaluates again. Where piles follow their moving soil, a clay's cube-root curves make the force grow as
   // the square root of the cap's distance from that balance, or slower, and Newton's whole increment goes as far past
@@ -556,7 +556,9 @@ class CapSolve {
   // for a load at a point, whose bordered system keeps its increments whole.
   bool cut_back() {
     const LineSearchRule& rule = options_.line_search;
-    if (searching_ && !at_point_ && c_.soil_moves) {
+    const bool acts =
+        rule.scope == LineSearchScope::kEveryLoad || (rule.scope == LineSearchScope::kMovingSoil && c_.soil_moves);
+    if (searching_ && !at_point_ && acts) {
       const double unbalance = relative_unbalance(R_, merit_scale_, T, c_.lever);
       if (unbalance > kBalanceTolerance && unbalance > (1.0 - rule.decrease * taken_) * merit_ &&
           cuts_ < rule.max_cuts) {

@@ -36,10 +36,13 @@ struct BackOffRule {
 // The line search: a state an increment reached whose unbalanced force, measured as the step's balance measures it
 // (on the scale of the state the increment left), is out of balance and has not fallen by `decrease` times the share
 // of the increment taken goes back half the way, at most `max_cuts` times an increment; the state of the last cut is
-// then kept.
+// then kept. It acts on the loads `scope` names: those under a soil movement (where piles follow their moving soil on
+// a clay's cube-root curves and Newton's whole increment overshoots the balance), every load, or none.
+enum class LineSearchScope { kMovingSoil, kEveryLoad, kNone };
 struct LineSearchRule {
   int max_cuts = 5;
   double decrease = 1e-4;
+  LineSearchScope scope = LineSearchScope::kMovingSoil;
 };
 
 // The first tangent: the first iteration's tangent is made symmetric unless Newton's increment on its symmetric form
@@ -128,8 +131,8 @@ struct StepControlOptions {
            share(stall.closing_in) && share(soil_overshoot.back) && back_off.max_back_offs >= 0 &&
            share(back_off.back) && first_tangent.reach > 1.0 && line_search.max_cuts >= 0 &&
            share(line_search.decrease) && runaway.repeats >= 1 && runaway.stand_in >= 1 && share(runaway.same) &&
-           share(runaway.holds) && cycle.repeats >= 1 && share(cycle.same) && share(cycle.closure) && share(mechanism.null_ratio) &&
-           far_start.growth > 1.0 && far_start.iterations >= 1 && share(finer.factor);
+           share(runaway.holds) && cycle.repeats >= 1 && share(cycle.same) && share(cycle.closure) &&
+           share(mechanism.null_ratio) && far_start.growth > 1.0 && far_start.iterations >= 1 && share(finer.factor);
   }
 };
 

@@ -313,8 +313,8 @@ TEST(CapSolve, StandInModels) {
 
       {"a plateau crossed on the last tangent", {plateau(1e4, 1e-2, 2e-2), spring(1e4), spring(1e6)},
        {-140.0, 0.0, 0.0}, 1.0, 1, 1.0, StepEnd::kAccepted},
-      {"a root law that cycles under full steps", {spring(1e4), root(1e3, 1e-3), spring(1e6)}, {-100.0, 0.0, 0.0}, 1.0, 1,
-       1.0, StepEnd::kAccepted},
+      {"a root law that cycles under full steps", {spring(1e4), root(1e3, 1e-3), spring(1e6)}, {-100.0, 0.0, 0.0},
+       1.0, 1, 1.0, StepEnd::kAccepted},
       // A moment alone on a cap whose translations sit at the start of cube-root curves (a centre pile in soft clay
       // under a torsion): the scatter of the closure moves them off zero, and Newton's increments on a curve that
       // steep never bring them back closer than the closure resolves.
@@ -470,26 +470,31 @@ TEST(CapSolve, ARunawayAndACycleEndTheirAttemptsEarly) {
 }
 
 // A cube-root law (piles that follow their moving soil on a clay's curves) sends Newton's whole increment twice as
-// far past the balance as it started. Under a soil movement the line search takes such increments back and the load
-// is carried whole and balanced; with the soil at rest the same load is solved without a cut, as every load without
-// a soil movement is.
-TEST(CapSolve, TheLineSearchActsUnderAMovingSoilOnly) {
-  for (const bool moving : {true, false}) {
-    SCOPED_TRACE(moving);
+// far past the balance as it started. The line search takes such increments back on the loads its scope names (by
+// default those under a soil movement) and the load is carried whole and balanced; a load outside its scope is
+// solved without a cut.
+TEST(CapSolve, TheLineSearchActsOnTheLoadsItsScopeNames) {
+  struct Row {
+    LineSearchScope scope;
+    bool moving;
+    bool cuts;
+  };
+  const Row rows[] = {{LineSearchScope::kMovingSoil, true, true},  {LineSearchScope::kMovingSoil, false, false},
+                      {LineSearchScope::kEveryLoad, false, true},  {LineSearchScope::kNone, true, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(static_cast<int>(r.scope) * 10 + r.moving);
     StallPrecision precision(1e-5);
     StandIn model({spring(1e8), cube_root(1e5, 1e-3), spring(1e6)}, {-1e6, 0.0, 0.0}, precision, 1.0);
-    model.soil_moves = moving;
+    model.soil_moves = r.moving;
+    StepControlOptions options = kStepControl;
+    options.line_search.scope = r.scope;
     Recording observer;
     CapLoadSummary<3> summary;
-    ASSERT_TRUE(run_cap_load(model, observer, precision, summary, kStepControl));
+    ASSERT_TRUE(run_cap_load(model, observer, precision, summary, options));
     EXPECT_EQ(summary.end_flag, 1);
     EXPECT_DOUBLE_EQ(summary.converged, 1.0);
     EXPECT_LE(model.unbalance(summary.displacement, 1.0), 8e-4);
-    if (moving) {
-      EXPECT_GT(observer.cuts, 0);
-    } else {
-      EXPECT_EQ(observer.cuts, 0);
-    }
+    EXPECT_EQ(observer.cuts > 0, r.cuts);
   }
 }
 
