@@ -213,6 +213,15 @@ void FileLayer::move_text(int channel, FileLayer& to) {
   ch->written = false;
 }
 
+bool FileLayer::take_text(int channel, std::string& to) {
+  Channel* ch = find(channel);
+  if (!ch || !ch->memory || !ch->written) return false;
+  to.assign(ch->out);
+  ch->out.clear();
+  ch->written = false;
+  return true;
+}
+
 void FileLayer::exchange(int channel, FileLayer& other) {
   if (channel < 0 || channel > kMaxChannel) return;
   const auto k = static_cast<std::size_t>(channel);

@@ -79,6 +79,10 @@ class FileLayer {
   // written there (a write of no characters included), and empties the buffer, keeping its storage. Nothing
   // when `channel` is no memory channel.
   void move_text(int channel, FileLayer& to);
+  // Replaces `to` with the text held by memory channel `channel` and empties the buffer, keeping its storage. False,
+  // `to` untouched, when nothing was written there since the open or the last take (a write of no characters counts
+  // as written), or when `channel` is no memory channel.
+  bool take_text(int channel, std::string& to);
   // Exchanges what `channel` holds (a file, a memory buffer, or nothing) with the same channel of `other`, so that
   // what the engine writes to the channel for a while can be held back, and then kept (move_text) or dropped.
   void exchange(int channel, FileLayer& other);

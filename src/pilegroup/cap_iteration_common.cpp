@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <string>
 
 #include "frame/channels.h"
 #include "frame/check.h"
@@ -274,30 +273,6 @@ bool moving_soil(const RunContext& ctx) {
     if (ctx.arrays.row_load.movement_points(r) > 0) return true;
   }
   return false;
-}
-
-RunEnding::RunEnding(RunContext& ctx)
-    : code_(ctx.state.lateral_warning.load()),
-      bearing_(ctx.state.bearing_count),
-      pull_out_(ctx.state.pull_out_count),
-      torsion_(ctx.state.torsion_count) {
-  if (ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile(), kReadExisting) != 0) return;
-  file_ = true;
-  std::string line;
-  while (ctx.files.read_line(kAxialWarningFile, line)) lines_.push_back(line);
-  ctx.files.close(kAxialWarningFile);
-}
-
-void RunEnding::restore(RunContext& ctx) const {
-  RunState& rs = ctx.state;
-  rs.lateral_warning = code_;
-  rs.bearing_count = bearing_;
-  rs.pull_out_count = pull_out_;
-  rs.torsion_count = torsion_;
-  if (!file_) return;
-  ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile(), {.status = OpenStatus::kReplace});
-  for (const std::string& line : lines_) ctx.files.write_line(kAxialWarningFile, line);
-  ctx.files.close(kAxialWarningFile);
 }
 
 RunStanding run_standing(int end_flag, double converged, int32_t code, int32_t failing) {

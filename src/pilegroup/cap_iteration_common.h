@@ -11,8 +11,8 @@
 #include <limits>
 #include <span>
 #include <string>
-#include <vector>
 
+#include "frame/pile_call.h"
 #include "frame/run_context.h"
 #include "pilegroup/step_control.h"
 
@@ -155,20 +155,22 @@ void zero_balanced(const CycleGuard& guard, std::array<double, N>& state, double
 // Whether the load's soil moves: the group's soil-movement table, or any row's soil-movement curve of the case.
 bool moving_soil(const RunContext& ctx);
 
-// What a path of a load leaves for its report outside its model: the pile warning code, the counts of piles failing
-// axially or in torsion at its last evaluation, and the axial warning file their analyses left. Kept while the load
-// starts over, and put back where that path is the one reported.
-class RunEnding {
- public:
-  explicit RunEnding(RunContext& ctx);
-  int32_t code() const { return code_; }
-  int32_t failing() const { return bearing_ + pull_out_ + torsion_; }  // piles failing axially or in torsion
-  void restore(RunContext& ctx) const;
+// What the piles' evaluations of a state found: the pile warning code and the counts of piles failing axially or in
+// torsion.
+struct PileFindings {
+  int32_t code = 0;
+  AxialWarningCounts counts;
+  int32_t failing() const { return counts.bearing + counts.pull_out + counts.torsion; }
+};
 
- private:
-  int32_t code_, bearing_, pull_out_, torsion_;
-  bool file_ = false;  // the axial warning file existed
-  std::vector<std::string> lines_;
+// The ending a state of a load leaves for its report: what its evaluations found, and the text of the axial warning
+// file then (the failures' units, as the last evaluation of the load that recorded any wrote them; `written` false
+// where none has, and the file keeps what the loads before left in it). The solver keeps it for the states it may
+// report; only the load's end writes the one reported into the run and the file.
+struct EvaluationEnding {
+  PileFindings findings;
+  std::string axial;
+  bool written = false;
 };
 
 // How a path of a load ends, as its report tells it: carried whole, or not; whether the tables of a part are written

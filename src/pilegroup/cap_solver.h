@@ -5,8 +5,9 @@
 // come in as a value (StepControlOptions); what it tells goes to an observer (CapObserver), which also answers
 // whether to stop. The model supplies what differs between the three-dimensional and the two-dimensional cap, and
 // every access to the run context: the force evaluation, the tangent and its solve, the norms, what a converged step
-// keeps, and the layouts of its traces. Neither the solver nor the observer opens a file (the force call's axial
-// warning file is the model's evaluate's, and RunEnding's where a path of the load is set aside).
+// keeps, and the layouts of its traces. Neither the solver nor the observer opens a file. An evaluation's ending (its
+// pile code, its counts of failing piles, the text of the axial warning file) is a value the solver keeps for the
+// states it may report (EvaluationEnding); only the load's end writes the one reported (the model's finish).
 //
 // A model M provides:
 //   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
@@ -36,8 +37,9 @@
 //   int32_t failing() const;                                 piles failing axially or in torsion at the last evaluation
 //   void set_path_aside();  void report_path_set_aside();    the reported state of a path of the load kept while the
 //                                                            load starts over, and put back where it is reported
-//   void hold_ending();  void put_back_ending();             how a failed attempt left the run (RunEnding), kept over
-//                                                            a far start and put back where that does not carry it
+//   void ending_into(EvaluationEnding&) const;  void resume_ending(const EvaluationEnding&);
+//                                                            the ending the last evaluation left, and one kept taken up
+//                                                            again (CapModelContext has these)
 //   void quiet(bool on);                                     the evaluations from now on write no lines (a search's)
 //   void finish(const CapLoadSummary<kDofs>& summary);      the load's outcome and reports (report_load calls it)
 //   void options_refused();                                 the step control handed in is not valid: the run stops
@@ -50,6 +52,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "frame/channels.h"
@@ -67,16 +70,6 @@
 #include "reports/runtime_lines.h"
 
 namespace quorl {
-
-// The force call of an iteration, with the piles' axial and torsional failures recorded in the axial warning file.
-template <class Evaluate>
-void recorded_forces(RunContext& ctx, Evaluate&& evaluate) {
-  ctx.state.warning_recording = 1;
-  ctx.files.open(kAxialWarningFile, ctx.names.AxialWarningFile());
-  evaluate();
-  ctx.files.close(kAxialWarningFile);
-  ctx.state.warning_recording = 0;
-}
 
 // How the load's steps ended.
 template <std::size_t N>
@@ -328,29 +321,62 @@ class CapModelContext {
     }
   }
 
-  // What a path of the load set aside leaves for its report outside the model (the pile code, the counts of failing
-  // piles, the axial warning file), kept while the load starts over and put back where that path is reported.
-  void keep_ending() { set_aside_ending_.emplace(ctx_); }
-  void restore_ending() const {
-    QUORL_ASSERT(set_aside_ending_.has_value());
-    set_aside_ending_->restore(ctx_);
-  }
-
  public:
-  // How a failed attempt left the run, kept while a far start evaluates the piles elsewhere, and put back where the
-  // far start does not carry the step: a load the far start does not help ends as it would have.
-  void hold_ending() { held_ending_.emplace(ctx_); }
-  void put_back_ending() const {
-    QUORL_ASSERT(held_ending_.has_value());
-    held_ending_->restore(ctx_);
+  // The force call of an iteration at `evaluate`, the piles' axial and torsional failures recorded: their units
+  // are kept as the text the axial warning file would hold, which only the load's end writes (write_ending).
+  template <class Evaluate>
+  void recorded(Evaluate&& evaluate) {
+    ctx_.state.warning_recording = 1;
+    ctx_.files.open_memory(kAxialWarningFile);
+    evaluate();
+    if (ctx_.files.take_text(kAxialWarningFile, axial_)) axial_written_ = true;
+    ctx_.files.close(kAxialWarningFile);
+    ctx_.state.warning_recording = 0;
+    recorded_ = true;
+  }
+  // What the evaluations since the iteration's start found, and the same put back (an evaluation outside the
+  // iterations leaves them as the iteration left them).
+  PileFindings findings() const {
+    const RunState& rs = ctx_.state;
+    return {rs.lateral_warning.load(), {rs.bearing_count, rs.pull_out_count, rs.torsion_count}};
+  }
+  void resume(const PileFindings& f) {
+    RunState& rs = ctx_.state;
+    rs.lateral_warning = f.code;
+    rs.bearing_count = f.counts.bearing;
+    rs.pull_out_count = f.counts.pull_out;
+    rs.torsion_count = f.counts.torsion;
+  }
+  // The ending of the state last evaluated, into `e` (its storage reused), and a kept ending taken up again: the
+  // load goes on, or ends, as that state left it.
+  void ending_into(EvaluationEnding& e) const {
+    e.findings = findings();
+    e.axial = axial_;
+    e.written = axial_written_;
+  }
+  void resume_ending(const EvaluationEnding& e) {
+    resume(e.findings);
+    axial_ = e.axial;
+    axial_written_ = e.written;
+  }
+  // The load's end, reported or stopped: the axial warning file gets the text of the ending in force, where an
+  // evaluation of the load recorded its failures (it is created by the first; where none of the load's evaluations
+  // wrote any, it keeps what the loads before left in it).
+  void write_ending() {
+    if (!recorded_) return;
+    ctx_.files.open(kAxialWarningFile, ctx_.names.AxialWarningFile());
+    if (axial_written_) ctx_.files.put(kAxialWarningFile, axial_);
+    ctx_.files.close(kAxialWarningFile);
   }
 
  protected:
-
   RunContext& ctx_;
   Status& status_;
-  std::optional<RunEnding> set_aside_ending_;
-  std::optional<RunEnding> held_ending_;
+
+ private:
+  std::string axial_;           // the axial warning text of the load's last evaluation that recorded any
+  bool axial_written_ = false;  // such an evaluation ran in the load
+  bool recorded_ = false;       // an evaluation of the load recorded its failures
 };
 
 // One load of the model, solved: the load stepping (LoadStepper) and, within each step, attempts of Newton's
@@ -401,6 +427,7 @@ class CapSolve {
       summary = set_aside_->summary;
       precision_.carried_at(set_aside_->tolerance);
       model_.report_path_set_aside();
+      model_.resume_ending(set_aside_->ending);
     }
     observer_.load_ended(summary.steps, summary.converged, summary.iterations);
     precision_.report();
@@ -851,8 +878,8 @@ class CapSolve {
     FailurePath path = failure_path();
     if (path == FailurePath::kFarStart) {
       far_tried_ = true;
-      far_held_.emplace(HeldFailure{how, back_off_, stepper_});
-      model_.hold_ending();
+      far_held_.emplace(HeldFailure{how, back_off_, stepper_, {}});
+      model_.ending_into(far_held_->ending);
       stepper_.aim_at_whole();
       model_.quiet(true);
       const bool found = far_state();
@@ -894,7 +921,7 @@ class CapSolve {
   void put_back_far() {
     back_off_ = far_held_->back_off;
     stepper_ = far_held_->stepper;
-    model_.put_back_ending();
+    model_.resume_ending(far_held_->ending);
     far_held_.reset();
   }
 
@@ -957,6 +984,7 @@ class CapSolve {
     SetAside& aside = set_aside_.emplace();
     aside.summary = *summary_;
     path_ending(aside.summary);
+    model_.ending_into(aside.ending);
     aside.standing = standing(aside.summary);
     aside.tolerance = precision_.carried_tolerance();
     model_.set_path_aside();
@@ -995,7 +1023,8 @@ class CapSolve {
   int stand_in_ = 0;       // iterations running on the stand-in whose unbalanced force did not fall
   // The far start: Newton's first increment of the attempt and the unbalanced force it answered, whether the load
   // tried it, whether the next attempt starts from it, and its offset from the last carried state. From the search
-  // to the end of the attempt from it: how the attempt before failed (its end, its back-offs and its stepping).
+  // to the end of the attempt from it: how the attempt before failed (its end, its back-offs, its stepping and its
+  // ending).
   Vec first_newton_{}, first_unbalance_{};
   bool far_tried_ = false;
   bool far_start_ = false;
@@ -1004,6 +1033,7 @@ class CapSolve {
     StepEnd end;
     BackOff back_off;
     LoadStepper stepper;
+    EvaluationEnding ending;  // its pile code, failing piles and axial warnings, for the report
   };
   std::optional<HeldFailure> far_held_;
   // The cycle: the states the attempt evaluated last (a ring of kCycleWindow), how many, and the iterations running
@@ -1023,12 +1053,13 @@ class CapSolve {
   int iteration_ = 0;
   bool finer_retry_ = false;  // the attempt is the finer retry of the one before (FailurePath::kRetryFiner)
   bool finer_load_ = false;   // the piles close finer for the rest of the load
-  // A path of the load set aside when it started over (start_over_finer): its ending, how it stands, and the pile
-  // tolerance its reported state was judged at.
+  // A path of the load set aside when it started over (start_over_finer): its summary, how it stands, the pile
+  // tolerance its reported state was judged at, and the ending its report reads (that of its last evaluation).
   struct SetAside {
     CapLoadSummary<N> summary;
     RunStanding standing;
     double tolerance = 0.0;
+    EvaluationEnding ending;
   };
   std::optional<SetAside> set_aside_;
 };

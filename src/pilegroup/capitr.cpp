@@ -535,7 +535,7 @@ class CapModel3D : public CapModelContext {
     set_multipliers(ctx_, D, P_, iteration, torsion_only_, iteration_request().pile_tolerance);
   }
   void evaluate(const CapVector& D, CapVector& F) {
-    recorded_forces(ctx_, [&] { FVEC(ctx_, iteration_request(), group_, F, D, status_); });
+    recorded([&] { FVEC(ctx_, iteration_request(), group_, F, D, status_); });
   }
   void load_applied(double tcur, const CapVector& X) {
     load_ = X;
@@ -654,19 +654,17 @@ class CapModel3D : public CapModelContext {
     if (at_point_) carried_.point_force = point_->force;
   }
   // Whether the piles and the embedded cap balance the applied load X at the state V, by one evaluation outside
-  // the iterations (their warnings and counts, and the cap's means, are left as the iteration left them); the
-  // cap's resistance at V becomes the one recorded when they do.
+  // the iterations (what the iteration's evaluations found, and the cap's means, are left as the iteration left
+  // them); the cap's resistance at V becomes the one recorded when they do.
   bool balances_at(const CapVector& V, const CapVector& X, const ForcesInPlay<6>& in_play) {
-    RunState& rs = ctx_.state;
     const PileCap& cap = ctx_.cap;
-    const int32_t warning = rs.lateral_warning.load();
-    const int32_t bearing = rs.bearing_count, pull_out = rs.pull_out_count, torsion = rs.torsion_count;
+    const PileFindings kept = findings();
     const double depth = cap.depth_origin_mean, resistance = cap.cap_resistance_mean;
     const double deflection = ctx_.py.cap_deflection;
     const ForceRequest request = iteration_request();
     CapVector Fv{};
     FVEC(ctx_, request, group_, Fv, V, status_);
-    const int32_t code = rs.lateral_warning.load();
+    const int32_t code = pile_code();
     bool balanced = status_ == status::kOk && code != 1 && code != 5;
     ForcesInPlay<6> at_v = in_play;
     at_v.evaluated();
@@ -692,10 +690,7 @@ class CapModel3D : public CapModelContext {
       ctx_.cap.cap_resistance_mean = resistance;
       ctx_.py.cap_deflection = deflection;
     }
-    rs.lateral_warning = warning;
-    rs.bearing_count = bearing;
-    rs.pull_out_count = pull_out;
-    rs.torsion_count = torsion;
+    resume(kept);
     return balanced;
   }
   void step_accepted() {
@@ -711,16 +706,15 @@ class CapModel3D : public CapModelContext {
   void set_path_aside() {
     std::swap(carried_, set_aside_);
     set_aside_load_ = load_;
-    keep_ending();
   }
   void report_path_set_aside() {
     std::swap(carried_, set_aside_);
     load_ = set_aside_load_;
-    restore_ending();
   }
 
   // The outcome of the load from its summary, and its reports.
   void finish(const CapLoadSummary<6>& s) {
+    write_ending();
     record_summary(s, out_);
     if (s.end_flag == -1) {
       out_.cap_force_y = carried_.cap[0];
@@ -813,7 +807,10 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
   StallPrecision precision(ctx);
   CapModel3D model(ctx, observer, precision, work, status, P, load, out, point, at_point);
   CapLoadSummary<6> summary;
-  if (!run_cap_load(model, observer, precision, summary, work.step_control)) return;
+  if (!run_cap_load(model, observer, precision, summary, work.step_control)) {
+    model.write_ending();
+    return;
+  }
   report_load(ctx, model, summary);
 }
 

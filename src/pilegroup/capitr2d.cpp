@@ -115,7 +115,7 @@ class CapModel2D : public CapModelContext {
   }
   void before_forces(const CapVector3&, int) {}
   void evaluate(const CapVector3& D, CapVector3& F) {
-    recorded_forces(ctx_, [&] { force(D, F); });
+    recorded([&] { force(D, F); });
   }
   void load_applied(double tcur, const CapVector3&) {
     if (at_point_) {
@@ -201,15 +201,13 @@ class CapModel2D : public CapModelContext {
   // The embedded cap's resistance of the state kept, once its zeroing is done.
   void keep_reported(double) { carried_.cap = out_.cap; }
   // Whether the piles and the embedded cap balance the applied load X at the state V, by one evaluation outside
-  // the iterations (their warnings and counts are left as the iteration left them); an embedded cap's resistance at
-  // V becomes the one recorded when they do.
+  // the iterations (what the iteration's evaluations found is left as the iteration left it); an embedded cap's
+  // resistance at V becomes the one recorded when they do.
   bool balances_at(CapVector3 V, const CapVector3& X, const ForcesInPlay<3>& in_play) {
-    RunState& rs = ctx_.state;
-    const int32_t warning = rs.lateral_warning.load();
-    const int32_t bearing = rs.bearing_count, pull_out = rs.pull_out_count;
+    const PileFindings kept = findings();
     CapVector3 F{};
     force(V, F);
-    const int32_t code = rs.lateral_warning.load();
+    const int32_t code = pile_code();
     bool balanced = status_ == status::kOk && !(code == 1 || code == 5);
     ForcesInPlay<3> at_v = in_play;
     at_v.evaluated();
@@ -230,9 +228,7 @@ class CapModel2D : public CapModelContext {
     for (std::size_t i = 0; i < 3; ++i) Rv[i] = X[i] - F[i];
     balanced = balanced && balances_both_ways(Rv, X, at_v, 2, lever_, report_scale_);
     if (balanced && ctx_.cap.cap_option >= 1) out_.cap = cap_at_v;
-    rs.lateral_warning = warning;
-    rs.bearing_count = bearing;
-    rs.pull_out_count = pull_out;
+    resume(kept);
     return balanced;
   }
   void step_accepted() {}
@@ -240,15 +236,14 @@ class CapModel2D : public CapModelContext {
   // A path of the load set aside as the load starts over, and put back for its report.
   void set_path_aside() {
     std::swap(carried_, set_aside_);
-    keep_ending();
   }
   void report_path_set_aside() {
     std::swap(carried_, set_aside_);
-    restore_ending();
   }
 
   // The outcome of the load from its summary, then its results.
   void finish(const CapLoadSummary<3>& s) {
+    write_ending();
     record_summary(s, out_);
     if (s.end_flag == -1) out_.cap = carried_.cap;
     if (s.end_flag == -1 && s.converged > 0.0) {
@@ -317,7 +312,10 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
   StallPrecision precision(ctx);
   CapModel2D model(ctx, observer, precision, work, status, load, point, out, at_point);
   CapLoadSummary<3> summary;
-  if (!run_cap_load(model, observer, precision, summary, work.step_control)) return;
+  if (!run_cap_load(model, observer, precision, summary, work.step_control)) {
+    model.write_ending();
+    return;
+  }
   report_load(ctx, model, summary);
 }
 

@@ -97,6 +97,7 @@ class StandIn {
   void evaluate(const Vec3& D, Vec3& F) {
     F_ = F = scattered(D);
     failing_ = far_failing > 0 && std::abs(D[1]) > far_from ? far_failing : 0;
+    if (other_branch_taken_) failing_ += branch_failing;
   }
   void load_applied(double, const Vec3&) {}
   void residual(Vec3&, const Vec3& X, Vec3& F, ForcesInPlay<3>&, Vec3& R) {
@@ -144,15 +145,20 @@ class StandIn {
   int32_t failing() const { return failing_; }
   void set_path_aside() {
     ++set_aside;
+    other_branch_taken_ = true;
     if (other_branch) std::swap(laws_, *other_branch);
   }
   void report_path_set_aside() {
     ++reported_aside;
+    other_branch_taken_ = false;
     if (other_branch) std::swap(laws_, *other_branch);
   }
-  void hold_ending() { held_code_ = code_, held_failing_ = failing_; }
+  void ending_into(EvaluationEnding& e) const {
+    e.findings.code = code_;
+    e.findings.counts = {failing_, 0, 0};
+  }
+  void resume_ending(const EvaluationEnding& e) { code_ = e.findings.code, failing_ = e.findings.failing(); }
   void quiet(bool) {}
-  void put_back_ending() { code_ = held_code_, failing_ = held_failing_; }
 
   int set_aside = 0, reported_aside = 0;  // paths set aside, and reported
   int refused = 0;                         // step controls refused
@@ -163,9 +169,11 @@ class StandIn {
   // The moment a lateral movement puts on the cap (against it, per length), whatever the rotation: an embedded cap
   // whose push acts below the cap origin. Its tangent is not symmetric.
   double coupling = 0.0;
-  // Piles an evaluation finds failing axially where the cap's second translation lies beyond `far_from` (none: 0).
+  // Piles an evaluation finds failing axially where the cap's second translation lies beyond `far_from` (none: 0),
+  // and at every evaluation of a path started over (none: 0).
   int32_t far_failing = 0;
   double far_from = 0.0;
+  int32_t branch_failing = 0;
 
   // The largest component of the unbalanced force at D under the fraction t of the load, relative to the load.
   double unbalance(const Vec3& D, double t) const {
@@ -196,9 +204,8 @@ class StandIn {
   int evaluations_ = 0;
   Vec3 F_{};
   int32_t code_ = 0;
-  int32_t held_code_ = 0;
   int32_t failing_ = 0;
-  int32_t held_failing_ = 0;
+  bool other_branch_taken_ = false;  // the load started over
 };
 
 Law spring(double k) {
@@ -499,7 +506,8 @@ TEST(CapSolve, TheLineSearchActsOnTheLoadsItsScopeNames) {
 }
 
 // Under a soil movement a load about to be abandoned starts over once with its piles closed finer, its path so far
-// set aside: the path that tells more of the load is reported, and its state balances the load on its own laws.
+// set aside: the path that tells more of the load is reported, its state balances the load on its own laws, and the
+// ending its report reads (the piles failing at its last evaluation) is its own, not the other path's.
 TEST(CapSolve, ALoadThatStartsOverReportsThePathThatCarriedMore) {
   struct Row {
     const char* what;
@@ -520,6 +528,7 @@ TEST(CapSolve, ALoadThatStartsOverReportsThePathThatCarriedMore) {
     StandIn model({softening(1e4, r.first_limit), spring(1e4), spring(1e6)}, {r.load, 0.0, 0.0}, precision, 0.25);
     model.soil_moves = r.moving;
     model.other_branch = std::array<Law, 3>{softening(1e4, r.other_limit), spring(1e4), spring(1e6)};
+    model.branch_failing = 2;  // the path started over finds piles failing axially at each of its evaluations
     Recording observer;
     CapLoadSummary<3> summary;
     ASSERT_TRUE(run_cap_load(model, observer, precision, summary, kStepControl));
@@ -543,6 +552,9 @@ TEST(CapSolve, ALoadThatStartsOverReportsThePathThatCarriedMore) {
     EXPECT_TRUE(took(FailurePath::kHalve));
     EXPECT_EQ(model.set_aside, r.set_aside);
     EXPECT_EQ(model.reported_aside, r.reported_aside);
+    // The ending the report reads is the reported path's: none of the later path's failing piles where the path set
+    // aside is reported.
+    EXPECT_EQ(model.failing(), r.set_aside == 1 && r.reported_aside == 0 ? 2 : 0);
     EXPECT_EQ(summary.abandoned, r.end_flag == -1);
     // The part carried lies where the limit of the reported path's spring holds it, and balances there.
     const double limit = r.reported_aside == 1 || r.set_aside == 0 ? r.first_limit : r.other_limit;

@@ -1,15 +1,18 @@
 // The guard of the cap iterations against a swing: whole increments while Newton's increments shrink, half of
 // them once three increments running turn back without having shrunk to half, and the added test by the movement
 // at the pile heads only after that; the piles' tolerance of a stalled attempt; and how the path of a load set aside
-// as it starts over with its piles closed finer is weighed against the later path.
+// as it starts over with its piles closed finer is weighed against the later path, and the ending a load's end writes.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pilegroup/cap_iteration_common.h"
+#include "pilegroup/cap_solver.h"
 #include "support/test_support.h"
 
 namespace quorl {
@@ -218,35 +221,71 @@ TEST(RunStanding, ThePathThatTellsMoreOfTheLoadIsReported) {
   }
 }
 
-// The ending of a path set aside as the load started over, put back where that path is reported: its code, its
-// counts of failing piles and the axial warning file its last evaluation left, byte for byte.
-TEST(RunEnding, APathSetAsideGetsItsEndingBackAsItWas) {
-  test::TempDir dir;
-  const auto ctx = std::make_unique<RunContext>();
-  ctx->names.line[21] = (dir / "axial-warnings.tmp").string();
-  const std::string first =
+// The ending of a state the solver kept (a path set aside, the attempt before a far start) taken up again, and what
+// the load's end writes of the ending in force: its code, its counts of failing piles and the axial warning file as
+// that state's last recorded evaluation left it, byte for byte, whatever the evaluations after it wrote; where no
+// evaluation of the load wrote the file, what the loads before left in it; no file where none recorded its failures.
+TEST(EvaluationEnding, TheLoadsEndWritesTheEndingInForceAndNoOther) {
+  const std::string kA =
       "  AXIAL DISPLACEMENT   1  0.1234E+01\n\n  LOAD  -0.5E+03\n  AXIAL DISPLACEMENT   2  0.2E+01\n\n  LOAD 1\n";
-  test::write_file(dir / "axial-warnings.tmp", first);
-  RunState& rs = ctx->state;
-  rs.lateral_warning = 3;
-  rs.bearing_count = 1;
-  rs.pull_out_count = 1;
-  rs.torsion_count = 0;
-  const RunEnding ending(*ctx);
-  EXPECT_EQ(ending.code(), 3);
-  EXPECT_EQ(ending.failing(), 2);
-
-  rs.lateral_warning = 1;
-  rs.bearing_count = 0;
-  rs.pull_out_count = 0;
-  rs.torsion_count = 2;
-  test::write_file(dir / "axial-warnings.tmp", "  TORSIONAL ROTATION\n");
-  ending.restore(*ctx);
-  EXPECT_EQ(rs.lateral_warning.load(), 3);
-  EXPECT_EQ(rs.bearing_count, 1);
-  EXPECT_EQ(rs.pull_out_count, 1);
-  EXPECT_EQ(rs.torsion_count, 0);
-  EXPECT_EQ(test::read_file(dir / "axial-warnings.tmp"), first);
+  const std::string kB = "  TORSIONAL ROTATION\n";
+  const std::string kBefore = "  LEFT BY THE LOAD BEFORE\n";
+  struct Evaluation {
+    const char* text;  // null: the evaluation writes no unit
+    PileFindings found;
+  };
+  const PileFindings kFirst{3, {1, 1, 0}}, kSecond{1, {0, 0, 2}}, kNone{};
+  struct Row {
+    const char* what;
+    bool file_before;              // the loads before left kBefore in the file
+    std::vector<Evaluation> kept;  // the evaluations up to the state whose ending is kept
+    std::vector<Evaluation> later; // the evaluations after it
+    bool resumed;                  // the kept ending is taken up again before the load's end
+    PileFindings findings;         // what the run state holds at the end
+    std::optional<std::string> file;  // the file at the end (none: no file)
+  };
+  const Row rows[] = {
+      {"the kept ending taken up again", false, {{kA.c_str(), kFirst}}, {{kB.c_str(), kSecond}}, true, kFirst, kA},
+      {"the later ending left in force", false, {{kA.c_str(), kFirst}}, {{kB.c_str(), kSecond}}, false, kSecond, kB},
+      {"a later evaluation that writes nothing", false, {{kA.c_str(), kFirst}}, {{nullptr, kNone}}, false, kNone, kA},
+      {"no evaluation of the load wrote before the state kept", true, {{nullptr, kNone}}, {{kB.c_str(), kSecond}},
+       true, kNone, kBefore},
+      {"no evaluation recorded", false, {}, {}, false, kNone, std::nullopt},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    test::TempDir dir;
+    const auto ctx = std::make_unique<RunContext>();
+    const std::filesystem::path file = dir / "axial-warnings.tmp";
+    ctx->names.line[21] = file.string();
+    if (r.file_before) test::write_file(file, kBefore);
+    Status status = status::kOk;
+    CapModelContext model(*ctx, status);
+    const auto evaluate = [&](const Evaluation& e) {
+      model.recorded([&] {
+        if (e.text != nullptr) ctx->files.put(kAxialWarningFile, e.text);
+        model.resume(e.found);
+      });
+    };
+    for (const Evaluation& e : r.kept) evaluate(e);
+    EvaluationEnding kept;
+    model.ending_into(kept);
+    for (const Evaluation& e : r.later) evaluate(e);
+    // Nothing reaches the file before the load's end.
+    EXPECT_EQ(std::filesystem::exists(file), r.file_before);
+    if (r.resumed) model.resume_ending(kept);
+    model.write_ending();
+    const PileFindings now = model.findings();
+    EXPECT_EQ(now.code, r.findings.code);
+    EXPECT_EQ(now.counts.bearing, r.findings.counts.bearing);
+    EXPECT_EQ(now.counts.pull_out, r.findings.counts.pull_out);
+    EXPECT_EQ(now.counts.torsion, r.findings.counts.torsion);
+    EXPECT_EQ(model.failing(), r.findings.failing());
+    ASSERT_EQ(std::filesystem::exists(file), r.file.has_value());
+    if (r.file) {
+      EXPECT_EQ(test::read_file(file), *r.file);
+    }
+  }
 }
 
 }  // namespace cycle_guard_test
