@@ -230,6 +230,14 @@ Law yielding(double k, double a) {
   return [k, a](double x, double) { return -k * std::clamp(x, -a, a); };
 }
 
+// A sawtooth of stiffness k and width w, a tooth centred at rest: the force rises at k across each tooth and turns
+// at its end, so it never exceeds k w / 2. Under a load beyond that, Newton's increment on the tooth's own (regular)
+// tangent carries the cap to the same place on a later tooth, by the same increment every time, and the unbalanced
+// force stays.
+Law sawtooth(double k, double w) {
+  return [k, w](double x, double) { return -k * (x - w * std::round(x / w)); };
+}
+
 // A law of three stretches whose force, read on each, points Newton's increment to the next: from below 1.5 s to 2 s,
 // from below 2.5 s to 3 s, from above it to 0; from rest the iteration goes round 0, 2 s and 3 s for ever, never
 // turning back often enough for the swing halving to engage.
@@ -434,17 +442,24 @@ TEST(CapSolve, ARunawayAndACycleEndTheirAttemptsEarly) {
     const char* what;
     Law law;
     bool cycle;        // the law on the second component under no load, else on the first under 150
-    double carried;    // the yielding spring carries up to its yield, 100 of 150
+    double carried;    // the yielding spring carries up to its yield, 100 of 150, as the sawtooth up to a tooth's
     StepEnd end;       // how each failed attempt ends
     int most_iterations;
+    void (*off)(StepControlOptions&);  // the rules the row shows, out
     Law rotation = spring(1e6);
   };
+  const auto cycle_off = [](StepControlOptions& o) { o.cycle.repeats = 1000; };
   const Row rows[] = {
-      {"a yielding spring", yielding(1e4, 1e-2), false, 0.65625, StepEnd::kRunaway, 40},
-      {"a law round three states", round_three(1e4, 1e-3), true, 0.0, StepEnd::kCycle, 7 * 12},
+      // Past its yield the tangent is singular: the last one stands in and moves the cap on by the same increment.
+      {"a yielding spring", yielding(1e4, 1e-2), false, 0.65625, StepEnd::kRunaway, 40,
+       [](StepControlOptions& o) { o.runaway.repeats = o.runaway.stand_in = 1000; }},
+      // Every tangent regular: the runaway's repeated increments alone end the attempt.
+      {"a sawtooth", sawtooth(1e4, 2e-2), false, 0.65625, StepEnd::kRunaway, 40,
+       [](StepControlOptions& o) { o.runaway.repeats = 1000; }},
+      {"a law round three states", round_three(1e4, 1e-3), true, 0.0, StepEnd::kCycle, 7 * 12, cycle_off},
       // The states come round to the closure while the rotation drifts by 1e-10 from one to the next.
       {"a law round three states, the rotation at round-off", round_three(1e4, 1e-3), true, 0.0, StepEnd::kCycle,
-       7 * 12, drifting(1e6, 1e-4)},
+       7 * 12, cycle_off, drifting(1e6, 1e-4)},
   };
   for (const Row& r : rows) {
     for (const bool rule : {true, false}) {
@@ -453,7 +468,7 @@ TEST(CapSolve, ARunawayAndACycleEndTheirAttemptsEarly) {
       StandIn model({r.cycle ? spring(1e4) : r.law, r.cycle ? r.law : spring(1e4), r.rotation},
                     {r.cycle ? -100.0 : -150.0, 0.0, 0.0}, precision, 1.0);
       StepControlOptions options;
-      if (!rule) options.runaway.repeats = options.runaway.stand_in = options.cycle.repeats = 1000;
+      if (!rule) r.off(options);
       Recording observer;
       CapLoadSummary<3> summary;
       ASSERT_TRUE(CapSolve<StandIn>(model, observer, precision, options).run(summary));
