@@ -95,8 +95,8 @@ class CycleGuard {
 // small lateral movement of the cap (a first step of a tenth of a lateral load moves it a few hundredths of a
 // millimetre) that is a tenth of the movement itself, and the forces the piles return scatter by as much as a
 // percent of the load from one evaluation to the next. Newton's increments then cycle about the balance on that
-// scatter, never closing in. Once an attempt stalls, its piles close to the finer closure's factor of the case's tolerance
-// until the attempt ends, so that the iteration sees the response and not the scatter; an attempt that never stalls
+// scatter, never closing in. Once an attempt stalls, its piles close to the finer closure's factor of the case's
+// tolerance until the attempt ends, so that the iteration sees the response and not the scatter; an attempt that never stalls
 // evaluates its piles as the case asks. The report of a load evaluates its piles at the tolerance its last carried
 // step was judged at: a state balanced on precise forces reads out of balance on scattered ones. A stall under a
 // moving soil keeps the case's tolerance: there the report's analysis of a pile, started from another state than

@@ -96,8 +96,8 @@ class CapObserver {
 };
 
 // The run's observer: the runtime file's heading, step and iteration lines, the line of an attempt that ended
-// without being carried ("ATTEMPT ENDED: " the rule, "; NEXT: " the path its failure takes), (in the three-dimensional model,
-// `progress`) the progress lines of each step and of the load, the progress line and stop flag of each iteration,
+// without being carried ("ATTEMPT ENDED: " the rule, "; NEXT: " the path its failure takes), (in the
+// three-dimensional model, `progress`) the progress lines of each step and of the load, the progress line and stop flag of each iteration,
 // the warning of a singular tangent, and the trace records. An attempt retried finer from the same start is one step
 // of the progress file with its retry: it writes no progress line of its own.
 class CapRunObserver final : public CapObserver {

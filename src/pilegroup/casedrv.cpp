@@ -767,7 +767,9 @@ class CaseDriver {
     if (j <= static_cast<int>(notes_.size())) {
       LevelNotes& note = notes_[static_cast<std::size_t>(j - 1)];
       if (!resolved) note.unresolved |= static_cast<uint8_t>(1u << i);
-      if (best.carried > 0.0 && carried_in_part(ctx, best.carried)) note.carried[static_cast<std::size_t>(i)] = best.carried;
+      if (best.carried > 0.0 && carried_in_part(ctx, best.carried)) {
+        note.carried[static_cast<std::size_t>(i)] = best.carried;
+      }
     }
     return true;
   }

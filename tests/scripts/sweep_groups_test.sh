@@ -56,6 +56,10 @@ fi
 # ground offset below 0): 3-D groups with battered outer rows, 3-D groups under a soil movement, or 2-D and 3-D
 # groups under a lateral load (oblique in 3-D) without soil movement; their loads tagged with the family, the model,
 # the symmetry and the first step. An unknown family, or -f with -x, is refused.
+# A sweep of $1 inputs of the family alone on the stand-in front end, its summary in $work/$family.txt.
+sweep_family() {
+  "$top/scripts/sweep_groups.sh" -b "$work/front-end" -f "$family" -n "$1" -j 1 -o "$work/$family" >"$work/$family.txt"
+}
 # A family's sweep ended well: its own checks (status $1), the sweep's exit status $2, and its summary's first line
 # matching $3.
 family_ran() {
@@ -66,7 +70,7 @@ family_ran() {
   fi
 }
 for family in battered-cap soil-cap buried-cap; do
-  "$top/scripts/sweep_groups.sh" -b "$work/front-end" -f "$family" -n 3 -j 1 -o "$work/$family" >"$work/$family.txt"
+  sweep_family 3
   rc=$?
   python3 - "$work/$family" "$family" <<'PYTHON'
 import glob, sys
@@ -106,7 +110,7 @@ done
 # estimations by degree of freedom whose twin (-no-torsion) has no torsion and so no level of degree of freedom 4.
 # With the front end given, it reads every input whole (the analyses skipped: status 9 on each load, exit 0).
 for family in torsion stiffness; do
-  "$top/scripts/sweep_groups.sh" -b "$work/front-end" -f "$family" -n 2 -j 1 -o "$work/$family" >"$work/$family.txt"
+  sweep_family 2
   rc=$?
   python3 - "$work/$family" "$family" <<'PYTHON'
 import glob, sys
