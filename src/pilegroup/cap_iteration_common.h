@@ -127,6 +127,9 @@ class StallPrecision {
   void carried_at(double tolerance) { carried_ = tolerance; }
   // The pile tolerance of the evaluations now (length).
   double pile_tolerance() const { return current_; }
+  // The closure the case (or the load's level) asks of its piles (length): what the problem resolves, however much
+  // finer an attempt closes them.
+  double resolution() const { return tolerance_; }
 
  private:
   double tolerance_;  // the case's

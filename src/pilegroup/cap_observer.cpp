@@ -34,6 +34,7 @@ std::string_view end_text(StepEnd how) {
     case StepEnd::kOutOfRange: return "CAP OUT OF RANGE";
     case StepEnd::kLimit: return "ITERATION LIMIT";
     case StepEnd::kRoundOff: return "STEP WITHIN ROUND-OFF";
+    case StepEnd::kPastCurves: return "PILES PAST THEIR CURVES";
   }
   return "";
 }

@@ -30,6 +30,8 @@ enum class StepEnd {
   kOutOfRange,     // the cap moved farther than its piles are long
   kLimit,          // the iteration limit passed
   kRoundOff,       // the step fell within the round-off of the fractions
+  kPastCurves,     // the state the step would end at has piles past the ends of their axial curves, which its load
+                   // does not ask (a torsion alone, or nothing): a branch the iteration jumped to
 };
 
 // What follows a failed attempt: the load's failure policy (CapSolve::failure_path) names one path for each.

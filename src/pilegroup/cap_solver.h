@@ -35,6 +35,7 @@
 //   bool balances_at(Vec V, const Vec& X, const ForcesInPlay<kDofs>& in_play);  the state V balances X (one evaluation)
 //   void step_accepted();  void attempt_failed(bool from_zero);
 //   int32_t failing() const;                                 piles failing axially or in torsion at the last evaluation
+//   int32_t axial_failing() const;                           of them, piles past the ends of their axial curves
 //   void set_path_aside();  void report_path_set_aside();    the reported state of a path of the load kept while the
 //                                                            load starts over, and put back where it is reported
 //   void ending_into(EvaluationEnding&) const;  void resume_ending(const EvaluationEnding&);
@@ -301,6 +302,7 @@ class CapModelContext {
     const RunState& rs = ctx_.state;
     return rs.bearing_count + rs.pull_out_count + rs.torsion_count;
   }
+  int32_t axial_failing() const { return ctx_.state.bearing_count + ctx_.state.pull_out_count; }
   // A force evaluation failed or a stop was asked for: the run stops.
   bool halted() const { return status_ != status::kOk; }
   // The load's steps ended with the fraction `carried` reported.
@@ -406,7 +408,10 @@ class CapSolve {
         guard_(T, c_.reach, c_.soil_moves, options),
         back_off_(options.back_off),
         translation_test_(model.translation_test()),
-        rotation_test_(model.rotation_test()) {
+        rotation_test_(model.rotation_test()),
+        asks_axial_(asks_axial(model.total_load(), c_.soil_moves)),
+        asks_anything_(std::any_of(model.total_load().begin(), model.total_load().end(),
+                                   [](double x) { return x != 0.0; })) {
     QUORL_ASSERT(c_.first > 0.0 && c_.minimum > 0.0);
   }
 
@@ -512,11 +517,21 @@ class CapSolve {
     if (const std::optional<Next> next = after_piles()) return *next;
     if (cut_back()) return Next::kIterate;
     if (cycles()) {
+      // States that come round, each balanced, are as converged as the piles resolve: the state judged is carried.
+      if (!at_point_ && balanced_here()) return accept(tcur, StepReason::kCycleBalanced, true, Taken::kNone);
+      // States that differ by no more than the piles resolve, out of balance: a component at rest wanders on the
+      // steep start of its curves; at zero it may balance.
+      if (!at_point_ && within_resolution(D_, states_[static_cast<std::size_t>((seen_ + kCycleWindow - 2) % kCycleWindow)])) {
+        const std::optional<bool> rested = rest_zeroed(D_);
+        if (rested && model_.halted()) return Next::kStop;
+        if (rested.value_or(false)) return accept(tcur, StepReason::kCycleBalanced, true, Taken::kNone);
+      }
       fail(StepEnd::kCycle);
       return Next::kAttemptOver;
     }
     model_.tangent(D_, delta_, X_, iteration_, K_);
     if (const std::optional<Next> next = after_piles()) return *next;
+    if (!asks_anything_) in_play_.resolve(K_, T, resolution(), c_.lever);
     model_.tangent_assembled(iteration_, K_);
     if (iteration_ == 1 && !at_point_ && excites(null_of(K_))) {
       // The mechanism is judged on the tangent as the piles give it: its symmetric form can resist a direction the
@@ -540,7 +555,7 @@ class CapSolve {
       return Next::kAttemptOver;
     }
     if (newtons_ == 0) first_newton_ = delta_, first_unbalance_ = R_;
-    if (runs_away()) {
+    if (runs_away() && !balanced_here()) {
       fail(StepEnd::kRunaway);
       return Next::kAttemptOver;
     }
@@ -561,6 +576,13 @@ class CapSolve {
     model_.add_rows(in_play_);
     in_play_.set_load(X_);
     model_.residual(D, X_, F_, in_play_, R_);
+  }
+
+  // Whether the state evaluated last balances its load both ways (the forces in play, and as its report is read),
+  // within range: a state the step may end at as judged.
+  bool balanced_here() const {
+    return within_range(D_, T, c_.longest, kMaxAcceptedTranslationInPileLengths) &&
+           balances_both_ways(R_, X_, in_play_, T, c_.lever, c_.report_scale);
   }
 
   // After the piles were evaluated: nothing where no row failed; else the iteration goes back half the increment
@@ -713,7 +735,8 @@ class CapSolve {
   // The increment applied (a swinging iteration applies a share of it), and the norms of Newton's increment, which
   // the test weighs.
   IterationNorms apply_increment() {
-    const Vec newton = delta_;
+    newton_ = delta_;
+    const Vec& newton = newton_;
     const double share = guard_.share(delta_);
     if (share < 1.0) {
       for (double& x : delta_) x *= share;
@@ -734,6 +757,45 @@ class CapSolve {
     return n;
   }
 
+  // The plain test of each part (translations, rotations) on Newton's increment, where it fails on the whole part
+  // asked again of the components not at rest (at_rest): a part all at rest passes, and whether every component is.
+  struct PartTests {
+    PartReason translations = PartReason::kOpen, rotations = PartReason::kOpen;
+    bool at_rest = false;
+  };
+  PartTests part_tests(const IterationNorms& n) const {
+    PartTests p;
+    p.translations = part_reason(translation_test_, iteration_, n.err_d, n.inc_d, n.tot_d, n.max_d);
+    p.rotations = part_reason(rotation_test_, iteration_, n.err_r, n.inc_r, n.tot_r, n.max_r);
+    Vec inc = newton_, tot = U_;
+    bool moving_d = false, moving_r = false, resting = false;
+    for (std::size_t i = 0; i < N; ++i) {
+      if (at_rest(inc[i], tot[i], i >= T, c_.lever, resolution())) {
+        inc[i] = tot[i] = 0.0;
+        resting = true;
+      } else {
+        (i < T ? moving_d : moving_r) = true;
+      }
+    }
+    p.at_rest = !moving_d && !moving_r;
+    if (!resting) return p;
+    IterationNorms m;
+    Model::norms(inc, m.inc_d, m.inc_r);
+    Model::norms(tot, m.tot_d, m.tot_r);
+    Model::maxima(inc, m.max_d, m.max_r);
+    const auto moving_part = [&](PartReason plain, bool moving, const PartTest& test, double inc_norm, double tot_norm,
+                                 double max) {
+      if (plain != PartReason::kOpen) return plain;
+      if (!moving) return PartReason::kAtRest;
+      const double err = tot_norm != 0.0 ? inc_norm / tot_norm : inc_norm;
+      return part_reason(test, iteration_, err, inc_norm, tot_norm, max) != PartReason::kOpen ? PartReason::kAtRest
+                                                                                             : PartReason::kOpen;
+    };
+    p.translations = moving_part(p.translations, moving_d, translation_test_, m.inc_d, m.tot_d, m.max_d);
+    p.rotations = moving_part(p.rotations, moving_r, rotation_test_, m.inc_r, m.tot_r, m.max_r);
+    return p;
+  }
+
   // The step's verdict on the iteration with norms n at the fraction tcur: the step carried, another iteration, or
   // the attempt failed past the limit. A load at a point is balanced with the point's reactions, which its system
   // solves for.
@@ -745,15 +807,13 @@ class CapSolve {
         at_point_ || (in_range && relative_unbalance(R_, in_play_.magnitude(), T, c_.lever) <= kBalanceTolerance);
     const bool report_balanced =
         at_point_ ||
-        (in_range && report_unbalance(R_, X_, in_play_.own_moments, T, c_.report_scale) <= kReportBalanceTolerance);
-    const PartReason rotations = part_reason(rotation_test_, iteration_, n.err_r, n.inc_r, n.tot_r, n.max_r);
-    const PartReason translations =
-        translation_reason(part_reason(translation_test_, iteration_, n.err_d, n.inc_d, n.tot_d, n.max_d), rotations,
-                           n.inc_d, n.tot_d, n.tot_r, c_.lever, precision_.pile_tolerance());
+        (in_range &&
+         report_unbalance(R_, X_, in_play_.own_moments, T, c_.report_scale, in_play_.resolved) <= kReportBalanceTolerance);
+    const PartTests parts = part_tests(n);
     const IterationVerdict verdict = iteration_verdict(
-        {iteration_, translations, rotations,
+        {iteration_, parts.translations, parts.rotations,
          guard_.displacement_settled(n, moved, c_.tol_cap), guard_.rotation_settled(n, moved, c_.tol_cap),
-         guard_.stalled(), balanced},
+         guard_.stalled(), balanced, parts.at_rest && !at_point_},
         report_balanced, guard_.engaged(), 1.0 - tcur <= c_.round_off, c_.soil_moves,
         std::any_of(X_.begin(), X_.end(), [](double x) { return x != 0.0; }));
     StepReason reason = verdict.reason;
@@ -765,7 +825,7 @@ class CapSolve {
       zeroed = tried.value_or(false);
       if (zeroed) reason = guard_.stalled() ? StepReason::kStalled : StepReason::kSettled, reportable = true;
     }
-    if (accepted(reason)) return accept(tcur, reason, reportable, zeroed);
+    if (accepted(reason)) return accept(tcur, reason, reportable, zeroed ? Taken::kZeroed : Taken::kIncrement);
     // A stall closes the piles finer from the next evaluation on, where the soil does not move.
     precision_.watch(guard_.stalled() && !c_.soil_moves, options_.finer.factor);
     if (iteration_ > limit()) {
@@ -790,7 +850,7 @@ class CapSolve {
     for (std::size_t i = 1; i < T; ++i) {
       if (std::abs(judged[i]) > std::abs(judged[main])) main = i;
     }
-    if (std::abs(judged[main]) > model_.translation_step()) return std::nullopt;
+    if (std::abs(judged[main]) > model_.translation_step()) return rest_zeroed(judged);
     for (std::size_t i = 0; i < N; ++i) {
       const double difference = i < T ? model_.translation_step() : model_.rotation_step();
       if (i != main && std::abs(zeroed[i]) <= difference) zeroed[i] = 0.0;
@@ -800,12 +860,63 @@ class CapSolve {
     return true;
   }
 
-  // The step carried at the fraction tcur for `reason`; `reportable`: its state may be reported; `zeroed`: the
-  // state judged was zeroed (zero_judged_state).
-  Next accept(double tcur, StepReason reason, bool reportable, bool zeroed) {
-    if (zeroed) {
+  // The closure the problem resolves (StallPrecision::resolution), which judges a component at rest.
+  double resolution() const { return precision_.resolution(); }
+  // Whether the states a and b move no pile head apart farther than that closure (rotations at the lever).
+  bool within_resolution(const Vec& a, const Vec& b) const {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (std::abs(a[i] - b[i]) * (i < T ? 1.0 : c_.lever) > resolution()) return false;
+    }
+    return true;
+  }
+
+  // The state `judged` with each component the piles cannot tell from zero (moving a pile head no farther than the
+  // closure the problem resolves, a rotation at the lever) set to zero, where that changes it and the state so left
+  // balances its load both ways (one evaluation): true, the state in rested_ (the step's sum U_ then leads to it
+  // where the caller takes it). A component a symmetric group holds at rest (its rotation under a vertical load) sits
+  // on the steep start of the piles' curves, where Newton's increments wander about zero by the scatter of the
+  // closure and the state judged never quite balances; at zero the group is symmetric again. Nothing where no
+  // component changes; false where the state so left does not balance. The run may stop at the evaluation
+  // (model_.halted()).
+  std::optional<bool> rest_zeroed(const Vec& judged) {
+    rested_ = judged;
+    for (std::size_t i = 0; i < N; ++i) {
+      if (std::abs(judged[i]) * (i < T ? 1.0 : c_.lever) <= resolution()) rested_[i] = 0.0;
+    }
+    if (rested_ == judged) return std::nullopt;
+    if (!model_.balances_at(rested_, X_, in_play_)) return false;
+    for (std::size_t i = 0; i < N; ++i) U_[i] += rested_[i] - D_[i];
+    D_ = rested_;
+    return true;
+  }
+
+  // How the state a step is carried at stands to the iteration's increment: the increment was applied (the plain
+  // test carries the state it leads to, a relaxed test the state judged before it), the state judged was zeroed
+  // (zero_judged_state: the step's sum leads to it), or no increment was taken (the state evaluated is carried).
+  enum class Taken { kIncrement, kZeroed, kNone };
+
+  // Whether a load `P` can drive piles past the ends of their axial curves: any component but a torsion (the moment
+  // about the vertical axis of the three-dimensional cap), or a moving soil. A torsion alone, or nothing, leaves the
+  // piles' axial forces at about nothing: a state with piles past those ends (where a curve without its extension
+  // drops their force to nothing, and nothing balances nothing however far the cap has settled) is a branch the
+  // iteration jumped to, not one the load reaches.
+  static bool asks_axial(const Vec& P, bool soil_moves) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (P[i] != 0.0 && !(N == 6 && i == 3)) return true;
+    }
+    return soil_moves;
+  }
+
+  // The step carried at the fraction tcur for `reason`; `reportable`: its state may be reported. A state with piles
+  // past the ends of their axial curves that the load does not ask (asks_axial) is not carried: the attempt fails.
+  Next accept(double tcur, StepReason reason, bool reportable, Taken taken) {
+    if (!asks_axial_ && model_.axial_failing() > 0) {
+      fail(StepEnd::kPastCurves);
+      return Next::kAttemptOver;
+    }
+    if (taken == Taken::kZeroed) {
       model_.undo_increment();
-    } else if (reason != StepReason::kConverged) {
+    } else if (taken == Taken::kIncrement && reason != StepReason::kConverged) {
       // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the state
       // balanced is the one evaluated, not the one the last increment leads to.
       for (std::size_t i = 0; i < N; ++i) U_[i] -= delta_[i];
@@ -813,6 +924,16 @@ class CapSolve {
     }
     if (reportable) model_.keep_carried(tcur);
     for (std::size_t i = 0; i < N; ++i) Dstart_[i] += U_[i];
+    // A state carried for its components at rest keeps them at zero where it still balances there: a symmetric group
+    // ends symmetric.
+    if (!at_point_ && (reason == StepReason::kAtRest || reason == StepReason::kCycleBalanced)) {
+      Vec rested = Dstart_;
+      for (std::size_t i = 0; i < N; ++i) {
+        if (std::abs(rested[i]) * (i < T ? 1.0 : c_.lever) <= resolution()) rested[i] = 0.0;
+      }
+      if (rested != Dstart_ && model_.balances_at(rested, X_, in_play_)) Dstart_ = rested;
+      if (model_.halted()) return Next::kStop;
+    }
     // A load at a point keeps the state its point's displacements were carried with.
     if (!at_point_ && (guard_.engaged() || reason != StepReason::kConverged)) {
       zero_balanced(guard_, Dstart_, c_.tol_cap, model_.translation_step(), model_.rotation_step(),
@@ -1007,9 +1128,15 @@ class CapSolve {
   CycleGuard guard_;
   BackOff back_off_;  // past a pile's closure
   PartTest translation_test_, rotation_test_;
+  bool asks_axial_;  // the load can drive piles past the ends of their axial curves (asks_axial)
+  // The load has a component: its balance is read against it. A load of nothing has no scale but round-off, and is
+  // read against the force the piles resolve (ForcesInPlay::resolve).
+  bool asks_anything_;
   CapLoadSummary<N>* summary_ = nullptr;
 
   Vec D_{}, Dstart_{}, U_{}, delta_{}, F_{}, R_{}, X_{};
+  Vec newton_{};  // Newton's increment of the iteration, before the swing guard's share
+  Vec rested_{};  // a state with its components at rest set to zero (rest_zeroed)
   Mat K_{};
   Mat last_tangent_{};  // the attempt's last tangent that was not singular, as it was solved
   bool has_tangent_ = false;

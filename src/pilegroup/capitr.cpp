@@ -46,19 +46,12 @@ void add(Matrix6& a, const Matrix6& b) {
   for (std::size_t i = 0; i < a.size(); ++i) a[i] += b[i];
 }
 
-// The multipliers in use for the cap displacement D under the total load P. Past the 20th iteration a pure
-// torsion turns the direction-following options to both axes alike with the factors of positive movement.
+// The multipliers in use for the cap displacement D under the total load P, at every iteration alike. A pure torsion
+// keeps the factors it takes from its first iteration on (each row's mean of both senses along Y: it has no lateral
+// load to follow), so that a symmetric group stays symmetric however many iterations an attempt takes.
 // A lateral translation within `resolution` (the piles' closure in force) counts as no movement.
-void set_multipliers(RunContext& ctx, const CapVector& D, const CapVector& P, int iteration, bool torsion_only,
-                     double resolution) {
-  const int32_t option = ctx.options.reduction_factor_option;
-  if (option <= 0) return;
-  if (iteration > 20 && torsion_only && (option == 1 || option == 2)) {
-    // Movement and load both along (1, 1): the factors of positive movement, both axes alike.
-    const CapVector both{0.0, 1.0, 1.0, 0.0, 0.0, 0.0};
-    PDIREC(ctx, both, both, resolution);
-    return;
-  }
+void set_multipliers(RunContext& ctx, const CapVector& D, const CapVector& P, double resolution) {
+  if (ctx.options.reduction_factor_option <= 0) return;
   PDIREC(ctx, D, P, resolution);
 }
 
@@ -492,7 +485,6 @@ class CapModel3D : public CapModelContext {
         lever_(balance_lever(ctx)),
         report_scale_(report_lever(ctx)),
         S_(at_point ? point->displacements : CapVector{}),
-        torsion_only_(ONLYM4(P.data())),
         fixed_step_(moving_soil(ctx) || at_point ? 1 : 0) {
     if (ctx.options.reduction_factor_option > 0) {
       carried_.state.multipliers = work.carried_multipliers;
@@ -531,8 +523,8 @@ class CapModel3D : public CapModelContext {
     rs.lateral_warning = 0;
     rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
   }
-  void before_forces(const CapVector& D, int iteration) {
-    set_multipliers(ctx_, D, P_, iteration, torsion_only_, iteration_request().pile_tolerance);
+  void before_forces(const CapVector& D, int) {
+    set_multipliers(ctx_, D, P_, iteration_request().pile_tolerance);
   }
   void evaluate(const CapVector& D, CapVector& F) {
     recorded([&] { FVEC(ctx_, iteration_request(), group_, F, D, status_); });
@@ -747,7 +739,6 @@ class CapModel3D : public CapModelContext {
   bool at_point_;
   double lever_, report_scale_;  // the scales of the balance measures
   const CapVector S_;
-  bool torsion_only_;
   // The difference steps of the tangents stay the smallest fixed ones (1) under any soil movement, the rows' own
   // curves as the group's profile, and at a point; else they shrink with Newton's increments (0). Where piles follow
   // their moving soil, a node of a clay's curve sits near its steep start, whose difference quotient over a step

@@ -36,14 +36,15 @@ double relative_unbalance(std::span<const double> R, std::span<const double> mag
 }
 
 double report_unbalance(std::span<const double> R, std::span<const double> X, std::span<const double> own_moments,
-                        std::size_t forces, double lever) {
+                        std::size_t forces, double lever, std::span<const double> resolved) {
   double fs = 0.0, ms = 0.0, load_moment = 0.0;
   for (std::size_t i = 0; i < X.size(); ++i) {
+    const double least = i < resolved.size() ? resolved[i] : 0.0;
     if (i < forces) {
-      fs = std::max(fs, std::abs(X[i]));
+      fs = std::max({fs, std::abs(X[i]), least});
     } else {
       load_moment = std::max(load_moment, std::abs(X[i]));
-      ms = std::max({ms, load_moment, i < own_moments.size() ? own_moments[i] : 0.0});
+      ms = std::max({ms, load_moment, i < own_moments.size() ? own_moments[i] : 0.0, least});
     }
   }
   // A load of moments alone (a torsion) is read against its moment over the lever, not against no force: its
@@ -66,6 +67,8 @@ double report_lever(const RunContext& ctx) {
 StepReason judged_reason(const StepTest& t, bool report_balanced, bool engaged) {
   const StepReason plain = step_reason(t);
   if (plain == StepReason::kFirstIteration || plain == StepReason::kOpen) return plain;
+  // At rest at the first iteration the step reports the state judged.
+  if (plain == StepReason::kAtRest) return report_balanced ? plain : StepReason::kUnbalanced;
   if (plain == StepReason::kConverged && !engaged) return plain;
   const bool plain_d = t.translations != PartReason::kOpen, plain_r = t.rotations != PartReason::kOpen;
   // A guard's relaxed test holds only where a part passes by it. Both parts passing the plain test settle the step

@@ -120,9 +120,21 @@ struct ForcesInPlay {
   }
   // The reactions added up so far are those of the attempt's first state.
   void attempt_started() { start = reactions; }
+  // The force each component's tangent stiffness K (N x N by columns, its first `translations` entries
+  // translations) puts on the cap over the piles' closure `closure` (a length; a rotation's, that length over
+  // `lever`): the least force the piles resolve, and so the least scale of their balance. A load of nothing has
+  // forces in play of round-off only, whose ratios to each other measure nothing; against this scale its balance is
+  // judged in the problem's own units. (A load of something, however small, is read against itself.)
+  void resolve(std::span<const double> K, std::size_t translations, double closure, double lever) {
+    for (std::size_t i = 0; i < N; ++i) {
+      const double k = std::abs(K[i + N * i]);
+      resolved[i] = i < translations ? k * closure : k * closure / lever;
+    }
+  }
+  std::array<double, N> resolved{};
   std::array<double, N> magnitude() const {
     std::array<double, N> m{};
-    for (std::size_t i = 0; i < N; ++i) m[i] = std::max({reactions[i], load[i], start[i]});
+    for (std::size_t i = 0; i < N; ++i) m[i] = std::max({reactions[i], load[i], start[i], resolved[i]});
     return m;
   }
 };
@@ -138,8 +150,10 @@ double relative_unbalance(std::span<const double> R, std::span<const double> mag
 // largest moment and the largest sum of the piles' own head moments `own_moments` (ForcesInPlay::own_moments). The
 // reactions of the soil's push on the piles are not in the scale: the report adds the pile-top forces up to the
 // load printed. The first `forces` entries of R and X are forces, the rest moments.
+// `resolved`, where given, is the least scale of each component (ForcesInPlay::resolved), below which the piles do
+// not resolve a force: a load of nothing is read against it.
 double report_unbalance(std::span<const double> R, std::span<const double> X, std::span<const double> own_moments,
-                        std::size_t forces, double lever);
+                        std::size_t forces, double lever, std::span<const double> resolved = {});
 
 // Whether the unbalanced force R of a state under the load X balances by both measures: kBalanceTolerance of the
 // forces in play (`lever` as relative_unbalance's) and kReportBalanceTolerance as the report is read (`report_scale`
@@ -148,7 +162,7 @@ template <std::size_t N>
 bool balances_both_ways(const std::array<double, N>& R, const std::array<double, N>& X, const ForcesInPlay<N>& in_play,
                         std::size_t forces, double lever, double report_scale) {
   return relative_unbalance(R, in_play.magnitude(), forces, lever) <= kBalanceTolerance &&
-         report_unbalance(R, X, in_play.own_moments, forces, report_scale) <= kReportBalanceTolerance;
+         report_unbalance(R, X, in_play.own_moments, forces, report_scale, in_play.resolved) <= kReportBalanceTolerance;
 }
 
 // The lever of a report's moments: the largest head coordinate of the group (in any direction, as the coordinates

@@ -12,21 +12,21 @@ PartReason part_reason(const PartTest& t, int iteration, double err, double inc,
   return PartReason::kOpen;
 }
 
-PartReason translation_reason(PartReason translations, PartReason rotations, double inc_d, double tot_d, double tot_r,
-                              double lever, double closure) {
-  if (translations != PartReason::kOpen || rotations == PartReason::kOpen) return translations;
-  const bool unresolved = inc_d <= closure && tot_d <= closure;
-  return unresolved && tot_r * lever > closure ? PartReason::kWithinClosure : PartReason::kOpen;
-}
-
 StepReason step_reason(const StepTest& t) {
-  if (t.iteration < 2) return StepReason::kFirstIteration;
+  // The first iteration is accepted only where the step moves nothing the piles resolve: its state is the one the
+  // step started from.
+  if (t.iteration < 2) return t.at_rest && t.balanced ? StepReason::kAtRest : StepReason::kFirstIteration;
   const bool plain_d = t.translations != PartReason::kOpen, plain_r = t.rotations != PartReason::kOpen;
   const bool plain = plain_d && plain_r;
   const bool settled = (plain_d || t.translations_settled) && (plain_r || t.rotations_settled);
   if (!plain && !settled && !t.stalled) return StepReason::kOpen;
   if (!t.balanced) return StepReason::kUnbalanced;
-  if (plain) return StepReason::kConverged;
+  // A part passed for its components at rest: Newton's increment of those is the scatter of the piles' closure on
+  // the steep start of their curves, and the state it leads to need not balance as the state judged does.
+  if (plain) {
+    const bool resting = t.translations == PartReason::kAtRest || t.rotations == PartReason::kAtRest;
+    return resting ? StepReason::kAtRest : StepReason::kConverged;
+  }
   return settled ? StepReason::kSettled : StepReason::kStalled;
 }
 

@@ -13,7 +13,7 @@ enum class PartReason {
   kStepSumFloor,      // the step's sum at most the floor
   kLateFloor,         // from the late iteration on, the increment or the step's sum at most the late floor
   kLargestComponent,  // the maximum test on: the largest component within its absolute tolerance
-  kWithinClosure,     // translations only: within the piles' closure while the cap's turn carries the load
+  kAtRest,            // every component at rest, or the test passed on the components not at rest (at_rest)
 };
 
 // The plain test of one part: the relative tolerance, the floor of every iteration, the late floor and the iteration
@@ -31,14 +31,16 @@ struct PartTest {
 // the largest component of the increment; the first reason that holds, in the order of PartReason.
 PartReason part_reason(const PartTest& t, int iteration, double err, double inc, double tot, double max);
 
-// The plain test of the translations where their own test is open: they pass where the rotations pass and both the
-// translations' increment `inc_d` and their step sum `tot_d` lie within the piles' closure `closure` (a length),
-// while the step's turn `tot_r` moves a pile head at `lever` farther than that. A cap that the load leaves at rest
-// laterally (a torsion on a symmetric group) moves sideways by round-off, which no increment can bring closer to
-// zero than the piles resolve, and against its own size that movement never settles; the balance test still
-// judges the state.
-PartReason translation_reason(PartReason translations, PartReason rotations, double inc_d, double tot_d, double tot_r,
-                              double lever, double closure);
+// Whether a component of the cap's movement is at rest: its increment and the step's sum of it both move a pile
+// head no farther than the piles' closure `closure` (a length; a rotation moves a head `lever` from the origin). A
+// component the load leaves at rest (a rotation a symmetric group holds at zero, every component under a load of
+// nothing, the translations under a torsion on a symmetric group) moves by the scatter of the piles' closure only,
+// which no increment brings closer to zero: against its own size that movement never settles, and the ratios of
+// round-off measure nothing. Judged in the problem's units, it has settled; the balance test still judges the state.
+constexpr bool at_rest(double inc, double tot, bool rotation, double lever, double closure) {
+  const double at_heads = rotation ? lever : 1.0;
+  return (inc < 0.0 ? -inc : inc) * at_heads <= closure && (tot < 0.0 ? -tot : tot) * at_heads <= closure;
+}
 
 // The verdict on one global iteration.
 enum class StepReason {
@@ -48,6 +50,9 @@ enum class StepReason {
   kConverged,       // both parts pass the plain test at a balanced state
   kSettled,         // a part passes only by the relaxed test of a swinging iteration, at a balanced state
   kStalled,         // Newton's increments have stopped shrinking, at a balanced state
+  kAtRest,          // both parts pass, one for its components at rest (at_rest), at a balanced state judged (at
+                    // the first iteration: every component at rest)
+  kCycleBalanced,   // the iteration comes round to states it evaluated, each balanced: the state judged is carried
 };
 
 struct StepTest {
@@ -56,13 +61,15 @@ struct StepTest {
   bool translations_settled = false, rotations_settled = false;  // the swing guard's relaxed tests
   bool stalled = false;
   bool balanced = false;  // balanced within its tolerance and within range
+  bool at_rest = false;   // every component at rest (at_rest)
 };
 
 StepReason step_reason(const StepTest& t);
 
 // Whether the step ends on this verdict; a step that ends on a relaxed test keeps the state it was judged at.
 constexpr bool accepted(StepReason r) {
-  return r == StepReason::kConverged || r == StepReason::kSettled || r == StepReason::kStalled;
+  return r == StepReason::kConverged || r == StepReason::kSettled || r == StepReason::kStalled ||
+         r == StepReason::kAtRest || r == StepReason::kCycleBalanced;
 }
 
 }  // namespace quorl

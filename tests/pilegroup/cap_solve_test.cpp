@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -143,6 +144,7 @@ class StandIn {
   void step_accepted() {}
   void attempt_failed(bool) {}
   int32_t failing() const { return failing_; }
+  int32_t axial_failing() const { return failing_; }
   void set_path_aside() {
     ++set_aside;
     other_branch_taken_ = true;
@@ -292,10 +294,21 @@ Law terraced(double k, double a, double w, double q) {
   };
 }
 
-// A stiff spring whose force errs by turns within `noise` (a component at rest whose forces carry round-off): the
-// iteration leaves it drifting by about noise / k from one state to the next.
+// A stiff spring whose force errs within `noise` (a component at rest whose forces carry round-off), by an error
+// that the state alone decides, as the piles' does: the iteration leaves it drifting by about noise / k from one
+// state to the next.
 Law drifting(double k, double noise) {
-  return [k, noise, n = 0](double x, double) mutable { return -k * x + noise * ((++n % 7) - 3); };
+  return [k, noise](double x, double) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
+    return -k * x + noise * (static_cast<double>((bits >> 32) % 7) - 3.0);
+  };
+}
+
+// A component at rest on the steep start of a clay's curves (a cube-root law about zero) whose force errs within
+// `noise` as drifting's does: Newton's increments about zero land twice as far on the other side, and the noise
+// keeps them off it.
+Law steep_at_rest(double c, double noise) {
+  return [c, noise, d = drifting(0.0, noise)](double x, double tol) { return -c * std::cbrt(x) + d(x, tol); };
 }
 
 struct Case {
@@ -357,6 +370,44 @@ TEST(CapSolve, StandInModels) {
     // Whatever is reported carried balances its share of the load, as the report reads it.
     if (summary.converged > 0.0) {
       EXPECT_LE(model.unbalance(summary.displacement, summary.converged), 8e-4);
+    }
+  }
+}
+
+// Loads that leave components at rest: a load of nothing whose forces carry round-off, and a vertical load beside a
+// rotation that symmetry holds at zero on the steep start of its curve. Each is carried whole, the components at
+// rest at exactly zero and the load of nothing at the first iteration of each step.
+TEST(CapSolve, ComponentsAtRestAreCarriedAtRest) {
+  struct Row {
+    const char* what;
+    std::array<Law, 3> laws;
+    Vec3 load;
+    double first;
+    int most_iterations;
+  };
+  const Row rows[] = {
+      {"a load of nothing, its forces at round-off",
+       {drifting(1e4, 1e-13), drifting(1e4, 1e-13), drifting(1e6, 1e-13)}, {0.0, 0.0, 0.0}, 0.25, 4},
+      {"a vertical load, the rotation at rest on a steep start",
+       {spring(1e4), drifting(1e4, 1e-9), steep_at_rest(1e3, 1e-6)}, {-100.0, 0.0, 0.0}, 0.1, 40},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    StallPrecision precision(1e-5);
+    StandIn model(r.laws, r.load, precision, r.first);
+    Recording observer;
+    CapLoadSummary<3> summary;
+    ASSERT_TRUE(run_cap_load(model, observer, precision, summary, kStepControl));
+    EXPECT_EQ(summary.end_flag, 1);
+    EXPECT_DOUBLE_EQ(summary.converged, 1.0);
+    EXPECT_LE(observer.iterations, r.most_iterations);
+    EXPECT_EQ(summary.displacement[2], 0.0);
+    if (r.load[0] == 0.0) {
+      EXPECT_EQ(summary.displacement, (Vec3{0.0, 0.0, 0.0}));
+      EXPECT_EQ(observer.reasons, std::vector<StepReason>(4, StepReason::kAtRest));
+    } else {
+      EXPECT_NEAR(summary.displacement[0], -0.01, 1e-7);
+      EXPECT_LE(model.unbalance(summary.displacement, 1.0), 8e-4);
     }
   }
 }

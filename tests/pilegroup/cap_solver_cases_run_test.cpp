@@ -287,25 +287,28 @@ TEST(CapSolverCasesRun, LoadsWithinReachAreCarriedWholeBalancedAndSymmetric) {
 }
 
 // A 3 x 3 group whose top 4.6 m of soil moves 1.3 mm (the rows' soil-movement curves), under a vertical load near its
-// capacity in tenths with at most 8 cap iterations: no step of either case is carried within the limit (the second
-// once carried three steps, started over with the movement growing with the load, and failed its first step again),
-// so neither load is carried at all (one once read "2 SOLUTION AT 0.00 %", with tables at a state far out of
-// balance): its status line, the lines in place of its tables, and no report.
+// capacity in tenths with at most 2 cap iterations: no step of the first case is carried within the limit (once
+// started over with the movement growing with the load, it failed its first step again), so the load is not
+// carried at all (one once read "2 SOLUTION AT 0.00 %", with tables at a state far out of balance): its status line,
+// the lines in place of its tables, and no report. (At 8 iterations both cases carry 70 % of the load, balanced.)
 TEST(CapSolverCasesRun, LoadUnderASoilMovementWhoseFirstStepFailsIsNotCarried) {
   RunFolder run;
-  run.write(RunFolder::kInput, data("group-3x3-soil-movement-restart.in"));
+  run.write(RunFolder::kInput, replaced(data("group-3x3-soil-movement-restart.in"), "1 1 0 1 0 8 100", "1 1 0 1 0 2 100"));
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
   const std::vector<std::string> status = load_status(run.read(RunFolder::kStatus));
   ASSERT_EQ(status.size(), 2u);
   EXPECT_EQ(status[0], "    3 NO CONVERGENCE ON PILE CAP");
-  EXPECT_EQ(status[1], "    3 NO CONVERGENCE ON PILE CAP");
   const std::string results = run.read(RunFolder::kResults);
+  const std::size_t case1 = results.find("     LOAD CASE :     1");
   const std::size_t case2 = results.find("     LOAD CASE :     2");
+  ASSERT_NE(case1, std::string::npos);
   ASSERT_NE(case2, std::string::npos);
-  EXPECT_NE(results.find("    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n", case2), std::string::npos);
-  EXPECT_EQ(results.find("RESULTS ARE FOR", case2), std::string::npos);
-  for (const test::DetailedBlock& block : test::detailed_blocks(run.read(RunFolder::kDetailed)))
-    EXPECT_TRUE(block.reports.empty()) << block.head;
+  const std::size_t not_achieved = results.find("    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n", case1);
+  EXPECT_LT(not_achieved, case2);
+  EXPECT_GT(results.find("RESULTS ARE FOR", case1), case2);
+  const std::vector<test::DetailedBlock> blocks = test::detailed_blocks(run.read(RunFolder::kDetailed));
+  ASSERT_FALSE(blocks.empty());
+  EXPECT_TRUE(blocks[0].reports.empty()) << blocks[0].head;
 }
 
 // A symmetric battered group whose embedded cap resists a lateral movement with its whole passive resistance in the

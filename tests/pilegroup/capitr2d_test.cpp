@@ -211,8 +211,8 @@ TEST_F(CapIteration2D, LoadStepsEndAtTheFullLoad) {
     EXPECT_EQ(step_fractions(), c.fractions);
     EXPECT_EQ(out.end_flag, c.end_flag);
     EXPECT_EQ(out.steps, static_cast<int>(c.fractions.size()));
-    // A zero load converges at the second iteration of every step on the floor of the increments.
-    EXPECT_EQ(out.iterations, c.fractions.empty() ? 0 : 2);
+    // A zero load is carried at the first iteration of every step: it moves nothing the piles resolve.
+    EXPECT_EQ(out.iterations, c.fractions.empty() ? 0 : 1);
   }
   // The load runs with the p-y criteria out of their report modes; the analysis-type word is handed back.
   ctx_->case_control.first_increment = 1.0;

@@ -373,12 +373,13 @@ TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
   }
 }
 
-TEST_F(CapIteration, ZeroLoadConvergesAtTheSecondIteration) {
+// A load of nothing moves nothing the piles resolve: each step is carried at its first iteration, at rest.
+TEST_F(CapIteration, ZeroLoadIsCarriedAtTheFirstIteration) {
   group({{0.0, 0.0}}, spring_response);
   CapIterationOutcome out;
   ASSERT_EQ(run(CapVector{}, out), 0);
   EXPECT_EQ(out.end_flag, 1);
-  EXPECT_EQ(out.iterations, 2);
+  EXPECT_EQ(out.iterations, 1);
   EXPECT_EQ(out.displacement, CapVector{});
   EXPECT_EQ(file(kStatusFile, "status.txt"), "    1 ANALYSIS COMPLETED\n");
 }
@@ -399,7 +400,7 @@ TEST_F(CapIteration, ReportedLoadWritesTheCapTable) {
                 "\n\n     * DISPLACEMENT OF GROUPED PILE FOUNDATION AT ORIGIN *\n"
                 "\n\n            VERTICAL ,IN      HORIZONTAL Y,IN     HORIZONTAL Z,IN\n" +
                 zeros + "\n          ANGLE ROT. X,RAD    ANGLE ROT. Y,RAD    ANGLE ROT. Z,RAD\n" + zeros +
-                "\n\n          NUMBER OF GLOBAL ITERATIONS =    2\n");
+                "\n\n          NUMBER OF GLOBAL ITERATIONS =    1\n");
   EXPECT_EQ(ctx_->state.first_load, 1);
 }
 

@@ -176,6 +176,14 @@ TEST(StepAcceptance, AStepEndedAtTheStateJudgedMustBalanceTheLoadItReports) {
       {"nothing passes", {9, P::kOpen, P::kOpen, false, false, false, true}, true, true, S::kOpen},
       {"the first iteration never", {1, P::kRelative, P::kRelative, false, false, true, true}, true, true,
        S::kFirstIteration},
+      {"the first iteration at rest, balanced both ways",
+       {1, P::kAtRest, P::kAtRest, false, false, false, true, true}, true, false, S::kAtRest},
+      {"the first iteration at rest, its report out of balance",
+       {1, P::kAtRest, P::kAtRest, false, false, false, true, true}, false, false, S::kUnbalanced},
+      {"a part passing for its components at rest reports the state judged",
+       {3, P::kRelative, P::kAtRest, false, false, false, true}, false, false, S::kUnbalanced},
+      {"the same, its report balanced", {3, P::kRelative, P::kAtRest, false, false, false, true}, true, false,
+       S::kAtRest},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -215,35 +223,44 @@ TEST(StepAcceptance, AReportIsReadAgainstItsLoadNotTheForcesInPlay) {
   ForcesInPlay<3> plane;
   plane.add_row(std::array<double, 3>{10.0, 2.0, 7.0}, 1.0, 3.0, 0.0);  // 7 - (1 * 2 - 3 * 10) = 35
   EXPECT_DOUBLE_EQ(plane.own_moments[2], 35.0);
-  // A load of nothing: any unbalance is too much.
+  // A load of nothing: any unbalance is too much, but for the force the piles resolve, where given (a tangent of
+  // 1e5 per length and 4e4 per radian over a closure of 1e-6 on the lever of 2: 0.1 and 0.02).
   EXPECT_EQ(report_unbalance(R, std::array<double, 6>{}, own, 3, 2.0), std::numeric_limits<double>::infinity());
+  std::array<double, 36> K{};
+  for (std::size_t i = 0; i < 6; ++i) K[i + 6 * i] = i < 3 ? -1e5 : -4e4;
+  ForcesInPlay<6> nothing;
+  nothing.resolve(K, 3, 1e-6, 2.0);
+  EXPECT_DOUBLE_EQ(nothing.resolved[1], 0.1);
+  EXPECT_DOUBLE_EQ(nothing.resolved[4], 0.02);
+  const std::array<double, 6> round_off{0.0, 1e-14, 0.0, 1e-15, 0.0, 0.0};
+  EXPECT_DOUBLE_EQ(report_unbalance(round_off, std::array<double, 6>{}, std::array<double, 6>{}, 3, 2.0,
+                                    nothing.resolved),
+                   1e-13);
+  EXPECT_DOUBLE_EQ(relative_unbalance(round_off, nothing.magnitude(), 3, 2.0), 1e-13);
   // A torsion alone: its forces are read against its moment over the lever (1000 / 2), not against no force.
   const std::array<double, 6> torsion{0.0, 0.0, 0.0, 1000.0, 0.0, 0.0};
   EXPECT_DOUBLE_EQ(report_unbalance(std::array<double, 6>{0, 0.25, 0, 0, 0, 0}, torsion, own, 3, 2.0), 5e-4);
   EXPECT_DOUBLE_EQ(report_unbalance(std::array<double, 6>{0, 0, 0, 0.5, 0, 0}, torsion, own, 3, 2.0), 5e-4);
 }
 
-TEST(StepConvergence, TranslationsWithinTheClosurePassWhereTheTurnCarriesTheLoad) {
-  using P = PartReason;
+TEST(StepConvergence, AComponentIsAtRestWhereThePilesCannotTellItsMovementFromNone) {
   struct Case {
     const char* what;
-    P translations, rotations;
-    double inc_d, tot_d, tot_r;
-    P reason;
+    double inc, tot;
+    bool rotation, at_rest;
   };
   // Closure 1e-6 on a lever of 2.
   const Case cases[] = {
-      {"round-off beside a converged turn", P::kOpen, P::kRelative, 4e-9, 7e-9, 1e-3, P::kWithinClosure},
-      {"the turn not converged yet", P::kOpen, P::kOpen, 4e-9, 7e-9, 1e-3, P::kOpen},
-      {"a movement the piles resolve", P::kOpen, P::kRelative, 4e-9, 3e-6, 1e-3, P::kOpen},
-      {"an increment the piles resolve", P::kOpen, P::kRelative, 2e-6, 7e-9, 1e-3, P::kOpen},
-      {"a turn within the closure too", P::kOpen, P::kRelative, 4e-9, 7e-9, 4e-7, P::kOpen},
-      {"translations passing on their own", P::kIncrementFloor, P::kRelative, 1e-13, 7e-9, 1e-3,
-       P::kIncrementFloor},
+      {"round-off beside a turn", 4e-9, 7e-9, false, true},
+      {"a movement the piles resolve", 4e-9, 3e-6, false, false},
+      {"an increment the piles resolve", 2e-6, 7e-9, false, false},
+      {"a turn at round-off", 1e-7, -4e-7, true, true},
+      {"a turn the lever makes resolved", 1e-7, 6e-7, true, false},
+      {"exactly nothing", 0.0, 0.0, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(translation_reason(c.translations, c.rotations, c.inc_d, c.tot_d, c.tot_r, 2.0, 1e-6), c.reason);
+    EXPECT_EQ(at_rest(c.inc, c.tot, c.rotation, 2.0, 1e-6), c.at_rest);
   }
 }
 
