@@ -17,8 +17,8 @@
 #       off (case 1) and on (case 2), so the sweep runs twice as many loads
 #   -x  the extra families (below): the inputs of the seed without -x, with a soil movement on half the 3-D
 #       groups and half the loads near or above capacity; a before and an after sweep use the same options
-#   -f  one family alone in place of the mix (below): battered-cap, soil-cap, buried-cap, torsion or stiffness;
-#       not with -x
+#   -f  one family alone in place of the mix (below): battered-cap, soil-cap, buried-cap, torsion, stiffness or
+#       at-rest; not with -x
 #   -j  runs at a time (default 3); each run is on one thread (OMP_NUM_THREADS=1 unless set)
 #   -l  time limit of one run in seconds (default 300)
 #   -o  output folder (default build/sweep of this tree); emptied first when it holds an earlier sweep, refused
@@ -85,6 +85,19 @@
 #     flexibility table prints for it is the level times the case's load of its degree of freedom to 4 significant
 #     digits; complete with another load, it is carried in part ("LEVEL CARRIED nn.nn %", of the level's load); any
 #     other status line (or none) is failed. The total load is judged as any other load, by its load block.
+#   at-rest: loads that leave a degree of freedom of the cap at rest, at the origin, on groups symmetric about it:
+#     the torsion family's 3-D layouts but its corners and centre, or 2-D rows (2 to 6 in the plane, as the mix draws
+#     them), in soft clay, stiff clay or sand, a buried cap or none, units, pile, head fixity and run option 8 as
+#     torsion draws them. The load ("zero load", "vertical 2-D", "vertical 3-D", "pure moment", "pure torsion"): all
+#     zeros (2-D or 3-D); vertical alone at 0.3 to 1.4 of the estimated axial capacity; a moment alone about Y or Z
+#     (2-D: in the plane) that gives the farthest piles an axial force of 0.1 to 1.0 of one pile's estimated axial
+#     capacity; a torsion alone (3-D) at 0.05 to 1.0 of the torsional capacity. The pile tolerance is drawn
+#     log-uniform from 1e-9 to 1e-5 of the pile diameter ("closure 1e-7 to 1e-6 of the diameter"). summary.txt
+#     adds, per load block, the largest at-rest component of the cap's displacement over the moving one: under a
+#     torsion the largest lateral translation over the turn times the farthest head's distance from the origin,
+#     under a vertical load the largest rotation times that distance over the settlement; and lists the loads with
+#     no vertical component whose run log (or, for a run's last case, the axial warning file) reads "APPARENT
+#     FAILURE".
 # The families of their loads (loads.tsv, summary.txt) tell symmetric from non-symmetric groups and the first
 # steps apart, with the layout, the batter's sense and size ("vertical piles" when none), the load's level ("load
 # 0.30 to 0.45 of capacity", "lateral 0.8 to 1.0 of capacity"), 2-D from 3-D groups, the torsion and the
@@ -134,8 +147,8 @@ done
 shift $((OPTIND - 1))
 [[ $# -eq 0 ]] || { sed -n '11p' "$0" | sed 's/^#   //' >&2; exit 64; }
 case $family in
-  "" | battered-cap | soil-cap | buried-cap | torsion | stiffness) ;;
-  *) echo "$0: no family $family (battered-cap, soil-cap, buried-cap, torsion or stiffness)" >&2; exit 64 ;;
+  "" | battered-cap | soil-cap | buried-cap | torsion | stiffness | at-rest) ;;
+  *) echo "$0: no family $family (battered-cap, soil-cap, buried-cap, torsion, stiffness or at-rest)" >&2; exit 64 ;;
 esac
 [[ -z $family || $extra -eq 0 ]] || { echo "$0: -f and -x do not go together" >&2; exit 64; }
 [[ $bin == /* ]] || bin=$caller/$bin
@@ -289,14 +302,15 @@ def lateral_capacity(soil, d):
     return 9 * c * d * 3 * d
 
 
-def group(kind, d):
+def group(kind, d, rows_2d=(2, 3, 4, 5)):
     """Pile heads (Y, Z, batter sense along Y: 0 vertical, +1 tip toward +Y, -1 toward -Y) in m, a 2-D row's
-    piles out of plane and their spacing, and whether the group is symmetric about the origin."""
+    piles out of plane and their spacing, and whether the group is symmetric about the origin. A 2-D group's rows
+    in the plane are drawn from rows_2d."""
     if kind == "close 2-D":
         s = rng.uniform(2.5, 4.5) * FT
         return [(-s, 0.0, 0), (0.0, 0.0, 0), (s, 0.0, 0)], [3, 3, 3], s, True
     if kind in ("2-D symmetric", "2-D non-symmetric"):
-        rows = rng.choice([2, 3, 4, 5])
+        rows = rng.choice(rows_2d)
         out_of_plane = rng.choice([1, 2, 3])
         spacing_out = rng.uniform(2.5, 5.0) * d
         if kind == "2-D symmetric":
@@ -706,20 +720,22 @@ def draw_buried_cap():
 
 TORSION_LAYOUTS = {"2 x 2": 1, "3 x 3": 2, "3 x 3 without centre": 1, "5 piles, corners and centre": 1, "3 x 4": 1,
                    "4 x 4": 1}
+TORSION_SOILS = {"soft clay": 1, "stiff clay": 1, "sand": 1, "soft clay over sand": 1}
 
 
-def torsion_group(kind):
-    """A 3-D group symmetric about the origin on both axes, for a load turning it about X: the layout (2 x 2 to
-    4 x 4, or the 3 x 3 without its centre pile, or its corners and centre) at 2.5 to 4 diameters, the soil (soft
-    clay, stiff clay, sand, or soft clay over sand below 0.2 to 0.5 of the pile length), an embedded, buried cap
-    or none, and the estimates the loads are drawn from: one pile's axial capacity, one head's lateral capacity,
-    the group's torsional capacity (the heads' lateral capacity times their distance from the origin) and the
-    lateral force a corner pile takes per unit of torsion (shared by the heads as an elastic cap shares it)."""
-    model = 3
+def torsion_group(kind, model=3, soils=TORSION_SOILS, layouts=TORSION_LAYOUTS):
+    """A 3-D group symmetric about the origin on both axes, for a load turning it about X: the layout (of layouts:
+    2 x 2 to 4 x 4, or the 3 x 3 without its centre pile, or its corners and centre) at 2.5 to 4 diameters, the
+    soil (of soils: soft clay, stiff clay, sand, or soft clay over sand below 0.2 to 0.5 of the pile length), an
+    embedded, buried cap or none, and the estimates the loads are drawn from: one pile's axial capacity, one head's
+    lateral capacity, the group's torsional capacity (the heads' lateral capacity times their distance from the
+    origin) and the lateral force a corner pile takes per unit of torsion (shared by the heads as an elastic cap
+    shares it). With model 2, a 2-D group symmetric about the origin (2 to 6 rows in the plane, as group draws
+    them) in place of the layout."""
     english = rng.random() < 0.5
     pile = "pipe" if rng.random() < 0.6 else "concrete"
     sec, d, tip_area, perimeter, pile_kind = section(pile, english)
-    soil_kind = pick({"soft clay": 1, "stiff clay": 1, "sand": 1, "soft clay over sand": 1})
+    soil_kind = pick(soils)
     soil = soil_profile("soft clay" if soil_kind == "soft clay over sand" else soil_kind)
     length = round(rng.uniform(max(10.0, 25 * d), max(14.0, 45 * d)) * 2) / 2
     depth = length
@@ -729,29 +745,36 @@ def torsion_group(kind):
     if soil_kind == "soft clay over sand":
         lower, interface = soil_profile("sand"), rng.uniform(0.2, 0.5) * depth
         layers = [(soil, 0.0, interface), (lower, interface, soil_bottom)]
-    layout = pick(TORSION_LAYOUTS)
-    s = rng.uniform(2.5, 4.0) * d
-    ny, nz = (3, 3) if layout[0] in "35" else (int(layout[0]), int(layout[4]))
-    heads = [((i - (ny - 1) / 2) * s, (j - (nz - 1) / 2) * s, 0) for i in range(ny) for j in range(nz)]
-    if layout == "3 x 3 without centre":
-        heads = [h for h in heads if h[:2] != (0.0, 0.0)]
-    elif layout.startswith("5 piles"):
-        heads = [h for h in heads if h[0] == 0.0 and h[1] == 0.0 or h[0] != 0.0 and h[1] != 0.0]
-    centre = any(y == 0.0 and z == 0.0 for y, z, _ in heads)
-    counts, spacing_out, symmetric, batter_deg = None, 0.0, True, 0.0
+    if model == 2:
+        heads, counts, spacing_out, symmetric = group("2-D symmetric", d, (2, 3, 4, 5, 6))
+        layout = f"{len(heads)} rows in the plane"
+    else:
+        layout = pick(layouts)
+        s = rng.uniform(2.5, 4.0) * d
+        ny, nz = (3, 3) if layout[0] == "5" else (int(layout[0]), int(layout[4]))
+        heads = [((i - (ny - 1) / 2) * s, (j - (nz - 1) / 2) * s, 0) for i in range(ny) for j in range(nz)]
+        if layout == "3 x 3 without centre":
+            heads = [h for h in heads if h[:2] != (0.0, 0.0)]
+        elif layout.startswith("5 piles"):
+            heads = [h for h in heads if h[0] == 0.0 and h[1] == 0.0 or h[0] != 0.0 and h[1] != 0.0]
+        counts, spacing_out, symmetric = None, 0.0, True
+    centre = any(abs(y) < 1e-9 and abs(z) < 1e-9 for y, z, _ in heads)
+    batter_deg = 0.0
     cap_embedded = rng.random() < 0.5
     if cap_embedded:
-        cap_length, cap_width, cap_thickness, ground = buried_cap(heads, d)
+        cap_length, cap_width, cap_thickness, ground = buried_cap(heads, d, counts, spacing_out)
     else:
         ys = [y for y, _, _ in heads]
         cap_length = cap_width = max(ys) - min(ys) + d + 1.0
+        if counts:
+            cap_width = (max(counts) - 1) * spacing_out + d + 1.0
         cap_thickness, ground = 1.0, 0.0
     option8 = 1 if rng.random() < 0.5 else 0
     fixed = rng.random() < 0.75
     movement, cyclic = False, False
     move, move_depth, move_y, move_z = 0.0, 0.0, 1.0, 0.0
     ex = ey = ez = 0.0
-    npiles = len(heads)
+    npiles = sum(counts) if counts else len(heads)
     q_pile = axial_capacity(soil, d, tip_area, perimeter, depth, lower, interface)
     h_pile = lateral_capacity(soil, d) * (1.0 if fixed else 0.5)
     radii = [math.hypot(y, z) for y, z, _ in heads]
@@ -759,7 +782,7 @@ def torsion_group(kind):
     corner_share = max(radii) / sum(r * r for r in radii)  # 1/m
     families = [
         kind,
-        "3-D",
+        f"{model}-D",
         "symmetric",
         layout,
         "centre pile" if centre else "no centre pile",
@@ -833,6 +856,56 @@ def draw_stiffness():
     return g
 
 
+AT_REST_KINDS = {"zero load": 1, "vertical 2-D": 1, "vertical 3-D": 1, "pure moment": 1, "pure torsion": 1}
+AT_REST_LAYOUTS = {"2 x 2": 1, "3 x 3": 1, "3 x 3 without centre": 1, "3 x 4": 1, "4 x 4": 1}
+AT_REST_SOILS = {"soft clay": 1, "stiff clay": 1, "sand": 1}
+
+
+def draw_at_rest():
+    """A symmetric group (torsion_group: 2-D rows or 3-D layouts, in soft clay, stiff clay or sand) under a load at
+    the origin that leaves a degree of freedom of the cap at rest: no load at all (2-D or 3-D); a vertical load
+    alone at 0.3 to 1.4 of the estimated axial capacity; a moment alone about a horizontal axis (2-D: in the plane;
+    3-D: about Y or Z) that gives the farthest piles an axial force of 0.1 to 1.0 of one pile's estimated axial
+    capacity (shared as an elastic cap shares it); a torsion alone (3-D) at 0.05 to 1.0 of the estimated torsional
+    capacity. The pile tolerance (the closure of the piles' deflections) is 1e-9 to 1e-5 of the pile diameter,
+    log-uniform."""
+    load_kind = pick(AT_REST_KINDS)
+    if load_kind in ("zero load", "pure moment"):
+        model = rng.choice([2, 3])
+    else:
+        model = 2 if load_kind == "vertical 2-D" else 3
+    g = torsion_group("at-rest", model, AT_REST_SOILS, AT_REST_LAYOUTS)
+    v = hy = hz = my = mz = torsion = 0.0
+    parts = []
+    if load_kind.startswith("vertical"):
+        level = rng.uniform(0.3, 1.4)
+        v = level * g.npiles * g.q_pile
+        parts.append("vertical 0.3 to 0.8 of capacity" if level < 0.8 else "vertical 0.8 to 1.4 of capacity")
+    elif load_kind == "pure moment":
+        axis = "Z" if model == 2 else rng.choice(["Y", "Z"])
+        # The moment about Z (in 2-D, in the plane) loads the heads axially along Y, that about Y along Z.
+        arms = [z if axis == "Y" else y for y, z, _ in g.heads]
+        weights = g.counts or [1] * len(arms)
+        lever = sum(n * a * a for n, a in zip(weights, arms)) / max(abs(a) for a in arms)
+        level = rng.uniform(0.1, 1.0)
+        moment = rng.choice([-1, 1]) * level * g.q_pile * lever
+        my, mz = (moment, 0.0) if axis == "Y" else (0.0, moment)
+        parts += ["in-plane moment" if model == 2 else f"moment about {axis}",
+                  "moment 0.1 to 0.5 of capacity" if level < 0.5 else "moment 0.5 to 1.0 of capacity"]
+    elif load_kind == "pure torsion":
+        level = rng.uniform(0.05, 1.0)
+        torsion = rng.choice([-1, 1]) * level * g.torsion_capacity
+        parts.append("torsion 0.05 to 0.5 of capacity" if level < 0.5 else "torsion 0.5 to 1.0 of capacity")
+    first_step = rng.choice(FIRST_STEPS)
+    min_step = 0.01
+    closure = math.exp(rng.uniform(math.log(1e-9), math.log(1e-5)))  # of the pile diameter
+    decade = min(math.floor(math.log10(closure)), -6)
+    families = g.families + [load_kind, *parts, f"first step {first_step:g}",
+                             f"closure 1e{decade} to 1e{decade + 1} of the diameter", f"minimum step {min_step:g}"]
+    g.__dict__.update((k, val) for k, val in locals().items() if k != "g")
+    return g
+
+
 def untwisted(g):
     """The twin of a stiffness input without its torsion: its run time against the input's gives the cost of the
     torsion's levels."""
@@ -846,6 +919,8 @@ def write_input(name, g):
     moved = (lambda x: x / IN) if g.english else (lambda x: x)
     moment = (lambda x: x * KNM_LBIN) if g.english else (lambda x: x)
     tol = 1.0e-5 if g.english else 1.0e-6
+    # The pile tolerance, in the inside length unit (in or m): the cap's unless the family draws a closure.
+    pile_tol = g.closure * (g.d / IN if g.english else g.d) if hasattr(g, "closure") else tol
 
     text = [
         f"RANDOM GROUP {name} SEED {seed}: {g.kind.upper()}, {g.soil_kind.upper()}, {g.load_kind.upper()} LOAD",
@@ -864,7 +939,7 @@ def write_input(name, g):
     for case, variation in cases:
         text += [
             line(case, case, 0, 0 if g.cyclic else 1, 100 if g.cyclic else 0, 100, 100),
-            line(tol, tol, g.first_step, g.min_step),
+            line(tol, pile_tol, g.first_step, g.min_step),
             "STIFFNESS BY DEGREE OF FREEDOM" if levels else f"CASE {case}: AXIAL-LOAD VARIATION {'ON' if variation else 'OFF'}",
             line(0, 1, 1, 0, 0, 0, 0, 0) if levels else line(0, 0, 0, 0, 0, 0, 0, 0),
             line(0, 10, 1.0, 0, 0.0, 0.0, variation, 0, 0, 0, 0),
@@ -939,7 +1014,7 @@ def write_input(name, g):
 
 
 DRAWS = {"": draw_mix, "battered-cap": draw_battered_cap, "soil-cap": draw_soil_cap, "buried-cap": draw_buried_cap,
-         "torsion": draw_torsion, "stiffness": draw_stiffness}
+         "torsion": draw_torsion, "stiffness": draw_stiffness, "at-rest": draw_at_rest}
 DOFS = {1: "DOF 1, vertical", 2: "DOF 2, lateral Y", 3: "DOF 3, lateral Z", 4: "DOF 4, torsion",
         5: "DOF 5, moment Y", 6: "DOF 6, moment Z"}
 rows_tsv = []
@@ -983,7 +1058,7 @@ elapsed=$(($(date +%s) - started))
 
 # ---- Outcomes and counts ----
 python3 - "$out" "$seed" "$count" "$bin" "$elapsed" "$earlier" "$extra" "$root/scripts" "$family" <<'PYTHON' | tee "$out/summary.txt"
-import os, re, shutil, sys
+import math, os, re, shutil, sys
 from collections import defaultdict
 
 out, seed, count, binary, elapsed, earlier, extra = sys.argv[1:3] + [int(sys.argv[3])] + sys.argv[4:8]
@@ -1171,6 +1246,43 @@ def last_measures(runtime_text, case):
     return "; ".join(parts), kind
 
 
+def at_rest_figures(run, kind):
+    """Of each load block of a run (its label and the figure, by block): the largest component of the cap's
+    displacement at the origin that a load on a symmetric group leaves at rest, over the one it moves. A torsion:
+    the largest lateral translation over the turn times the farthest head's lever; a vertical load: the largest
+    rotation times that lever over the settlement. None when the run cannot be read."""
+    try:
+        geo, found = balance.geometry(run), balance.blocks(run)
+    except (OSError, ValueError, IndexError):
+        return None
+    lever = max((math.hypot(r["y"], r["z"]) for r in geo["rows"]), default=0.0)
+    figures = []
+    for block in found:
+        disp = block["disp"]
+        if block["label"] == "ENV" or not disp or len(disp) < (6 if geo["three"] else 3):
+            continue
+        if kind == "pure torsion":
+            resting, moving = max(abs(disp[1]), abs(disp[2])), abs(disp[3]) * lever
+        else:
+            rotations = disp[3:6] if geo["three"] else disp[2:3]
+            resting, moving = max(abs(r) for r in rotations) * lever, abs(disp[0])
+        figures.append((block["label"], resting / moving if moving else (math.inf if resting else 0.0)))
+    return figures
+
+
+def apparent_failures(runtime_text, axial_text, case):
+    """The "APPARENT FAILURE ..." warnings of a case: of its part of the run log, and of the axial warning file when
+    the case is the last of the run log (the file holds the last load's)."""
+    warning = r"APPARENT FAILURE IN \w+(?: OUT)?"
+    parts = re.split(r"(?=LOAD CASE :\s+\d+\n)", runtime_text)
+    mine = [p for p in parts if re.match(rf"LOAD CASE :\s+{case}\n", p)]
+    found = {"run log: " + w for p in mine for w in re.findall(warning, p)}
+    last = [m.group(1) for m in re.finditer(r"LOAD CASE :\s+(\d+)\n", runtime_text)]
+    if last and last[-1] == str(case):
+        found |= {"axial warnings: " + w for w in re.findall(warning, axial_text)}
+    return sorted(found)
+
+
 def load_of(input_text, case):
     """V of a case's first concentrated load, as written in the input."""
     lines = input_text.splitlines()
@@ -1196,6 +1308,8 @@ for name, case, *_ in loads:
     cases_of[name].append(case)
 
 outcomes, details, ratios, endings, unbalances, seconds = {}, {}, {}, {}, {}, {}
+AT_REST_KINDS = ("zero load", "vertical 2-D", "vertical 3-D", "pure moment", "pure torsion")
+rest_figures, apparent = {}, {}  # of the family at-rest
 failed_inputs = set()
 for name in sorted(cases_of):
     rc = read(f"{out}/runs/{name}.rc").strip()
@@ -1241,6 +1355,12 @@ for name in sorted(cases_of):
             failed_inputs.add(name)
             details[(name, case)] = last_measures(runtime, case)
             endings[(name, case)] = details[(name, case)][1]
+        if sweep_family == "at-rest":
+            kind = next(k for k in AT_REST_KINDS if k in families_of[(name, case)])
+            apparent[(name, case)] = apparent_failures(runtime, read(f"{folder}/axial-warnings.tmp"), number)
+            if kind in ("vertical 2-D", "vertical 3-D", "pure torsion"):
+                figures = at_rest_figures(f"{out}/runs/{name}", kind)
+                rest_figures[(name, case)] = [e for label, e in figures or [] if label == f"C{number}"]
 
 # The failed inputs with their runs are kept; the runs of the others go.
 for name in sorted(cases_of):
@@ -1313,6 +1433,12 @@ if sweep_family:
         combinations = [("DOF 4, torsion", f"level {level}") for level in ("0.25", "0.5", "1")]
         combinations += [("DOF 4, torsion", second) for second in ("centre pile", "no centre pile")]
         combinations += [("DOF 4, torsion", soil) for soil, _ in twisted[::2]] + twisted
+    elif sweep_family == "at-rest":
+        combinations = [(kind, cap) for kind in AT_REST_KINDS for cap in ("embedded cap", "no cap")]
+        combinations += [(kind, f"first step {step}") for kind in AT_REST_KINDS
+                         for step in ("1", "0.5", "0.25", "0.1", "0.05")]
+        combinations += [(kind, f"closure 1e{e} to 1e{e + 1} of the diameter") for kind in AT_REST_KINDS
+                         for e in (-9, -8, -7, -6)]
     elif sweep_family == "battered-cap":
         combinations += [(f"battered {sense}", symmetry) for sense in ("inward", "outward")
                          for symmetry in ("symmetric", "non-symmetric")]
@@ -1349,6 +1475,28 @@ if sweep_family == "stiffness":
         print(f"run time with the torsion against the twin without it ({len(pairs)} pairs): "
               f"{sum(p[1] for p in pairs):.1f} s against {sum(p[2] for p in pairs):.1f} s; ratio median "
               f"{ratios_of[len(ratios_of) // 2][0]:.2f}, largest {ratios_of[-1][0]:.2f} ({ratios_of[-1][1]})")
+if sweep_family == "at-rest":
+    print()
+    print("at rest, per load block (the largest at-rest component of the cap's displacement over the moving one):")
+    print("  pure torsion: lateral translation over turn x farthest head's lever; vertical: rotation x that lever over"
+          " the settlement")
+    for kind in ("vertical 2-D", "vertical 3-D", "pure torsion"):
+        found = sorted(((e, name, case) for (name, case), es in rest_figures.items()
+                        if kind in families_of[(name, case)] for e in es), reverse=True)
+        none = sum(1 for key, es in rest_figures.items() if kind in families_of[key] and not es)
+        worst = ", ".join(f"{e:.3g} ({name} case {case})" for e, name, case in found[:5])
+        above = sum(1 for e, _, _ in found if e > 1e-6)
+        print(f"  {kind:14s} {len(found):4d} blocks ({above} above 1e-6), {none} loads without one; "
+              f"worst {worst or '-'}")
+    flagged = sorted(key for key, found in apparent.items() if found)
+    bare = [key for key in flagged if not any(k in families_of[key] for k in ("vertical 2-D", "vertical 3-D"))]
+    print()
+    print(f"APPARENT FAILURE in the run log or the axial warnings: {len(flagged)} loads, {len(bare)} of them with no"
+          f" vertical component:")
+    for name, case in bare:
+        kind = next(k for k in AT_REST_KINDS if k in families_of[(name, case)])
+        print(f"  {name} case {case} ({kind}, variation {variation_of[(name, case)]}): {outcomes[(name, case)]}; "
+              + "; ".join(apparent[(name, case)]))
 print()
 by_kind = defaultdict(int)
 for outcome in outcomes.values():
