@@ -109,7 +109,9 @@ bool curve_value(const RunContext& ctx, PileCallWrites& out, const WarningTexts&
     return false;
   }
   if (v >= c.X(1)) {
-    value = c.Y(k - 1) + (v - c.X(k - 1)) * (c.Y(k) - c.Y(k - 1)) / (c.X(k) - c.X(k - 1));
+    // At a point of the curve its own value: the interpolation's arithmetic would leave round-off there (a twist of
+    // 0 on a curve through the origin would turn a pile by 1e-16 of a moment).
+    value = v == c.X(k) ? c.Y(k) : c.Y(k - 1) + (v - c.X(k - 1)) * (c.Y(k) - c.Y(k - 1)) / (c.X(k) - c.X(k - 1));
     return true;
   }
   if (hold) {

@@ -107,6 +107,12 @@ TEST_F(Axresp, LinearCurvesGiveStiffnessTimesMovement) {
     EXPECT_EQ(q_(4), 0.0);
   }
   for (const double t : {-0.5, -0.1, 0.0, 0.25, 0.5}) EXPECT_NEAR(torque(1, t), 40.0 * t, 1e-12);
+  // At a point of a curve, that point's value to the bit: a curve through the origin turns an untwisted pile by
+  // nothing (interpolated from its left, -0.7 + 0.1 x 0.7 / 0.1 lands 1.1e-16 off 0).
+  user(ctx_->transfer_curves.user_torque, 2, {{-0.1, -0.7}, {0.0, 0.0}, {0.2, 0.7}});
+  user_row(2, 1, 2);
+  EXPECT_EQ(torque(2, 0.0), 0.0);
+  EXPECT_EQ(torque(2, 0.2), 0.7);
   EXPECT_EQ(warnings(), "");
   EXPECT_EQ(ctx_->state.bearing_count + ctx_->state.pull_out_count + ctx_->state.torsion_count, 0);
 }
