@@ -1,7 +1,7 @@
 // Whether a reported state is one the piles carry: the pile-top forces of a report (with the embedded cap's resistance)
-// added up at the cap origin against the load printed for it. Forces are judged against the largest force of the load,
-// moments against that force on the farthest pile head (at least a metre, 39.37 in), or the largest moment of the load
-// or of the piles when larger. Also the status lines of a run's loads, which say how far each was carried.
+// added up at the cap origin against the load printed for it. Forces are judged against the largest force of the load
+// (or its largest moment over the lever below, where larger: a torsion alone), moments against that force on the
+// farthest pile head (at least a metre, 39.37 in), or the largest moment of the load or of the piles when larger. Also the status lines of a run's loads, which say how far each was carried.
 #pragma once
 
 #include <algorithm>
@@ -82,6 +82,8 @@ inline double relative_unbalance(const GroupGeometry& g, const DetailedReport& r
   for (const auto& h : g.heads) {
     for (double c : h) lever = std::max(lever, std::abs(c));
   }
+  // A load of moments alone (a torsion) is judged against them over the lever, not against no force.
+  for (std::size_t k = forces; k < n; ++k) fs = std::max(fs, std::abs(rep.load[k]) / lever);
   double ms = fs * lever;
   for (std::size_t k = forces; k < n; ++k) ms = std::max(ms, std::abs(rep.load[k]));
   for (double m : moments) ms = std::max(ms, m);
