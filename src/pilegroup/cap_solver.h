@@ -513,7 +513,7 @@ class CapSolve {
     for (std::size_t i = 0; i < N; ++i) X_[i] = tcur * P[i];
     model_.load_applied(tcur, X_);
     unbalance_at(D_);
-    if (iteration_ == 1) in_play_.attempt_started(), start_failing_ = model_.axial_failing();
+    if (iteration_ == 1) in_play_.attempt_started();
     if (const std::optional<Next> next = after_piles()) return *next;
     if (cut_back()) return Next::kIterate;
     if (cycles()) {
@@ -909,23 +909,10 @@ class CapSolve {
     return soil_moves;
   }
 
-  // Whether the state about to be carried has piles past the ends of their axial curves that the step may not take
-  // there: any, under a load that does not ask it (asks_axial); more than the attempt's first state had, unless the
-  // step is as short as it may be (a failure now would end the load). Past such an end a curve without its extension
-  // drops the pile's force to nothing, and an iteration that jumps there can balance a load with the other piles on
-  // a branch the load never reaches (a pure moment on two rows, a quarter of the way to a load the group carries
-  // whole, balanced with one row pulled out); a load that drives piles there gets there by the shortest steps.
-  bool past_curves() const {
-    const int32_t failing = model_.axial_failing();
-    if (!asks_axial_) return failing > 0;
-    return failing > start_failing_ && !stepper_.abandons_on_failure();
-  }
-
   // The step carried at the fraction tcur for `reason`; `reportable`: its state may be reported. A state with piles
-  // past the ends of their axial curves that the step may not take there (past_curves) is not carried: the attempt
-  // fails.
+  // past the ends of their axial curves that the load does not ask (asks_axial) is not carried: the attempt fails.
   Next accept(double tcur, StepReason reason, bool reportable, Taken taken) {
-    if (!at_point_ && past_curves()) {
+    if (!asks_axial_ && model_.axial_failing() > 0) {
       fail(StepEnd::kPastCurves);
       return Next::kAttemptOver;
     }
@@ -1150,7 +1137,6 @@ class CapSolve {
   BackOff back_off_;  // past a pile's closure
   PartTest translation_test_, rotation_test_;
   bool asks_axial_;  // the load can drive piles past the ends of their axial curves (asks_axial)
-  int32_t start_failing_ = 0;  // piles past the ends of their axial curves at the attempt's first state
   // The load has a component: its balance is read against it. A load of nothing has no scale but round-off, and is
   // read against the force the piles resolve (ForcesInPlay::resolve).
   bool asks_anything_;
