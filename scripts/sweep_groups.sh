@@ -8,7 +8,7 @@
 # ("2 SOLUTION AT nn.nn %"); failed ("3 NO CONVERGENCE ON PILE CAP", any other status line, a run that did not end
 # with status 0, a run killed at the time limit).
 #
-#   scripts/sweep_groups.sh [-b QUORL-BINARY] [-s SEED] [-n COUNT] [-x | -f FAMILY] [-j JOBS] [-l LIMIT] [-o OUTDIR] [-c LOADS]
+#   scripts/sweep_groups.sh [-b QUORL-BINARY] [-s SEED] [-n COUNT] [-x | -f FAMILY [-w]] [-j JOBS] [-l LIMIT] [-o OUTDIR] [-c LOADS]
 #
 #   -b  the front end to run (default build/release/quorl of this tree; build it first)
 #   -s  seed of the random inputs (default 1); a seed gives the same inputs whatever the build, and a larger
@@ -19,6 +19,9 @@
 #       groups and half the loads near or above capacity; a before and an after sweep use the same options
 #   -f  one family alone in place of the mix (below): battered-cap, soil-cap, buried-cap, torsion, stiffness or
 #       at-rest; not with -x
+#   -w  with -f torsion only: each input gNNNN has a twin gNNNN-no-torsion, the same input with the torsion at 0,
+#       whose loads count as twins, not as torsion loads; summary.txt compares their run times (family torsion,
+#       below); the inputs gNNNN are those of the sweep without -w
 #   -j  runs at a time (default 3); each run is on one thread (OMP_NUM_THREADS=1 unless set)
 #   -l  time limit of one run in seconds (default 300)
 #   -o  output folder (default build/sweep of this tree); emptied first when it holds an earlier sweep, refused
@@ -73,6 +76,11 @@
 #     torsion") with one or more of: a vertical load at 0.1 to 0.4 of the estimated axial capacity; lateral loads
 #     that give each head 0.05 to 0.2 of the lateral force the torsion gives a corner pile (shared out as an elastic
 #     cap shares it); moments about Y and Z that give a corner pile an axial force of 0.05 to 0.2 of that force.
+#     With -w, each input gNNNN has a twin gNNNN-no-torsion, the same without the torsion (a pure torsion's twin
+#     carries no load), so that -n 40 writes 80 inputs; the twin's loads are labelled "twin without torsion" in
+#     place of the torsion's kind and level ("pure torsion", "torsion 0.3 to 0.7 of capacity") and are left out of
+#     the combinations. summary.txt compares their run times, as for stiffness: the totals, the median and the
+#     largest ratio of an input's time to its twin's, and how many ratios are above 2 and above 4.
 #   stiffness: the groups of torsion under a stiffness estimation by degree of freedom (one case, analysis kind 1,
 #     the first step 1.0), at the levels 0.5 and 1.0 or 0.25 and 1.0 of a load in all six components at the origin:
 #     vertical at 0.1 to 0.4 of the estimated axial capacity, lateral at 0.1 to 0.4 of the lateral one in a
@@ -127,7 +135,8 @@ out=$root/build/sweep
 earlier=
 extra=0
 family=
-while getopts "b:s:n:xf:j:l:o:c:" opt; do
+twins=0
+while getopts "b:s:n:xf:wj:l:o:c:" opt; do
   case $opt in
     b) bin=$OPTARG ;;
     s) seed=$OPTARG ;;
@@ -138,6 +147,7 @@ while getopts "b:s:n:xf:j:l:o:c:" opt; do
     c) earlier=$OPTARG ;;
     x) extra=1 ;;
     f) family=$OPTARG ;;
+    w) twins=1 ;;
     *)
       sed -n '11p' "$0" | sed 's/^#   //' >&2
       exit 64
@@ -151,6 +161,7 @@ case $family in
   *) echo "$0: no family $family (battered-cap, soil-cap, buried-cap, torsion, stiffness or at-rest)" >&2; exit 64 ;;
 esac
 [[ -z $family || $extra -eq 0 ]] || { echo "$0: -f and -x do not go together" >&2; exit 64; }
+[[ $twins -eq 0 || $family == torsion ]] || { echo "$0: -w (twins without the torsion) goes only with -f torsion" >&2; exit 64; }
 [[ $bin == /* ]] || bin=$caller/$bin
 [[ $out == /* ]] || out=$caller/$out
 if [[ -n $earlier ]]; then
@@ -173,11 +184,12 @@ mkdir -p "$out/inputs" "$out/runs" "$out/failed"
 out=$(cd "$out" && pwd)
 
 # ---- Inputs ----
-python3 - "$seed" "$count" "$out" "$extra" "$family" <<'PYTHON'
+python3 - "$seed" "$count" "$out" "$extra" "$family" "$twins" <<'PYTHON'
 import math, random, sys
 from types import SimpleNamespace
 
 seed, count, out, extra, family = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4] == "1", sys.argv[5]
+twins = sys.argv[6] == "1"
 # A family of its own (-f) draws from a stream of its own.
 rng = random.Random(f"{family} {seed}" if family else seed)
 # The draws of the extra families, apart: the draws of rng stay those of the inputs without them.
@@ -906,10 +918,12 @@ def draw_at_rest():
     return g
 
 
-def untwisted(g):
-    """The twin of a stiffness input without its torsion: its run time against the input's gives the cost of the
-    torsion's levels."""
-    return SimpleNamespace(**{**vars(g), "torsion": 0.0, "families": g.families + ["twin without torsion"]})
+def untwisted(g, torsion_families=()):
+    """The twin of an input without its torsion (a stiffness input, or with -w a torsion input): its run time
+    against the input's gives the cost of the torsion. The families of torsion_families, that count a load as a
+    torsion load, are not the twin's."""
+    families = [f for f in g.families if f not in torsion_families]
+    return SimpleNamespace(**{**vars(g), "torsion": 0.0, "families": families + ["twin without torsion"]})
 
 
 def write_input(name, g):
@@ -1021,7 +1035,11 @@ rows_tsv = []
 for number in range(1, count + 1):
     name = f"g{number:04d}"
     g = DRAWS[family]()
-    inputs = [(name, g), (f"{name}-no-torsion", untwisted(g))] if family == "stiffness" else [(name, g)]
+    inputs = [(name, g)]
+    if family == "stiffness":
+        inputs.append((f"{name}-no-torsion", untwisted(g)))
+    elif twins:
+        inputs.append((f"{name}-no-torsion", untwisted(g, (g.load_kind, f"torsion {g.band} of capacity"))))
     for name, g in inputs:
         write_input(name, g)
         families = [f for f in g.families if f]
@@ -1457,6 +1475,9 @@ if sweep_family:
 for first, second in combinations + extra_combinations:
     t = [0, 0, 0, 0]
     for name, case, variation, _, families in loads:
+        # The combinations of the torsion family count its torsion loads: its twins (-w) are counted apart.
+        if sweep_family == "torsion" and "twin without torsion" in families:
+            continue
         if first in families and second in families:
             k = 0 if variation == "off" else 2
             t[k] += 1
@@ -1465,8 +1486,9 @@ for first, second in combinations + extra_combinations:
         continue
     label = f"{first}, {second}"
     print(f"{label:48s} {t[0] + t[2]:6d} {t[1] + t[3]:9d}   {t[1]:5d} of {t[0]:5d}   {t[3]:5d} of {t[2]:5d}")
-if sweep_family == "stiffness":
-    # The cost of the torsion's levels: each input's run time against its twin's without the torsion.
+if sweep_family in ("stiffness", "torsion"):
+    # The cost of the torsion (of its levels, in a stiffness estimation): each input's run time against its twin's
+    # without the torsion (a torsion sweep has twins with -w alone).
     pairs = [(name, float(seconds[name]), float(seconds[f"{name}-no-torsion"])) for name in sorted(cases_of)
              if f"{name}-no-torsion" in seconds and "?" not in (seconds[name], seconds[f"{name}-no-torsion"])]
     if pairs:
@@ -1474,7 +1496,8 @@ if sweep_family == "stiffness":
         print()
         print(f"run time with the torsion against the twin without it ({len(pairs)} pairs): "
               f"{sum(p[1] for p in pairs):.1f} s against {sum(p[2] for p in pairs):.1f} s; ratio median "
-              f"{ratios_of[len(ratios_of) // 2][0]:.2f}, largest {ratios_of[-1][0]:.2f} ({ratios_of[-1][1]})")
+              f"{ratios_of[len(ratios_of) // 2][0]:.2f}, largest {ratios_of[-1][0]:.2f} ({ratios_of[-1][1]}); "
+              f"{sum(r > 2 for r, _ in ratios_of)} above 2, {sum(r > 4 for r, _ in ratios_of)} above 4")
 if sweep_family == "at-rest":
     print()
     print("at rest, per load block (the largest at-rest component of the cap's displacement over the moving one):")
