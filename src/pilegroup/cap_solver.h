@@ -517,14 +517,12 @@ class CapSolve {
     if (const std::optional<Next> next = after_piles()) return *next;
     if (cut_back()) return Next::kIterate;
     if (cycles()) {
-      // States that come round, each balanced, are as converged as the piles resolve: the state judged is carried.
-      if (!at_point_ && balanced_here()) return accept(tcur, StepReason::kCycleBalanced, true, Taken::kNone);
       // States that differ by no more than the piles resolve, out of balance: a component at rest wanders on the
       // steep start of its curves; at zero it may balance.
       if (!at_point_ && within_resolution(D_, states_[static_cast<std::size_t>((seen_ + kCycleWindow - 2) % kCycleWindow)])) {
         const std::optional<bool> rested = rest_zeroed(D_);
         if (rested && model_.halted()) return Next::kStop;
-        if (rested.value_or(false)) return accept(tcur, StepReason::kCycleBalanced, true, Taken::kNone);
+        if (rested.value_or(false)) return accept(tcur, StepReason::kCycleAtRest, true, Taken::kNone);
       }
       fail(StepEnd::kCycle);
       return Next::kAttemptOver;
@@ -555,7 +553,7 @@ class CapSolve {
       return Next::kAttemptOver;
     }
     if (newtons_ == 0) first_newton_ = delta_, first_unbalance_ = R_;
-    if (runs_away() && !balanced_here()) {
+    if (runs_away()) {
       fail(StepEnd::kRunaway);
       return Next::kAttemptOver;
     }
@@ -576,13 +574,6 @@ class CapSolve {
     model_.add_rows(in_play_);
     in_play_.set_load(X_);
     model_.residual(D, X_, F_, in_play_, R_);
-  }
-
-  // Whether the state evaluated last balances its load both ways (the forces in play, and as its report is read),
-  // within range: a state the step may end at as judged.
-  bool balanced_here() const {
-    return within_range(D_, T, c_.longest, kMaxAcceptedTranslationInPileLengths) &&
-           balances_both_ways(R_, X_, in_play_, T, c_.lever, c_.report_scale);
   }
 
   // After the piles were evaluated: nothing where no row failed; else the iteration goes back half the increment
@@ -934,7 +925,7 @@ class CapSolve {
     for (std::size_t i = 0; i < N; ++i) Dstart_[i] += U_[i];
     // A state carried for its components at rest keeps them at zero where it still balances there: a symmetric group
     // ends symmetric.
-    if (!at_point_ && (reason == StepReason::kAtRest || reason == StepReason::kCycleBalanced)) {
+    if (!at_point_ && (reason == StepReason::kAtRest || reason == StepReason::kCycleAtRest)) {
       Vec rested = Dstart_;
       for (std::size_t i = 0; i < N; ++i) {
         if (std::abs(rested[i]) * (i < T ? 1.0 : c_.lever) <= resolution()) rested[i] = 0.0;

@@ -52,7 +52,8 @@ enum class StepReason {
   kStalled,         // Newton's increments have stopped shrinking, at a balanced state
   kAtRest,          // both parts pass, one for its components at rest (at_rest), at a balanced state judged (at
                     // the first iteration: every component at rest)
-  kCycleBalanced,   // the iteration comes round to states it evaluated, each balanced: the state judged is carried
+  kCycleAtRest,     // the iteration comes round to states within the closure of each other, out of balance, and the
+                    // state judged with its components at rest set to zero balances
 };
 
 struct StepTest {
@@ -69,7 +70,7 @@ StepReason step_reason(const StepTest& t);
 // Whether the step ends on this verdict; a step that ends on a relaxed test keeps the state it was judged at.
 constexpr bool accepted(StepReason r) {
   return r == StepReason::kConverged || r == StepReason::kSettled || r == StepReason::kStalled ||
-         r == StepReason::kAtRest || r == StepReason::kCycleBalanced;
+         r == StepReason::kAtRest || r == StepReason::kCycleAtRest;
 }
 
 }  // namespace quorl
