@@ -753,7 +753,6 @@ class CapSolve {
   struct PartTests {
     PartReason translations = PartReason::kOpen, rotations = PartReason::kOpen;
     bool at_rest = false;
-    std::array<bool, N> resting{};  // the components at rest
   };
   PartTests part_tests(const IterationNorms& n) const {
     PartTests p;
@@ -764,7 +763,7 @@ class CapSolve {
     for (std::size_t i = 0; i < N; ++i) {
       if (at_rest(inc[i], tot[i], i >= T, c_.lever, resolution())) {
         inc[i] = tot[i] = 0.0;
-        resting = p.resting[i] = true;
+        resting = true;
       } else {
         (i < T ? moving_d : moving_r) = true;
       }
@@ -802,7 +801,6 @@ class CapSolve {
         (in_range &&
          report_unbalance(R_, X_, in_play_.own_moments, T, c_.report_scale, in_play_.resolved) <= kReportBalanceTolerance);
     const PartTests parts = part_tests(n);
-    resting_ = parts.resting;
     const IterationVerdict verdict = iteration_verdict(
         {iteration_, parts.translations, parts.rotations,
          guard_.displacement_settled(n, moved, c_.tol_cap), guard_.rotation_settled(n, moved, c_.tol_cap),
@@ -909,12 +907,6 @@ class CapSolve {
     }
     if (taken == Taken::kZeroed) {
       model_.undo_increment();
-    } else if (taken == Taken::kIncrement && reason == StepReason::kAtRest && !guard_.engaged()) {
-      // The components that move passed their test on Newton's whole increment, as the plain test does, and keep
-      // it; those at rest drop theirs, the scatter of the piles' closure.
-      for (std::size_t i = 0; i < N; ++i) {
-        if (resting_[i]) U_[i] -= delta_[i];
-      }
     } else if (taken == Taken::kIncrement && reason != StepReason::kConverged) {
       // A relaxed test passes on a swing that has not shrunk, a stall on increments that do not shrink: the state
       // balanced is the one evaluated, not the one the last increment leads to.
@@ -1136,7 +1128,6 @@ class CapSolve {
   Vec D_{}, Dstart_{}, U_{}, delta_{}, F_{}, R_{}, X_{};
   Vec newton_{};  // Newton's increment of the iteration, before the swing guard's share
   Vec rested_{};  // a state with its components at rest set to zero (rest_zeroed)
-  std::array<bool, N> resting_{};  // the components at rest at the iteration judged last (part_tests)
   Mat K_{};
   Mat last_tangent_{};  // the attempt's last tangent that was not singular, as it was solved
   bool has_tangent_ = false;
