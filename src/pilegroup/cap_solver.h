@@ -519,7 +519,8 @@ class CapSolve {
     if (cycles()) {
       // States that differ by no more than the piles resolve, out of balance: a component at rest wanders on the
       // steep start of its curves; at zero it may balance.
-      if (!at_point_ && within_resolution(D_, states_[static_cast<std::size_t>((seen_ + kCycleWindow - 2) % kCycleWindow)])) {
+      const Vec& before = states_[static_cast<std::size_t>((seen_ + kCycleWindow - 2) % kCycleWindow)];
+      if (!at_point_ && within_resolution(D_, before)) {
         const std::optional<bool> rested = rest_zeroed(D_);
         if (rested && model_.halted()) return Next::kStop;
         if (rested.value_or(false)) return accept(tcur, StepReason::kCycleAtRest, true, Taken::kNone);
@@ -798,8 +799,8 @@ class CapSolve {
         at_point_ || (in_range && relative_unbalance(R_, in_play_.magnitude(), T, c_.lever) <= kBalanceTolerance);
     const bool report_balanced =
         at_point_ ||
-        (in_range &&
-         report_unbalance(R_, X_, in_play_.own_moments, T, c_.report_scale, in_play_.resolved) <= kReportBalanceTolerance);
+        (in_range && report_unbalance(R_, X_, in_play_.own_moments, T, c_.report_scale, in_play_.resolved) <=
+                         kReportBalanceTolerance);
     const PartTests parts = part_tests(n);
     const IterationVerdict verdict = iteration_verdict(
         {iteration_, parts.translations, parts.rotations,
@@ -853,12 +854,21 @@ class CapSolve {
 
   // The closure the problem resolves (StallPrecision::resolution), which judges a component at rest.
   double resolution() const { return precision_.resolution(); }
-  // Whether the states a and b move no pile head apart farther than that closure (rotations at the lever).
+  // Component i's movement of a pile head per unit: a translation's own, a rotation's at the lever.
+  double at_heads(std::size_t i) const { return i < T ? 1.0 : c_.lever; }
+  // Whether the states a and b move no pile head apart farther than that closure.
   bool within_resolution(const Vec& a, const Vec& b) const {
     for (std::size_t i = 0; i < N; ++i) {
-      if (std::abs(a[i] - b[i]) * (i < T ? 1.0 : c_.lever) > resolution()) return false;
+      if (std::abs(a[i] - b[i]) * at_heads(i) > resolution()) return false;
     }
     return true;
+  }
+  // The state v with each component that moves no pile head farther than that closure set to zero.
+  Vec rest_at_zero(Vec v) const {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (std::abs(v[i]) * at_heads(i) <= resolution()) v[i] = 0.0;
+    }
+    return v;
   }
 
   // The state `judged` with each component the piles cannot tell from zero (moving a pile head no farther than the
@@ -870,10 +880,7 @@ class CapSolve {
   // component changes; false where the state so left does not balance. The run may stop at the evaluation
   // (model_.halted()).
   std::optional<bool> rest_zeroed(const Vec& judged) {
-    rested_ = judged;
-    for (std::size_t i = 0; i < N; ++i) {
-      if (std::abs(judged[i]) * (i < T ? 1.0 : c_.lever) <= resolution()) rested_[i] = 0.0;
-    }
+    rested_ = rest_at_zero(judged);
     if (rested_ == judged) return std::nullopt;
     if (!model_.balances_at(rested_, X_, in_play_)) return false;
     for (std::size_t i = 0; i < N; ++i) U_[i] += rested_[i] - D_[i];
@@ -918,10 +925,7 @@ class CapSolve {
     // A state carried for its components at rest keeps them at zero where it still balances there: a symmetric group
     // ends symmetric.
     if (!at_point_ && (reason == StepReason::kAtRest || reason == StepReason::kCycleAtRest)) {
-      Vec rested = Dstart_;
-      for (std::size_t i = 0; i < N; ++i) {
-        if (std::abs(rested[i]) * (i < T ? 1.0 : c_.lever) <= resolution()) rested[i] = 0.0;
-      }
+      const Vec rested = rest_at_zero(Dstart_);
       if (rested != Dstart_ && model_.balances_at(rested, X_, in_play_)) Dstart_ = rested;
       if (model_.halted()) return Next::kStop;
     }
