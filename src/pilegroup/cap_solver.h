@@ -485,6 +485,7 @@ class CapSolve {
     newtons_ = 0;
     cycle_ = 0;
     seen_ = 0;
+    crossings_.fill(0);
     if (stepper_.below_round_off()) {
       fail(StepEnd::kRoundOff);
       return !model_.halted();
@@ -734,6 +735,7 @@ class CapSolve {
       for (double& x : delta_) x *= share;
       model_.scale_increment(share);
     }
+    land_swings_on_zero();
     for (std::size_t i = 0; i < N; ++i) {
       D_[i] += delta_[i];
       U_[i] += delta_[i];
@@ -747,6 +749,26 @@ class CapSolve {
     n.err_r = n.tot_r != 0.0 ? n.inc_r / n.tot_r : n.inc_r;
     observer_.iteration_done(iteration_, n);
     return n;
+  }
+
+  // The swing across zero (ZeroSwingRule), on the increment delta_ about to be applied: a component with no load of
+  // its own that has crossed zero options_.zero_swing.crossings increments running, each landing farther from it
+  // than the piles resolve (resolution, at the pile heads), lands on zero, once an attempt: a component whose
+  // balance lies off zero swings on across it, and the attempt's other rules end that swing as before. A load at a
+  // point keeps its bordered system's increments whole.
+  void land_swings_on_zero() {
+    if (at_point_ || c_.soil_moves) return;
+    const Vec& P = model_.total_load();
+    for (std::size_t i = 0; i < N; ++i) {
+      if (crossings_[i] < 0) continue;
+      const double to = D_[i] + delta_[i];
+      const bool crosses = D_[i] != 0.0 && (D_[i] > 0.0) != (to > 0.0) && std::abs(to) * at_heads(i) > resolution();
+      crossings_[i] = crosses ? crossings_[i] + 1 : 0;
+      if (P[i] == 0.0 && crossings_[i] >= options_.zero_swing.crossings) {
+        delta_[i] = -D_[i];
+        crossings_[i] = -1;
+      }
+    }
   }
 
   // The plain test of each part (translations, rotations) on Newton's increment, where it fails on the whole part
@@ -1163,6 +1185,8 @@ class CapSolve {
   std::array<Vec, kCycleWindow> states_{};
   int seen_ = 0;
   int cycle_ = 0;
+  // The increments running that carried each component across zero, -1 once it landed on zero (ZeroSwingRule).
+  std::array<int, N> crossings_{};
   // The line search: the state the increment left, its unbalance on its scale, and the cuts of the increment.
   bool searching_ = false;  // an increment of the attempt was applied
   Vec merit_scale_{};

@@ -20,6 +20,15 @@ struct StallRule {
   double closing_in = 0.81;  // squared lengths: a tenth below the least
 };
 
+// The swing across zero: a component of the cap's displacement that the load has no share of (a symmetric row's turn
+// under a vertical load) and that Newton's increments carry across zero `crossings` increments running, each landing
+// farther from zero than the piles resolve, swings about a rest it cannot reach: on the steep start of a clay's
+// curves Newton's increment from a state lands about twice as far on the other side. The last of them lands on zero,
+// once an attempt. Not under a soil movement, which drives every component.
+struct ZeroSwingRule {
+  int crossings = 2;
+};
+
 // The soil overshoot: under a soil movement, a second increment of an attempt that turns back farther than the first
 // went goes back this share of the first instead.
 struct SoilOvershootRule {
@@ -112,6 +121,7 @@ struct FinerClosure {
 struct StepControlOptions {
   SwingHalving swing;
   StallRule stall;
+  ZeroSwingRule zero_swing;
   SoilOvershootRule soil_overshoot;
   BackOffRule back_off;
   FirstTangentRule first_tangent;
@@ -128,9 +138,9 @@ struct StepControlOptions {
   constexpr bool valid() const {
     const auto share = [](double x) { return x > 0.0 && x < 1.0; };
     return swing.turns >= 1 && share(swing.not_shrunk) && share(swing.share_factor) && stall.increments >= 1 &&
-           share(stall.closing_in) && share(soil_overshoot.back) && back_off.max_back_offs >= 0 &&
-           share(back_off.back) && first_tangent.reach > 1.0 && line_search.max_cuts >= 0 &&
-           share(line_search.decrease) && runaway.repeats >= 1 && runaway.stand_in >= 1 && share(runaway.same) &&
+           share(stall.closing_in) && zero_swing.crossings >= 1 && share(soil_overshoot.back) &&
+           back_off.max_back_offs >= 0 && share(back_off.back) && first_tangent.reach > 1.0 &&
+           line_search.max_cuts >= 0 && share(line_search.decrease) && runaway.repeats >= 1 && runaway.stand_in >= 1 && share(runaway.same) &&
            share(runaway.holds) && cycle.repeats >= 1 && share(cycle.same) && share(cycle.closure) &&
            share(mechanism.null_ratio) && far_start.growth > 1.0 && far_start.iterations >= 1 && share(finer.factor);
   }

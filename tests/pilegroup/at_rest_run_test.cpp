@@ -76,19 +76,29 @@ TEST(AtRestRun, AVerticalLoadOnASymmetricRowIsCarriedWithoutTurningIt) {
   EXPECT_LE(std::abs(c.report.displacement[2]) * a, 1e-5);
 }
 
-// Three fixed 610 mm pipes under a torsion alone, their tolerance 1e-8 of the diameter: a step whose iteration jumped
-// to a settlement of 0.3 m, every pile past the end of its axial curve and carrying nothing axially, was once carried
-// (nothing balances nothing however far the cap settles). Such a state is not: the step is halved, and the torsion is
-// carried with the cap settled by a few thousandths of a millimetre.
+// Three fixed 610 mm pipes under a torsion alone: a step whose iteration jumped to a settlement of 0.3 m, every pile
+// past the end of its axial curve and carrying nothing axially, was once carried (nothing balances nothing however
+// far the cap settles). Such a state is not: in quarters at a tolerance of 1e-5 of the diameter an attempt still
+// reaches one and is halved. In tenths at 1e-8 of the diameter and in quarters alike the torsion is carried with the
+// cap settled by a few thousandths of a millimetre.
 TEST(AtRestRun, ATorsionAloneDrivesNoPilePastItsAxialCurve) {
   const double a = 1.2177;
   const test::GroupGeometry g{3, true, {{0.0, -a, a}, {0.0, a, -a}, {0.0, a, a}}, {}};
-  const Carried c = carried_whole(data("three-piles-soft-clay-torsion-fine-closure.in"), g);
-  ASSERT_EQ(c.report.displacement.size(), 6u);
-  EXPECT_LE(std::abs(c.report.displacement[0]), 1e-4);
-  EXPECT_GT(std::abs(c.report.displacement[3]), 1e-3);
-  EXPECT_EQ(c.results.find("APPARENT FAILURE"), std::string::npos);
-  EXPECT_NE(c.runtime.find("ATTEMPT ENDED: PILES PAST THEIR CURVES; NEXT: STEP HALVED"), std::string::npos);
+  const struct {
+    const char* input;
+    bool halved;  // an attempt reached piles past their curves
+  } rows[] = {{"three-piles-soft-clay-torsion-fine-closure.in", false},
+              {"three-piles-soft-clay-torsion-quarter-steps.in", true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.input);
+    const Carried c = carried_whole(data(r.input), g);
+    ASSERT_EQ(c.report.displacement.size(), 6u);
+    EXPECT_LE(std::abs(c.report.displacement[0]), 1e-4);
+    EXPECT_GT(std::abs(c.report.displacement[3]), 1e-3);
+    EXPECT_EQ(c.results.find("APPARENT FAILURE"), std::string::npos);
+    EXPECT_EQ(c.runtime.find("ATTEMPT ENDED: PILES PAST THEIR CURVES; NEXT: STEP HALVED") != std::string::npos,
+              r.halved);
+  }
 }
 
 }  // namespace at_rest_run_test

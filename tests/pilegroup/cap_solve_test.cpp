@@ -91,7 +91,7 @@ class StandIn {
   PartTest translation_test() const { return {1e-5, 1e-12, 0.0, 0, false, 0.0}; }
   PartTest rotation_test() const { return {1e-5, 1e-12, 0.0, 0, false, 0.0}; }
   static double translation_step() { return 1e-7; }
-  static double rotation_step() { return 1e-9; }
+  double rotation_step() const { return rotation_difference; }
   void start_step() {}
   void begin_iteration(int) { code_ = 0; }
   void before_forces(const Vec3&, int) {}
@@ -171,6 +171,10 @@ class StandIn {
   // The moment a lateral movement puts on the cap (against it, per length), whatever the rotation: an embedded cap
   // whose push acts below the cap origin. Its tangent is not symmetric.
   double coupling = 0.0;
+  // The vertical force a turn either way takes off the cap, per radian: a symmetric row whose turn presses one side
+  // and lifts the other, which a clay's curves do not resist alike.
+  double lift = 0.0;
+  double rotation_difference = 1e-9;  // the tangent's difference step of the rotation
   // Piles an evaluation finds failing axially where the cap's second translation lies beyond `far_from` (none: 0),
   // and at every evaluation of a path started over (none: 0).
   int32_t far_failing = 0;
@@ -189,7 +193,7 @@ class StandIn {
  private:
   Vec3 force(const Vec3& D) const {
     const double tol = precision_.pile_tolerance();
-    return {laws_[0](D[0], tol), laws_[1](D[1], tol), laws_[2](D[2], tol) - coupling * D[1]};
+    return {laws_[0](D[0], tol) + lift * std::abs(D[2]), laws_[1](D[1], tol), laws_[2](D[2], tol) - coupling * D[1]};
   }
 
   Vec3 scattered(const Vec3& D) {
@@ -311,6 +315,13 @@ Law steep_at_rest(double c, double noise) {
   return [c, noise, d = drifting(0.0, noise)](double x, double tol) { return -c * std::cbrt(x) + d(x, tol); };
 }
 
+// A component at rest on the steep start of a clay's curves beside a stiff part (a cube-root law about zero plus a
+// spring k), whose force errs within `noise` as drifting's does: about zero Newton's increments land twice as far on
+// the other side, until the spring holds them.
+Law steep_beside_stiff(double k, double c, double noise) {
+  return [k, c, d = drifting(0.0, noise)](double x, double tol) { return -k * x - c * std::cbrt(x) + d(x, tol); };
+}
+
 struct Case {
   const char* what;
   std::array<Law, 3> laws;
@@ -408,6 +419,37 @@ TEST(CapSolve, ComponentsAtRestAreCarriedAtRest) {
     } else {
       EXPECT_NEAR(summary.displacement[0], -0.01, 1e-7);
       EXPECT_LE(model.unbalance(summary.displacement, 1.0), 8e-4);
+    }
+  }
+}
+
+// A vertical load on a symmetric row whose turn, at rest, sits on the steep start of a clay's curves, the tangent's
+// difference step far below the turns the iteration reaches, and a turn either way lifts the cap: Newton's increments
+// swing the turn across zero by more and more, the vertical force swings with it, and the iteration goes round. The
+// second increment running that swings it across lands on zero, and the load is carried; without that rule it ends in
+// part.
+TEST(CapSolve, ASwingAcrossZeroOfAComponentWithoutLoadLandsOnZero) {
+  for (const int crossings : {2, 1000000}) {
+    SCOPED_TRACE(crossings);
+    StepControlOptions options = kStepControl;
+    options.zero_swing.crossings = crossings;
+    StallPrecision precision(1e-7);
+    StandIn model({spring(1e4), drifting(1e4, 1e-9), steep_beside_stiff(1e3, 10.0, 1e-9)}, {-100.0, 0.0, 0.0},
+                  precision, 0.1);
+    model.lift = 1e7;
+    model.rotation_difference = 1e-13;
+    Recording observer;
+    CapLoadSummary<3> summary;
+    ASSERT_TRUE(run_cap_load(model, observer, precision, summary, options));
+    if (crossings == 2) {
+      EXPECT_EQ(summary.end_flag, 1);
+      EXPECT_DOUBLE_EQ(summary.converged, 1.0);
+      EXPECT_LE(observer.iterations, 80);
+      EXPECT_LE(std::abs(summary.displacement[2]), 1e-7);
+      EXPECT_LE(model.unbalance(summary.displacement, 1.0), 8e-4);
+    } else {
+      EXPECT_EQ(summary.end_flag, -1);
+      EXPECT_LT(summary.converged, 1.0);
     }
   }
 }
@@ -641,6 +683,7 @@ TEST(CapSolve, StepControlOptionsRefuseRulesThatCannotAct) {
   const Invalid cases[] = {
       {"a share that never shrinks", [](StepControlOptions& o) { o.swing.share_factor = 1.0; }},
       {"no stall increments", [](StepControlOptions& o) { o.stall.increments = 0; }},
+      {"a swing across zero of no crossings", [](StepControlOptions& o) { o.zero_swing.crossings = 0; }},
       {"a back-off that stays where it failed", [](StepControlOptions& o) { o.back_off.back = 0.0; }},
       {"a first tangent's reach of 1", [](StepControlOptions& o) { o.first_tangent.reach = 1.0; }},
       {"every increment a runaway", [](StepControlOptions& o) { o.runaway.repeats = 0; }},
