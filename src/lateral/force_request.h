@@ -17,6 +17,9 @@ enum class ForceEvaluation {
 struct ForceRequest {
   ForceEvaluation mode = ForceEvaluation::kIteration;
   double pile_tolerance = 0.0;  // closure of the lateral solutions: the largest change of a deflection (length)
+  // A lateral solution that reaches its pass limit still closes where its last pass changed no deflection by this
+  // much (length; 0: it does not close): a closure finer than the case asks, sought where it can be reached.
+  double closed_at_limit = 0.0;
 };
 
 // A request at the case's pile tolerance.

@@ -31,8 +31,16 @@ void zero(NodeValues& a, int last) {
 }  // namespace
 
 LateralSolve::LateralSolve(const RunContext& ctx, LateralPileWrites& out, LateralPileWork& work, Status& status,
-                           int32_t pile, double N, int planes, double tolerance)
-    : ctx_(ctx), out_(out), work_(work), status_(status), pile_(pile), N_(N), tolerance_(tolerance), planes_(planes) {
+                           int32_t pile, double N, int planes, double tolerance, double at_limit)
+    : ctx_(ctx),
+      out_(out),
+      work_(work),
+      status_(status),
+      pile_(pile),
+      N_(N),
+      tolerance_(tolerance),
+      at_limit_(at_limit),
+      planes_(planes) {
   QUORL_ASSERT(planes == 1 || planes == 2);
   const PileRow& row = ctx.arrays.row;
   type_ = row.pile_property(pile);
@@ -200,7 +208,7 @@ bool LateralSolve::iterate() {
   const CaseControl& cc = ctx_.case_control;
   const LlpOutcome outcome =
       llp_iterate(cc.max_pile_iterations, tolerance_, n_, h_,
-                  std::span<LlpPlane>(planes.data(), static_cast<std::size_t>(planes_)), w.Es, *this, counter);
+                  std::span<LlpPlane>(planes.data(), static_cast<std::size_t>(planes_)), w.Es, *this, counter, at_limit_);
   if (outcome == LlpOutcome::kStopped) return false;
   if (outcome == LlpOutcome::kNoClosure) {
     llp_no_closure_warning(ctx_, out_.py.log, pile_);

@@ -20,9 +20,9 @@ namespace quorl {
 class LateralSolve {
  public:
   // Pile (row) `pile` with the factored head axial force N, in `planes` bending planes (1 or 2), closing when no
-  // deflection changes by more than `tolerance` (a length).
+  // deflection changes by more than `tolerance` (a length), or by `at_limit` at the pass limit (llp_iterate).
   LateralSolve(const RunContext& ctx, LateralPileWrites& out, LateralPileWork& work, Status& status, int32_t pile,
-               double N, int planes, double tolerance);
+               double N, int planes, double tolerance, double at_limit = 0.0);
 
   int32_t n() const { return n_; }
   double h() const { return h_; }
@@ -66,6 +66,7 @@ class LateralSolve {
   double h_ = 0.0;
   double N_ = 0.0;             // head axial force for the moment-curvature lookups
   double tolerance_ = 0.0;     // closure on the change of the deflections (length)
+  double at_limit_ = 0.0;      // the same at the pass limit
   double cap_move_ = -1.0;     // PyNodes::cap_move of the generator calls
   int planes_ = 2;
   bool sections_ = false;      // the run has nonlinear section sets

@@ -9,7 +9,7 @@ void LLP2D(const RunContext& ctx, const ForceRequest& request, LateralPileWrites
            int32_t row, double v, double s, double N, double& V, double& M, Status& status,
            const std::array<double, 3>& d, const std::array<double, 9>& C, const NodeValues& w, const NodeValues& q) {
   const PileRow& rows = ctx.arrays.row;
-  LateralSolve solve(ctx, out, work, status, row, N, 1, request.pile_tolerance);
+  LateralSolve solve(ctx, out, work, status, row, N, 1, request.pile_tolerance, request.closed_at_limit);
   const int32_t n = solve.n();
   const double h = solve.h();
   solve.cap_move(battered_top_horizontal_move_2d(C, d));

@@ -13,7 +13,7 @@ void LLP3D(const RunContext& ctx, const ForceRequest& request, LateralPileWrites
            double& M1, double& M2, Status& status, const std::array<double, 6>& d, const std::array<double, 36>& C,
            const NodeValues& w, const NodeValues& q) {
   const PileRow& row = ctx.arrays.row;
-  LateralSolve solve(ctx, out, work, status, pile, N, 2, request.pile_tolerance);
+  LateralSolve solve(ctx, out, work, status, pile, N, 2, request.pile_tolerance, request.closed_at_limit);
   const int32_t n = solve.n();
   const double h = solve.h();
   solve.cap_move(battered_top_horizontal_move(C, d));

@@ -32,7 +32,8 @@ enum class LlpOutcome {
 };
 
 // Runs passes over n increments of length h; `counter` ends as the number of the last pass (the limit plus 1
-// after a non-closure at the limit). The first pass never closes. Hooks:
+// after a non-closure at the limit). The first pass never closes; at the limit, a pass that changed no deflection by
+// `at_limit` or more closes after all. Hooks:
 //   void before_pass();   bending stiffness that follows the current deflections
 //   void after_pass();    the same, kept for the next pass
 //   bool update_soil();   new soil moduli Es (and load vectors) from the deflections; false stops
@@ -40,7 +41,7 @@ enum class LlpOutcome {
 // otherwise search its curves at such a deflection.
 template <class Hooks>
 LlpOutcome llp_iterate(int32_t limit, double tolerance, int32_t n, double h, std::span<LlpPlane> planes,
-                       const NodeValues& Es, Hooks& hooks, int32_t& counter) {
+                       const NodeValues& Es, Hooks& hooks, int32_t& counter, double at_limit = 0.0) {
   const int T = n + 4;
   counter = 1;
   for (;;) {
@@ -50,17 +51,19 @@ LlpOutcome llp_iterate(int32_t limit, double tolerance, int32_t n, double h, std
       beam_column_pass(n, h, *p.EI, *p.P, Es, *p.q, *p.work);
     }
     hooks.after_pass();
-    bool closed = counter != 1;
+    bool closed = counter != 1, near = closed;
     for (const LlpPlane& p : planes) {
       for (int i = 4; i <= T; ++i) {
         const double y = p.work->y(i);
         if (!std::isfinite(y)) return LlpOutcome::kNoClosure;
-        if (!(std::abs((*p.yold)(i) - y) < tolerance)) closed = false;
+        const double change = std::abs((*p.yold)(i) - y);
+        if (!(change < tolerance)) closed = false;
+        if (!(change < at_limit)) near = false;
       }
     }
     if (closed) return LlpOutcome::kClosed;
     ++counter;
-    if (counter > limit) return LlpOutcome::kNoClosure;
+    if (counter > limit) return near ? LlpOutcome::kClosed : LlpOutcome::kNoClosure;
     if (!hooks.update_soil()) return LlpOutcome::kStopped;
   }
 }

@@ -104,6 +104,12 @@ class CycleGuard {
 // step was judged on. A load about to be abandoned under a moving soil closes its piles finer instead
 // (cap_solver.h).
 
+// The piles of a tangent's differences close to this share of the tolerance in force: the differences' steps lie far
+// below the piles' closure, and forces closed only to it differ by as much between two neighbouring states as the
+// step moves them, which the differences would read as stiffness (a pure torsion on a symmetric group was then
+// driven sideways by millimetres and carried in part at one tolerance, whole at a hundredth of it).
+inline constexpr double kTangentClosure = 0.01;
+
 class StallPrecision {
  public:
   explicit StallPrecision(const RunContext& ctx) : StallPrecision(ctx.case_control.tol_pile) {}
@@ -125,8 +131,9 @@ class StallPrecision {
   // The tolerance a step was last carried at, and that of a path of the load set aside, put back.
   double carried_tolerance() const { return carried_; }
   void carried_at(double tolerance) { carried_ = tolerance; }
-  // The pile tolerance of the evaluations now (length).
+  // The pile tolerance of the evaluations now (length), and of a tangent's differences.
   double pile_tolerance() const { return current_; }
+  double tangent_tolerance() const { return kTangentClosure * current_; }
   // The closure the case (or the load's level) asks of its piles (length): what the problem resolves, however much
   // finer an attempt closes them.
   double resolution() const { return tolerance_; }

@@ -560,7 +560,7 @@ class CapModel3D : public CapModelContext {
   // The tangent K at D: the rows' by differences, the embedded cap's and the multipliers' direction term.
   void tangent(CapVector& D, const CapVector& delta, const CapVector& X, int iteration, Matrix6& K) {
     const PileCap& cap = ctx_.cap;
-    const ForceRequest request = iteration_request();
+    const ForceRequest request = tangent_request();
     STIFF(ctx_, request, group_, K, D, delta, iteration, fixed_step_, status_);
     if (cap.cap_option >= 1) {
       Matrix6 Kc{};
@@ -727,6 +727,9 @@ class CapModel3D : public CapModelContext {
  private:
   // The piles' evaluations within the iterations close to the tolerance the stall watch sets.
   ForceRequest iteration_request() const { return {ForceEvaluation::kIteration, precision_.pile_tolerance()}; }
+  ForceRequest tangent_request() const {
+    return {ForceEvaluation::kIteration, precision_.tangent_tolerance(), precision_.pile_tolerance()};
+  }
 
   CapObserver& observer_;
   const StallPrecision& precision_;

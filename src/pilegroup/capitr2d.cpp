@@ -141,8 +141,9 @@ class CapModel2D : public CapModelContext {
   // differences and put back.
   void tangent(CapVector3& D, const CapVector3&, const CapVector3&, int iteration, Matrix3& K) {
     observer_.trace_iteration(iteration);
-    central_differences<3>(Kp_, D, {h_, h_, kCapRotationStep2D}, true,
-                           [&](const CapVector3& V, CapVector3& Fv) { force(V, Fv); });
+    central_differences<3>(Kp_, D, {h_, h_, kCapRotationStep2D}, true, [&](const CapVector3& V, CapVector3& Fv) {
+      FVEC2D(ctx_, tangent_request(), group_, Fv, V, status_, work_.response);
+    });
     for (std::size_t i = 0; i < K.size(); ++i) K[i] = Kp_[i] - Kcap_[i];
   }
   void tangent_assembled(int, const Matrix3& K) {
@@ -262,6 +263,9 @@ class CapModel2D : public CapModelContext {
  private:
   // The rows' evaluations within the iterations close to the tolerance the stall watch sets.
   ForceRequest iteration_request() const { return {ForceEvaluation::kIteration, precision_.pile_tolerance()}; }
+  ForceRequest tangent_request() const {
+    return {ForceEvaluation::kIteration, precision_.tangent_tolerance(), precision_.pile_tolerance()};
+  }
   void force(const CapVector3& V, CapVector3& F) {
     FVEC2D(ctx_, iteration_request(), group_, F, V, status_, work_.response);
   }

@@ -52,9 +52,9 @@ struct Pile {
     }
     return true;
   }
-  LlpOutcome run(int32_t limit, double tolerance, int32_t& counter) {
+  LlpOutcome run(int32_t limit, double tolerance, int32_t& counter, double at_limit = 0.0) {
     std::array<LlpPlane, 2> planes{{{&work[0], &yold[0], &EI, &P, &q}, {&work[1], &yold[1], &EI, &P, &q}}};
-    return llp_iterate(limit, tolerance, kIncrements, kH, std::span<LlpPlane>(planes), Es, *this, counter);
+    return llp_iterate(limit, tolerance, kIncrements, kH, std::span<LlpPlane>(planes), Es, *this, counter, at_limit);
   }
 };
 
@@ -67,6 +67,7 @@ TEST(LlpIteration, OutcomesAndPassCounts) {
     double tolerance;
     LlpOutcome outcome;
     int32_t counter, updates;
+    double at_limit = 0.0;
   };
   const Case cases[] = {
       {"linear soil closes on pass 2", 0.0, false, false, 50, 1e-6, LlpOutcome::kClosed, 2, 1},
@@ -74,6 +75,9 @@ TEST(LlpIteration, OutcomesAndPassCounts) {
       {"tolerance 0 never closes", 0.0, false, false, 5, 0.0, LlpOutcome::kNoClosure, 6, 4},
       {"not a number ends at once", 0.0, true, false, 50, 1e-6, LlpOutcome::kNoClosure, 1, 0},
       {"a failed soil update stops", 0.0, false, true, 50, 1e-6, LlpOutcome::kStopped, 2, 1},
+      // A closure finer than the passes reach: at the limit, the coarser one closes them.
+      {"tolerance 0 closes at the limit on a coarser one", 0.0, false, false, 5, 0.0, LlpOutcome::kClosed, 6, 4, 1e-6},
+      {"a limit of 1 still never closes", 0.0, false, false, 1, 0.0, LlpOutcome::kNoClosure, 2, 0, 1e-6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,7 +86,7 @@ TEST(LlpIteration, OutcomesAndPassCounts) {
     pile.poison = c.poison;
     pile.stop = c.stop;
     int32_t counter = 0;
-    EXPECT_EQ(pile.run(c.limit, c.tolerance, counter), c.outcome);
+    EXPECT_EQ(pile.run(c.limit, c.tolerance, counter, c.at_limit), c.outcome);
     EXPECT_EQ(counter, c.counter);
     EXPECT_EQ(pile.updates, c.updates);
   }

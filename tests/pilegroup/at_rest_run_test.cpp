@@ -78,8 +78,8 @@ TEST(AtRestRun, AVerticalLoadOnASymmetricRowIsCarriedWithoutTurningIt) {
 
 // Three fixed 610 mm pipes under a torsion alone: a step whose iteration jumped to a settlement of 0.3 m, every pile
 // past the end of its axial curve and carrying nothing axially, was once carried (nothing balances nothing however
-// far the cap settles). Such a state is not: in quarters at a tolerance of 1e-5 of the diameter an attempt still
-// reaches one and is halved. In tenths at 1e-8 of the diameter and in quarters alike the torsion is carried with the
+// far the cap settles). Such a state is not: in halves at a tolerance of 1e-3 of the diameter an attempt still
+// reaches one and is halved. In tenths at 1e-8 of the diameter and in halves alike the torsion is carried with the
 // cap settled by a few thousandths of a millimetre.
 TEST(AtRestRun, ATorsionAloneDrivesNoPilePastItsAxialCurve) {
   const double a = 1.2177;
@@ -88,7 +88,7 @@ TEST(AtRestRun, ATorsionAloneDrivesNoPilePastItsAxialCurve) {
     const char* input;
     bool halved;  // an attempt reached piles past their curves
   } rows[] = {{"three-piles-soft-clay-torsion-fine-closure.in", false},
-              {"three-piles-soft-clay-torsion-quarter-steps.in", true}};
+              {"three-piles-soft-clay-torsion-half-steps.in", true}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.input);
     const Carried c = carried_whole(data(r.input), g);
@@ -99,6 +99,22 @@ TEST(AtRestRun, ATorsionAloneDrivesNoPilePastItsAxialCurve) {
     EXPECT_EQ(c.runtime.find("ATTEMPT ENDED: PILES PAST THEIR CURVES; NEXT: STEP HALVED") != std::string::npos,
               r.halved);
   }
+}
+
+// Four fixed 610 mm pipes in stiff clay at 1.64 m under a torsion alone, their tolerance 1e-5 of the diameter: the
+// stiffness's differences read forces closed only that far as stiffness against the translations, which Newton's
+// increments then carried sideways by millimetres, and the torsion ended "2 SOLUTION AT 62.50 %" (whole at 1e-8 of
+// the diameter). The cap turns as at the finest closures (-0.01712 rad, to 0.2 %) and stays within 1e-3 of that
+// turn at the heads in every translation.
+TEST(AtRestRun, ATorsionAloneIsCarriedWholeAtACoarseClosure) {
+  const double a = 0.8184;
+  const test::GroupGeometry g{3, true, {{0.0, -a, -a}, {0.0, -a, a}, {0.0, a, -a}, {0.0, a, a}}, {}};
+  const Carried c = carried_whole(data("group-2x2-stiff-clay-torsion.in"), g);
+  ASSERT_EQ(c.report.displacement.size(), 6u);
+  const double turn = c.report.displacement[3];
+  EXPECT_NEAR(turn, -0.01712, 3.5e-5);
+  const double at_heads = std::abs(turn) * a * std::sqrt(2.0);
+  for (std::size_t i : {0u, 1u, 2u}) EXPECT_LE(std::abs(c.report.displacement[i]), 1e-3 * at_heads) << i;
 }
 
 }  // namespace at_rest_run_test

@@ -758,14 +758,14 @@ TEST(DofEstimationRun, LevelNotCarriedIsMarkedEverywhereAndLeavesThePlaceholder)
                                       warning + "K11, K22, K33, K44, K55, K66  "}));
 }
 
-// The same level applied in quarters: the first quarter (100 kips) is carried, the next attempts fail down to
-// the smallest step, and the level ends carried in part. Its records pair the load actually carried with the
-// displacement it gave: 100 kips, not the load of the abandoned attempt. Its status line gives the part carried,
-// and the matrix of its level is followed by the warning that names its column with that part.
+// The same level applied in quarters, none smaller: the first quarter (100 kips) is carried, the second fails, and
+// the level ends carried in part. Its records pair the load actually carried with the displacement it gave: 100
+// kips, not the load of the abandoned attempt. Its status line gives the part carried, and the matrix of its level
+// is followed by the warning that names its column with that part.
 TEST(DofEstimationRun, LevelCarriedInPartPairsTheCarriedLoadWithItsDisplacement) {
   Case c{"LEVEL CARRIED IN PART", 1, {{0.0, 400000.0, 0, 0, 0, 0, 0, 0, 0}}, {0.05, 1.0}};
   RunFolder run;
-  run.write(RunFolder::kInput, group_input({c}, Group{3, 60, 0.0, 0, true, 0.25, 0.05}));
+  run.write(RunFolder::kInput, group_input({c}, Group{3, 60, 0.0, 0, true, 0.25, 0.25}));
   ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
   const std::string status = case_part(run.read(RunFolder::kStatus), 1);
   EXPECT_NE(status.find("      DOF :     2 POINT :     1\n    1 ANALYSIS COMPLETED\n"), std::string::npos);
@@ -787,7 +787,7 @@ TEST(DofEstimationRun, LevelCarriedInPartPairsTheCarriedLoadWithItsDisplacement)
     EXPECT_EQ(text.find("WERE NOT RESOLVED"), std::string::npos);
   }
   const std::string log = run.read(RunFolder::kRuntime);
-  EXPECT_NE(log.find("STEP     2, TCUR     0.3125, DTCUR     0.0625"), std::string::npos);  // attempts failed
+  EXPECT_NE(log.find("STEP     2, TCUR     0.5000, DTCUR     0.2500"), std::string::npos);  // an attempt failed
 
   // DetailedResultsFile: level, load, the displacement of the degree of freedom, then all six, unconverted.
   const std::string detailed = between(run.read(RunFolder::kDetailed), "     CAP FLEX., 2, FORCE Y\n", "CAP FLEX., 3");
