@@ -107,7 +107,9 @@ class CycleGuard {
 // The piles of a tangent's differences close to this share of the tolerance in force: the differences' steps lie far
 // below the piles' closure, and forces closed only to it differ by as much between two neighbouring states as the
 // step moves them, which the differences would read as stiffness (a pure torsion on a symmetric group was then
-// driven sideways by millimetres and carried in part at one tolerance, whole at a hundredth of it).
+// driven sideways by millimetres and carried in part at one tolerance, whole at a hundredth of it). Not under a soil
+// movement: there the piles follow their soil onto the falling branches of their curves, where the load's own finer
+// paths decide the closure (cap_solver.h), and a finer tangent turned loads the group carries onto other branches.
 inline constexpr double kTangentClosure = 0.01;
 
 class StallPrecision {
