@@ -104,12 +104,14 @@ class CycleGuard {
 // step was judged on. A load about to be abandoned under a moving soil closes its piles finer instead
 // (cap_solver.h).
 
-// The piles of a tangent's differences close to this share of the tolerance in force: the differences' steps lie far
-// below the piles' closure, and forces closed only to it differ by as much between two neighbouring states as the
-// step moves them, which the differences would read as stiffness (a pure torsion on a symmetric group was then
-// driven sideways by millimetres and carried in part at one tolerance, whole at a hundredth of it). Not under a soil
-// movement: there the piles follow their soil onto the falling branches of their curves, where the load's own finer
-// paths decide the closure (cap_solver.h), and a finer tangent turned loads the group carries onto other branches.
+// The piles of a tangent's differences close to this share of the tolerance in force once an attempt of the load
+// has failed or stalled: the differences' steps lie far below the piles' closure, and forces closed only to it differ
+// by as much between two neighbouring states as the step moves them, which the differences read as stiffness (a
+// pure torsion on a symmetric group was then driven sideways by millimetres and carried in part at one tolerance,
+// whole at a hundredth of it). Until then the iteration's own closure serves: a load whose attempts converge costs
+// no more. Not under a soil movement: there the piles follow their soil onto the falling branches of their curves,
+// where the load's own finer paths decide the closure (cap_solver.h), and a finer tangent turned loads the group
+// carries onto other branches.
 inline constexpr double kTangentClosure = 0.01;
 
 class StallPrecision {
@@ -133,9 +135,11 @@ class StallPrecision {
   // The tolerance a step was last carried at, and that of a path of the load set aside, put back.
   double carried_tolerance() const { return carried_; }
   void carried_at(double tolerance) { carried_ = tolerance; }
-  // The pile tolerance of the evaluations now (length), and of a tangent's differences.
+  // The pile tolerance of the evaluations now (length), and of a tangent's differences (kTangentClosure).
   double pile_tolerance() const { return current_; }
-  double tangent_tolerance() const { return kTangentClosure * current_; }
+  double tangent_tolerance() const { return sharp_ || current_ < tolerance_ ? kTangentClosure * current_ : current_; }
+  // An attempt of the load failed: its later tangents close finer.
+  void attempt_failed() { sharp_ = true; }
   // The closure the case (or the load's level) asks of its piles (length): what the problem resolves, however much
   // finer an attempt closes them.
   double resolution() const { return tolerance_; }
@@ -144,6 +148,7 @@ class StallPrecision {
   double tolerance_;  // the case's
   double current_;
   double carried_;
+  bool sharp_ = false;  // an attempt of the load failed
 };
 
 // The cap's displacement `state` at a step ended by an engaged or a stalled guard, with the components it cannot

@@ -1011,6 +1011,7 @@ class CapSolve {
   // the rest of the load is tried in one step from there; where it finds none, or that attempt fails, the load goes
   // on as the attempt before it failed, its stepping and its ending as that attempt left them.
   void fail(StepEnd how) {
+    precision_.attempt_failed();
     const StepEnd ended = far_held_ ? far_held_->end : how;
     if (far_held_) put_back_far();
     FailurePath path = failure_path();

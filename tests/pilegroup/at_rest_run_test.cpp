@@ -78,8 +78,8 @@ TEST(AtRestRun, AVerticalLoadOnASymmetricRowIsCarriedWithoutTurningIt) {
 
 // Three fixed 610 mm pipes under a torsion alone: a step whose iteration jumped to a settlement of 0.3 m, every pile
 // past the end of its axial curve and carrying nothing axially, was once carried (nothing balances nothing however
-// far the cap settles). Such a state is not: in halves at a tolerance of 1e-3 of the diameter an attempt still
-// reaches one and is halved. In tenths at 1e-8 of the diameter and in halves alike the torsion is carried with the
+// far the cap settles). Such a state is not: in quarters at a tolerance of 1e-5 of the diameter an attempt still
+// reaches one and is halved. In tenths at 1e-8 of the diameter and in quarters alike the torsion is carried with the
 // cap settled by a few thousandths of a millimetre.
 TEST(AtRestRun, ATorsionAloneDrivesNoPilePastItsAxialCurve) {
   const double a = 1.2177;
@@ -88,7 +88,7 @@ TEST(AtRestRun, ATorsionAloneDrivesNoPilePastItsAxialCurve) {
     const char* input;
     bool halved;  // an attempt reached piles past their curves
   } rows[] = {{"three-piles-soft-clay-torsion-fine-closure.in", false},
-              {"three-piles-soft-clay-torsion-half-steps.in", true}};
+              {"three-piles-soft-clay-torsion-quarter-steps.in", true}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.input);
     const Carried c = carried_whole(data(r.input), g);

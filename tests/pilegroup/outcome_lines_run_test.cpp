@@ -51,7 +51,7 @@ std::string right(const std::string& s, std::size_t width) {
 // in bearing end and which is carried only in part (load steps 0.3, none below 0.05). The search ends there
 // without a stiffness: the point's target line holds the target and the deflection reached by the part carried
 // (as the trial's cap table prints it), under the warnings, on the results and the summary files; the point keeps
-// its failed mark, and no stiffness is written. Without a search (mode 0, one trial at a level factor of 15.5, also carried in part) there
+// its failed mark, and no stiffness is written. Without a search (mode 0, one trial at a level factor of 15.0, also carried in part) there
 // is no target to miss: only the stiffness is not computed.
 TEST(TargetPointCarriedInPart, TargetLineAndWarningsWhereTheStiffnessWouldBe) {
   struct Case {
@@ -64,7 +64,7 @@ TEST(TargetPointCarriedInPart, TargetLineAndWarningsWhereTheStiffnessWouldBe) {
   const Case cases[] = {
       {"3-D SEARCH", 3, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 3), "    1.0000", true},
       {"2-D SEARCH", 2, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 3), "    1.0000", true},
-      {"3-D LEVEL", 3, test::subgrade::target_case({15.5}, 0, 2, 0.2, 1.0, 4), "    15.500", false},
+      {"3-D LEVEL", 3, test::subgrade::target_case({15.0}, 0, 2, 0.2, 1.0, 4), "    15.000", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

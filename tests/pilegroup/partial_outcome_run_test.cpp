@@ -4,8 +4,7 @@
 // The fixture is a group of four fixed-head 18 x 0.5 in steel pipes, 40 ft long, in medium dense sand (in the
 // two-dimensional model two rows of two), in a 10 ft cap 4 ft thick set 3 ft into the ground (passive), under
 // a vertical and a lateral load along Y of 400 kip each. A small limit on the cap iterations makes the cap
-// iteration give up a later step, with no pile failing: quarter steps carry 50 % of the load in three dimensions
-// (three iterations an attempt), 75 % in two (eight).
+// iteration give up the last step, with no pile failing: quarter steps carry 75 % of the load.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -52,9 +51,6 @@ std::string group_input(const Group& g) {
   return in.str();
 }
 
-// The part of the load of 400 kip that the fixture carries, as the status line prints it.
-std::string part_carried(int dimension) { return dimension == 3 ? "50.00" : "75.00"; }
-
 std::vector<double> numbers(const std::string& line) {
   std::istringstream in(line);
   std::vector<double> v;
@@ -80,35 +76,32 @@ std::vector<double> passive_row(const std::string& results) {
   return numbers(results.substr(from, results.find('\n', from) - from));
 }
 
-// What a load carried in part shows of the cap: at 50 % (75 %) of 400 kip it is what the same cap shows under a whole
-// load of 200 kip (300 kip), the same state reached in whole steps; the attempt that failed moved the cap further
-// and pushed harder on the soil.
+// What a load carried in part shows of the cap: at 75 % of 400 kip it is what the same cap shows under a whole
+// load of 300 kip, the same state reached in whole steps; the attempt that failed moved the cap further and
+// pushed harder on the soil.
 TEST(EmbeddedCapRun, LoadCarriedInPartReportsThePassiveResistanceOfTheStateCarried) {
   struct Model {
     int dimension;
-    int cap_iterations;  // few enough to give up a later quarter step of the load of 400 kip
+    int cap_iterations;  // few enough to give up the last quarter step of the load of 400 kip
   };
   for (const Model& m : {Model{3, 3}, Model{2, 8}}) {
     SCOPED_TRACE(std::to_string(m.dimension) + "-D");
     RunFolder part;
     part.write(RunFolder::kInput, group_input(Group{m.dimension, 400000.0, m.cap_iterations}));
     ASSERT_EQ(part.call(), 0) << part.read(RunFolder::kRuntime);
-    const double carried_load = std::stod(part_carried(m.dimension)) / 100.0 * 400000.0;
-    EXPECT_NE(part.read(RunFolder::kStatus)
-                  .find("    2 SOLUTION AT    " + part_carried(m.dimension) + " % OF THE TOTAL LOAD\n"),
-              std::string::npos)
+    EXPECT_NE(part.read(RunFolder::kStatus).find("    2 SOLUTION AT    75.00 % OF THE TOTAL LOAD\n"), std::string::npos)
         << part.read(RunFolder::kStatus);
-    // The equivalent load is the load carried, that part of 400 kip.
+    // The equivalent load is the load carried, 0.75 x 400 kip.
     const std::string detailed = part.read(RunFolder::kDetailed);
     const std::string load_head = m.dimension == 3 ? "     * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *"
                                                    : "* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *";
     const std::vector<double> load = values_after(detailed, load_head);
     ASSERT_GE(load.size(), 2u) << detailed;
-    EXPECT_NEAR(load[0], carried_load, 1e-3);
-    EXPECT_NEAR(load[1], carried_load, 1e-3);
+    EXPECT_NEAR(load[0], 300000.0, 1e-3);
+    EXPECT_NEAR(load[1], 300000.0, 1e-3);
 
     RunFolder whole;
-    whole.write(RunFolder::kInput, group_input(Group{m.dimension, carried_load, 100}));
+    whole.write(RunFolder::kInput, group_input(Group{m.dimension, 300000.0, 100}));
     ASSERT_EQ(whole.call(), 0) << whole.read(RunFolder::kRuntime);
     ASSERT_NE(whole.read(RunFolder::kStatus).find("    1 ANALYSIS COMPLETED\n"), std::string::npos);
 
@@ -144,12 +137,11 @@ std::vector<std::string> printed_row_after(const std::string& text, const std::s
 }
 
 // A target search on the same group at a level of 1 (deflection along Y): the first trial, at no load, misses the
-// target; the second, at the whole load, carries part of it with no pile failing and ends the search, either as
-// the last trial allowed or as one whose deflection (about 0.27 in, 0.55 in in two dimensions) is within the
-// tolerance of the target; without a search (mode 0) the single trial at the level is carried in part alike. A load
-// carried in part is no state for a stiffness: the trial is reported as a load carried in part, and in the point's
-// place stand the target line, the warning of a target missed (only when it was) and that the point has no
-// stiffness.
+// target; the second, at the whole load, carries 75 % of it with no pile failing and ends the search, either as
+// the last trial allowed or as one whose deflection (about 0.55 in) is within the tolerance of the target; without
+// a search (mode 0) the single trial at the level is carried in part alike. A load carried in part is no state
+// for a stiffness: the trial is reported as a load carried in part, and in the point's place stand the target
+// line, the warning of a target missed (only when it was) and that the point has no stiffness.
 TEST(EmbeddedCapRun, TargetSearchEndedByATrialCarriedInPartHasNoStiffness) {
   struct Case {
     const char* name;
@@ -163,18 +155,18 @@ TEST(EmbeddedCapRun, TargetSearchEndedByATrialCarriedInPartHasNoStiffness) {
   };
   const Case cases[] = {
       {"3-D last trial", 3, 3, 1, 2, "2.00000", 1.0, true},
-      {"3-D within the tolerance", 3, 3, 1, 4, "0.27000", 10.0, false},
+      {"3-D within the tolerance", 3, 3, 1, 4, "0.56000", 10.0, false},
       {"3-D no search", 3, 3, 0, 1, "0.56000", 10.0, false},
       {"2-D last trial", 2, 8, 1, 2, "2.00000", 1.0, true},
       {"2-D within the tolerance", 2, 8, 1, 4, "0.56000", 10.0, false},
   };
   constexpr int kCapStiffness = 20, kDiagnostic = 25;  // run-folder lines
   const std::string total = "\n\n     * ANALYSIS DUE TO TOTAL LOAD *\n";
+  const std::string partial =
+      "     ** WARNING **    QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD\n"
+      "                      RESULTS ARE FOR    75.00% OF THE TOTAL LOAD\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string partial =
-        "     ** WARNING **    QUORL COULD NOT GET SOLUTION FOR 100% OF THE LOAD\n"
-        "                      RESULTS ARE FOR    " + part_carried(c.dimension) + "% OF THE TOTAL LOAD\n";
     Group g{c.dimension, 400000.0, c.cap_iterations};
     g.kind = 11;
     g.stiffness = test::subgrade::target_case({1.0}, c.mode, 2, std::stod(c.target), c.tolerance, c.trials);
@@ -187,9 +179,7 @@ TEST(EmbeddedCapRun, TargetSearchEndedByATrialCarriedInPartHasNoStiffness) {
     const std::string point = status.substr(0, status.find("      ANALYSIS DUE TO TOTAL LOAD\n"));
     const std::size_t last = point.rfind("FACTOR :");
     ASSERT_NE(last, std::string::npos) << status;
-    EXPECT_EQ(point.substr(point.find('\n', last) + 1),
-              "    2 SOLUTION AT    " + part_carried(c.dimension) + " % OF THE TOTAL LOAD\n")
-        << status;
+    EXPECT_EQ(point.substr(point.find('\n', last) + 1), "    2 SOLUTION AT    75.00 % OF THE TOTAL LOAD\n") << status;
 
     const std::string results = run.read(RunFolder::kResults);
     const std::vector<std::string> reached =
@@ -231,7 +221,7 @@ TEST(EmbeddedCapRun, TargetTrialCarriedInPartThatMissesSaysSoAndTheSearchGoesOn)
     ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
     const std::string status = run.read(RunFolder::kStatus);
     const std::string first = "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000\n";
-    EXPECT_TRUE(has(status, first + "    2 SOLUTION AT    " + part_carried(dimension) + " % OF THE TOTAL LOAD\n"
+    EXPECT_TRUE(has(status, first + "    2 SOLUTION AT    75.00 % OF THE TOTAL LOAD\n"
                                      "      STIFFNESS ESTIMATION, ITER :     2 FACTOR :"))
         << status;
   }

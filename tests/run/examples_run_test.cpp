@@ -236,9 +236,7 @@ TEST(ExamplesRun, StiffnessMatrixOfEachLevelIsTheInverseOfItsFlexibilities) {
 }
 
 // The single pile in clay given in SI and, every value converted with the exact factors, in English units: the
-// same cap displacement and load at the origin in both cases (the free head and the head held against rotation),
-// each run converged on its own to the cap's tolerance (1e-6), so alike to 1e-4 (a factor of a conversion missed
-// or slipped would differ by far more).
+// same cap displacement and load at the origin in both cases (the free head and the head held against rotation).
 TEST(ExamplesRun, SinglePileInEnglishUnitsGivesTheSiResults) {
   const Reports si = run_input(shipped("single-pile-clay.in"));
   const Reports english = run_input(shipped("single-pile-clay-english.in"));
@@ -256,7 +254,7 @@ TEST(ExamplesRun, SinglePileInEnglishUnitsGivesTheSiResults) {
       ASSERT_EQ(b[0].size(), 3u);
       for (std::size_t k = 0; k < 3; ++k) {
         const double converted = b[0][k] * factors[k];
-        EXPECT_NEAR(converted, a[0][k], 1e-4 * std::abs(a[0][k]) + 1e-12) << marker << " case " << load_case + 1;
+        EXPECT_NEAR(converted, a[0][k], 1e-6 * std::abs(a[0][k]) + 1e-12) << marker << " case " << load_case + 1;
       }
     }
   }
