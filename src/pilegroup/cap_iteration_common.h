@@ -114,9 +114,14 @@ class CycleGuard {
 // carries onto other branches.
 inline constexpr double kTangentClosure = 0.01;
 
+// Whether the load's soil moves: the group's soil-movement table, or any row's soil-movement curve of the case.
+bool moving_soil(const RunContext& ctx);
+
 class StallPrecision {
  public:
-  explicit StallPrecision(const RunContext& ctx) : StallPrecision(ctx.case_control.tol_pile) {}
+  explicit StallPrecision(const RunContext& ctx) : StallPrecision(ctx.case_control.tol_pile) {
+    soil_moves_ = moving_soil(ctx);
+  }
   // `tolerance`: the case's pile tolerance (a length).
   explicit StallPrecision(double tolerance) : tolerance_(tolerance), current_(tolerance), carried_(tolerance) {}
   StallPrecision(const StallPrecision&) = delete;
@@ -137,7 +142,9 @@ class StallPrecision {
   void carried_at(double tolerance) { carried_ = tolerance; }
   // The pile tolerance of the evaluations now (length), and of a tangent's differences (kTangentClosure).
   double pile_tolerance() const { return current_; }
-  double tangent_tolerance() const { return sharp_ || current_ < tolerance_ ? kTangentClosure * current_ : current_; }
+  double tangent_tolerance() const {
+    return !soil_moves_ && (sharp_ || current_ < tolerance_) ? kTangentClosure * current_ : current_;
+  }
   // An attempt of the load failed: its later tangents close finer.
   void attempt_failed() { sharp_ = true; }
   // The closure the case (or the load's level) asks of its piles (length): what the problem resolves, however much
@@ -148,7 +155,8 @@ class StallPrecision {
   double tolerance_;  // the case's
   double current_;
   double carried_;
-  bool sharp_ = false;  // an attempt of the load failed
+  bool sharp_ = false;       // an attempt of the load failed
+  bool soil_moves_ = false;  // the load's soil moves
 };
 
 // The cap's displacement `state` at a step ended by an engaged or a stalled guard, with the components it cannot
@@ -169,8 +177,6 @@ void zero_balanced(const CycleGuard& guard, std::array<double, N>& state, double
   state = kept;
 }
 
-// Whether the load's soil moves: the group's soil-movement table, or any row's soil-movement curve of the case.
-bool moving_soil(const RunContext& ctx);
 
 // What the piles' evaluations of a state found: the pile warning code and the counts of piles failing axially or in
 // torsion.

@@ -482,7 +482,6 @@ class CapModel3D : public CapModelContext {
         out_(out),
         point_(point),
         at_point_(at_point),
-        soil_moves_(moving_soil(ctx)),
         lever_(balance_lever(ctx)),
         report_scale_(report_lever(ctx)),
         S_(at_point ? point->displacements : CapVector{}),
@@ -728,9 +727,8 @@ class CapModel3D : public CapModelContext {
  private:
   // The piles' evaluations within the iterations close to the tolerance the stall watch sets.
   ForceRequest iteration_request() const { return {ForceEvaluation::kIteration, precision_.pile_tolerance()}; }
-  // The closure of the tangent's differences (kTangentClosure): the iteration's under a soil movement.
+  // The closure of the tangent's differences (StallPrecision::tangent_tolerance).
   ForceRequest tangent_request() const {
-    if (soil_moves_) return iteration_request();
     return {ForceEvaluation::kIteration, precision_.tangent_tolerance(), precision_.pile_tolerance()};
   }
 
@@ -743,7 +741,6 @@ class CapModel3D : public CapModelContext {
   CapIterationOutcome& out_;
   CapLoadPoint* point_;
   bool at_point_;
-  bool soil_moves_;  // the load's soil moves
   double lever_, report_scale_;  // the scales of the balance measures
   const CapVector S_;
   // The difference steps of the tangents stay the smallest fixed ones (1) under any soil movement, the rows' own

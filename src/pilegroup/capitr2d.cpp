@@ -75,7 +75,6 @@ class CapModel2D : public CapModelContext {
         point_(point),
         out_(out),
         at_point_(at_point),
-        soil_moves_(moving_soil(ctx)),
         lever_(balance_lever(ctx)),
         report_scale_(report_lever(ctx)),
         h_(ctx.options.unit_system == 2 ? kCapStep2DSI : kCapStep2DEnglish) {}
@@ -264,9 +263,8 @@ class CapModel2D : public CapModelContext {
  private:
   // The rows' evaluations within the iterations close to the tolerance the stall watch sets.
   ForceRequest iteration_request() const { return {ForceEvaluation::kIteration, precision_.pile_tolerance()}; }
-  // The closure of the tangent's differences (kTangentClosure): the iteration's under a soil movement.
+  // The closure of the tangent's differences (StallPrecision::tangent_tolerance).
   ForceRequest tangent_request() const {
-    if (soil_moves_) return iteration_request();
     return {ForceEvaluation::kIteration, precision_.tangent_tolerance(), precision_.pile_tolerance()};
   }
   void force(const CapVector3& V, CapVector3& F) {
@@ -281,7 +279,6 @@ class CapModel2D : public CapModelContext {
   const CapLoadPoint2D& point_;
   CapIteration2DOutcome& out_;
   bool at_point_;
-  bool soil_moves_;  // the load's soil moves
   double lever_, report_scale_;  // the scales of the balance measures
   double h_;  // the difference step of the translations
   Matrix3 Kp_{}, Kcap_{};
