@@ -112,15 +112,21 @@ void TARGFAC(TargetControl& tc) {
     }
   }
 
+  // The bracket is sought on the movement in the target's own sense: a negative target is the positive one
+  // mirrored, its movement growing the more negative the larger the factor. The interpolation below reads the
+  // same either way.
   const double t = tc.target;
+  const double sense = t < 0.0 ? -1.0 : 1.0;
+  const auto along = [&d, sense](int k) { return sense * d(k); };
+  const double ta = sense * t;
   int lo = 1;
-  if (d(1) >= t) {
+  if (along(1) >= ta) {
     lo = 1;
-  } else if (t >= d(n)) {
+  } else if (ta >= along(n)) {
     lo = n - 1;
   } else {
     for (int c = 2; c <= n; ++c) {
-      if (d(c) >= t) {
+      if (along(c) >= ta) {
         lo = c - 1;
         break;
       }

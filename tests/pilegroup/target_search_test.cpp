@@ -58,6 +58,16 @@ TEST(TARGFAC, InterpolatesExtrapolatesAndSortsTheNewestPair) {
     TARGFAC(tc);
     EXPECT_DOUBLE_EQ(tc.factor, c.factor);
     EXPECT_EQ(history_of(tc), c.sorted);
+
+    // A negative target under the load reversed: the same search mirrored, the same factor.
+    const auto mirrored = [](std::vector<Pair> pairs) {
+      for (Pair& p : pairs) p.first = -p.first;
+      return pairs;
+    };
+    TargetControl mirror = with_history(mirrored(c.pairs), -c.target);
+    TARGFAC(mirror);
+    EXPECT_DOUBLE_EQ(mirror.factor, c.factor) << "mirrored";
+    EXPECT_EQ(history_of(mirror), mirrored(c.sorted)) << "mirrored";
   }
 }
 
