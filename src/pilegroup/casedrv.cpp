@@ -715,53 +715,77 @@ class CaseDriver {
 
   // Level j of degree of freedom i of a stiffness estimation. It is solved with the piles closed as the levels
   // of the column before it needed (the case's tolerance at the first). A level whose heads move too little
-  // against the closure its state was judged at (column_resolution.h) is solved again: with the piles closed
-  // finer, the finer solve kept where it carries as much of the load; or, at the floor of the closure, with them
-  // closed coarser, for comparison only. It is resolved where its heads move enough against the closure of the
-  // solve kept, or where two of its solves give the same column; it is marked unresolved, for the warning after
-  // the matrix, only where its solves disagree (or could not be compared) and the kept one is not resolved by
-  // itself. The solves stop where they cannot help: a level not carried at all, a finer solve that carries less,
-  // or a part that a finer closure carries no further. A level carried in part is marked with the part carried.
-  // The files hold the level kept, once; the run log has every solve.
+  // against the closure its state was judged at (column_resolution.h) is solved again with the piles closed finer,
+  // the finer solve kept where it carries as much of the load. Where its heads still move too little, the solve
+  // kept is judged against one closed a decade coarser, and where the two stopped at the same pass, against one
+  // closed a decade finer, kept where it carries as much. A level is marked unresolved, for the warning after the
+  // matrix, where no such pair shows the kept solve's error within the closure's share of the movement. The solves
+  // stop where they cannot help: a level not carried at all, or a part that a finer closure carries no further.
+  // A level carried in part is marked with the part carried. The files hold the level kept, once; the run log has
+  // every solve.
   bool level_run(int c, int i, int j, const CapVector& working) {
     static const Layout kAgain("(5X,'DOF : ',I5,' POINT : ',I5,' SOLVED AGAIN, PILE TOLERANCE ',E13.5)");
-    // A level solved at most this many times.
-    constexpr int kSolves = 3;
     RunContext& ctx = ctx_;
     const double case_tolerance = ctx.case_control.tol_pile;
     std::array<HeldLevel, 2> held;  // the solve kept, and the one tried after it
     int kept = 0;
     LevelSolve best;
     if (!level_solve(c, working, column_tolerance_, held[0], best)) return false;
-    bool resolved = best.carried <= 0.0 || level_resolved(best.tolerance, best.movement);
-    // The coarsest closure the kept solve has been compared with (none yet).
-    double compared = std::numeric_limits<double>::infinity();
-    for (int solve = 2; solve <= kSolves && !resolved; ++solve) {
-      double next = resolving_tolerance(case_tolerance, best.tolerance, best.movement);
-      const bool finer = next < best.tolerance;
-      if (!finer) {
-        next = std::min(case_tolerance, kComparisonStep * best.tolerance);
-        if (!(next > best.tolerance && next < compared)) break;
-      }
-      runtime_line(ctx, kAgain, {i, j, next});
-      LevelSolve again;
-      HeldLevel& trial = held[static_cast<std::size_t>(1 - kept)];
-      if (!level_solve(c, working, next, trial, again)) return false;
-      const bool agree = columns_agree(ctx, again.displacement, again.carried, best.displacement, best.carried,
-                                       std::min(again.tolerance, best.tolerance));
-      if (!finer) {
-        resolved = agree;
-        compared = next;
-        continue;
-      }
-      if (again.carried < best.carried) break;
-      const bool no_further = carried_in_part(ctx, again.carried) && !(again.carried > best.carried);
+    // Solves the level again at pile tolerance t into the held slot not kept.
+    const auto again_at = [&](double t, LevelSolve& again) {
+      runtime_line(ctx, kAgain, {i, j, t});
+      return level_solve(c, working, t, held[static_cast<std::size_t>(1 - kept)], again);
+    };
+    // The solve just made at pile tolerance t is kept, the one kept before it returned.
+    const auto keep = [&](const LevelSolve& again, double t) {
+      LevelSolve before = best;
       kept = 1 - kept;
-      compared = best.tolerance;
       best = again;
-      column_tolerance_ = next;
-      resolved = agree || level_resolved(best.tolerance, best.movement);
-      if (no_further) break;
+      column_tolerance_ = t;
+      return before;
+    };
+    bool resolved = best.carried <= 0.0 || level_resolved(best.tolerance, best.movement);
+    bool judged = resolved || below_floor(case_tolerance, best.movement);  // no further solve helps
+    bool finer_failed = false;
+    LevelSolve coarser;      // the solve kept before the finer one, once there is one
+    bool have_coarser = false;
+    const double next = resolving_tolerance(case_tolerance, best.tolerance, best.movement);
+    if (!judged && next < best.tolerance) {
+      LevelSolve again;
+      if (!again_at(next, again)) return false;
+      if (again.carried < best.carried) {
+        finer_failed = true;
+      } else {
+        judged = carried_in_part(ctx, again.carried) && !(again.carried > best.carried);
+        coarser = keep(again, next);
+        have_coarser = true;
+        resolved = level_resolved(best.tolerance, best.movement);
+        judged = judged || resolved;
+      }
+    }
+    const double up = std::min(case_tolerance, kComparisonStep * best.tolerance);
+    if (!judged && up > best.tolerance) {
+      LevelSolve partner;
+      if (have_coarser && coarser.tolerance == up) {
+        partner = coarser;
+      } else if (!again_at(up, partner)) {
+        return false;
+      }
+      const PairReading reading = read_pair(ctx, partner.displacement, partner.carried, partner.tolerance,
+                                            best.displacement, best.carried, best.tolerance, best.movement);
+      resolved = reading == PairReading::kResolved;
+      if (reading == PairReading::kStuck && !finer_failed) {
+        const double down = best.tolerance / kComparisonStep;
+        LevelSolve again;
+        if (!again_at(down, again)) return false;
+        if (!(again.carried < best.carried)) {
+          const LevelSolve before = keep(again, down);
+          const PairReading closer = read_pair(ctx, before.displacement, before.carried, before.tolerance,
+                                               best.displacement, best.carried, best.tolerance, best.movement);
+          resolved = level_resolved(best.tolerance, best.movement) || closer == PairReading::kResolved ||
+                     closer == PairReading::kStuck;
+        }
+      }
     }
     held[static_cast<std::size_t>(kept)].keep(ctx.files);
     if (j <= static_cast<int>(notes_.size())) {

@@ -32,18 +32,26 @@ double largest_head_movement(const RunContext& ctx, const CapVector& D) {
 
 bool level_resolved(double tolerance, double movement) { return tolerance <= kResolvedFraction * movement; }
 
-bool columns_agree(const RunContext& ctx, const CapVector& D1, double c1, const CapVector& D2, double c2,
-                   double closure) {
-  if (c1 != c2 || !(c1 > 0.0)) return false;
-  const double movement = largest_head_movement(ctx, D2);
-  if (!(closure <= kComparableClosure * movement)) return false;
+PairReading read_pair(const RunContext& ctx, const CapVector& Dc, double cc, double coarse_tolerance,
+                      const CapVector& Df, double cf, double fine_tolerance, double movement) {
+  if (cc != cf || !(cf > 0.0) || !(coarse_tolerance > fine_tolerance) ||
+      !(fine_tolerance <= kComparableClosure * movement)) {
+    return PairReading::kNoEvidence;
+  }
   CapVector difference{};
-  for (std::size_t k = 0; k < difference.size(); ++k) difference[k] = D1[k] - D2[k];
-  return largest_head_movement(ctx, difference) <= kAgreement * movement;
+  for (std::size_t k = 0; k < difference.size(); ++k) difference[k] = Dc[k] - Df[k];
+  const double moved = largest_head_movement(ctx, difference);
+  if (moved < kMoved * fine_tolerance) return PairReading::kStuck;
+  const double error = kErrorMargin * moved * fine_tolerance / (coarse_tolerance - fine_tolerance);
+  return error <= kAgreement * movement ? PairReading::kResolved : PairReading::kUnresolved;
 }
 
 double resolving_tolerance(double case_tolerance, double tolerance, double movement) {
   return std::min(tolerance, std::max(kResolvingFraction * movement, kClosureFloor * case_tolerance));
+}
+
+bool below_floor(double case_tolerance, double movement) {
+  return !(kClosureFloor * case_tolerance <= kComparableClosure * movement);
 }
 
 }  // namespace quorl

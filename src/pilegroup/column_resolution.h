@@ -23,16 +23,33 @@ inline constexpr double kResolvingFraction = 1e-4;
 // lateral solutions near the round-off of their deflections.
 inline constexpr double kClosureFloor = 1e-4;
 
-// Two solves of a level at different closures agree when the pile-head movements of their columns (the cap's
-// displacement per unit of the load carried) differ by at most this fraction of the movement, and the finer of
-// their closures is at most kComparableClosure of it: the closure's error then moves the column by less than that,
-// and the level is resolved whatever the ratio of its closure to its movement. Two solves whose piles both close
-// on their first change (a closure near the movement itself) agree by coincidence, whatever their error.
-inline constexpr double kAgreement = 1e-2;
-inline constexpr double kComparableClosure = 0.2;
-// A level already at the finest closure its column needed is judged against a solve with its piles closed this
-// many times coarser.
+// Two solves of a level a decade of closure apart (kComparisonStep) judge the finer one. The secant iterations of
+// the piles' lateral analyses close at a rate of their own, so a state closed to t is off by about that rate's
+// multiple of t, and the two solves' difference, weighed by the ratio of their closures, estimates the finer one's
+// error. The estimate is doubled (kErrorMargin): on a clay's steep start the error falls by less than the closure
+// from one decade to the next. Two solves whose difference is below kMoved of the finer closure stopped at the
+// same pass of every pile analysis: they say nothing of the error (both may sit at one wrong state), and a solve a
+// decade finer decides: it moves, and it is judged against the finer of the two, or it does not, and the level's
+// piles are closed.
 inline constexpr double kComparisonStep = 10.0;
+inline constexpr double kErrorMargin = 2.0;
+inline constexpr double kMoved = 1e-2;
+// The finer solve is resolved where its estimated error moves the pile heads by at most this fraction of their
+// movement.
+inline constexpr double kAgreement = 1e-2;
+// A pair is evidence only where the finer closure is at most this fraction of the movement: piles closed to
+// about their own movement stop on their first change, and any two such solves agree, whatever their error. A
+// level whose heads move so little that even the floor's closure is not within it is not solved again.
+inline constexpr double kComparableClosure = 0.2;
+
+// What a pair of solves of a level says of the finer one.
+enum class PairReading {
+  kResolved,    // its estimated error is within kAgreement of the movement, or the two are one closed state
+  kUnresolved,  // its estimated error is larger
+  kStuck,       // the two stopped at the same pass: no evidence, unless the finer one is already a decade finer
+  kNoEvidence,  // they carried different fractions of the level's load, or the finer closure is not within
+                // kComparableClosure of the movement (solves closed that coarsely stop on their first change)
+};
 
 // The largest translation of a pile head (a length) when the cap moves by D at its origin (six places; the
 // two-dimensional model reads places 1, 2 and 6).
@@ -41,14 +58,18 @@ double largest_head_movement(const RunContext& ctx, const CapVector& D);
 // True when the state judged at pile tolerance `tolerance` with heads moving up to `movement` is resolved.
 bool level_resolved(double tolerance, double movement);
 
-// True when the states D1 and D2 of two solves that carried the fractions c1 and c2 (above 0) of a level's load,
-// the finer with its piles closed to `closure` (a length), give the same column: the same fraction carried, the
-// closure within kComparableClosure of the movement, and the pile-head movements within kAgreement.
-bool columns_agree(const RunContext& ctx, const CapVector& D1, double c1, const CapVector& D2, double c2,
-                   double closure);
+// Reads two solves of a level, the coarser closed to `coarse_tolerance` with state Dc having carried the fraction
+// cc of the level's load, the finer to `fine_tolerance` (below it) with Df and cf, the heads moving up to
+// `movement` in the finer one.
+PairReading read_pair(const RunContext& ctx, const CapVector& Dc, double cc, double coarse_tolerance,
+                      const CapVector& Df, double cf, double fine_tolerance, double movement);
 
 // The pile tolerance to solve an unresolved level again with: kResolvingFraction of `movement`, within the floor
 // below `case_tolerance` and never coarser than `tolerance`, the closure it was judged at.
 double resolving_tolerance(double case_tolerance, double tolerance, double movement);
+
+// True when heads moving up to `movement` are beyond judging: even the floor below `case_tolerance` is not within
+// kComparableClosure of the movement.
+bool below_floor(double case_tolerance, double movement);
 
 }  // namespace quorl

@@ -2,6 +2,7 @@
 // stiffness-point file assembled and inverted.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -29,8 +30,10 @@ const double kThousandsTest = static_cast<double>(0.1f);
 struct WorkMatrix {
   std::array<double, kMaxDof * kMaxDof> a{};
   int ld = kMaxDof;
-  double& operator()(int i, int j) {
-    return a[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(ld)];
+  double& operator()(int i, int j) { return a[at(i, j)]; }
+  double operator()(int i, int j) const { return a[at(i, j)]; }
+  std::size_t at(int i, int j) const {
+    return static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(ld);
   }
 };
 
@@ -147,6 +150,29 @@ void not_estimated_warning(RunContext& ctx, int channel, std::span<const std::st
 
 // The components whose column the piles' closure could not resolve: the cap moved too little under the level's
 // load for the closure of the pile solutions, even closed finer, to tell its movement from the closure's error.
+// A stiffness of the full matrix is the inverse's: a column of flexibility off by its closure moves every
+// stiffness its degree of freedom couples with. A degree of freedom l is named with an unresolved column i where
+// the two couple by more than this share of their direct stiffnesses, |K(l,i) K(i,l)| against |K(l,l) K(i,i)|.
+constexpr double kCouplingShare = 0.1;
+
+// The columns named unresolved at a level: those of `unresolved` (bit i for degree of freedom i), and, in the full
+// matrix k, those coupled with one of them by more than kCouplingShare. Placeholder columns (flagged) take no part.
+std::uint8_t coupled_unresolved(const WorkMatrix& k, int n, std::uint8_t unresolved,
+                                const std::array<bool, kMaxDof + 1>& flagged, bool diagonal) {
+  if (diagonal || unresolved == 0) return unresolved;
+  std::uint8_t named = unresolved;
+  for (int i = 1; i <= n; ++i) {
+    if ((unresolved >> i & 1u) == 0 || flagged[static_cast<std::size_t>(i)]) continue;
+    for (int c = 1; c <= n; ++c) {
+      if (c == i || flagged[static_cast<std::size_t>(c)]) continue;
+      if (std::abs(k(c, i) * k(i, c)) > kCouplingShare * std::abs(k(c, c) * k(i, i))) {
+        named = static_cast<std::uint8_t>(named | (1u << c));
+      }
+    }
+  }
+  return named;
+}
+
 void unresolved_warning(RunContext& ctx, int channel, std::span<const std::string> labels) {
   static const Layout kWhy(
       "(5X,'WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE ','AGAINST THE PILE TOLERANCE',/,"
@@ -247,6 +273,9 @@ void STFMAT(RunContext& ctx, int32_t matrix_report, int32_t diagonal_only, int32
       continue;
     }
     write_detailed_matrix(ctx.files, n, k.a.data(), k.ld);
+    const std::size_t l = static_cast<std::size_t>(level - 1);
+    const std::uint8_t unresolved =
+        l < notes.size() ? coupled_unresolved(k, n, notes[l].unresolved, flagged, diagonal) : std::uint8_t{0};
 
     if (CNVF01(ctx.options, 1.0) < kThousandsTest) {
       for (int i = 1; i <= n; ++i) {
@@ -267,7 +296,6 @@ void STFMAT(RunContext& ctx, int32_t matrix_report, int32_t diagonal_only, int32
     if (!labels.empty()) {
       for (int ch : {kSummaryFile, kResultsFile}) not_estimated_warning(ctx, ch, labels);
     }
-    const std::size_t l = static_cast<std::size_t>(level - 1);
     if (l >= notes.size()) continue;
     const LevelNotes& note = notes[l];
     std::vector<std::string> part_labels, unresolved_labels;
@@ -279,7 +307,7 @@ void STFMAT(RunContext& ctx, int32_t matrix_report, int32_t diagonal_only, int32
         part_labels.push_back(diagonal_label(i));
         parts.push_back(part);
       }
-      if ((note.unresolved >> i & 1u) != 0) unresolved_labels.push_back(diagonal_label(i));
+      if ((unresolved >> i & 1u) != 0) unresolved_labels.push_back(diagonal_label(i));
     }
     for (int ch : {kSummaryFile, kResultsFile}) {
       if (!part_labels.empty()) part_warning(ctx, ch, part_labels, parts);

@@ -906,6 +906,45 @@ TEST(SmallMovementStiffness, TorsionAtTheFloorIsJudgedByTwoSolvesThatAgree) {
   EXPECT_EQ(run.read(RunFolder::kResults).find("WERE NOT RESOLVED"), std::string::npos);
 }
 
+// A torsion of 0.146 kN-m on four pinned 762 mm pipes under an embedded cap turns it by a nanoradian: its piles
+// closed to 7.62E-11 and to 7.62E-10 m stop at one state, 9 % off the torsion's own, so those two solves say
+// nothing of it, and the level is solved a decade finer, which moves. K44 is then within 2 % of piles closed a
+// thousand times finer than the case's tolerances.
+TEST(SmallMovementStiffness, TwoSolvesStoppedAtOneStateAreJudgedByAThirdThatMoves) {
+  const std::string input = test::read_file(std::filesystem::path(QUORL_SOURCE_DIR) / "tests" / "data" /
+                                            "group-2x2-pinned-small-torsion-level.in");
+  std::string finer = input;
+  const std::string tolerances = "7.62e-07 7.62e-07";
+  finer.replace(finer.find(tolerances), tolerances.size(), "7.62e-10 7.62e-10");
+  RunFolder run, fine;
+  run.write(RunFolder::kInput, input);
+  fine.write(RunFolder::kInput, finer);
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  ASSERT_EQ(fine.call(), 0) << fine.read(RunFolder::kRuntime);
+  EXPECT_EQ(lines_with(run.read(RunFolder::kRuntime), "SOLVED AGAIN"),
+            (std::vector<std::string>{"     DOF :     4 POINT :     1 SOLVED AGAIN, PILE TOLERANCE   0.76200E-10",
+                                      "     DOF :     4 POINT :     1 SOLVED AGAIN, PILE TOLERANCE   0.76200E-09",
+                                      "     DOF :     4 POINT :     1 SOLVED AGAIN, PILE TOLERANCE   0.76200E-11"}));
+  const auto K = printed_matrices(run.read(RunFolder::kResults), 6);
+  const auto want = printed_matrices(fine.read(RunFolder::kResults), 6);
+  ASSERT_EQ(K.size(), 1u);
+  ASSERT_EQ(want.size(), 1u);
+  EXPECT_NEAR(K[0][3][3], want[0][3][3], 0.02 * want[0][3][3]);
+}
+
+// A torsion of 0.05 kN-m turns the four pipes' heads by less than five times the finest closure a level is solved
+// at (1E-10 m): no solve could judge it, so the level is not solved again and its column is named at once.
+TEST(SmallMovementStiffness, AMovementBelowTheFloorIsNamedWithoutSolvingAgain) {
+  RunFolder run;
+  run.write(RunFolder::kInput, small_torsion_input("1e-06 1e-06", {"0 0 0 0 0 0.05"}, {1.0}));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  EXPECT_TRUE(lines_with(run.read(RunFolder::kRuntime), "SOLVED AGAIN").empty());
+  EXPECT_NE(run.read(RunFolder::kResults)
+                .find("     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K44  \n"
+                      "     WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE AGAINST THE PILE TOLERANCE\n"),
+            std::string::npos);
+}
+
 // A target of 1E-5 m along Y, as little as ten pile tolerances, for one trial under 2 kN (search mode 0): the
 // trial's piles are closed finely enough for the target, and the group's secant stiffness at the origin is that of
 // piles closed to 1E-9 m.

@@ -458,6 +458,40 @@ TEST_F(StiffnessReports, CapStiffnessMatrixOfASymmetricGroupWithAPlaceholder) {
   EXPECT_EQ(written(kRuntimeFile), kTitle);
 }
 
+// The full matrix's stiffnesses are the inverse's, so a column the piles' closure could not resolve moves every
+// stiffness its degree of freedom couples with: the warning names those that couple with it by more than a tenth of
+// their direct stiffnesses (Y with rotation about Z: 2e4 x 2e4 against 4000 x 2e5), not the uncoupled ones.
+TEST_F(StiffnessReports, AnUnresolvedColumnNamesTheStiffnessesItCouplesWith) {
+  const struct {
+    std::uint8_t unresolved;  // bit i: degree of freedom i
+    const char* named;
+  } cases[] = {
+      {0b0000100, "K22, K66"},
+      {0b1000000, "K22, K66"},
+      {0b0010000, "K44"},
+      {0b0000010, "K11"},
+      {0b0100010, "K11, K33, K55"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    fresh();
+    connect(kStiffnessPointFile);
+    for (int i = 1; i <= 6; ++i) {
+      std::array<double, 6> d{};
+      for (std::size_t k = 0; k < 6; ++k) d[k] = kFlexibility[k][static_cast<std::size_t>(i - 1)] * 2.0;
+      write_level_points(ctx_->files, i, 1, 6, 2.0, d);
+    }
+    const std::array<double, 1> factors = {1.0};
+    std::array<LevelNotes, 1> notes{};
+    notes[0].unresolved = c.unresolved;
+    STFMAT(*ctx_, 1, 0, 1, 6, 6, factors, notes);
+    const std::string text = written(kResultsFile);
+    const std::string warning = std::string("     WARNING : STIFFNESS VALUES FOR COMPONENT(S): ") + c.named +
+                                "  \n     WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE AGAINST THE PILE TOLERANCE\n";
+    EXPECT_NE(text.find(warning), std::string::npos) << text;
+  }
+}
+
 // Diagonal only, in kips, with degree of freedom 2 skipped: its placeholder prints 1.0 on every file (scaled
 // against the conversion on the report files), the genuine stiffnesses divided by 1000 there. With every column
 // marked as one the piles' closure could not resolve and as taken at a part of the level's load, those with an
