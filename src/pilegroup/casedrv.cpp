@@ -694,15 +694,21 @@ class CaseDriver {
   };
 
   // One solve of a level with the working load `working` and the piles closed to `tolerance`, its point records
-  // and status line held in `held`. False when the analysis ends (a stop, a failure).
-  bool level_solve(int c, const CapVector& working, double tolerance, HeldLevel& held, LevelSolve& out) {
+  // and status line held in `held`. False when the analysis ends (a stop, a failure). A solve `again` only judges
+  // the level's closure: its load steps are not halved, so that one the closure cannot carry at once ends with the
+  // part it carried rather than costing the level many times its first solve.
+  bool level_solve(int c, const CapVector& working, double tolerance, HeldLevel& held, LevelSolve& out,
+                   bool again = false) {
     CaseControl& cc = ctx_.case_control;
     const double case_tolerance = cc.tol_pile;
+    const double case_min_increment = cc.min_increment;
     cc.tol_pile = tolerance;
+    if (again) cc.min_increment = std::max(cc.min_increment, cc.first_increment);
     held.hold(ctx_.files);
     const bool done = run(c, false, working, CapLoadPoint{});
     held.release(ctx_.files);
     cc.tol_pile = case_tolerance;
+    cc.min_increment = case_min_increment;
     out = {carried_, carried_displacement_, largest_head_movement(ctx_, carried_displacement_), judged_tolerance_};
     if (!done) {
       // The analysis ends here: the solve's text is kept, and the point file closed as after any failed run.
@@ -734,7 +740,7 @@ class CaseDriver {
     // Solves the level again at pile tolerance t into the held slot not kept.
     const auto again_at = [&](double t, LevelSolve& again) {
       runtime_line(ctx, kAgain, {i, j, t});
-      return level_solve(c, working, t, held[static_cast<std::size_t>(1 - kept)], again);
+      return level_solve(c, working, t, held[static_cast<std::size_t>(1 - kept)], again, true);
     };
     // The solve just made at pile tolerance t is kept, the one kept before it returned.
     const auto keep = [&](const LevelSolve& again, double t) {
