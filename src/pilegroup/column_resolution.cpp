@@ -42,7 +42,8 @@ PairReading read_pair(const RunContext& ctx, const CapVector& Dc, double cc, dou
   for (std::size_t k = 0; k < difference.size(); ++k) difference[k] = Dc[k] - Df[k];
   const double moved = largest_head_movement(ctx, difference);
   if (moved < kMoved * fine_tolerance) return PairReading::kStuck;
-  const double error = kErrorMargin * moved * fine_tolerance / (coarse_tolerance - fine_tolerance);
+  const double fall = std::pow(kLeastFall, std::log10(coarse_tolerance / fine_tolerance));
+  const double error = moved / (fall - 1.0);
   return error <= kAgreement * movement ? PairReading::kResolved : PairReading::kUnresolved;
 }
 

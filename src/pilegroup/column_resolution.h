@@ -23,16 +23,15 @@ inline constexpr double kResolvingFraction = 1e-4;
 // lateral solutions near the round-off of their deflections.
 inline constexpr double kClosureFloor = 1e-4;
 
-// Two solves of a level a decade of closure apart (kComparisonStep) judge the finer one. The secant iterations of
-// the piles' lateral analyses close at a rate of their own, so a state closed to t is off by about that rate's
-// multiple of t, and the two solves' difference, weighed by the ratio of their closures, estimates the finer one's
-// error. The estimate is doubled (kErrorMargin): on a clay's steep start the error falls by less than the closure
-// from one decade to the next. Two solves whose difference is below kMoved of the finer closure stopped at the
-// same pass of every pile analysis: they say nothing of the error (both may sit at one wrong state), and a solve a
-// decade finer decides: it moves, and it is judged against the finer of the two, or it does not, and the level's
-// piles are closed.
+// Two solves of a level a decade of closure apart (kComparisonStep) judge the finer one. A state closed to t is
+// off by a multiple of t, so the finer solve's error is at most their difference over the error's fall across the
+// pair less one, the error taken to fall at least kLeastFall times a decade of closure: on a clay's steep start,
+// and with the cap's own closure in both, it falls by far less than the closure. Two solves whose difference is
+// below kMoved of the finer closure stopped at the same pass of every pile analysis: they say nothing of the error
+// (both may sit at one wrong state), and a solve a decade finer decides: it moves, and it is judged against the
+// finer of the two, or it does not, and the level's piles are closed.
 inline constexpr double kComparisonStep = 10.0;
-inline constexpr double kErrorMargin = 2.0;
+inline constexpr double kLeastFall = 3.0;
 inline constexpr double kMoved = 1e-2;
 // The finer solve is resolved where its estimated error moves the pile heads by at most this fraction of their
 // movement.
