@@ -780,14 +780,18 @@ class CaseDriver {
       const PairReading reading = read_pair(ctx, partner.displacement, partner.carried, partner.tolerance,
                                             best.displacement, best.carried, best.tolerance, best.movement);
       resolved = reading == PairReading::kResolved;
-      if (reading == PairReading::kStuck && !finer_failed) {
+      const bool stuck = reading == PairReading::kStuck;
+      if ((stuck || reading == PairReading::kUnresolved) && !finer_failed) {
         const double down = best.tolerance / kComparisonStep;
         LevelSolve again;
         if (!again_at(down, again)) return false;
         if (!(again.carried < best.carried)) {
           const LevelSolve before = keep(again, down);
-          const PairReading closer = read_pair(ctx, before.displacement, before.carried, before.tolerance,
-                                               best.displacement, best.carried, best.tolerance, best.movement);
+          const PairReading closer =
+              stuck ? read_pair(ctx, before.displacement, before.carried, before.tolerance, best.displacement,
+                                best.carried, best.tolerance, best.movement)
+                    : read_three(ctx, partner.displacement, partner.carried, before.displacement, before.carried,
+                                 best.displacement, best.carried, best.tolerance, best.movement);
           resolved = level_resolved(best.tolerance, best.movement) || closer == PairReading::kResolved ||
                      closer == PairReading::kStuck;
         }

@@ -47,6 +47,24 @@ PairReading read_pair(const RunContext& ctx, const CapVector& Dc, double cc, dou
   return error <= kAgreement * movement ? PairReading::kResolved : PairReading::kUnresolved;
 }
 
+PairReading read_three(const RunContext& ctx, const CapVector& Da, double ca, const CapVector& Db, double cb,
+                       const CapVector& Dc, double cc, double fine_tolerance, double movement) {
+  if (ca != cb || cb != cc || !(cc > 0.0) || !(fine_tolerance <= kComparableClosure * movement)) {
+    return PairReading::kNoEvidence;
+  }
+  CapVector first{}, second{};
+  for (std::size_t k = 0; k < first.size(); ++k) {
+    first[k] = Da[k] - Db[k];
+    second[k] = Db[k] - Dc[k];
+  }
+  const double coarse = largest_head_movement(ctx, first);
+  const double fine = largest_head_movement(ctx, second);
+  if (fine < kMoved * fine_tolerance) return PairReading::kStuck;
+  const double fall = std::min(coarse / fine, kLeastFall);
+  if (!(fall > 1.0)) return PairReading::kUnresolved;
+  return fine / (fall - 1.0) <= kAgreement * movement ? PairReading::kResolved : PairReading::kUnresolved;
+}
+
 double resolving_tolerance(double case_tolerance, double tolerance, double movement) {
   return std::min(tolerance, std::max(kResolvingFraction * movement, kClosureFloor * case_tolerance));
 }

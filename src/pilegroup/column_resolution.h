@@ -63,6 +63,14 @@ bool level_resolved(double tolerance, double movement);
 PairReading read_pair(const RunContext& ctx, const CapVector& Dc, double cc, double coarse_tolerance,
                       const CapVector& Df, double cf, double fine_tolerance, double movement);
 
+// Reads three solves of a level a decade of closure apart each, Da the coarsest and Dc the finest (closed to
+// `fine_tolerance`), having carried the fractions ca, cb and cc of the level's load: their two differences show
+// how fast the error falls, and the finest one's error is the rest of that fall, the last difference over the fall
+// less one, the fall taken as the differences show it but at most kLeastFall. The heads move up to `movement` in
+// the finest.
+PairReading read_three(const RunContext& ctx, const CapVector& Da, double ca, const CapVector& Db, double cb,
+                       const CapVector& Dc, double cc, double fine_tolerance, double movement);
+
 // The pile tolerance to solve an unresolved level again with: kResolvingFraction of `movement`, within the floor
 // below `case_tolerance` and never coarser than `tolerance`, the closure it was judged at.
 double resolving_tolerance(double case_tolerance, double tolerance, double movement);
