@@ -723,10 +723,11 @@ class CaseDriver {
   // of the column before it needed (the case's tolerance at the first). A level whose heads move too little
   // against the closure its state was judged at (column_resolution.h) is solved again with the piles closed finer,
   // the finer solve kept where it carries as much of the load. Where its heads still move too little, the solve
-  // kept is judged against one closed a decade coarser, and where the two stopped at the same pass, against one
-  // closed a decade finer, kept where it carries as much. A level is marked unresolved, for the warning after the
-  // matrix, where no such pair shows the kept solve's error within the closure's share of the movement. The solves
-  // stop where they cannot help: a level not carried at all, or a part that a finer closure carries no further.
+  // kept is judged against one closed a decade coarser; where the two stopped at one state, or leave it
+  // unresolved, a solve a decade finer is kept where it carries as much, and judged with them. A level is marked
+  // unresolved, for the warning after the matrix, where no such reading shows the kept solve's error within the
+  // closure's share of the movement. The solves stop where they cannot help: a level not carried at all, heads that
+  // move too little for any closure to judge, or a part that a finer closure carries no further.
   // A level carried in part is marked with the part carried. The files hold the level kept, once; the run log has
   // every solve.
   bool level_run(int c, int i, int j, const CapVector& working) {

@@ -32,15 +32,24 @@ double largest_head_movement(const RunContext& ctx, const CapVector& D) {
 
 bool level_resolved(double tolerance, double movement) { return tolerance <= kResolvedFraction * movement; }
 
+namespace {
+
+// How far the pile heads move apart between the cap displacements A and B.
+double heads_apart(const RunContext& ctx, const CapVector& A, const CapVector& B) {
+  CapVector difference{};
+  for (std::size_t k = 0; k < difference.size(); ++k) difference[k] = A[k] - B[k];
+  return largest_head_movement(ctx, difference);
+}
+
+}  // namespace
+
 PairReading read_pair(const RunContext& ctx, const CapVector& Dc, double cc, double coarse_tolerance,
                       const CapVector& Df, double cf, double fine_tolerance, double movement) {
   if (cc != cf || !(cf > 0.0) || !(coarse_tolerance > fine_tolerance) ||
       !(fine_tolerance <= kComparableClosure * movement)) {
     return PairReading::kNoEvidence;
   }
-  CapVector difference{};
-  for (std::size_t k = 0; k < difference.size(); ++k) difference[k] = Dc[k] - Df[k];
-  const double moved = largest_head_movement(ctx, difference);
+  const double moved = heads_apart(ctx, Dc, Df);
   if (moved < kMoved * fine_tolerance) return PairReading::kStuck;
   const double fall = std::pow(kLeastFall, std::log10(coarse_tolerance / fine_tolerance));
   const double error = moved / (fall - 1.0);
@@ -52,13 +61,8 @@ PairReading read_three(const RunContext& ctx, const CapVector& Da, double ca, co
   if (ca != cb || cb != cc || !(cc > 0.0) || !(fine_tolerance <= kComparableClosure * movement)) {
     return PairReading::kNoEvidence;
   }
-  CapVector first{}, second{};
-  for (std::size_t k = 0; k < first.size(); ++k) {
-    first[k] = Da[k] - Db[k];
-    second[k] = Db[k] - Dc[k];
-  }
-  const double coarse = largest_head_movement(ctx, first);
-  const double fine = largest_head_movement(ctx, second);
+  const double coarse = heads_apart(ctx, Da, Db);
+  const double fine = heads_apart(ctx, Db, Dc);
   if (fine < kMoved * fine_tolerance) return PairReading::kStuck;
   const double fall = std::min(coarse / fine, kLeastFall);
   if (!(fall > 1.0)) return PairReading::kUnresolved;

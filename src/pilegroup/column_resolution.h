@@ -5,7 +5,8 @@
 // is a secant d/P: where the heads move little against the tolerance (a small torsion turns a group by a
 // micro-radian, its heads by a few micrometres), the column and every coupling term it feeds are mostly closure
 // error. Such a level is solved again with its piles closed to a small fraction of its heads' movement, down to a
-// floor below the case's tolerance; a level that even that cannot resolve is named after the matrix.
+// floor below the case's tolerance, and judged by solves a decade of closure apart; a level they do not resolve is
+// named after the matrix.
 #pragma once
 
 #include "frame/run_context.h"
@@ -19,8 +20,9 @@ inline constexpr double kResolvedFraction = 1e-3;
 // An unresolved level is solved again with its piles closed to this fraction of the movement: a decade to spare,
 // so that the level solved again is resolved even where its heads move somewhat less than they did.
 inline constexpr double kResolvingFraction = 1e-4;
-// The finest closure a level is solved with, as a fraction of the case's pile tolerance: four decades below it the
-// lateral solutions near the round-off of their deflections.
+// The finest closure a level is solved with to resolve it, as a fraction of the case's pile tolerance (a solve that
+// judges it may go a decade further): four decades below it the lateral solutions near the round-off of their
+// deflections.
 inline constexpr double kClosureFloor = 1e-4;
 
 // Two solves of a level a decade of closure apart (kComparisonStep) judge the finer one. A state closed to t is
@@ -43,7 +45,7 @@ inline constexpr double kComparableClosure = 0.2;
 
 // What a pair of solves of a level says of the finer one.
 enum class PairReading {
-  kResolved,    // its estimated error is within kAgreement of the movement, or the two are one closed state
+  kResolved,    // its estimated error is within kAgreement of the movement
   kUnresolved,  // its estimated error is larger
   kStuck,       // the two stopped at the same pass: no evidence, unless the finer one is already a decade finer
   kNoEvidence,  // they carried different fractions of the level's load, or the finer closure is not within
