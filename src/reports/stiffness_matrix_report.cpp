@@ -150,25 +150,37 @@ void not_estimated_warning(RunContext& ctx, int channel, std::span<const std::st
 
 // The components whose column the piles' closure could not resolve: the cap moved too little under the level's
 // load for the closure of the pile solutions, even closed finer, to tell its movement from the closure's error.
-// A stiffness of the full matrix is the inverse's: a column of flexibility off by its closure moves every
-// stiffness its degree of freedom couples with. A degree of freedom l is named with an unresolved column i where
-// the two couple by more than this share of their direct stiffnesses, |K(l,i) K(i,l)| against |K(l,l) K(i,i)|.
-constexpr double kCouplingShare = 0.1;
+// A stiffness of the full matrix is the inverse's, and the inverse moves it by the error of every column its
+// degree of freedom couples with, in the share |K(l,i) K(i,l)| / |K(l,l) K(i,i)|. A column the piles' closure could
+// not resolve may be off by tens of percent: a degree of freedom coupled with one by more than kUnresolvedShare is
+// named with it. A resolved column is known to about kResolvedError (its closure against its movement); a degree of
+// freedom whose shares of the resolved columns, times that, add up to more than kNamedError (a matrix whose columns
+// nearly repeat each other) is named too.
+constexpr double kUnresolvedShare = 0.03;
+constexpr double kResolvedError = 1e-3;
+constexpr double kNamedError = 1e-2;
 
 // The columns named unresolved at a level: those of `unresolved` (bit i for degree of freedom i), and, in the full
-// matrix k, those coupled with one of them by more than kCouplingShare. Placeholder columns (flagged) take no part.
+// matrix k, those the inverse spreads their errors to (above). Placeholder columns (flagged) take no part.
 std::uint8_t coupled_unresolved(const WorkMatrix& k, int n, std::uint8_t unresolved,
                                 const std::array<bool, kMaxDof + 1>& flagged, bool diagonal) {
-  if (diagonal || unresolved == 0) return unresolved;
+  if (diagonal) return unresolved;
   std::uint8_t named = unresolved;
-  for (int i = 1; i <= n; ++i) {
-    if ((unresolved >> i & 1u) == 0 || flagged[static_cast<std::size_t>(i)]) continue;
-    for (int c = 1; c <= n; ++c) {
-      if (c == i || flagged[static_cast<std::size_t>(c)]) continue;
-      if (std::abs(k(c, i) * k(i, c)) > kCouplingShare * std::abs(k(c, c) * k(i, i))) {
-        named = static_cast<std::uint8_t>(named | (1u << c));
+  for (int c = 1; c <= n; ++c) {
+    if (flagged[static_cast<std::size_t>(c)]) continue;
+    double spread = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      if (i == c || flagged[static_cast<std::size_t>(i)]) continue;
+      const double direct = std::abs(k(c, c) * k(i, i));
+      if (!(direct > 0.0)) continue;
+      const double share = std::abs(k(c, i) * k(i, c)) / direct;
+      if ((unresolved >> i & 1u) != 0) {
+        if (share > kUnresolvedShare) named = static_cast<std::uint8_t>(named | (1u << c));
+      } else {
+        spread += share * kResolvedError;
       }
     }
+    if (spread > kNamedError) named = static_cast<std::uint8_t>(named | (1u << c));
   }
   return named;
 }

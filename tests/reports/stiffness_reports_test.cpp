@@ -492,6 +492,28 @@ TEST_F(StiffnessReports, AnUnresolvedColumnNamesTheStiffnessesItCouplesWith) {
   }
 }
 
+// Columns that nearly repeat each other: Y's column moves the rotation about Z by -0.002 rad per kN, against the
+// 0.00005 m per kN-m the rotation's column moves Y, so the inverse couples the two by twenty times their direct
+// stiffnesses, and each column's closure, though resolved, moves K22 and K66 by a fiftieth: both are named.
+TEST_F(StiffnessReports, ColumnsThatNearlyRepeatEachOtherAreNamedThoughResolved) {
+  connect(kStiffnessPointFile);
+  auto flexibility = kFlexibility;
+  flexibility[5][1] = -0.002;
+  for (int i = 1; i <= 6; ++i) {
+    std::array<double, 6> d{};
+    for (std::size_t k = 0; k < 6; ++k) d[k] = flexibility[k][static_cast<std::size_t>(i - 1)] * 2.0;
+    write_level_points(ctx_->files, i, 1, 6, 2.0, d);
+  }
+  const std::array<double, 1> factors = {1.0};
+  std::array<LevelNotes, 1> notes{};
+  STFMAT(*ctx_, 1, 0, 1, 6, 6, factors, notes);
+  const std::string text = written(kResultsFile);
+  EXPECT_NE(text.find("     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K22, K66  \n"
+                      "     WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE AGAINST THE PILE TOLERANCE\n"),
+            std::string::npos)
+      << text;
+}
+
 // Diagonal only, in kips, with degree of freedom 2 skipped: its placeholder prints 1.0 on every file (scaled
 // against the conversion on the report files), the genuine stiffnesses divided by 1000 there. With every column
 // marked as one the piles' closure could not resolve and as taken at a part of the level's load, those with an
