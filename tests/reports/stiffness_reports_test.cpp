@@ -58,6 +58,22 @@ class StiffnessReports : public ::testing::Test {
   }
   // Opens a point file for writing, as the driver connects it.
   void connect(int channel) { ASSERT_EQ(ctx_->files.open(channel, path(channel)), 0); }
+  // The full matrix of one level whose flexibility columns are `flexibility` (row k of column i, per kN or kN-m),
+  // the columns of `unresolved` (bit i for degree of freedom i) marked as the closure did not resolve them:
+  // results.txt as written.
+  std::string one_level_matrix(const std::array<std::array<double, 6>, 6>& flexibility, std::uint8_t unresolved) {
+    EXPECT_EQ(ctx_->files.open(kStiffnessPointFile, path(kStiffnessPointFile)), 0);
+    for (int i = 1; i <= 6; ++i) {
+      std::array<double, 6> d{};
+      for (std::size_t k = 0; k < 6; ++k) d[k] = flexibility[k][static_cast<std::size_t>(i - 1)] * 2.0;
+      write_level_points(ctx_->files, i, 1, 6, 2.0, d);
+    }
+    const std::array<double, 1> factors = {1.0};
+    std::array<LevelNotes, 1> notes{};
+    notes[0].unresolved = unresolved;
+    STFMAT(*ctx_, 1, 0, 1, 6, 6, factors, notes);
+    return written(kResultsFile);
+  }
 
   TempDir dir_;
   std::unique_ptr<RunContext> ctx_;
@@ -459,8 +475,8 @@ TEST_F(StiffnessReports, CapStiffnessMatrixOfASymmetricGroupWithAPlaceholder) {
 }
 
 // The full matrix's stiffnesses are the inverse's, so a column the piles' closure could not resolve moves every
-// stiffness its degree of freedom couples with: the warning names those that couple with it by more than a tenth of
-// their direct stiffnesses (Y with rotation about Z: 2e4 x 2e4 against 4000 x 2e5), not the uncoupled ones.
+// stiffness its degree of freedom couples with: the warning names those that couple with it by more than a thirtieth
+// of their direct stiffnesses (Y with rotation about Z: 2e4 x 2e4 against 4000 x 2e5), not the uncoupled ones.
 TEST_F(StiffnessReports, AnUnresolvedColumnNamesTheStiffnessesItCouplesWith) {
   const struct {
     std::uint8_t unresolved;  // bit i: degree of freedom i
@@ -475,17 +491,7 @@ TEST_F(StiffnessReports, AnUnresolvedColumnNamesTheStiffnessesItCouplesWith) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.named);
     fresh();
-    connect(kStiffnessPointFile);
-    for (int i = 1; i <= 6; ++i) {
-      std::array<double, 6> d{};
-      for (std::size_t k = 0; k < 6; ++k) d[k] = kFlexibility[k][static_cast<std::size_t>(i - 1)] * 2.0;
-      write_level_points(ctx_->files, i, 1, 6, 2.0, d);
-    }
-    const std::array<double, 1> factors = {1.0};
-    std::array<LevelNotes, 1> notes{};
-    notes[0].unresolved = c.unresolved;
-    STFMAT(*ctx_, 1, 0, 1, 6, 6, factors, notes);
-    const std::string text = written(kResultsFile);
+    const std::string text = one_level_matrix(kFlexibility, c.unresolved);
     const std::string warning = std::string("     WARNING : STIFFNESS VALUES FOR COMPONENT(S): ") + c.named +
                                 "  \n     WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE AGAINST THE PILE TOLERANCE\n";
     EXPECT_NE(text.find(warning), std::string::npos) << text;
@@ -496,18 +502,9 @@ TEST_F(StiffnessReports, AnUnresolvedColumnNamesTheStiffnessesItCouplesWith) {
 // 0.00005 m per kN-m the rotation's column moves Y, so the inverse couples the two by twenty times their direct
 // stiffnesses, and each column's closure, though resolved, moves K22 and K66 by a fiftieth: both are named.
 TEST_F(StiffnessReports, ColumnsThatNearlyRepeatEachOtherAreNamedThoughResolved) {
-  connect(kStiffnessPointFile);
   auto flexibility = kFlexibility;
   flexibility[5][1] = -0.002;
-  for (int i = 1; i <= 6; ++i) {
-    std::array<double, 6> d{};
-    for (std::size_t k = 0; k < 6; ++k) d[k] = flexibility[k][static_cast<std::size_t>(i - 1)] * 2.0;
-    write_level_points(ctx_->files, i, 1, 6, 2.0, d);
-  }
-  const std::array<double, 1> factors = {1.0};
-  std::array<LevelNotes, 1> notes{};
-  STFMAT(*ctx_, 1, 0, 1, 6, 6, factors, notes);
-  const std::string text = written(kResultsFile);
+  const std::string text = one_level_matrix(flexibility, 0);
   EXPECT_NE(text.find("     WARNING : STIFFNESS VALUES FOR COMPONENT(S): K22, K66  \n"
                       "     WERE NOT RESOLVED SINCE THE CAP MOVED TOO LITTLE AGAINST THE PILE TOLERANCE\n"),
             std::string::npos)
