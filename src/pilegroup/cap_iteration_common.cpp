@@ -323,12 +323,16 @@ void step_start_line(RunContext& ctx, int step, double tcur, double dtcur) {
   runtime_line(ctx, kStep, {step, tcur, dtcur});
 }
 
-void iteration_lines(RunContext& ctx, int iteration, const IterationNorms& n) {
+void iteration_heading(RunContext& ctx, int iteration) {
   static const Layout kIteration("(5X,'ITERATION ',I4)");
+  runtime_line(ctx, kIteration, {iteration});
+}
+
+void iteration_lines(RunContext& ctx, int iteration, const IterationNorms& n) {
   static const Layout kErrDsp("(5X,10X,4X,'- ErrDsp ',E13.5,', IncDsp ',E13.5,', TotDsp ',E13.5)");
   static const Layout kErrRot("(5X,10X,4X,'- ErrRot ',E13.5,', IncRot ',E13.5,', TotRot ',E13.5)");
   static const Layout kMax("(19X,'- MaxDsp ',E13.5,', MaxRot ',E13.5)");
-  runtime_line(ctx, kIteration, {iteration});
+  iteration_heading(ctx, iteration);
   runtime_line(ctx, kErrDsp, {n.err_d, n.inc_d, n.tot_d});
   runtime_line(ctx, kErrRot, {n.err_r, n.inc_r, n.tot_r});
   if (ctx.case_control.max_test != 0) runtime_line(ctx, kMax, {n.max_d, n.max_r});

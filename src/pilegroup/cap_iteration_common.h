@@ -270,6 +270,8 @@ void scale_soil_movement(RunContext& ctx, double tcur);
 void global_iterations_line(RunContext& ctx);
 void step_start_line(RunContext& ctx, int step, double tcur, double dtcur);
 void iteration_lines(RunContext& ctx, int iteration, const IterationNorms& n);
+// The heading of an iteration alone: one that ended its attempt before taking an increment.
+void iteration_heading(RunContext& ctx, int iteration);
 
 // The coupling terms of the first iteration of a point system, row by row: an off-diagonal term larger than half
 // its row's diagonal is cut to that (keeping its sign) in both places. N x N by columns.

@@ -20,6 +20,8 @@ void CapRunObserver::iteration_done(int iteration, const IterationNorms& n) { it
 
 void CapRunObserver::singular_tangent() { singular_warning(ctx_); }
 
+void CapRunObserver::iteration_without_increment(int iteration) { iteration_heading(ctx_, iteration); }
+
 namespace {
 
 // The run log's names of the rule that ended an attempt and of the path a failed attempt takes.
@@ -39,6 +41,39 @@ std::string_view end_text(StepEnd how) {
   return "";
 }
 
+// The run log's names of the test that carried a step, where it is not each part's change within the cap
+// tolerance: a relaxed test of the step, else each part that passed by another test than that one.
+std::string_view step_text(StepReason reason) {
+  switch (reason) {
+    case StepReason::kSettled: return "SETTLED WHILE TURNING BACK";
+    case StepReason::kStalled: return "STOPPED GAINING";
+    case StepReason::kCycleAtRest: return "CAME ROUND WITHIN THE PILE TOLERANCE";
+    default: return "";
+  }
+}
+
+std::string_view translations_text(PartReason part) {
+  switch (part) {
+    case PartReason::kIncrementFloor:
+    case PartReason::kStepSumFloor: return "TRANSLATIONS BELOW THE FLOOR";
+    case PartReason::kLateFloor: return "TRANSLATIONS BELOW THE LATE FLOOR";
+    case PartReason::kLargestComponent: return "TRANSLATIONS BY THE LARGEST CHANGE";
+    case PartReason::kAtRest: return "TRANSLATIONS AT REST";
+    default: return "";
+  }
+}
+
+std::string_view rotations_text(PartReason part) {
+  switch (part) {
+    case PartReason::kIncrementFloor:
+    case PartReason::kStepSumFloor: return "ROTATIONS BELOW THE FLOOR";
+    case PartReason::kLateFloor: return "ROTATIONS BELOW THE LATE FLOOR";
+    case PartReason::kLargestComponent: return "ROTATIONS BY THE LARGEST CHANGE";
+    case PartReason::kAtRest: return "ROTATIONS AT REST";
+    default: return "";
+  }
+}
+
 std::string_view path_text(FailurePath path) {
   switch (path) {
     case FailurePath::kNone: break;
@@ -55,9 +90,24 @@ std::string_view path_text(FailurePath path) {
 
 }  // namespace
 
-void CapRunObserver::step_ended(int step, double converged, int iteration, StepEnd how, StepReason,
+void CapRunObserver::step_ended(int step, double converged, int iteration, StepEnd how, CarriedBy carried,
                                 FailurePath path) {
-  if (how != StepEnd::kAccepted) {
+  if (how == StepEnd::kAccepted) {
+    static const Layout kOne("(5X,'STEP CARRIED: ',A)");
+    static const Layout kTwo("(5X,'STEP CARRIED: ',A,', ',A)");
+    const std::string_view d = translations_text(carried.translations), r = rotations_text(carried.rotations);
+    // At rest with neither part passed for its components at rest: the first iteration's, every component at rest.
+    const bool all_at_rest = carried.reason == StepReason::kAtRest && carried.translations != PartReason::kAtRest &&
+                             carried.rotations != PartReason::kAtRest;
+    const std::string_view relaxed = all_at_rest ? "EVERY COMPONENT AT REST" : step_text(carried.reason);
+    if (!relaxed.empty()) {
+      runtime_line(ctx_, kOne, {relaxed});
+    } else if (!d.empty() && !r.empty()) {
+      runtime_line(ctx_, kTwo, {d, r});
+    } else if (!d.empty() || !r.empty()) {
+      runtime_line(ctx_, kOne, {d.empty() ? r : d});
+    }
+  } else {
     static const Layout kEnded("(5X,'ATTEMPT ENDED: ',A,'; NEXT: ',A)");
     runtime_line(ctx_, kEnded, {end_text(how), path_text(path)});
   }

@@ -60,10 +60,13 @@ class CapObserver {
   virtual void increment_cut(int /*iteration*/, double /*taken*/) {}
   // The tangent was singular and the attempt fails.
   virtual void singular_tangent() = 0;
+  // The attempt ends at an iteration that took no increment (a rule judged its state or its tangent first): the run's
+  // files show its number alone.
+  virtual void iteration_without_increment(int /*iteration*/) {}
   // An attempt at a step ended, carried or failed (every attempt): `converged` the last converged fraction, `how` the
-  // rule that ended it, `reason` the test that carried it (kOpen where it was not carried) and `path` what follows a
+  // rule that ended it, `carried` the test that carried it (kOpen where it was not carried) and `path` what follows a
   // failure (kNone where it was carried).
-  virtual void step_ended(int step, double converged, int iteration, StepEnd how, StepReason reason,
+  virtual void step_ended(int step, double converged, int iteration, StepEnd how, CarriedBy carried,
                           FailurePath path) = 0;
   virtual void load_ended(int step, double converged, int iteration) = 0;
 
@@ -97,7 +100,8 @@ class CapObserver {
   }
 };
 
-// The run's observer: the runtime file's heading, step and iteration lines, the line of an attempt that ended
+// The run's observer: the runtime file's heading, step and iteration lines, the line of a step carried by any test
+// but each part's change within the cap tolerance ("STEP CARRIED: " the test), the line of an attempt that ended
 // without being carried ("ATTEMPT ENDED: " the rule, "; NEXT: " the path its failure takes), (in the
 // three-dimensional model, `progress`) the progress lines of each step and of the load, the progress line and stop flag of each iteration,
 // the warning of a singular tangent, and the trace records. An attempt retried finer from the same start is one step
@@ -110,7 +114,8 @@ class CapRunObserver final : public CapObserver {
   bool iteration_started(int step, double tcur, int iteration) override;
   void iteration_done(int iteration, const IterationNorms& n) override;
   void singular_tangent() override;
-  void step_ended(int step, double converged, int iteration, StepEnd how, StepReason reason,
+  void iteration_without_increment(int iteration) override;
+  void step_ended(int step, double converged, int iteration, StepEnd how, CarriedBy carried,
                   FailurePath path) override;
   void load_ended(int step, double converged, int iteration) override;
   bool tracing() const override;

@@ -474,6 +474,7 @@ class CapSolve {
     observer_.step_started(step_, stepper_.fraction(), stepper_.step_length());
     model_.start_step();
     iteration_ = 0;
+    shown_ = 0;
     back_off_.restart();
     guard_.restart();
     precision_.restart();
@@ -524,7 +525,7 @@ class CapSolve {
       if (!at_point_ && within_resolution(D_, before)) {
         const std::optional<bool> rested = rest_zeroed(D_);
         if (rested && model_.halted()) return Next::kStop;
-        if (rested.value_or(false)) return accept(tcur, StepReason::kCycleAtRest, true, Taken::kNone);
+        if (rested.value_or(false)) return accept(tcur, {StepReason::kCycleAtRest}, true, Taken::kNone);
       }
       fail(StepEnd::kCycle);
       return Next::kAttemptOver;
@@ -536,6 +537,7 @@ class CapSolve {
     if (iteration_ == 1 && !at_point_ && excites(null_of(K_))) {
       // The mechanism is judged on the tangent as the piles give it: its symmetric form can resist a direction the
       // piles do not (a turn about a line of pinned piles that a lateral movement couples to the cap's moment).
+      show_iteration();
       observer_.singular_tangent();
       model_.set_pile_code(2);
       fail(StepEnd::kMechanism);
@@ -549,6 +551,7 @@ class CapSolve {
       }
     }
     if (const std::optional<StepEnd> singular = newton()) {
+      show_iteration();
       observer_.singular_tangent();
       model_.set_pile_code(2);
       fail(*singular);
@@ -667,6 +670,12 @@ class CapSolve {
     return null.found && relative_unbalance(null.outside, in_play_.magnitude(), T, c_.lever) > kBalanceTolerance;
   }
 
+  // The iteration, where it ends its attempt (or carries its step) before an increment the run's files show: its
+  // number alone.
+  void show_iteration() {
+    if (iteration_ > shown_) observer_.iteration_without_increment(iteration_), shown_ = iteration_;
+  }
+
   // The iteration limit of the attempt: the case's, or the far start's where that is less (FarStartRule).
   int limit() const { return far_held_ ? std::min(c_.limit, options_.far_start.iterations) : c_.limit; }
 
@@ -748,6 +757,7 @@ class CapSolve {
     n.err_d = n.tot_d != 0.0 ? n.inc_d / n.tot_d : n.inc_d;
     n.err_r = n.tot_r != 0.0 ? n.inc_r / n.tot_r : n.inc_r;
     observer_.iteration_done(iteration_, n);
+    shown_ = iteration_;
     return n;
   }
 
@@ -839,7 +849,10 @@ class CapSolve {
       zeroed = tried.value_or(false);
       if (zeroed) reason = guard_.stalled() ? StepReason::kStalled : StepReason::kSettled, reportable = true;
     }
-    if (accepted(reason)) return accept(tcur, reason, reportable, zeroed ? Taken::kZeroed : Taken::kIncrement);
+    if (accepted(reason)) {
+      return accept(tcur, {reason, parts.translations, parts.rotations}, reportable,
+                    zeroed ? Taken::kZeroed : Taken::kIncrement);
+    }
     // A stall closes the piles finer from the next evaluation on, where the soil does not move.
     precision_.watch(guard_.stalled() && !c_.soil_moves, options_.finer.factor);
     if (iteration_ > limit()) {
@@ -927,9 +940,11 @@ class CapSolve {
     return soil_moves;
   }
 
-  // The step carried at the fraction tcur for `reason`; `reportable`: its state may be reported. A state with piles
-  // past the ends of their axial curves that the load does not ask (asks_axial) is not carried: the attempt fails.
-  Next accept(double tcur, StepReason reason, bool reportable, Taken taken) {
+  // The step carried at the fraction tcur by the test `by`; `reportable`: its state may be reported. A state with
+  // piles past the ends of their axial curves that the load does not ask (asks_axial) is not carried: the attempt
+  // fails.
+  Next accept(double tcur, CarriedBy by, bool reportable, Taken taken) {
+    const StepReason reason = by.reason;
     if (!asks_axial_ && model_.axial_failing() > 0) {
       fail(StepEnd::kPastCurves);
       return Next::kAttemptOver;
@@ -969,7 +984,8 @@ class CapSolve {
     stepper_.accept();
     summary_->end = StepEnd::kAccepted;
     summary_->reason = reason;
-    observer_.step_ended(step_, stepper_.converged(), iteration_, StepEnd::kAccepted, reason, FailurePath::kNone);
+    show_iteration();
+    observer_.step_ended(step_, stepper_.converged(), iteration_, StepEnd::kAccepted, by, FailurePath::kNone);
     return Next::kAttemptOver;
   }
 
@@ -1011,6 +1027,7 @@ class CapSolve {
   // the rest of the load is tried in one step from there; where it finds none, or that attempt fails, the load goes
   // on as the attempt before it failed, its stepping and its ending as that attempt left them.
   void fail(StepEnd how) {
+    show_iteration();
     precision_.attempt_failed();
     const StepEnd ended = far_held_ ? far_held_->end : how;
     if (far_held_) put_back_far();
@@ -1026,7 +1043,7 @@ class CapSolve {
       if (model_.halted()) return;
       if (found) {
         far_start_ = true;
-        observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen,
+        observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, CarriedBy{},
                              FailurePath::kFarStart);
         D_ = Dstart_;
         model_.attempt_failed(false);
@@ -1037,7 +1054,7 @@ class CapSolve {
     }
     finer_retry_ = path == FailurePath::kRetryFiner;
     if (path == FailurePath::kRetryFiner || path == FailurePath::kGoOnFiner) {
-      observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen, path);
+      observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, CarriedBy{}, path);
       if (path == FailurePath::kGoOnFiner) finer_load_ = true, stepper_.resume();
       D_ = Dstart_;
       model_.attempt_failed(false);
@@ -1051,7 +1068,7 @@ class CapSolve {
     D_ = Dstart_;
     model_.attempt_failed(verdict == StepVerdict::kRestart);
     summary_->end = ended;
-    observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, StepReason::kOpen, path);
+    observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, CarriedBy{}, path);
     if (path == FailurePath::kStartOverFiner) start_over_finer();
   }
 
@@ -1198,6 +1215,7 @@ class CapSolve {
   ReportedStep<N> reported_;  // the last step whose state may be reported
   int step_ = 0;
   int iteration_ = 0;
+  int shown_ = 0;  // the attempt's last iteration whose increment the run's files show
   bool finer_retry_ = false;  // the attempt is the finer retry of the one before (FailurePath::kRetryFiner)
   bool finer_load_ = false;   // the piles close finer for the rest of the load
   // A path of the load set aside when it started over (start_over_finer): its summary, how it stands, the pile

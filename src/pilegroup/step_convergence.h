@@ -67,6 +67,13 @@ struct StepTest {
 
 StepReason step_reason(const StepTest& t);
 
+// How a carried step passed: its verdict and, where both parts passed the plain test (kConverged, kAtRest), by
+// which test each did.
+struct CarriedBy {
+  StepReason reason = StepReason::kOpen;
+  PartReason translations = PartReason::kOpen, rotations = PartReason::kOpen;
+};
+
 // Whether the step ends on this verdict; a step that ends on a relaxed test keeps the state it was judged at.
 constexpr bool accepted(StepReason r) {
   return r == StepReason::kConverged || r == StepReason::kSettled || r == StepReason::kStalled ||

@@ -42,9 +42,9 @@ struct Recording final : CapObserver {
   void iteration_done(int, const IterationNorms&) override { ++iterations; }
   void increment_cut(int, double) override { ++cuts; }
   void singular_tangent() override { ++singular; }
-  void step_ended(int, double, int, StepEnd how, StepReason reason, FailurePath path) override {
+  void step_ended(int, double, int, StepEnd how, CarriedBy carried, FailurePath path) override {
     ends.push_back(how);
-    reasons.push_back(reason);
+    reasons.push_back(carried.reason);
     paths.push_back(path);
   }
   void load_ended(int, double, int) override {}

@@ -16,6 +16,7 @@
 
 #include "frame/channels.h"
 #include "lateral/subgrade_fixture.h"
+#include "pilegroup/cap_observer.h"
 #include "pilegroup/cap_passive.h"
 #include "pilegroup/capitr.h"
 
@@ -804,10 +805,73 @@ TEST_F(CapIteration, EveryFailedAttemptSaysHowItEndedAndTheLimitWarningOnlyFollo
       EXPECT_EQ(lines.back().substr(lines.back().size() - ended.size()), ended);
       for (const std::string& line : lines) EXPECT_EQ(line.find("ITERATION LIMIT"), std::string::npos) << line;
     }
+    if (r.load[0] != 0.0) {
+      // The mechanism is found at the first iteration of each attempt, before its increment: the run log shows it.
+      const std::string shown = "     ITERATION    1\n\n\n     ** WARNING **  DETERMINANT OF STIFFNESS MATRIX IS ZERO\n"
+                                "     ATTEMPT ENDED: MECHANISM";
+      EXPECT_NE(runtime.find(shown), std::string::npos) << runtime;
+    }
     EXPECT_EQ(runtime.find(limit_warning) != std::string::npos, r.warned);
     EXPECT_EQ(file(kResultsFile, "results.txt").substr(results_from).find(limit_warning) != std::string::npos,
               r.warned);
   }
+}
+
+// The run log names the rule that ended every attempt, and the test that carried every step but one whose parts
+// each changed within the cap tolerance; an attempt ended before its iteration took an increment shows that
+// iteration's number alone.
+TEST_F(CapIteration, TheRunLogNamesHowEveryStepEnded) {
+  struct Row {
+    StepEnd how;
+    CarriedBy carried;
+    FailurePath path;
+    const char* line;  // the run log's line ("" for none)
+  };
+  using P = PartReason;
+  using S = StepReason;
+  const Row rows[] = {
+      {StepEnd::kAccepted, {S::kConverged, P::kRelative, P::kRelative}, FailurePath::kNone, ""},
+      {StepEnd::kAccepted, {S::kConverged, P::kRelative, P::kStepSumFloor}, FailurePath::kNone,
+       "     STEP CARRIED: ROTATIONS BELOW THE FLOOR"},
+      {StepEnd::kAccepted, {S::kConverged, P::kIncrementFloor, P::kLateFloor}, FailurePath::kNone,
+       "     STEP CARRIED: TRANSLATIONS BELOW THE FLOOR, ROTATIONS BELOW THE LATE FLOOR"},
+      {StepEnd::kAccepted, {S::kConverged, P::kLargestComponent, P::kRelative}, FailurePath::kNone,
+       "     STEP CARRIED: TRANSLATIONS BY THE LARGEST CHANGE"},
+      {StepEnd::kAccepted, {S::kAtRest, P::kAtRest, P::kRelative}, FailurePath::kNone,
+       "     STEP CARRIED: TRANSLATIONS AT REST"},
+      {StepEnd::kAccepted, {S::kAtRest, P::kAtRest, P::kAtRest}, FailurePath::kNone,
+       "     STEP CARRIED: TRANSLATIONS AT REST, ROTATIONS AT REST"},
+      {StepEnd::kAccepted, {S::kAtRest, P::kRelative, P::kRelative}, FailurePath::kNone,
+       "     STEP CARRIED: EVERY COMPONENT AT REST"},
+      {StepEnd::kAccepted, {S::kSettled, P::kRelative, P::kOpen}, FailurePath::kNone,
+       "     STEP CARRIED: SETTLED WHILE TURNING BACK"},
+      {StepEnd::kAccepted, {S::kStalled}, FailurePath::kNone, "     STEP CARRIED: STOPPED GAINING"},
+      {StepEnd::kAccepted, {S::kCycleAtRest}, FailurePath::kNone,
+       "     STEP CARRIED: CAME ROUND WITHIN THE PILE TOLERANCE"},
+      {StepEnd::kNoClosure, {}, FailurePath::kHalve, "     ATTEMPT ENDED: NO CLOSURE ON PILES; NEXT: STEP HALVED"},
+      {StepEnd::kSingular, {}, FailurePath::kAbandon, "     ATTEMPT ENDED: SINGULAR STIFFNESS; NEXT: LOAD ENDED"},
+      {StepEnd::kMechanism, {}, FailurePath::kHalve, "     ATTEMPT ENDED: MECHANISM; NEXT: STEP HALVED"},
+      {StepEnd::kRunaway, {}, FailurePath::kFarStart, "     ATTEMPT ENDED: RUNAWAY; NEXT: STEP FROM A FAR START"},
+      {StepEnd::kCycle, {}, FailurePath::kRetryFiner,
+       "     ATTEMPT ENDED: CYCLE; NEXT: STEP RETRIED, PILES CLOSED FINER"},
+      {StepEnd::kOutOfRange, {}, FailurePath::kGoOnFiner,
+       "     ATTEMPT ENDED: CAP OUT OF RANGE; NEXT: LOAD GOES ON, PILES CLOSED FINER"},
+      {StepEnd::kLimit, {}, FailurePath::kRestart, "     ATTEMPT ENDED: ITERATION LIMIT; NEXT: LOAD RESTARTED"},
+      {StepEnd::kRoundOff, {}, FailurePath::kStartOverFiner,
+       "     ATTEMPT ENDED: STEP WITHIN ROUND-OFF; NEXT: LOAD STARTED OVER, PILES CLOSED FINER"},
+      {StepEnd::kPastCurves, {}, FailurePath::kHalve, "     ATTEMPT ENDED: PILES PAST THEIR CURVES; NEXT: STEP HALVED"},
+  };
+  Status status = 0;
+  CapRunObserver observer(*ctx_, status, false);
+  for (const Row& r : rows) {
+    const std::size_t from = file(kRuntimeFile, "runtime.txt").size();
+    observer.step_ended(1, 0.5, 3, r.how, r.carried, r.path);
+    const std::string line = file(kRuntimeFile, "runtime.txt").substr(from);
+    EXPECT_EQ(line, r.line[0] != '\0' ? std::string(r.line) + "\n" : std::string()) << r.line;
+  }
+  const std::size_t from = file(kRuntimeFile, "runtime.txt").size();
+  observer.iteration_without_increment(7);
+  EXPECT_EQ(file(kRuntimeFile, "runtime.txt").substr(from), "     ITERATION    7\n");
 }
 
 TEST_F(CapIteration, StopFlagEndsTheLoadBetweenIterations) {
