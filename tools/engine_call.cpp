@@ -30,14 +30,17 @@ constexpr char kEngineLibrary[] = "libquorl.so";
 using EntryPoint = decltype(&IQUORL);
 EntryPoint g_engine = nullptr;
 
-// Shared with the signal handler: the count of Ctrl-Cs, and the stop-flag file while it holds the front end's 1.
+// Shared with the signal handler: the count of Ctrl-Cs, the stop-flag file while it holds the front end's 1, and
+// what a second Ctrl-C says as it ends the program.
 std::atomic<int> g_interrupts{0};
 std::atomic<bool> g_flag_raised{false};
 char g_stop_flag_path[kMaxName + 1] = {};
+std::atomic<const char*> g_ended_text{nullptr};
 
 extern "C" void on_interrupt(int) {
-  // The first Ctrl-C asks the engine to stop in order; a second one ends the program, and the stop flag goes back
-  // to 0 so that the next run in the folder does not stop at once. Only async-signal-safe calls here.
+  // The first Ctrl-C is noted: the engine is asked to stop in order, or the move into OUTDIR ends first. A second
+  // one ends the program, and the stop flag goes back to 0 so that the next run in the folder does not stop at
+  // once. Only async-signal-safe calls here.
   if (g_interrupts.fetch_add(1) >= 1) {
     if (g_flag_raised.load()) {
       int fd = ::open(g_stop_flag_path, O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -46,6 +49,10 @@ extern "C" void on_interrupt(int) {
         (void)n;
         ::close(fd);
       }
+    }
+    if (const char* text = g_ended_text.load(); text != nullptr) {
+      ssize_t n = ::write(STDERR_FILENO, text, std::strlen(text));
+      (void)n;
     }
     _exit(kExitAborted);
   }
@@ -138,11 +145,32 @@ bool load_engine() {
   return false;
 }
 
+CtrlC::CtrlC() {
+  struct sigaction sa {};
+  sa.sa_handler = on_interrupt;
+  sigemptyset(&sa.sa_mask);
+  held_ = sigaction(SIGINT, &sa, &earlier_) == 0;
+}
+
+int CtrlC::count() const { return g_interrupts.load(); }
+
+void CtrlC::when_ended_say(std::string text) {
+  texts_.push_front(std::move(text));
+  g_ended_text = texts_.front().c_str();
+}
+
+void CtrlC::end() {
+  if (!held_) return;
+  sigaction(SIGINT, &earlier_, nullptr);
+  g_ended_text = nullptr;
+  held_ = false;
+}
+
 // The engine reads the stop flag when it opens the run files, at the start and end of every load case and
 // combination and at every iteration on the cap: a request that comes after its last read (while the last reports
 // are written) cannot stop it, and the flag is written back to 0 afterwards so that it does not stop the next run
 // in the folder.
-int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path& stop_flag) {
+int32_t run_engine(const CtrlC& ctrl_c, const fs::path& dir, const fs::path& progress, const fs::path& stop_flag) {
   std::error_code ec;
   fs::path old = fs::current_path(ec);
   fs::current_path(dir, ec);
@@ -151,18 +179,12 @@ int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path
     return -1;
   }
   std::snprintf(g_stop_flag_path, sizeof g_stop_flag_path, "%s", stop_flag.c_str());
-  struct sigaction sa {};
-  sa.sa_handler = on_interrupt;
-  sigemptyset(&sa.sa_mask);
-  struct sigaction old_sa {};
-  sigaction(SIGINT, &sa, &old_sa);
   const int32_t result = call_and_watch(progress, stop_flag);
-  if (g_interrupts.load() > 0 && result != quorl::status::kStoppedByUser) {
+  if (ctrl_c.count() > 0 && result != quorl::status::kStoppedByUser) {
     std::fprintf(stderr,
                  "quorl: the stop request came after the engine's last check of the stop flag and did not take "
                  "effect; the run went on to its end\n");
   }
-  sigaction(SIGINT, &old_sa, nullptr);
   fs::current_path(old, ec);
   return result;
 }

@@ -3,10 +3,12 @@
 // folder followed meanwhile for files that another program removes or replaces.
 #pragma once
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <forward_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,9 +24,32 @@ inline constexpr int kExitAborted = 130;  // a second Ctrl-C
 // library or its entry point cannot be had.
 bool load_engine();
 
-// Calls the engine in `dir` while showing the progress file's last line and passing Ctrl-C on as a stop request
-// through the stop flag. Returns the engine's status, or -1 when `dir` cannot be entered.
-int32_t run_engine(const fs::path& dir, const fs::path& progress, const fs::path& stop_flag);
+// Ctrl-C handled by the front end while an object of this class lives (one at a time): the first Ctrl-C is noted
+// (and passed on to the engine as a stop request while it runs), a second ends the program at once, with exit code
+// kExitAborted. Held from the engine's call to the end of the move of its files into OUTDIR, so that a Ctrl-C
+// during the move lets it end; the handler there before comes back when it ends.
+class CtrlC {
+ public:
+  CtrlC();
+  CtrlC(const CtrlC&) = delete;
+  CtrlC& operator=(const CtrlC&) = delete;
+  ~CtrlC() { end(); }
+  // The Ctrl-Cs so far.
+  int count() const;
+  // What a second Ctrl-C from now on writes on standard error as it ends the program (until now, nothing).
+  void when_ended_say(std::string text);
+  // Gives Ctrl-C back to the handler there before.
+  void end();
+
+ private:
+  struct sigaction earlier_ {};
+  bool held_ = false;
+  std::forward_list<std::string> texts_;  // read by the handler: each stays where it is until the end
+};
+
+// Calls the engine in `dir` while showing the progress file's last line and passing a Ctrl-C that `ctrl_c` notes
+// on as a stop request through the stop flag. Returns the engine's status, or -1 when `dir` cannot be entered.
+int32_t run_engine(const CtrlC& ctrl_c, const fs::path& dir, const fs::path& progress, const fs::path& stop_flag);
 
 // Follows a folder while the engine writes into it: which of its files were removed or replaced by another
 // process (the engine creates, writes and truncates its files but never removes or renames one, and neither does

@@ -17,8 +17,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -104,15 +107,26 @@ std::string unopenable_run_file(const fs::path& dir, const std::vector<std::stri
   return "";
 }
 
-// The message of a run whose log holds none: the code's own, and why the log holds none.
+// What the front end knows of this run's log.
+enum class RunLog {
+  kNone,        // the run wrote none
+  kWritten,     // the run wrote it, and the path looked at leads to it
+  kOutOfReach,  // the run wrote it and moved it into OUTDIR, but the path there no longer leads to it
+};
+
+// The message of a run whose log holds none, or cannot be reached: the code's own, and why the log gives none.
 void print_code_message(int32_t status, const fs::path& dir, const std::vector<std::string>& names,
-                        const fs::path& runtime, bool log_written) {
+                        const fs::path& runtime, RunLog log) {
   const std::string text = code_message(status);
   std::printf("%s%s", text.c_str(), text.empty() ? "" : "\n");
-  if (log_written) {
+  if (log == RunLog::kWritten) {
     // Opened by this run, but it ends without the status message: its writes failed (a full disk).
     std::printf("status %d; the run log %s holds no status message: it could not be written whole\n", status,
                 runtime.c_str());
+  } else if (log == RunLog::kOutOfReach) {
+    std::printf("status %d; this run's log was moved to %s, but that path no longer leads to it: %s was moved or "
+                "replaced, or the log removed, by another program or by hand\n",
+                status, runtime.c_str(), dir.c_str());
   } else {
     std::printf("status %d; no run log was written (file list: %s)\n", status, (dir / "Names.dat").c_str());
   }
@@ -123,9 +137,11 @@ void print_code_message(int32_t status, const fs::path& dir, const std::vector<s
 
 // Prints the outcome of the call: the status message, the count of the loads, and the files the run wrote. `kept`
 // names the folder whose earlier reports were left in place because this run, written in `dir`, did not complete
-// (empty when the run's files are where they belong). Returns the exit code.
+// (empty when the run's files are where they belong). `log_moved`, after a move into `dir`, is the stamp of the
+// run log the move put there, which a rename keeps. Returns the exit code.
 int report(int32_t status, const fs::path& dir, const std::vector<std::string>& names, const FileStamp& log_before,
-           const FileStamp& status_before, const std::vector<Listed>& written, const fs::path& kept) {
+           const FileStamp& status_before, const std::vector<Listed>& written, const fs::path& kept,
+           const std::optional<FileStamp>& log_moved = std::nullopt) {
   const fs::path runtime = run_file(dir, names, 10);
   if (status == quorl::status::kSecondInterface || status == quorl::status::kFirstInterface) {
     std::fprintf(stderr, "quorl: the engine library does not match this front end (interface code %d)\n", status);
@@ -133,12 +149,16 @@ int report(int32_t status, const fs::path& dir, const std::vector<std::string>& 
   }
   if (status < 0) return kExitNotRun;
   // The message of the run log, when this run wrote it: with codes 40 to 43 the engine writes none, and a log left
-  // by an earlier run must not be taken for this run's.
+  // by an earlier run must not be taken for this run's. After the move the name in OUTDIR leads to this run's log
+  // only while OUTDIR is the folder it was moved into: one moved or replaced meanwhile holds another's, or none.
+  const FileStamp log_now = stamp(runtime);
   const bool log_written = !runtime.empty() &&
                            (status < quorl::status::kWorkArrays || status > quorl::status::kNamesDuplicate) &&
-                           stamp(runtime) != log_before;
-  const auto message = log_written ? status_message(runtime) : std::vector<std::string>{};
-  if (message.empty()) print_code_message(status, dir, names, runtime, log_written);
+                           log_now != log_before;
+  RunLog log = log_written ? RunLog::kWritten : RunLog::kNone;
+  if (log_moved && log_moved->exists && log_now != *log_moved) log = RunLog::kOutOfReach;
+  const auto message = log == RunLog::kWritten ? status_message(runtime) : std::vector<std::string>{};
+  if (message.empty()) print_code_message(status, dir, names, runtime, log);
   for (const auto& line : message) std::printf("%s\n", line.c_str());
   print_load_summary(run_file(dir, names, 11), status_before);
   if (!kept.empty()) {
@@ -175,7 +195,9 @@ void help() {
       "  writing into, and an OUTDIR named unfinished-run or inside a folder of that name. A file of the run\n"
       "  removed from OUTDIR/unfinished-run while the engine runs fails the run, leaving OUTDIR as it was.\n"
       "  The moment-curvature file is INPUT's stem with the extension .mcv, read beside INPUT when it is there.\n"
-      "  Ctrl-C asks the engine to stop in order; a second Ctrl-C ends the program.\n"
+      "  Ctrl-C asks the engine to stop in order; one that comes once the analysis has completed lets the move\n"
+      "  into OUTDIR end, and quorl then stops with the run's exit code. A second Ctrl-C ends the program at\n"
+      "  once; one during the move leaves the move to be finished by the next run into OUTDIR.\n"
       "\n"
       "quorl --names\n"
       "  Runs with the Names.dat of the current folder, written by another program; no file is changed first\n"
@@ -226,7 +248,7 @@ struct EngineRun {
   FolderWatch::Changes changed;     // what another program removed or replaced meanwhile
 };
 
-EngineRun call_engine(const RunPaths& p) {
+EngineRun call_engine(const RunPaths& p, const CtrlC& ctrl_c) {
   EngineRun run;
   run.outputs = run_outputs(p.work, p.work_names);
   run.before = stamps(run.outputs);
@@ -237,7 +259,7 @@ EngineRun call_engine(const RunPaths& p) {
     std::fprintf(stderr, "quorl: cannot follow %s (%s): a file removed from it during the run would not be seen\n",
                  p.work.c_str(), watch.why_not().c_str());
   }
-  run.status = run_engine(p.work, p.work_names[13], p.work_names[18]);
+  run.status = run_engine(ctrl_c, p.work, p.work_names[13], p.work_names[18]);
   run.changed = watch.changes();
   return run;
 }
@@ -283,6 +305,50 @@ int report_unfinished(const RunPaths& p, const EngineRun& run) {
   return code;
 }
 
+// The tests reach each step of the move into OUTDIR, which takes a fraction of a millisecond, through the
+// environment variable QUORL_TEST_MOVE_SIGNALS: STEP:SIGNAL entries separated by commas (a step of kMoveSteps, a
+// signal INT or STOP), taken in order. At each step the move reaches, the front end raises the signal of every
+// entry at the head of the list that names that step: as a Ctrl-C typed then (INT), or to be held there (STOP)
+// while a test changes the folder.
+class TestSignals {
+ public:
+  TestSignals() {
+    const char* value = std::getenv("QUORL_TEST_MOVE_SIGNALS");
+    const std::string list = value != nullptr ? value : "";
+    for (std::size_t at = 0; at < list.size();) {
+      std::size_t end = list.find(',', at);
+      if (end == std::string::npos) end = list.size();
+      const std::string entry = list.substr(at, end - at);
+      at = end + 1;
+      const std::size_t colon = entry.find(':');
+      const std::string step = entry.substr(0, colon);
+      const std::string signal = colon == std::string::npos ? "" : entry.substr(colon + 1);
+      for (const auto& [name, s] : kMoveSteps) {
+        if (step == name && (signal == "INT" || signal == "STOP")) {
+          entries_.push_back({s, signal == "INT" ? SIGINT : SIGSTOP});
+        }
+      }
+    }
+  }
+  void at(MoveStep step) {
+    while (!entries_.empty() && entries_.front().step == step) {
+      const int signal = entries_.front().signal;
+      entries_.pop_front();
+      std::raise(signal);
+    }
+  }
+
+ private:
+  static constexpr std::pair<const char*, MoveStep> kMoveSteps[] = {
+      {"journal", MoveStep::kJournalNext}, {"begun", MoveStep::kBegun}, {"file", MoveStep::kFileMoved},
+      {"lists", MoveStep::kLists}};
+  struct Entry {
+    MoveStep step;
+    int signal;
+  };
+  std::deque<Entry> entries_;
+};
+
 // The stages of a run, whose order is what keeps the user's files safe:
 //  1-2. Every refusal that needs nothing created comes first (a missing input, an OUTDIR that is a work folder, a
 //       path too long, a run file over the input): a refused run changes nothing.
@@ -295,7 +361,9 @@ int report_unfinished(const RunPaths& p, const EngineRun& run) {
 //       engine is called, so that whatever a kill leaves is known for the front end's.
 //  6.   The engine writes into the work folder only; OUTDIR keeps the earlier reports whatever it does.
 //  7.   Only a completed analysis whose files no other program touched is moved into OUTDIR, through a journal
-//       written whole before the first file moves.
+//       written whole before the first file moves. Ctrl-C is held from the engine's call (6) to the end of the
+//       move: a Ctrl-C during the move lets it end, so that OUTDIR holds the reports of one run, and the program
+//       stops after it; a second ends the program at once, and the next run finishes the move.
 int run_input(const fs::path& given_input, const std::optional<fs::path>& given_out) {
   int code = 0;
   RunPaths p;
@@ -305,17 +373,45 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
       !goes_on(prepare_work_folder(p, left), code)) {
     return code;
   }
-  const EngineRun run = call_engine(p);
-  if (run.status != quorl::status::kOk) return report_unfinished(p, run);
+  CtrlC ctrl_c;
+  const EngineRun run = call_engine(p, ctrl_c);
+  if (run.status != quorl::status::kOk) {
+    ctrl_c.end();
+    return report_unfinished(p, run);
+  }
+  const int answered = ctrl_c.count();  // the Ctrl-Cs that came while the engine ran, which it answered
+  const std::string out = p.out.string();
+  ctrl_c.when_ended_say("quorl: ended by a second Ctrl-C before this run's files were moved into " + out +
+                        ": the reports there are left as they were; this run's files are in " + p.work.string() +
+                        "\n");
   if (!goes_on(refuse_touched_reports(p, run), code)) return code;
   std::vector<Listed> wrote = written_since(run.outputs, run.before);
+  const FileStamp log_made = stamp(p.work_names[10]);
   // Files of an earlier run that could not be removed, or OUTDIR's lists that could not be written after the move,
   // leave this run's reports in OUTDIR, but the run does not end as a success: OUTDIR holds more than its files, or
   // its lists do not name them yet.
-  const Moved moved = move_into_place(p.work, p.out, p.stem, p.names);
+  TestSignals test_signals;
+  const Moved moved = move_into_place(p.work, p.out, p.stem, p.names, [&](MoveStep step) {
+    if (step == MoveStep::kBegun) {
+      ctrl_c.when_ended_say("quorl: ended by a second Ctrl-C while this run's files were moved into " + out +
+                            ": it may hold reports of this run and of the run before until the next quorl run into "
+                            "it, or quorl --names in it, finishes the move\n");
+    }
+    test_signals.at(step);
+  });
+  const bool stopped = ctrl_c.count() > answered;
+  ctrl_c.end();
   if (!goes_on(moved, code) && !moved.files_moved) return code;
+  if (stopped) {
+    // The exit code is the run's, as after a Ctrl-C that came too late to stop the engine: the reports in OUTDIR
+    // are this run's.
+    std::fprintf(stderr, "quorl: stopped by Ctrl-C once the move of this run's files into %s had ended%s\n",
+                 out.c_str(), moved.stops() ? "" : ": the analysis completed, and the folder holds its reports, whole");
+    return moved.stops() ? moved.exit_code : 0;
+  }
   for (Listed& f : wrote) f.path = p.out / f.path.filename();
-  const int reported = report(run.status, p.out, p.names, run.log_before, run.status_before, wrote, fs::path());
+  const int reported =
+      report(run.status, p.out, p.names, run.log_before, run.status_before, wrote, fs::path(), log_made);
   return moved.stops() ? moved.exit_code : reported;
 }
 
@@ -356,7 +452,9 @@ int run_names() {
   const std::vector<FileStamp> before = stamps(outputs);
   const FileStamp log_before = stamp(run_file(dir, names, 10));
   const FileStamp status_before = stamp(run_file(dir, names, 11));
-  const int32_t status = run_engine(dir, run_file(dir, names, 13), run_file(dir, names, 18));
+  CtrlC ctrl_c;
+  const int32_t status = run_engine(ctrl_c, dir, run_file(dir, names, 13), run_file(dir, names, 18));
+  ctrl_c.end();
   const std::optional<std::string> list_failed = list_new_files(dir, outputs, before);
   code = report(status, dir, names, log_before, status_before, written_since(outputs, before), fs::path());
   if (!list_failed) return code;

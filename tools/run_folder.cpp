@@ -441,7 +441,7 @@ std::optional<Move> read_journal(const fs::path& work) {
 // journal, the work folder's "Names.dat" and the emptied work folder go last. Each file is flushed to the disk
 // before its rename, as the lists are, so that after a power cut a name in `out` holds a whole report, never an
 // empty file; the renames reach the disk with the flush of `out` that writing its lists ends with.
-Moved carry_out(const fs::path& work, const fs::path& out, const Move& move) {
+Moved carry_out(const fs::path& work, const fs::path& out, const Move& move, const MoveSteps& steps) {
   std::error_code ec;
   for (const std::string& name : move.moved) {
     const fs::path from = work / name;
@@ -454,6 +454,7 @@ Moved carry_out(const fs::path& work, const fs::path& out, const Move& move) {
     if (ec) {
       return {stop(say("quorl: cannot move %s into %s: %s\n", from.c_str(), out.c_str(), ec.message().c_str()))};
     }
+    if (steps) steps(MoveStep::kFileMoved);
   }
   std::vector<std::string> listed = move.moved;
   std::string kept;  // the files of earlier runs that could not be removed, each with the reason
@@ -462,6 +463,7 @@ Moved carry_out(const fs::path& work, const fs::path& out, const Move& move) {
     listed.push_back(name);
     kept += say("  %s: %s\n", (out / name).c_str(), ec.message().c_str());
   }
+  if (steps) steps(MoveStep::kLists);
   std::string list = std::string(kMovedMarker) + "\n";
   for (const std::string& name : listed) list += name + "\n";
   const std::vector<std::string> run = read_names(work / "Names.dat");
@@ -574,7 +576,7 @@ std::vector<fs::path> taken_names(const fs::path& out, const Move& move, const s
 // before it begins (nothing is changed; the run's files stay in the work folder). The move is written to a
 // journal first, so that a kill during it is finished by the next run.
 Moved move_into_place(const fs::path& work, const fs::path& out, const std::string& stem,
-                      const std::vector<std::string>& names) {
+                      const std::vector<std::string>& names, const MoveSteps& steps) {
   Move move;
   const std::vector<fs::path> files = files_of_run(work, stem);
   for (std::size_t i = 1; i < files.size(); ++i) {
@@ -594,11 +596,13 @@ Moved move_into_place(const fs::path& work, const fs::path& out, const std::stri
     if (std::find(move.moved.begin(), move.moved.end(), name) == move.moved.end()) move.removed.push_back(name);
   }
   relist_plate_files(work, out, names[9]);
+  if (steps) steps(MoveStep::kJournalNext);
   if (const auto failed = write_list(work / kJournal, journal_text(move), kJournalMarker)) {
     return {stop(say("quorl: cannot write %s; nothing in %s was changed and this run's files are in %s\n",
                      failed->c_str(), out.c_str(), work.c_str()))};
   }
-  Moved done = carry_out(work, out, move);
+  if (steps) steps(MoveStep::kBegun);
+  Moved done = carry_out(work, out, move, steps);
   if (done.files_moved && !done.in_place) {
     done.said += say("quorl: the run completed; the next quorl run into %s, or quorl --names in it, writes that list "
                      "before anything else, and is refused until it can\n",

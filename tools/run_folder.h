@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -168,13 +169,21 @@ struct Moved : Step {
   bool files_moved = false;
   bool in_place = false;
 };
+// The steps of a move that its caller is told of, as it reaches them.
+enum class MoveStep {
+  kJournalNext,  // the journal is written next: nothing in OUTDIR is changed yet
+  kBegun,        // the journal is whole, no file is moved yet: from here a kill leaves a move the next run finishes
+  kFileMoved,    // one more file of the run is in OUTDIR
+  kLists,        // every file is moved and the earlier ones removed: OUTDIR's lists are written next
+};
+using MoveSteps = std::function<void(MoveStep)>;
 // Carries out `move`; run again after a kill at any point, it finishes the same move.
-Moved carry_out(const fs::path& work, const fs::path& out, const Move& move);
+Moved carry_out(const fs::path& work, const fs::path& out, const Move& move, const MoveSteps& steps = {});
 // Finishes the move into `out` that a kill cut short, when the work folder holds its journal.
 Step finish_interrupted_move(const fs::path& work, const fs::path& out);
 // Moves the files of a completed run of stem `stem`, with the file list `names` for OUTDIR, into `out`.
 Moved move_into_place(const fs::path& work, const fs::path& out, const std::string& stem,
-                      const std::vector<std::string>& names);
+                      const std::vector<std::string>& names, const MoveSteps& steps = {});
 
 // ---- The stages of a run into OUTDIR, in the order the front end takes them ----
 

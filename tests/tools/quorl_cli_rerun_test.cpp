@@ -155,30 +155,37 @@ TEST(FrontEndRerun, AWorkFolderOfSomeoneElseIsRefused) {
 // would.
 class HeldRun {
  public:
-  // Held once `until` (relative to `dir`) exists: by default once the engine has begun.
+  // Held once `until` (relative to `dir`) exists: by default once the engine has begun. With no `until`, held where
+  // the run stops itself: at a step of the move that QUORL_TEST_MOVE_SIGNALS in `env` names (assignments put before
+  // the front end through the env program).
   HeldRun(const fs::path& dir, const std::string& args,
-          const fs::path& until = fs::path("out") / "unfinished-run" / "progress.txt") {
+          const fs::path& until = fs::path("out") / "unfinished-run" / "progress.txt", const std::string& env = "") {
     const std::string log = (dir / "held.txt").string();
+    const std::string launcher = env.empty() ? "" : "env " + env + " ";
+    const std::string command = "exec " + launcher + "'" + QUORL_CLI_PATH + "' " + args;
     pid_ = ::fork();
     if (pid_ == 0) {
       const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (fd < 0 || ::chdir(dir.c_str()) != 0) _exit(127);
       ::dup2(fd, STDOUT_FILENO);
       ::dup2(fd, STDERR_FILENO);
-      ::execl("/bin/sh", "sh", "-c", ("exec '" + std::string(QUORL_CLI_PATH) + "' " + args).c_str(),
-              static_cast<char*>(nullptr));
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     const fs::path progress = dir / until;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!fs::exists(progress) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!until.empty()) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      while (!fs::exists(progress) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ::kill(pid_, SIGSTOP);
     }
-    ::kill(pid_, SIGSTOP);
     // The stop is delivered asynchronously: wait until the whole process has stopped, so that nothing it writes
-    // lands after the caller's look at the folder.
+    // lands after the caller's look at the folder. A run that ended instead is not held, and is not waited for again.
     int st = 0;
-    held_ = fs::exists(progress) && ::waitpid(pid_, &st, WUNTRACED) == pid_ && WIFSTOPPED(st);
+    const bool waited = (until.empty() || fs::exists(progress)) && ::waitpid(pid_, &st, WUNTRACED) == pid_;
+    held_ = waited && WIFSTOPPED(st);
+    if (waited && !held_) pid_ = -1;
   }
   ~HeldRun() { kill(); }
   bool held() const { return held_; }
@@ -422,6 +429,138 @@ TEST(FrontEndRerun, AMoveCutShortIsFinishedByTheNextRun) {
       for (const auto& [name, text] : moved) EXPECT_EQ(read_file(out / name), text) << name;
       EXPECT_FALSE(fs::exists(work / "moving.txt"));
     }
+  }
+}
+
+// A folder of reports, to be compared with another scratch folder's: the work folder and the timing lines left
+// out, the path of the scratch folder that holds it written as DIR, and the folder's identity left out of its file
+// list.
+std::map<std::string, std::string> reports_in(const fs::path& dir) {
+  std::map<std::string, std::string> files = contents(dir);
+  files.erase("unfinished-run");
+  const std::string scratch = dir.parent_path().string();
+  for (auto& [name, text] : files) {
+    text = test::without_timing(text);
+    for (std::size_t at; (at = text.find(scratch)) != std::string::npos;) text.replace(at, scratch.size(), "DIR");
+    const std::size_t identity = name == "Names.dat" ? text.find("\nfolder ") : std::string::npos;
+    if (identity != std::string::npos) text.erase(identity, text.find('\n', identity + 1) - identity);
+  }
+  return files;
+}
+
+// `dir`/out filled by a completed run of a.in, with a plate log of that run listed as moved there (the next run,
+// which writes none, removes it), and beside it b.in, another input whose reports differ from a.in's.
+void ready_for_a_second_run(const fs::path& dir) {
+  ASSERT_TRUE(filled_by_a_run(dir));
+  write_file(dir / "out" / "a.plg", "the plate log of the run of a.in\n");
+  write_file(dir / "out" / "moved-files.txt", read_file(dir / "out" / "moved-files.txt") + "a.plg\n");
+  const std::string minimal = test::kMinimalInput;
+  write_file(dir / "b.in", "ANOTHER INPUT" + minimal.substr(minimal.find('\n')));
+}
+
+// A Ctrl-C (raised by the front end itself at a step of the move, through QUORL_TEST_MOVE_SIGNALS) once the analysis
+// has completed, while its files are moved into OUTDIR: the move ends first, so that OUTDIR holds every report of
+// the run and lists that name them, as after a move that no Ctrl-C came in, and the front end says that it stopped;
+// the exit code is the run's. A second Ctrl-C ends the program at once, saying so: before the move begins, OUTDIR
+// keeps the earlier reports; once it has begun, the next run (one that fails here, so that it changes nothing
+// itself) finishes it.
+TEST(FrontEndRerun, ACtrlCDuringTheMoveLetsItEnd) {
+  TempDir whole;
+  ASSERT_NO_FATAL_FAILURE(ready_for_a_second_run(whole.path()));
+  ASSERT_EQ(run_cli("b.in -o out", whole.path()).exit_code, 0);
+  const auto expected = reports_in(whole / "out");
+  ASSERT_EQ(expected.count("a.plg"), 0u);
+
+  struct Case {
+    const char* signals;  // QUORL_TEST_MOVE_SIGNALS
+    int code;
+    const char* said;  // on standard error, with {out} and {work} for the folders
+  };
+  const std::string stopped = "quorl: stopped by Ctrl-C once the move of this run's files into {out} had ended: the "
+                              "analysis completed, and the folder holds its reports, whole\n";
+  const std::string ended_in_move = "quorl: ended by a second Ctrl-C while this run's files were moved into {out}: "
+                                    "it may hold reports of this run and of the run before until the next quorl run "
+                                    "into it, or quorl --names in it, finishes the move\n";
+  const Case cases[] = {
+      {"journal:INT", 0, stopped.c_str()},
+      {"begun:INT", 0, stopped.c_str()},
+      {"file:INT", 0, stopped.c_str()},
+      {"lists:INT", 0, stopped.c_str()},
+      {"journal:INT,journal:INT", 130,
+       "quorl: ended by a second Ctrl-C before this run's files were moved into {out}: the reports there are left as "
+       "they were; this run's files are in {work}\n"},
+      {"begun:INT,begun:INT", 130, ended_in_move.c_str()},
+      {"begun:INT,file:INT", 130, ended_in_move.c_str()},
+      {"lists:INT,lists:INT", 130, ended_in_move.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signals);
+    TempDir dir;
+    const fs::path out = dir / "out";
+    const fs::path work = out / "unfinished-run";
+    ASSERT_NO_FATAL_FAILURE(ready_for_a_second_run(dir.path()));
+    const auto earlier = contents(out);
+    Outcome o = run_cli("b.in -o out", dir.path(), std::string("QUORL_TEST_MOVE_SIGNALS=") + c.signals);
+    EXPECT_EQ(o.exit_code, c.code) << o.output();
+    std::string said = c.said;
+    for (std::size_t at; (at = said.find("{out}")) != std::string::npos;) said.replace(at, 5, out.string());
+    for (std::size_t at; (at = said.find("{work}")) != std::string::npos;) said.replace(at, 6, work.string());
+    EXPECT_TRUE(contains(o.err, said)) << o.output();
+    EXPECT_EQ(o.out, "");
+    if (c.code == 0) {
+      EXPECT_FALSE(fs::exists(work));
+      EXPECT_EQ(reports_in(out), expected);
+    } else if (contains(c.signals, "journal")) {
+      EXPECT_EQ(lost(earlier, contents(out)), std::vector<std::string>{});
+      EXPECT_TRUE(contains(read_file(work / "runtime.txt"), "ANALYSIS COMPLETED"));
+    } else {
+      EXPECT_TRUE(fs::exists(work / "moving.txt"));
+      write_file(dir / "c.in", cut_input());
+      Outcome next = run_cli("c.in -o out", dir.path());
+      EXPECT_EQ(next.exit_code, 50) << next.output();
+      EXPECT_TRUE(contains(next.err, "that move is finished now")) << next.output();
+      auto finished = reports_in(out);
+      EXPECT_EQ(finished.erase("c.mcv"), 1u);  // the failed run's moment-curvature file, input created empty
+      EXPECT_EQ(finished, expected);
+    }
+  }
+}
+
+// OUTDIR replaced by a symbolic link once the run's files are moved into it, while the front end writes its lists
+// (the run held there): the run log this run moved into the folder cannot be reached through the link. The front
+// end says so, never that no run log was written, nor what a run log the link leads to says.
+TEST(FrontEndRerun, ARunLogOutOfReachThroughAReplacedOutdirIsNamedSo) {
+  struct Case {
+    const char* what;
+    void (*make_target)(const fs::path& target);
+  };
+  const Case cases[] = {
+      {"a link to nothing", [](const fs::path&) {}},
+      {"a link to a folder with another run's log",
+       [](const fs::path& target) {
+         fs::create_directory(target);
+         write_file(target / "runtime.txt", "     \n    ANOTHER RUN'S STATUS MESSAGE\n");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path out = dir / "out";
+    ASSERT_TRUE(filled_by_a_run(dir.path()));
+    HeldRun run(dir.path(), "a.in -o out", fs::path(), "QUORL_TEST_MOVE_SIGNALS=lists:STOP");
+    ASSERT_TRUE(run.held()) << read_file(dir / "held.txt");
+    fs::rename(out, dir / "moved");
+    c.make_target(dir / "elsewhere");
+    fs::create_directory_symlink(dir / "elsewhere", out);
+    run.resume();
+    const std::string said = read_file(dir / "held.txt");
+    EXPECT_TRUE(contains(said, "status 0; this run's log was moved to " + (out / "runtime.txt").string() +
+                                   ", but that path no longer leads to it: " + out.string() + " was moved or "
+                                   "replaced, or the log removed, by another program or by hand\n"))
+        << said;
+    EXPECT_FALSE(contains(said, "no run log was written")) << said;
+    EXPECT_FALSE(contains(said, "ANOTHER RUN'S")) << said;
+    EXPECT_TRUE(contains(read_file(dir / "moved" / "runtime.txt"), "ANALYSIS COMPLETED"));
   }
 }
 
