@@ -61,11 +61,14 @@ TEST(AtRestRun, ALoadOfNothingIsCarriedAtOnceWithNoMovement) {
   EXPECT_NE(c.results.find("NUMBER OF GLOBAL ITERATIONS =    1\n"), std::string::npos);
   EXPECT_EQ(c.runtime.find("ATTEMPT ENDED"), std::string::npos);
   // The run log says by which test each of its four steps was carried.
-  std::size_t named = 0;
-  for (std::size_t at = c.runtime.find("     STEP CARRIED: EVERY COMPONENT AT REST\n"); at != std::string::npos;
-       at = c.runtime.find("STEP CARRIED", at + 1))
+  std::size_t named = 0, every = 0;
+  for (std::size_t at = c.runtime.find("STEP CARRIED"); at != std::string::npos;
+       at = c.runtime.find("STEP CARRIED", at + 1)) {
     ++named;
+    every += c.runtime.compare(at, 38, "STEP CARRIED: EVERY COMPONENT AT REST\n") == 0;
+  }
   EXPECT_EQ(named, 4u);
+  EXPECT_EQ(every, 4u);
 }
 
 // Four 18 in pipes in a row at 4.03 ft under an embedded cap, a vertical load alone in tenths: the rotation, zero
