@@ -60,12 +60,14 @@
 // 81  a layer of code 5 (user p-y curves) reached by a row has a p-y set on that row.
 // 82  the p-y set of a row (user p-y switch 1) holds at least one curve, and each of its curves at least one
 //     point (the reader refuses more than 20 curves and 50 points).
-// 83  divisors of the secant soil modulus: the y-multiplier of every row where the rows give the multipliers
-//     (every reduction-factor option but 1 and 3, which compute them), non-zero and at least DBL_MIN / 1e-14 in
-//     magnitude (the smallest deflection the curves read times it must stay a normal double), and the p- and
-//     y-multipliers of such a row (in 3-D along Y and along Z) not negative (below 0 the soil's resistance would
-//     drive the pile); with the depth-factor switch 1, the y-factors of every set a row names, each non-zero and
-//     all of one sign (between points of opposite signs the interpolated factor passes 0).
+// 83  the multipliers of the secant soil modulus: the y-multiplier (in 3-D along Y) of every row where the rows
+//     give the multipliers (every reduction-factor option but 1 and 3, which compute them), non-zero and at least
+//     DBL_MIN / 1e-14 in magnitude (the smallest deflection the curves read times it must stay a normal double);
+//     the p-multipliers of such a row (in 3-D along Y and along Z), 0 (no soil resistance) or held to the same
+//     floor; and the p- and y-multipliers of such a row (in 3-D along Y and along Z) not negative (below 0 the
+//     soil's resistance would drive the pile); with the depth-factor switch 1, the y-factors of every set a row
+//     names, each non-zero and all of one sign (between points of opposite signs the interpolated factor passes
+//     0).
 // 84  with a unit system other than 1 and 2, a layer of code 2, 3 or 10 reached by a row has e50 above 0 at its
 //     top and its bottom: the strain defaults by strength class exist only for English and SI units, and the
 //     stiff-clay curves (and the clay tip curve of a driven pile, which takes the square root of e50) would use
@@ -77,7 +79,8 @@
 //     flag of 0 or less: its points are the degrees of freedom or the targets, with no room for pushover steps.
 // 87  a case of analysis kind 11 or more (target search) has more than 12 stiffness values: its levels, then the
 //     12 values of the target data; and in search mode 1, with a degree of freedom the cap has, a target other
-//     than 0 for it (a target of 0 is met by the first trial, with no load at the cap).
+//     than 0 for it (a target of 0 is met by the first trial, with no load at the cap), and every level other
+//     than 0 (each level scales the target; a negative one seeks it in the other sense).
 // 88  the counts the driver reads of a case it runs, not negative: concentrated loads, distributed-load and
 //     soil-movement rows, stiffness values (analysis kind 1 or more), pushover factors (pushover flag above 0);
 //     and of a combination, its loads. A count of 0 is legal.
@@ -160,10 +163,11 @@ constexpr double kMinLoadStep = 1e-6;
 // only while h^4 does: from DBL_MIN^(1/4) = 1.2e-77 up; 2^-255 = 1.7e-77 is the nearest power of 2 above it. A
 // shorter increment underflows to 0 and the pile solutions to NaN.
 constexpr double kMinIncrement = 0x1p-255;
-// The smallest y-multiplier in magnitude: the secant modulus divides by the deflection times the y-multiplier,
-// and the p-y curves read deflections down to 1e-14 (in or m, below which they take their initial modulus), so
-// the product stays a normal double only from DBL_MIN / 1e-14 = 2.2e-294 up.
-constexpr double kMinYMultiplier = std::numeric_limits<double>::min() / 1e-14;
+// The smallest y-multiplier of a row in magnitude: the secant modulus divides by the deflection times the
+// y-multiplier, and the p-y curves read deflections down to 1e-14 (in or m, below which they take their initial
+// modulus), so the product stays a normal double only from DBL_MIN / 1e-14 = 2.2e-294 up. A non-zero p-multiplier,
+// the other factor of the modulus, is held to the same floor.
+constexpr double kMinRowMultiplier = std::numeric_limits<double>::min() / 1e-14;
 // The smallest case scale factor in magnitude (0, no load, stays legal): the stepping applies the scaled loads in
 // fractions down to the minimum step of 1e-6, and the target search and the stiffness estimation divide by the
 // cap movements those loads cause; the applied fraction of a load stays a normal double only from
@@ -228,7 +232,6 @@ struct RowView {
   int32_t gen_torque = 0;  // 3-D only
   double spacing = 0.0;    // 2-D only (internal length unit)
   double head_x = 0.0;     // internal length unit
-  double y_multiplier = 0.0;  // along Y, the one the p-y routines divide by
 };
 
 class Checker {
@@ -282,7 +285,6 @@ class Checker {
       r.gen_axial = in.int3d(j, 9);
       r.gen_torque = in.int3d(j, 10);
       r.head_x = in.real3d(j, 8);
-      r.y_multiplier = in.real3d(j, 4);
     } else {
       r.connection_z = in.int2d(j, 1);
       r.pile_count = in.int2d(j, 2);
@@ -293,7 +295,6 @@ class Checker {
       r.gen_axial = in.int2d(j, 7);
       r.spacing = in.real2d(j, 2);
       r.head_x = in.real2d(j, 6);
-      r.y_multiplier = in.real2d(j, 4);
     }
     return r;
   }
@@ -553,7 +554,8 @@ class Checker {
 
   // A target search (search mode 1) steers the load factor of each level toward the target of its degree of
   // freedom: with a target of 0 the first trial, with no load at the cap, meets it at once, and the stiffness of
-  // that state is no stiffness of the foundation.
+  // that state is no stiffness of the foundation. Each level scales the target, so a level of 0 seeks a target of
+  // 0 too (below 0, the target in the other sense, which the search reaches as it does the given one).
   bool searched_target(const LoadCase& lc, const std::string& where) {
     static constexpr std::array<std::string_view, 6> kTargets{"displacement X", "displacement Y", "displacement Z",
                                                               "rotation X",     "rotation Y",     "rotation Z"};
@@ -562,7 +564,18 @@ class Checker {
     const TargetPlace t = target_place(lc.stiffness_count, o_.dimension, value);
     if (t.search_mode != 1 || t.dof == 0) return true;
     const int entry = t.levels + 2 + t.entry;
-    if (value(entry) != 0.0) return true;
+    if (value(entry) != 0.0) {
+      for (int k = 1; k <= t.levels; ++k) {
+        if (value(k) == 0.0)
+          return fail(status::kInputTargetData, kCaseSection,
+                      where + ": target search of degree of freedom " + int_text(t.dof) +
+                          " with a level of 0 in foundation-stiffness value " + int_text(k) + " (level " +
+                          int_text(k) + " of " + int_text(t.levels) + "); the level scales its target, " +
+                          std::string(kTargets[static_cast<std::size_t>(t.entry - 1)]) + " " +
+                          real_text(value(entry)) + ", to 0");
+      }
+      return true;
+    }
     std::string text = where + ": target search of degree of freedom " + int_text(t.dof) + " with a target of 0; its " +
                        "target, " + std::string(kTargets[static_cast<std::size_t>(t.entry - 1)]) +
                        ", belongs in foundation-stiffness value " + int_text(entry) + " (target " +
@@ -734,32 +747,38 @@ class Checker {
         return fail(
             status::kInputCapOrRow, kRowSection,
             where + ": " + int_text(r.pile_count) + " piles at spacing " + length(r.spacing) + ", must be above 0");
-      if (rows_give_factors() && r.y_multiplier == 0.0)
-        return fail(status::kInputYFactor, kRowSection, where + ": y-multiplier 0, must not be 0");
-      if (rows_give_factors() && std::fabs(r.y_multiplier) < kMinYMultiplier)
-        return fail(status::kInputYFactor, kRowSection,
-                    where + ": y-multiplier " + real_text(r.y_multiplier) + ", too small to compute with (at least " +
-                        real_text(kMinYMultiplier) + " in magnitude)");
       if (rows_give_factors() && !row_multipliers(j, where)) return false;
     }
     return true;
   }
 
-  // A multiplier below 0 turns the soil's resistance into a force that drives the pile: none has a meaning there.
+  // The secant modulus divides by the y-multiplier along Y (0 refused) and is scaled by the p-multipliers (0: no
+  // soil resistance), each held to the floor of the row multipliers in magnitude; the y-multiplier along Z is
+  // checked for its sign only. A multiplier below 0 turns the soil's resistance into a force that drives the
+  // pile: none has a meaning there.
   bool row_multipliers(int32_t j, const std::string& where) {
     const PileRowInput& in = ctx_.arrays.row_input;
+    enum class Use { kDivisor, kScale, kSignOnly };
     struct Multiplier {
       int col;
       const char* name;
+      Use use;
     };
-    const Multiplier two_d[] = {{3, "p-multiplier"}, {4, "y-multiplier"}};
-    const Multiplier three_d_cols[] = {{3, "p-multiplier along Y"},
-                                       {4, "y-multiplier along Y"},
-                                       {5, "p-multiplier along Z"},
-                                       {6, "y-multiplier along Z"}};
+    const Multiplier two_d[] = {{3, "p-multiplier", Use::kScale}, {4, "y-multiplier", Use::kDivisor}};
+    const Multiplier three_d_cols[] = {{3, "p-multiplier along Y", Use::kScale},
+                                       {4, "y-multiplier along Y", Use::kDivisor},
+                                       {5, "p-multiplier along Z", Use::kScale},
+                                       {6, "y-multiplier along Z", Use::kSignOnly}};
     const auto columns = three_d() ? std::span<const Multiplier>(three_d_cols) : std::span<const Multiplier>(two_d);
     for (const Multiplier& m : columns) {
       const double v = three_d() ? in.real3d(j, m.col) : in.real2d(j, m.col);
+      if (m.use == Use::kDivisor && v == 0.0)
+        return fail(status::kInputYFactor, kRowSection, where + ": " + m.name + " 0, must not be 0");
+      if (m.use != Use::kSignOnly && v != 0.0 && std::fabs(v) < kMinRowMultiplier)
+        return fail(status::kInputYFactor, kRowSection,
+                    where + ": " + m.name + " " + real_text(v) + ", too small to compute with (" +
+                        (m.use == Use::kScale ? "0 for no soil resistance, or " : "") + "at least " +
+                        real_text(kMinRowMultiplier) + " in magnitude)");
       if (v < 0.0)
         return fail(status::kInputYFactor, kRowSection,
                     where + ": " + m.name + " " + real_text(v) + ", must not be negative");

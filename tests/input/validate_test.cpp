@@ -137,6 +137,8 @@ TEST(ValidateInput, ValuesWithAMeaningPass) {
       edited(base, {option(21, 1), at_end("DEPTH FACTORS\n1\n0 2\n0.0 1.0 0.0\n10.0 0.5 0.0\n")}),
       // The reduction-factor option 1 computes the multipliers: the rows' y-multiplier is not used.
       edited(base, {option(8, 1), {kRow1, "2 2 1 0 0 0 1\n0.0 1.8 1.0 0.0 1.0\n0.0 -2.25"}}),
+      // A p-multiplier of 0: a row without soil resistance.
+      edited(base, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 0.0 1.0 1.0\n0.0 -2.25"}}),
       // A clay strain of 0 or less is estimated in SI units, at the tip of a driven pile as elsewhere, and for
       // soft clay in any unit system.
       edited(base, {{kPileType, "1 1\n120 24.0 1\n0.0 24.0 1\n"},
@@ -411,6 +413,24 @@ TEST(ValidateInput, DivisorAndStrainFaultsStopTheRun) {
        edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 1.0 -1.0E-300 1.0\n0.0 -2.25"}}), 83,
        "SECTION 7 (PILE ROWS), ROW 1: y-multiplier -1e-300, too small to compute with (at least 2.225074e-294 in "
        "magnitude)"},
+      // A p-multiplier has the same floor; 0 (no soil resistance) stays legal.
+      {"p-multiplier too small to compute with",
+       edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 1.0E-300 1.0 1.0\n0.0 -2.25"}}), 83,
+       "SECTION 7 (PILE ROWS), ROW 1: p-multiplier 1e-300, too small to compute with (0 for no soil resistance, or "
+       "at least 2.225074e-294 in magnitude)"},
+      {"p-multiplier along Y of a 3-D row too small (option 2)",
+       edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0 1", "RUN OPTIONS\n1 3 0 0 0 0 0 2"},
+                   {kRow3, "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0E-300 1.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}),
+       83,
+       "SECTION 7 (PILE ROWS), ROW 1: p-multiplier along Y 1e-300, too small to compute with (0 for no soil "
+       "resistance, or at least 2.225074e-294 in magnitude)"},
+      {"p-multiplier along Z of a 3-D row too small (option 2)",
+       edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0 1", "RUN OPTIONS\n1 3 0 0 0 0 0 2"},
+                   {"2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 -4.5 0.0",
+                    "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0E-300 1.0 1.0\n0.0 -4.5 0.0"}}),
+       83,
+       "SECTION 7 (PILE ROWS), ROW 2: p-multiplier along Z 1e-300, too small to compute with (0 for no soil "
+       "resistance, or at least 2.225074e-294 in magnitude)"},
       // Below 0 a multiplier turns the soil's resistance into a driving force.
       {"negative p-multiplier of a 2-D row", edited(b2, {{kRow1, "2 2 1 0 0 0 1\n0.0 1.8 -1.0 1.0 1.0\n0.0 -2.25"}}),
        83, "SECTION 7 (PILE ROWS), ROW 1: p-multiplier -1, must not be negative"},
@@ -423,8 +443,7 @@ TEST(ValidateInput, DivisorAndStrainFaultsStopTheRun) {
       {"y-multiplier along Y of a 3-D row (option 2)",
        edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0 1", "RUN OPTIONS\n1 3 0 0 0 0 0 2"},
                    {kRow3, "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 0.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}),
-       83,
-       "SECTION 7 (PILE ROWS), ROW 1: y-multiplier 0, must not be 0"},
+       83, "SECTION 7 (PILE ROWS), ROW 1: y-multiplier along Y 0, must not be 0"},
       {"y-factor of a depth-factor set",
        edited(b2, {option(21, 1), at_end("DEPTH FACTORS\n1\n0 2\n0.0 1.0 1.0\n10.0 0.5 0.0\n"),
                    {kRow1, "2 2 1 0 0 1 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}),
@@ -530,6 +549,22 @@ TEST(ValidateInput, CaseKindAndCountFaultsStopTheRun) {
        "SECTION 3 (LOAD CASES), CASE 1: target search of degree of freedom 2 with a target of 0; its target, "
        "displacement Y, belongs in foundation-stiffness value 6 (target 2 of the 6 after the levels, the search mode "
        "and the degree of freedom)"},
+      // 87: a level of 0 in a search, which scales the target to 0: the second of two levels of a plane-model
+      // search along X; and the only level of a 3-D search along Y that factors only its own load component.
+      {"2-D level of 0",
+       edited(b2, {{kCase1Kind, case1("0 11 0 0 0 0 0 0", "0 0 0 0")},
+                   case1_tail("0\n14\n1.0\n0.0\n1\n1\n0.001\n0\n0\n0\n0\n0\n5.0\n10\n0\n0\n0\n0\n")}),
+       87,
+       "SECTION 3 (LOAD CASES), CASE 1: target search of degree of freedom 1 with a level of 0 in "
+       "foundation-stiffness value 2 (level 2 of 2); the level scales its target, displacement X 0.001, to 0"},
+      {"3-D level of 0, own component factored",
+       edited(b3, {{"DEAD PLUS LIVE LOAD\n0 0 0 0 0 0 0 0\n", "DEAD PLUS LIVE LOAD\n0 11 0 0 0 0 0 0\n"},
+                   {"1800000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n0\n0\n0\n",
+                    "1800000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n13\n0.0\n1\n2\n0\n0.1\n0\n0\n0\n0\n"
+                    "5\n10\n0\n1\n0\n0\n"}}),
+       87,
+       "SECTION 3 (LOAD CASES), CASE 1: target search of degree of freedom 2 with a level of 0 in "
+       "foundation-stiffness value 1 (level 1 of 1); the level scales its target, displacement Y 0.1, to 0"},
       // 93: a point-of-definition switch whose point block is never read.
       {"point-of-definition switch 2",
        edited(b3, {{"DEAD PLUS LIVE LOAD\n0 0 0 0 0 0 0 0\n", "DEAD PLUS LIVE LOAD\n0 0 0 0 0 0 0 2\n"}}), 93,
@@ -653,7 +688,8 @@ TEST(ValidateInput, TipStrainAndPlateDeckFaultsStopTheRun) {
 // What the analysis can run stays legal: the smallest step factors (a first step equal to the minimum, a minimum
 // step of 1e-6) and a first step above 1, counts of 0,
 // a case marked not to be analysed whatever its controls, a target search with its 12 values of target data (at
-// the levels, and searching the plane model's rotation with its target in the sixth place), a
+// the levels, and searching the plane model's rotation with its target in the sixth place, at level 1 and at
+// level -1, which seeks the target in the other sense), a
 // negative krm at a tip that stays sand-like, plate decks of one element and plate values the two-dimensional
 // model does not use.
 TEST(ValidateInput, AnalysisControlsWithAMeaningPass) {
@@ -669,6 +705,8 @@ TEST(ValidateInput, AnalysisControlsWithAMeaningPass) {
                   case1_tail("0\n13\n1.0\n" + kTwelveValues + "0\n0\n")}),
       edited(b2, {{kCase1Kind, case1("0 11 0 0 0 0 0 0", "0 0 0 0")},
                   case1_tail("0\n13\n1.0\n" + kRotationTargetSixth + "0\n0\n")}),
+      edited(b2, {{kCase1Kind, case1("0 11 0 0 0 0 0 0", "0 0 0 0")},
+                  case1_tail("0\n13\n-1.0\n" + kRotationTargetSixth + "0\n0\n")}),
       edited(b2, {{kCase1Steps, "1 1 -1 1 0 100 100\n1.0E-6 1.0E-6 0.0 -1.0\nPERMANENT"},
                   {kCase1Kind, case1("0 1 0 0 0 0 0 0", "1 0 1 -1")},
                   {"1\n" + kCase1Tail, "-1\n0\n-1\n-1\n-1\n"}}),
