@@ -42,7 +42,8 @@ std::string_view end_text(StepEnd how) {
 }
 
 // The run log's names of the test that carried a step, where it is not each part's change within the cap
-// tolerance: a relaxed test of the step, else each part that passed by another test than that one.
+// tolerance: a relaxed test of the step, else each part that passed by another test than that one (at rest: every
+// component of the part, or with some at rest the others passed the test).
 std::string_view step_text(StepReason reason) {
   switch (reason) {
     case StepReason::kSettled: return "SETTLED WHILE TURNING BACK";
@@ -52,24 +53,24 @@ std::string_view step_text(StepReason reason) {
   }
 }
 
-std::string_view translations_text(PartReason part) {
+std::string_view translations_text(PartReason part, bool moved) {
   switch (part) {
     case PartReason::kIncrementFloor:
     case PartReason::kStepSumFloor: return "TRANSLATIONS BELOW THE FLOOR";
     case PartReason::kLateFloor: return "TRANSLATIONS BELOW THE LATE FLOOR";
     case PartReason::kLargestComponent: return "TRANSLATIONS BY THE LARGEST CHANGE";
-    case PartReason::kAtRest: return "TRANSLATIONS AT REST";
+    case PartReason::kAtRest: return moved ? "TRANSLATIONS WITH SOME AT REST" : "TRANSLATIONS AT REST";
     default: return "";
   }
 }
 
-std::string_view rotations_text(PartReason part) {
+std::string_view rotations_text(PartReason part, bool moved) {
   switch (part) {
     case PartReason::kIncrementFloor:
     case PartReason::kStepSumFloor: return "ROTATIONS BELOW THE FLOOR";
     case PartReason::kLateFloor: return "ROTATIONS BELOW THE LATE FLOOR";
     case PartReason::kLargestComponent: return "ROTATIONS BY THE LARGEST CHANGE";
-    case PartReason::kAtRest: return "ROTATIONS AT REST";
+    case PartReason::kAtRest: return moved ? "ROTATIONS WITH SOME AT REST" : "ROTATIONS AT REST";
     default: return "";
   }
 }
@@ -95,7 +96,8 @@ void CapRunObserver::step_ended(int step, double converged, int iteration, StepE
   if (how == StepEnd::kAccepted) {
     static const Layout kOne("(5X,'STEP CARRIED: ',A)");
     static const Layout kTwo("(5X,'STEP CARRIED: ',A,', ',A)");
-    const std::string_view d = translations_text(carried.translations), r = rotations_text(carried.rotations);
+    const std::string_view d = translations_text(carried.translations, carried.translations_moved);
+    const std::string_view r = rotations_text(carried.rotations, carried.rotations_moved);
     // At rest with neither part passed for its components at rest: the first iteration's, every component at rest.
     const bool all_at_rest = carried.reason == StepReason::kAtRest && carried.translations != PartReason::kAtRest &&
                              carried.rotations != PartReason::kAtRest;

@@ -786,6 +786,7 @@ class CapSolve {
   struct PartTests {
     PartReason translations = PartReason::kOpen, rotations = PartReason::kOpen;
     bool at_rest = false;
+    bool translations_moved = false, rotations_moved = false;  // some component of the part is not at rest
   };
   PartTests part_tests(const IterationNorms& n) const {
     PartTests p;
@@ -802,6 +803,7 @@ class CapSolve {
       }
     }
     p.at_rest = !moving_d && !moving_r;
+    p.translations_moved = moving_d, p.rotations_moved = moving_r;
     if (!resting) return p;
     IterationNorms m;
     Model::norms(inc, m.inc_d, m.inc_r);
@@ -850,8 +852,8 @@ class CapSolve {
       if (zeroed) reason = guard_.stalled() ? StepReason::kStalled : StepReason::kSettled, reportable = true;
     }
     if (accepted(reason)) {
-      return accept(tcur, {reason, parts.translations, parts.rotations}, reportable,
-                    zeroed ? Taken::kZeroed : Taken::kIncrement);
+      return accept(tcur, {reason, parts.translations, parts.rotations, parts.translations_moved, parts.rotations_moved},
+                    reportable, zeroed ? Taken::kZeroed : Taken::kIncrement);
     }
     // A stall closes the piles finer from the next evaluation on, where the soil does not move.
     precision_.watch(guard_.stalled() && !c_.soil_moves, options_.finer.factor);

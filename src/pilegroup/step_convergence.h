@@ -68,10 +68,11 @@ struct StepTest {
 StepReason step_reason(const StepTest& t);
 
 // How a carried step passed: its verdict and, where both parts passed the plain test (kConverged, kAtRest), by
-// which test each did.
+// which test each did; a part passed for its components at rest may have others that moved and passed the test.
 struct CarriedBy {
   StepReason reason = StepReason::kOpen;
   PartReason translations = PartReason::kOpen, rotations = PartReason::kOpen;
+  bool translations_moved = false, rotations_moved = false;
 };
 
 // Whether the step ends on this verdict; a step that ends on a relaxed test keeps the state it was judged at.
