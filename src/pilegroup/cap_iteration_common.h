@@ -177,7 +177,6 @@ void zero_balanced(const CycleGuard& guard, std::array<double, N>& state, double
   state = kept;
 }
 
-
 // What the piles' evaluations of a state found: the pile warning code and the counts of piles failing axially or in
 // torsion.
 struct PileFindings {

@@ -53,24 +53,14 @@ std::string_view step_text(StepReason reason) {
   }
 }
 
-std::string_view translations_text(PartReason part, bool moved) {
+// A part's test as the run log names it after the part ("TRANSLATIONS", "ROTATIONS").
+std::string_view part_text(PartReason part, bool moved) {
   switch (part) {
     case PartReason::kIncrementFloor:
-    case PartReason::kStepSumFloor: return "TRANSLATIONS BELOW THE FLOOR";
-    case PartReason::kLateFloor: return "TRANSLATIONS BELOW THE LATE FLOOR";
-    case PartReason::kLargestComponent: return "TRANSLATIONS BY THE LARGEST CHANGE";
-    case PartReason::kAtRest: return moved ? "TRANSLATIONS WITH SOME AT REST" : "TRANSLATIONS AT REST";
-    default: return "";
-  }
-}
-
-std::string_view rotations_text(PartReason part, bool moved) {
-  switch (part) {
-    case PartReason::kIncrementFloor:
-    case PartReason::kStepSumFloor: return "ROTATIONS BELOW THE FLOOR";
-    case PartReason::kLateFloor: return "ROTATIONS BELOW THE LATE FLOOR";
-    case PartReason::kLargestComponent: return "ROTATIONS BY THE LARGEST CHANGE";
-    case PartReason::kAtRest: return moved ? "ROTATIONS WITH SOME AT REST" : "ROTATIONS AT REST";
+    case PartReason::kStepSumFloor: return "BELOW THE FLOOR";
+    case PartReason::kLateFloor: return "BELOW THE LATE FLOOR";
+    case PartReason::kLargestComponent: return "BY THE LARGEST CHANGE";
+    case PartReason::kAtRest: return moved ? "WITH SOME AT REST" : "AT REST";
     default: return "";
   }
 }
@@ -94,20 +84,24 @@ std::string_view path_text(FailurePath path) {
 void CapRunObserver::step_ended(int step, double converged, int iteration, StepEnd how, CarriedBy carried,
                                 FailurePath path) {
   if (how == StepEnd::kAccepted) {
-    static const Layout kOne("(5X,'STEP CARRIED: ',A)");
-    static const Layout kTwo("(5X,'STEP CARRIED: ',A,', ',A)");
-    const std::string_view d = translations_text(carried.translations, carried.translations_moved);
-    const std::string_view r = rotations_text(carried.rotations, carried.rotations_moved);
+    static const Layout kStep("(5X,'STEP CARRIED: ',A)");
+    static const Layout kTranslations("(5X,'STEP CARRIED: TRANSLATIONS ',A)");
+    static const Layout kRotations("(5X,'STEP CARRIED: ROTATIONS ',A)");
+    static const Layout kBoth("(5X,'STEP CARRIED: TRANSLATIONS ',A,', ROTATIONS ',A)");
+    const std::string_view d = part_text(carried.translations, carried.translations_moved);
+    const std::string_view r = part_text(carried.rotations, carried.rotations_moved);
     // At rest with neither part passed for its components at rest: the first iteration's, every component at rest.
     const bool all_at_rest = carried.reason == StepReason::kAtRest && carried.translations != PartReason::kAtRest &&
                              carried.rotations != PartReason::kAtRest;
     const std::string_view relaxed = all_at_rest ? "EVERY COMPONENT AT REST" : step_text(carried.reason);
     if (!relaxed.empty()) {
-      runtime_line(ctx_, kOne, {relaxed});
+      runtime_line(ctx_, kStep, {relaxed});
     } else if (!d.empty() && !r.empty()) {
-      runtime_line(ctx_, kTwo, {d, r});
-    } else if (!d.empty() || !r.empty()) {
-      runtime_line(ctx_, kOne, {d.empty() ? r : d});
+      runtime_line(ctx_, kBoth, {d, r});
+    } else if (!d.empty()) {
+      runtime_line(ctx_, kTranslations, {d});
+    } else if (!r.empty()) {
+      runtime_line(ctx_, kRotations, {r});
     }
   } else {
     static const Layout kEnded("(5X,'ATTEMPT ENDED: ',A,'; NEXT: ',A)");
