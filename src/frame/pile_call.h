@@ -1,6 +1,6 @@
 // The words of one pile call inside a parallel loop over piles (or rows): its status, its warning code and its
 // axial and torsional warning counts. Each pile owns its slot during the loop; after the loop merge() folds the
-// slots into the run state in pile order, so that codes and counts equal those of a one-thread run.
+// slots into the caller's findings in pile order, so that codes and counts equal those of a one-thread run.
 #pragma once
 
 #include <atomic>
@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "frame/check.h"
-#include "frame/run_records.h"
 #include "frame/status.h"
 
 namespace quorl {
@@ -17,6 +16,23 @@ struct AxialWarningCounts {
   int32_t bearing = 0;
   int32_t pull_out = 0;
   int32_t torsion = 0;
+};
+
+// What the piles of one evaluation found: the last non-zero warning code in pile order (1 no closure of a lateral
+// analysis, 5 p-y curves too short, 4 an axial solution without closure) and the counts of the units of piles
+// failing axially or in torsion (counted only where the evaluation records them).
+struct PileFindings {
+  int32_t code = 0;
+  AxialWarningCounts counts;
+  int32_t failing() const { return counts.bearing + counts.pull_out + counts.torsion; }
+  int32_t axial_failing() const { return counts.bearing + counts.pull_out; }
+  // Those of a later evaluation of the same state added: the counts summed, a code other than 0 in force.
+  void add(const PileFindings& later) {
+    counts.bearing += later.counts.bearing;
+    counts.pull_out += later.counts.pull_out;
+    counts.torsion += later.counts.torsion;
+    if (later.code != 0) code = later.code;
+  }
 };
 
 struct PileCallSlot {
@@ -46,17 +62,13 @@ class PileCallSlots {
     return slots_[pile - 1];
   }
 
-  // After the loop, on one thread: the counts are added to the run state's, the last non-zero warning code in
-  // pile order is stored, and the status of the lowest-numbered failing pile is returned (0 when none failed).
-  Status merge(RunState& state) const {
+  // After the loop, on one thread: the piles' findings added to `found` in pile order (the counts summed, the last
+  // non-zero warning code kept), and the status of the lowest-numbered failing pile returned (0 when none failed).
+  Status merge(PileFindings& found) const {
     Status first = status::kOk;
     for (int i = 0; i < n_; ++i) {
       const PileCallSlot& s = slots_[i];
-      state.bearing_count += s.counts.bearing;
-      state.pull_out_count += s.counts.pull_out;
-      state.torsion_count += s.counts.torsion;
-      const int32_t code = s.warning.load(std::memory_order_relaxed);
-      if (code != 0) state.lateral_warning.store(code, std::memory_order_relaxed);
+      found.add({s.warning.load(std::memory_order_relaxed), s.counts});
       if (first == status::kOk && s.status != status::kOk) first = s.status;
     }
     return first;

@@ -65,16 +65,12 @@ struct NumericConstants {
 
 // Flags raised during the analysis and read across subsystems.
 struct RunState {
-  std::atomic<int32_t> lateral_warning = 0;  // set inside the parallel pile loops: atomic stores only
+  // The warning word of the p-y calls made outside the pile loops (the curve reports, the curve file); the pile
+  // loops keep their codes in their own findings (PileFindings). Atomic stores only.
+  std::atomic<int32_t> lateral_warning = 0;
   int32_t plastic_hinge = 0;
   int32_t axial_failure = 0;
   int32_t torsional_failure = 0;
-  // Axial and torsional warnings of one group force evaluation: written and counted only while the recording
-  // flag is 1; the counts are those of the units in AxialWarningFile (bearing, pull-out, torsion).
-  int32_t warning_recording = 0;
-  int32_t bearing_count = 0;
-  int32_t pull_out_count = 0;
-  int32_t torsion_count = 0;
   int32_t first_load = 0;                    // first-load flag of the envelopes
   int32_t current_case = 0;
   int32_t METHOD = 0;                        // cap-iteration method, 2 for every run

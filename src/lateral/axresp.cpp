@@ -67,9 +67,9 @@ constexpr WarningTexts kTorq{"MAXIMUM MOMENT REACHED IN TORSION ", "APPARENT FAI
 enum class End { kBearing, kPullOut };
 
 // One warning unit: an empty line, the text with the row, the movement against the curve end's and the value.
-void warn(const RunContext& ctx, PileCallWrites& out, const WarningTexts& t, End end, bool held, int32_t row,
+void warn(PileCallWrites& out, const WarningTexts& t, End end, bool held, int32_t row,
           double v, double x_end, double value) {
-  if (ctx.state.warning_recording != 1) return;
+  if (!out.records) return;
   static const Layout kUnit("(/,5X,'** WARNING **  ',A,2X,'PILE GROUP',I5,/,20X,A,E12.4,' > ',E12.4,5X,A,E12.4)");
   const std::string_view text =
       end == End::kBearing ? (held ? t.bearing_max : t.bearing_fail) : (held ? t.pull_out_max : t.pull_out_fail);
@@ -101,11 +101,11 @@ bool curve_value(const RunContext& ctx, PileCallWrites& out, const WarningTexts&
     const double xm = m >= 2 ? c.X(m) : 0.0;
     if (hold) {
       value = c.Y(m);
-      warn(ctx, out, t, End::kBearing, true, row, v, xm, value);
+      warn(out, t, End::kBearing, true, row, v, xm, value);
       return true;
     }
     value = 0.0;
-    warn(ctx, out, t, End::kBearing, false, row, v, xm, 0.0);
+    warn(out, t, End::kBearing, false, row, v, xm, 0.0);
     return false;
   }
   if (v >= c.X(1)) {
@@ -116,10 +116,10 @@ bool curve_value(const RunContext& ctx, PileCallWrites& out, const WarningTexts&
   }
   if (hold) {
     value = c.Y(1);
-    warn(ctx, out, t, End::kPullOut, true, row, v, c.X(1), value);
+    warn(out, t, End::kPullOut, true, row, v, c.X(1), value);
     return true;
   }
-  warn(ctx, out, t, End::kPullOut, false, row, v, c.X(1), 0.0);
+  warn(out, t, End::kPullOut, false, row, v, c.X(1), 0.0);
   return false;
 }
 

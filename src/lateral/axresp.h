@@ -26,6 +26,7 @@ struct PileCallWrites {
   std::atomic<int32_t>& warning;  // the pile's warning word (code 4 of the axial solution)
   AxialWarningCounts& counts;
   LogSink log;                    // AxialWarningFile units, and the preparation's warnings
+  bool records = false;           // failures are recorded: their units written and counted (records_failures)
 };
 
 // The writes of pile `pile` into its slot and its buffer of a per-pile log.

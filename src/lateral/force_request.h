@@ -20,6 +20,11 @@ struct ForceRequest {
   // A lateral solution that reaches its pass limit still closes where its last pass changed no deflection by this
   // much (length; 0: it does not close): a closure finer than the case asks, sought where it can be reached.
   double closed_at_limit = 0.0;
+  // The piles' axial and torsional failures are recorded: their units written to the axial warning file and
+  // counted (an evaluation of the cap iteration's state; its tangent's differences and its probes record none).
+  bool records_failures = false;
+  // The rows' lines are written (false: dropped, the evaluations of a search that are not the iteration's).
+  bool writes_lines = true;
 };
 
 // A request at the case's pile tolerance.

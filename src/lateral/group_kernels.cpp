@@ -65,7 +65,7 @@ void FVEC(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, C
   const double start = omp_get_wtime();
   CapVector sum;
   const PileResponseFn response = work.response;
-  group_loop(ctx, work, 6, sum.data(), status,
+  group_loop(ctx, work, 6, sum.data(), status, request.writes_lines,
                       [&](int r, PileResponseWork& w, PileResponseWrites& out, double* c) {
                         PileMatrices m;
                         const CapVector d = head_displacement(ctx, r, U, m);
@@ -108,7 +108,7 @@ void STIFF(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, 
   const double start = omp_get_wtime();
   Matrix6 sum;
   const PileResponseFn response = work.response;
-  group_loop(ctx, work, 36, sum.data(), status,
+  group_loop(ctx, work, 36, sum.data(), status, request.writes_lines,
                       [&](int r, PileResponseWork& w, PileResponseWrites& out, double* c) {
                         PileMatrices m;
                         const CapVector d = head_displacement(ctx, r, U, m);

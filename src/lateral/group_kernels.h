@@ -9,12 +9,13 @@
 // Concurrency: one parallel loop over the pile rows per call (group_loop.h). Each row writes its contribution
 // and its status into its own slot and its lines into its own buffer; after the loop the calling thread adds the
 // slots in row order, merges the statuses, codes and counts in row order and flushes the buffers in row order,
-// so that F, K, RunState and the files are the same bytes whatever the number of threads.
+// so that F, K, the findings and the files are the same bytes whatever the number of threads.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "frame/pile_call.h"
@@ -64,7 +65,10 @@ struct GroupKernelWork {
   std::unique_ptr<Matrix6[]> contribution;  // rows 1..n: T'R (first six) or T'Kp T
   int rows = 0;
   PileResponseFn response = PRESP;
-  bool quiet = false;  // the rows' lines of the evaluations are dropped, not written (a search's evaluations)
+  // What the rows of the loops since it was last taken found (their codes and counts, in row order): the caller
+  // takes them with each evaluation it makes.
+  PileFindings findings;
+  PileFindings take_findings() { return std::exchange(findings, PileFindings{}); }
 
   // Sized for the run's pile rows and its processor count; also sets the node constants the pile loops read.
   // False when memory runs out.

@@ -1,7 +1,7 @@
 // The parallel loop over the pile rows that every group evaluation of both models runs: one row per iteration,
 // each row writing its contribution and its status into its own slot and its lines into its own buffer. After the
 // loop the calling thread adds the slots in row order, merges the statuses, codes and counts in row order and
-// flushes the buffers in row order, so that the sums, RunState and the files are the same bytes whatever the
+// flushes the buffers in row order, so that the sums, the findings and the files are the same bytes whatever the
 // number of threads.
 //
 // The rows are handed to the threads one at a time as they come free (a dynamic schedule): the rows' costs differ
@@ -32,10 +32,11 @@ enum class FailedRows {
 
 // row_fn(row, thread's work, row's writes, row's contribution) returns the row's status. sum (width values)
 // receives the contributions, added in row order, of the rows `failed` asks for, and status becomes that of the
-// lowest-numbered failing row (0 when none failed). No rows: sum is zero and the status is left as it is.
+// lowest-numbered failing row (0 when none failed). The rows' codes and counts are added to work.findings; their
+// lines are written where `writes_lines`, else dropped. No rows: sum is zero and the status is left as it is.
 template <class RowFn>
-void group_loop(RunContext& ctx, GroupKernelWork& work, int width, double* sum, Status& status, RowFn&& row_fn,
-                FailedRows failed = FailedRows::kLeftOut) {
+void group_loop(RunContext& ctx, GroupKernelWork& work, int width, double* sum, Status& status, bool writes_lines,
+                RowFn&& row_fn, FailedRows failed = FailedRows::kLeftOut) {
   std::fill(sum, sum + width, 0.0);
   const int rows = ctx.options.pile_rows;
   // No rows: no region (the run-time accepts no team of zero threads), nothing to add, the status as it was.
@@ -63,11 +64,11 @@ void group_loop(RunContext& ctx, GroupKernelWork& work, int width, double* sum, 
     const double* c = work.row(r).data();
     for (int j = 0; j < width; ++j) sum[j] += c[j];
   }
-  status = work.slots.merge(ctx.state);
-  if (work.quiet) {
-    work.log.clear();
-  } else {
+  status = work.slots.merge(work.findings);
+  if (writes_lines) {
     work.log.flush(ctx.files);
+  } else {
+    work.log.clear();
   }
 }
 

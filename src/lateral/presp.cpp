@@ -27,6 +27,7 @@ void PRESP(const RunContext& ctx, const ForceRequest& request, PileResponseWrite
 
   // A status left by an earlier pile must not keep the axial solution from running.
   status = status::kOk;
+  out.axial.records = request.records_failures;
   double F = 0.0;
   AXRESP(ctx, out.axial, pile, F, d[0], work.w, work.q, status, work.axial);
   F *= row.axial_load_factor(pile);

@@ -49,7 +49,8 @@ void not_achieved_lines(RunContext& ctx, bool always) {
   }
 }
 
-bool load_not_carried(RunContext& ctx, bool warned, int end_flag, double converged, int ndof, bool always_lines) {
+bool load_not_carried(RunContext& ctx, bool warned, int32_t code, int end_flag, double converged, int ndof,
+                      bool always_lines) {
   TargetControl& target = ctx.target;
   const CaseControl& cc = ctx.case_control;
   const auto fail_search = [&target]() {
@@ -67,10 +68,9 @@ bool load_not_carried(RunContext& ctx, bool warned, int end_flag, double converg
     if (cc.point_kind == 2) write_level_not_converged(ctx.files, cc.current_point, cc.current_loop, ndof);
   };
   if (warned) {
-    ctx.state.lateral_warning = 3;
+    code = 3;
     fail_search();
   }
-  const int32_t code = ctx.state.lateral_warning.load();
   // Levels of a stiffness estimation and trials of a target search leave their own records; a load of a case or
   // a combination, and a pushover step, leaves its lines where its tables would be.
   const bool trial = target.target_flag == 1 && target.search_state > 0;

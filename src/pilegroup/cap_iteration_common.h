@@ -177,19 +177,13 @@ void zero_balanced(const CycleGuard& guard, std::array<double, N>& state, double
   state = kept;
 }
 
-// What the piles' evaluations of a state found: the pile warning code and the counts of piles failing axially or in
-// torsion.
-struct PileFindings {
-  int32_t code = 0;
-  AxialWarningCounts counts;
-  int32_t failing() const { return counts.bearing + counts.pull_out + counts.torsion; }
-};
-
-// The ending a state of a load leaves for its report: what its evaluations found, and the text of the axial warning
-// file then (the failures' units, as the last evaluation of the load that recorded any wrote them; `written` false
-// where none has, and the file keeps what the loads before left in it). The solver keeps it for the states it may
-// report; only the load's end writes the one reported into the run and the file.
-struct EvaluationEnding {
+// The record of a state of a load's iteration: what the piles' evaluations of it found (PileFindings: its code and
+// its counts of piles failing axially or in torsion), and the text of the axial warning file then (the failures'
+// units, as the last evaluation of the load that recorded any wrote them; `written` false where none has, and the
+// file keeps what the loads before left in it). The model holds the record of the state the iteration is at; the
+// solver keeps a copy of a state it may report, and the model reports the one in force at the load's end: only
+// then does it reach the run's files.
+struct EvaluationRecord {
   PileFindings findings;
   std::string axial;
   bool written = false;
@@ -222,7 +216,7 @@ void singular_warning(RunContext& ctx);
 void not_achieved_lines(RunContext& ctx, bool always);
 
 // The start of a load's outcome, once its failure warnings are written (`warned`: a pile failed axially or in
-// torsion, which sets the pile warning code to 3 and fails a target search). A lateral pile analysis without
+// torsion, which turns the pile warning code `code` of the state reported to 3 and fails a target search). A lateral pile analysis without
 // closure or a singular stiffness (codes 1, 2), or a first load step that never converged, ends the load here with
 // its status line, the placeholder records of a level of a stiffness estimation and a failed target search; a
 // first step never converged also gets the NOT ACHIEVED lines when it is a load of a case or a combination or a
@@ -230,7 +224,8 @@ void not_achieved_lines(RunContext& ctx, bool always);
 // ended by codes 1 or 2 gets on the summary and results files its step line (a step), "SOLUTION NOT ACHIEVED" and
 // its outcome with the part carried (`converged`, a fraction of the whole). True when the load ends here. `ndof`
 // is 3 or 6.
-bool load_not_carried(RunContext& ctx, bool warned, int end_flag, double converged, int ndof, bool always_lines);
+bool load_not_carried(RunContext& ctx, bool warned, int32_t code, int end_flag, double converged, int ndof,
+                      bool always_lines);
 
 // The verdict on a converged trial of a target-deflection search that asks for one (search state above 0):
 // the deflection of the target's degree of freedom (`displacement` holds the cap's degrees of freedom; none

@@ -5,24 +5,31 @@
 // come in as a value (StepControlOptions); what it tells goes to an observer (CapObserver), which also answers
 // whether to stop. The model supplies what differs between the three-dimensional and the two-dimensional cap, and
 // every access to the run context: the force evaluation, the tangent and its solve, the norms, what a converged step
-// keeps, and the layouts of its traces. Neither the solver nor the observer opens a file. An evaluation's ending (its
-// pile code, its counts of failing piles, the text of the axial warning file) is a value the solver keeps for the
-// states it may report (EvaluationEnding); only the load's end writes the one reported (the model's finish).
+// keeps, and the layouts of its traces. Neither the solver nor the observer opens a file. What the evaluations of a
+// state found (its pile code, its counts of failing piles, the text of the axial warning file) is the state's record
+// (EvaluationRecord), which the model holds for the state the iteration is at and the solver copies for the states
+// it may report; only the load's end writes the one reported (the model's finish).
 //
 // A model M provides:
 //   static constexpr std::size_t kDofs, kTranslations      the cap's degrees of freedom, the first ones translations
 //   static constexpr bool kFailureSpendsIterations          a failed attempt counts the iteration limit as spent
 //   CapLoadControl control() const;                         the case's and the group's values the solve reads once
 //   void load_started();  void soil_at(double tcur, const LoadStepper&);  void load_ended(double carried);
-//   int32_t pile_code() const;  void set_pile_code(int32_t);  bool halted() const;   (CapModelContext has these)
+//   int32_t pile_code() const;  void set_pile_code(int32_t);  bool halted() const;   the state's record's code
+//   int32_t failing() const;                                 piles failing axially or in torsion at the state
+//   int32_t axial_failing() const;                           of them, piles past the ends of their axial curves
+//   const EvaluationRecord& record() const;  void report(const EvaluationRecord&);
+//                                                            the state's record, and a kept one put in force again
+//                                                            (CapModelContext has these)
 //   bool at_point() const;  const Vec& total_load() const;  void add_rows(ForcesInPlay<kDofs>&);  the rows' reactions
 //   PartTest translation_test() const, rotation_test() const;  double translation_step() const, rotation_step() const;
 //   void start_step();                                      a new attempt at a step
-//   void begin_iteration(int iteration);                    the counts and codes an evaluation raises, cleared
+//   void begin_iteration(int iteration);                    a new state: its record's findings start empty
 //   void before_forces(const Vec& D, int iteration);        what the force evaluation at D reads
-//   void evaluate(const Vec& D, Vec& F);                    the resisting force of the piles at D
+//   void evaluate(const Vec& D, Vec& F, Evaluated how);     the resisting force of the piles at D, its findings in
+//                                                            the state's record
 //   void load_applied(double tcur, const Vec& X);           the applied load X of the fraction tcur
-//   void residual(Vec& D, const Vec& X, Vec& F, ForcesInPlay<kDofs>& in_play, Vec& R);
+//   void residual(Vec& D, const Vec& X, Vec& F, ForcesInPlay<kDofs>& in_play, Vec& R, Evaluated how);
 //                                                           the cap's own share of F, the unbalanced force R
 //   void tangent(Vec& D, const Vec& delta, const Vec& X, int iteration, Mat& K);  the tangent K at D
 //   void tangent_assembled(int iteration, const Mat& K);
@@ -32,16 +39,11 @@
 //   static void norms(const Vec& v, double& d, double& r), maxima(const Vec& v, double& d, double& r);
 //   void keep_carried(double converged);                    a reportable step converged at that fraction, before
 //                                                           its state's zeroing; keep_reported(converged) after it
-//   bool balances_at(Vec V, const Vec& X, const ForcesInPlay<kDofs>& in_play);  the state V balances X (one evaluation)
+//   bool balances_at(Vec V, const Vec& X, const ForcesInPlay<kDofs>& in_play);  the state V balances X (one
+//                                                            evaluation, its findings its own: the record stays)
 //   void step_accepted();  void attempt_failed(bool from_zero);
-//   int32_t failing() const;                                 piles failing axially or in torsion at the last evaluation
-//   int32_t axial_failing() const;                           of them, piles past the ends of their axial curves
 //   void set_path_aside();  void report_path_set_aside();    the reported state of a path of the load kept while the
 //                                                            load starts over, and put back where it is reported
-//   void ending_into(EvaluationEnding&) const;  void resume_ending(const EvaluationEnding&);
-//                                                            the ending the last evaluation left, and one kept taken up
-//                                                            again (CapModelContext has these)
-//   void quiet(bool on);                                     the evaluations from now on write no lines (a search's)
 //   void finish(const CapLoadSummary<kDofs>& summary);      the load's outcome and reports (report_load calls it)
 //   void options_refused();                                 the step control handed in is not valid: the run stops
 #pragma once
@@ -64,6 +66,7 @@
 #include "lateral/group_kernels.h"
 #include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/cap_observer.h"
+#include "pilegroup/cap_springs.h"
 #include "pilegroup/load_stepper.h"
 #include "pilegroup/progress_files.h"
 #include "pilegroup/step_acceptance.h"
@@ -83,6 +86,7 @@ struct CapLoadSummary {
   double converged = 0.0; // last converged load fraction
   std::array<double, N> displacement{};  // cap displacement of the last converged step
   bool abandoned = false;  // the load was abandoned: its warning is written with the path reported
+  PileFindings findings;   // what the piles' evaluations of the state reported found (its pile code, its failures)
   StepEnd end = StepEnd::kAccepted;         // how the last step tried ended
   StepReason reason = StepReason::kOpen;    // the test that carried the last step carried
 };
@@ -97,6 +101,7 @@ void record_summary(const CapLoadSummary<N>& s, Outcome& out) {
   out.dtcur = s.dtcur;
   out.converged = s.converged;
   out.displacement = s.displacement;
+  out.findings = s.findings;
 }
 
 // The first iteration's tangent made symmetric (the mean of each pair of coupling terms). N x N by columns.
@@ -248,6 +253,10 @@ bool same_vector(const std::array<double, N>& a, const std::array<double, N>& b,
   return true;
 }
 
+// Whether an evaluation is of the iteration's own state, or of a state a search tries (FarStartRule), whose rows
+// write no lines and record no failures.
+enum class Evaluated { kIterate, kSearched };
+
 // What a load's iteration reads of its case and group once, before its first step: the model fills it from the run
 // context (CapModelContext) or, in a test, from its own values.
 struct CapLoadControl {
@@ -294,15 +303,12 @@ class CapModelContext {
     if (ctx_.soil_movement.points > 0) scale_soil_movement(ctx_, tcur);
     stepper.apply_movement(ctx_);
   }
-  // The pile warning code of the last evaluation (1 no closure, 5 p-y curves too short, 2 singular tangent).
-  int32_t pile_code() const { return ctx_.state.lateral_warning.load(); }
-  void set_pile_code(int32_t code) { ctx_.state.lateral_warning = code; }
-  // The piles failing axially or in torsion at the last evaluation.
-  int32_t failing() const {
-    const RunState& rs = ctx_.state;
-    return rs.bearing_count + rs.pull_out_count + rs.torsion_count;
-  }
-  int32_t axial_failing() const { return ctx_.state.bearing_count + ctx_.state.pull_out_count; }
+  // The pile warning code of the state (1 no closure, 5 p-y curves too short, 2 singular tangent), and the piles
+  // failing axially or in torsion at it: its record's.
+  int32_t pile_code() const { return record_.findings.code; }
+  void set_pile_code(int32_t code) { record_.findings.code = code; }
+  int32_t failing() const { return record_.findings.failing(); }
+  int32_t axial_failing() const { return record_.findings.axial_failing(); }
   // A force evaluation failed or a stop was asked for: the run stops.
   bool halted() const { return status_ != status::kOk; }
   // The load's steps ended with the fraction `carried` reported.
@@ -324,51 +330,42 @@ class CapModelContext {
   }
 
  public:
-  // The force call of an iteration at `evaluate`, the piles' axial and torsional failures recorded: their units
-  // are kept as the text the axial warning file would hold, which only the load's end writes (write_ending).
-  template <class Evaluate>
-  void recorded(Evaluate&& evaluate) {
-    ctx_.state.warning_recording = 1;
-    ctx_.files.open_memory(kAxialWarningFile);
-    evaluate();
-    if (ctx_.files.take_text(kAxialWarningFile, axial_)) axial_written_ = true;
-    ctx_.files.close(kAxialWarningFile);
-    ctx_.state.warning_recording = 0;
-    recorded_ = true;
-  }
-  // What the evaluations since the iteration's start found, and the same put back (an evaluation outside the
-  // iterations leaves them as the iteration left them).
-  PileFindings findings() const {
-    const RunState& rs = ctx_.state;
-    return {rs.lateral_warning.load(), {rs.bearing_count, rs.pull_out_count, rs.torsion_count}};
-  }
-  void resume(const PileFindings& f) {
-    RunState& rs = ctx_.state;
-    rs.lateral_warning = f.code;
-    rs.bearing_count = f.counts.bearing;
-    rs.pull_out_count = f.counts.pull_out;
-    rs.torsion_count = f.counts.torsion;
-  }
-  // The ending of the state last evaluated, into `e` (its storage reused), and a kept ending taken up again: the
-  // load goes on, or ends, as that state left it.
-  void ending_into(EvaluationEnding& e) const {
-    e.findings = findings();
-    e.axial = axial_;
-    e.written = axial_written_;
-  }
-  void resume_ending(const EvaluationEnding& e) {
-    resume(e.findings);
-    axial_ = e.axial;
-    axial_written_ = e.written;
-  }
-  // The load's end, reported or stopped: the axial warning file gets the text of the ending in force, where an
+  // The record of the state the iteration is at (EvaluationRecord), and a record kept by the solver put in force
+  // again: the load goes on, or ends, as that state left it.
+  const EvaluationRecord& record() const { return record_; }
+  void report(const EvaluationRecord& kept) { record_ = kept; }
+  // The load's end, reported or stopped: the axial warning file gets the text of the record in force, where an
   // evaluation of the load recorded its failures (it is created by the first; where none of the load's evaluations
   // wrote any, it keeps what the loads before left in it).
   void write_ending() {
     if (!recorded_) return;
     ctx_.files.open(kAxialWarningFile, ctx_.names.AxialWarningFile());
-    if (axial_written_) ctx_.files.put(kAxialWarningFile, axial_);
+    if (record_.written) ctx_.files.put(kAxialWarningFile, record_.axial);
     ctx_.files.close(kAxialWarningFile);
+  }
+
+ protected:
+  // A new iteration: its state's record starts empty (the text of the axial warnings stays that of the last
+  // evaluation that recorded any); what the group's loops found outside the iterations is not the state's.
+  void new_record(GroupKernelWork& group) {
+    record_.findings = {};
+    group.take_findings();
+  }
+  // The evaluation of the iteration's state by `evaluate`, whose request records the piles' axial and torsional
+  // failures: their units are kept as the text the axial warning file would hold, in the state's record.
+  template <class Evaluate>
+  void recorded(GroupKernelWork& group, Evaluate&& evaluate) {
+    ctx_.files.open_memory(kAxialWarningFile);
+    evaluate();
+    if (ctx_.files.take_text(kAxialWarningFile, record_.axial)) record_.written = true;
+    ctx_.files.close(kAxialWarningFile);
+    recorded_ = true;
+    taken(group);
+  }
+  // What the group's loops (and an embedded cap member's springs) found since, added to the state's record.
+  void taken(GroupKernelWork& group, CapSpringWork* springs = nullptr) {
+    record_.findings.add(group.take_findings());
+    if (springs != nullptr) record_.findings.add({springs->take_warning(), {}});
   }
 
  protected:
@@ -376,9 +373,8 @@ class CapModelContext {
   Status& status_;
 
  private:
-  std::string axial_;           // the axial warning text of the load's last evaluation that recorded any
-  bool axial_written_ = false;  // such an evaluation ran in the load
-  bool recorded_ = false;       // an evaluation of the load recorded its failures
+  EvaluationRecord record_;  // of the state the iteration is at
+  bool recorded_ = false;    // an evaluation of the load recorded its failures
 };
 
 // One load of the model, solved: the load stepping (LoadStepper) and, within each step, attempts of Newton's
@@ -432,7 +428,7 @@ class CapSolve {
       summary = set_aside_->summary;
       precision_.carried_at(set_aside_->tolerance);
       model_.report_path_set_aside();
-      model_.resume_ending(set_aside_->ending);
+      model_.report(set_aside_->record);
     }
     observer_.load_ended(summary.steps, summary.converged, summary.iterations);
     precision_.report();
@@ -454,10 +450,11 @@ class CapSolve {
     s.dtcur = stepper_.step_length();
     s.converged = in_part ? reported_.fraction : stepper_.converged();
     s.displacement = in_part ? reported_.state : Dstart_;
+    s.findings = model_.record().findings;
   }
-  // How a path ending `s` stands for its report, the model's pile code and counts as its last evaluation left them.
-  RunStanding standing(const CapLoadSummary<N>& s) const {
-    return run_standing(s.end_flag, s.converged, model_.pile_code(), model_.failing());
+  // How a path ending `s` stands for its report.
+  static RunStanding standing(const CapLoadSummary<N>& s) {
+    return run_standing(s.end_flag, s.converged, s.findings.code, s.findings.failing());
   }
 
   // One attempt at a load step: false when the run stops.
@@ -507,14 +504,14 @@ class CapSolve {
     if (!observer_.iteration_started(step_, tcur, iteration_)) return Next::kStop;
     model_.before_forces(D_, iteration_);
     model_.soil_at(tcur, stepper_);
-    model_.evaluate(D_, F_);
+    model_.evaluate(D_, F_, Evaluated::kIterate);
     if (model_.halted()) return Next::kStop;
     if (const std::optional<Next> next = after_piles()) return *next;
 
     const Vec& P = model_.total_load();
     for (std::size_t i = 0; i < N; ++i) X_[i] = tcur * P[i];
     model_.load_applied(tcur, X_);
-    unbalance_at(D_);
+    unbalance_at(D_, Evaluated::kIterate);
     if (iteration_ == 1) in_play_.attempt_started();
     if (const std::optional<Next> next = after_piles()) return *next;
     if (cut_back()) return Next::kIterate;
@@ -574,11 +571,11 @@ class CapSolve {
 
   // The unbalanced force R_ of the load X_ at the state D whose piles were just evaluated (F_), the forces in play
   // of that evaluation with it. The rows' reactions are in the kernels' slots until the tangent's pass reuses them.
-  void unbalance_at(Vec& D) {
+  void unbalance_at(Vec& D, Evaluated how) {
     in_play_.evaluated();
     model_.add_rows(in_play_);
     in_play_.set_load(X_);
-    model_.residual(D, X_, F_, in_play_, R_);
+    model_.residual(D, X_, F_, in_play_, R_, how);
   }
 
   // After the piles were evaluated: nothing where no row failed; else the iteration goes back half the increment
@@ -1036,12 +1033,9 @@ class CapSolve {
     FailurePath path = failure_path();
     if (path == FailurePath::kFarStart) {
       far_tried_ = true;
-      far_held_.emplace(HeldFailure{how, back_off_, stepper_, {}});
-      model_.ending_into(far_held_->ending);
+      far_held_.emplace(HeldFailure{how, back_off_, stepper_, model_.record()});
       stepper_.aim_at_whole();
-      model_.quiet(true);
       const bool found = far_state();
-      model_.quiet(false);
       if (model_.halted()) return;
       if (found) {
         far_start_ = true;
@@ -1079,7 +1073,7 @@ class CapSolve {
   void put_back_far() {
     back_off_ = far_held_->back_off;
     stepper_ = far_held_->stepper;
-    model_.resume_ending(far_held_->ending);
+    model_.report(far_held_->record);
     far_held_.reset();
   }
 
@@ -1091,7 +1085,7 @@ class CapSolve {
   // (a sign changed within Newton's own reach says the balance lies there, where the attempt failed to find it, not
   // beyond it: nothing is tried). True when one was found
   // (false where none was, or the run stops: model_.halted()); a state whose piles do not close is passed over. The
-  // states searched are not attempts: their evaluations write no lines (the caller quiets them).
+  // states searched are not attempts: their evaluations write no lines and record no failures (Evaluated::kSearched).
   bool far_state() {
     const Vec& P = model_.total_load();
     Vec line{};
@@ -1120,11 +1114,11 @@ class CapSolve {
       model_.begin_iteration(iteration_);
       model_.before_forces(D, iteration_);
       model_.soil_at(tcur, stepper_);
-      model_.evaluate(D, F_);
+      model_.evaluate(D, F_, Evaluated::kSearched);
       if (model_.halted()) return false;
       const int32_t code = model_.pile_code();
       if (code == 1 || code == 5) continue;
-      unbalance_at(D);
+      unbalance_at(D, Evaluated::kSearched);
       if (model_.halted()) return false;
       if (along(R_) * at_start <= 0.0) {
         // Turned within Newton's own reach: the balance lies where the failed attempt looked, not beyond it.
@@ -1142,7 +1136,7 @@ class CapSolve {
     SetAside& aside = set_aside_.emplace();
     aside.summary = *summary_;
     path_ending(aside.summary);
-    model_.ending_into(aside.ending);
+    aside.record = model_.record();
     aside.standing = standing(aside.summary);
     aside.tolerance = precision_.carried_tolerance();
     model_.set_path_aside();
@@ -1197,7 +1191,7 @@ class CapSolve {
     StepEnd end;
     BackOff back_off;
     LoadStepper stepper;
-    EvaluationEnding ending;  // its pile code, failing piles and axial warnings, for the report
+    EvaluationRecord record;  // of its last state: its pile code, failing piles and axial warnings, for the report
   };
   std::optional<HeldFailure> far_held_;
   // The cycle: the states the attempt evaluated last (a ring of kCycleWindow), how many, and the iterations running
@@ -1226,7 +1220,7 @@ class CapSolve {
     CapLoadSummary<N> summary;
     RunStanding standing;
     double tolerance = 0.0;
-    EvaluationEnding ending;
+    EvaluationRecord record;
   };
   std::optional<SetAside> set_aside_;
 };
@@ -1241,7 +1235,7 @@ bool run_cap_load(Model& model, CapObserver& observer, StallPrecision& precision
 // The outcome and reports of a load run on `model` to `summary`, with the warning of a load abandoned.
 template <class Model>
 void report_load(RunContext& ctx, Model& model, const CapLoadSummary<Model::kDofs>& summary) {
-  if (summary.abandoned) abandon_warning(ctx, ctx.state.lateral_warning.load(), summary.end == StepEnd::kLimit);
+  if (summary.abandoned) abandon_warning(ctx, summary.findings.code, summary.end == StepEnd::kLimit);
   model.finish(summary);
 }
 

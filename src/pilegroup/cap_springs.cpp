@@ -62,7 +62,8 @@ bool member_moduli(RunContext& ctx, CapSpringWork& w, int nn, Status& status) {
     w.modulus[static_cast<std::size_t>(j)] = 0.0;
     w.still[static_cast<std::size_t>(j)] = 0.0;
   }
-  PyWrites out = py_writes(ctx, LogSink(ctx.files));
+  const PyWrites run = py_writes(ctx, LogSink(ctx.files));
+  PyWrites out{run.slots, w.warning, run.log, run.buffer, run.constants};
   const PileRow& rows = ctx.arrays.row;
   // The input-curve routine reads the row's own type and curve set; a pseudo-row without them has nothing to
   // look up.

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "frame/capacities.h"
@@ -26,6 +27,10 @@ struct CapSpringWork {
   using Nodes = std::array<double, kMaxNodes>;
   Nodes deflection{}, modulus{}, still{}, term{}, reaction{};
   Nodes deflection_slots{}, modulus_slots{}, term_slots{}, reaction_slots{};
+  // The member's warning word (5: its p-y curves too short), raised by its springs' generation until the caller
+  // takes it with the evaluation.
+  std::atomic<int32_t> warning = 0;
+  int32_t take_warning() { return warning.exchange(0, std::memory_order_relaxed); }
 };
 
 // Lays out the cap member's nodes on row n + 1 (top at the pseudo-row's vertical head coordinate, then one hc

@@ -68,9 +68,9 @@ void record_cap_force(const RunContext& ctx, const CapVector& Fc, CapIterationOu
   }
 }
 
-// The warnings of piles that failed axially or in torsion in the last force evaluation, and the three lines per
+// The warnings of piles that failed axially or in torsion at the state reported (`found`), and the three lines per
 // failing record that the pile analyses left in the axial warning file. True when any was written.
-bool failure_warnings(RunContext& ctx) {
+bool failure_warnings(RunContext& ctx, const PileFindings& found) {
   struct Failure {
     int32_t count;
     const char* first;   // the long warning's first line, also the short warning without curve extension
@@ -79,15 +79,14 @@ bool failure_warnings(RunContext& ctx) {
     const char* text2;
     const char* text3;
   };
-  const RunState& rs = ctx.state;
   const Failure failures[] = {
-      {rs.bearing_count, "SOME PILES MAY FAIL IN BEARING!", " IN BEARING!",
+      {found.counts.bearing, "SOME PILES MAY FAIL IN BEARING!", " IN BEARING!",
        "AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN", "MAXIMUM DISPLACEMENT DEFINED",
        " IN AXIAL LOAD-DISPLACEMENT CURVE"},
-      {rs.pull_out_count, "SOME PILES MAY FAIL IN PULL OUT!", " IN PULL OUT!",
+      {found.counts.pull_out, "SOME PILES MAY FAIL IN PULL OUT!", " IN PULL OUT!",
        "AXIAL DISPLACEMENT ESTIMATED IS SMALLER THAN", "MINIMUM DISPLACEMENT DEFINED",
        " IN AXIAL LOAD-DISPLACEMENT CURVE"},
-      {rs.torsion_count, "SOME PILES MAY FAIL IN TORSION!", " IN TORSION!",
+      {found.counts.torsion, "SOME PILES MAY FAIL IN TORSION!", " IN TORSION!",
        "TORSIONAL ROTATION ESTIMATED IS LARGER/SMALLER", "THAN MAXIMUM/MINIMUM ROTATION DEFINED",
        " IN TORQUE-ROTATION CURVE"},
   };
@@ -357,7 +356,10 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
                   const CapIterationOutcome& out, CapLoadPoint* point, const CapVector& S) {
   RunState& rs = ctx.state;
   TargetControl& target = ctx.target;
-  if (load_not_carried(ctx, failure_warnings(ctx), out.end_flag, out.converged, 6, false)) return;
+  if (load_not_carried(ctx, failure_warnings(ctx, out.findings), out.findings.code, out.end_flag, out.converged, 6,
+                       false)) {
+    return;
+  }
   const CaseControl& cc = ctx.case_control;
   // The load actually carried, paired with its displacement.
   for (std::size_t i = 0; i < k6; ++i) load[i] = out.converged * P[i];
@@ -493,7 +495,6 @@ class CapModel3D : public CapModelContext {
   }
 
   GroupKernelWork& group() { return group_; }
-  void quiet(bool on) { group_.quiet = on; }
   bool at_point() const { return at_point_; }
   const CapVector& total_load() const { return P_; }
   std::array<double, 3> head(int r) const {
@@ -518,16 +519,19 @@ class CapModel3D : public CapModelContext {
   static void maxima(const CapVector& v, double& d, double& r) { DSPMAX(v, d, r); }
 
   void start_step() { acc12_.fill(0.0); }
-  void begin_iteration(int) {
-    RunState& rs = ctx_.state;
-    rs.lateral_warning = 0;
-    rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
-  }
+  void begin_iteration(int) { new_record(group_); }
   void before_forces(const CapVector& D, int) {
-    set_multipliers(ctx_, D, P_, iteration_request().pile_tolerance);
+    set_multipliers(ctx_, D, P_, precision_.pile_tolerance());
   }
-  void evaluate(const CapVector& D, CapVector& F) {
-    recorded([&] { FVEC(ctx_, iteration_request(), group_, F, D, status_); });
+  void evaluate(const CapVector& D, CapVector& F, Evaluated how) {
+    if (how == Evaluated::kSearched) {
+      FVEC(ctx_, iteration_request(how), group_, F, D, status_);
+      taken(group_);
+      return;
+    }
+    ForceRequest request = iteration_request(how);
+    request.records_failures = true;
+    recorded(group_, [&] { FVEC(ctx_, request, group_, F, D, status_); });
   }
   void load_applied(double tcur, const CapVector& X) {
     load_ = X;
@@ -539,16 +543,18 @@ class CapModel3D : public CapModelContext {
     }
   }
   // The embedded cap's resistance at D added to the rows' force F, and the unbalanced force R of the load X.
-  void residual(CapVector& D, const CapVector& X, CapVector& F, ForcesInPlay<6>& in_play, CapVector& R) {
+  void residual(CapVector& D, const CapVector& X, CapVector& F, ForcesInPlay<6>& in_play, CapVector& R,
+                Evaluated how) {
     const PileCap& cap = ctx_.cap;
     if (cap.cap_option >= 1) {
       CapVector Fc{};
       if (cap.lateral_springs == 0) {
-        CAPPAS(ctx_, iteration_request(), group_, Fc, D, status_);
+        CAPPAS(ctx_, iteration_request(how), group_, Fc, D, status_);
       } else {
         QUORL_ASSERT(work_.springs != nullptr);
         CAPFOR(ctx_, *work_.springs, Fc, D, status_);
       }
+      taken(group_, work_.springs);
       record_cap_force(ctx_, Fc, out_);
       add(F, Fc);
       in_play.add_reaction(Fc);
@@ -578,6 +584,7 @@ class CapModel3D : public CapModelContext {
       add(K, Kd);
     }
     ctx_.py.cap_member = 0;
+    taken(group_, work_.springs);
   }
   void tangent_assembled(int iteration, const Matrix6& K) {
     static const Layout kRow("('SS  ',I1,6E13.5)");
@@ -646,17 +653,17 @@ class CapModel3D : public CapModelContext {
     if (at_point_) carried_.point_force = point_->force;
   }
   // Whether the piles and the embedded cap balance the applied load X at the state V, by one evaluation outside
-  // the iterations (what the iteration's evaluations found, and the cap's means, are left as the iteration left
-  // them); the cap's resistance at V becomes the one recorded when they do.
+  // the iterations, whose findings are its own (the state's record stays the iteration's; the cap's means are
+  // left as the iteration left them); the cap's resistance at V becomes the one recorded when they do.
   bool balances_at(const CapVector& V, const CapVector& X, const ForcesInPlay<6>& in_play) {
     const PileCap& cap = ctx_.cap;
-    const PileFindings kept = findings();
     const double depth = cap.depth_origin_mean, resistance = cap.cap_resistance_mean;
     const double deflection = ctx_.py.cap_deflection;
-    const ForceRequest request = iteration_request();
+    const ForceRequest request = iteration_request(Evaluated::kIterate);
     CapVector Fv{};
     FVEC(ctx_, request, group_, Fv, V, status_);
-    const int32_t code = pile_code();
+    int32_t code = group_.take_findings().code;
+    if (code == 0) code = pile_code();
     bool balanced = status_ == status::kOk && code != 1 && code != 5;
     ForcesInPlay<6> at_v = in_play;
     at_v.evaluated();
@@ -682,7 +689,8 @@ class CapModel3D : public CapModelContext {
       ctx_.cap.cap_resistance_mean = resistance;
       ctx_.py.cap_deflection = deflection;
     }
-    resume(kept);
+    group_.take_findings();
+    if (work_.springs != nullptr) work_.springs->take_warning();
     return balanced;
   }
   void step_accepted() {
@@ -725,8 +733,13 @@ class CapModel3D : public CapModelContext {
   }
 
  private:
-  // The piles' evaluations within the iterations close to the tolerance the stall watch sets.
-  ForceRequest iteration_request() const { return {ForceEvaluation::kIteration, precision_.pile_tolerance()}; }
+  // The piles' evaluations within the iterations close to the tolerance the stall watch sets; those of a search
+  // write no lines.
+  ForceRequest iteration_request(Evaluated how) const {
+    ForceRequest request{ForceEvaluation::kIteration, precision_.pile_tolerance()};
+    request.writes_lines = how == Evaluated::kIterate;
+    return request;
+  }
   // The closure of the tangent's differences (StallPrecision::tangent_tolerance).
   ForceRequest tangent_request() const {
     return {ForceEvaluation::kIteration, precision_.tangent_tolerance(), precision_.pile_tolerance()};
@@ -773,9 +786,6 @@ class CapModel3D : public CapModelContext {
 void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& status, CapVector& load,
             CapIterationOutcome& out, CapLoadPoint* point) {
   QUORL_ASSERT(work.group != nullptr);
-  RunState& rs = ctx.state;
-  rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
-  rs.warning_recording = 0;
   ctx.py.cap_member = 0;
   if (ctx.options.plate_option > 0) {
     CAPSLAB(ctx, *work.group, load);  // the flexible cap: the plate model takes the load, nothing comes back
@@ -784,7 +794,6 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
 
   out = CapIterationOutcome{};
   const CapVector P = load;
-  rs.lateral_warning = 0;
   // A curve report before the load may have left the p-y criteria in their report mode.
   ctx.case_control.curve_at_depth = 0;
   const int32_t current = ctx.state.current_case;

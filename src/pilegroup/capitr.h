@@ -51,6 +51,7 @@ struct CapIterationOutcome {
   double cap_force_z = 0.0;
   double cap_force_position = 0.0;
   double pile_tolerance = 0.0;  // the pile tolerance the reported state was judged at (length)
+  PileFindings findings;        // what the piles' evaluations of the reported state found
 };
 
 // A load case given at a point of definition: per degree of freedom of the point either its load or its

@@ -80,7 +80,6 @@ class CapModel2D : public CapModelContext {
         h_(ctx.options.unit_system == 2 ? kCapStep2DSI : kCapStep2DEnglish) {}
 
   GroupKernelWork& group() { return group_; }
-  void quiet(bool on) { group_.quiet = on; }
   bool at_point() const { return at_point_; }
   const CapVector3& total_load() const { return load_; }
   std::array<double, 3> head(int r) const { return {ctx_.arrays.row.head_x(r), ctx_.arrays.row.head_lateral(r), 0.0}; }
@@ -107,15 +106,20 @@ class CapModel2D : public CapModelContext {
     acc6_.fill(0.0);
   }
   void begin_iteration(int) {
-    RunState& rs = ctx_.state;
-    rs.bearing_count = rs.pull_out_count = 0;
-    rs.lateral_warning = 0;
+    new_record(group_);
     // A curve report before the load may have left the p-y criteria in their report mode.
     ctx_.case_control.curve_at_depth = 0;
   }
   void before_forces(const CapVector3&, int) {}
-  void evaluate(const CapVector3& D, CapVector3& F) {
-    recorded([&] { force(D, F); });
+  void evaluate(const CapVector3& D, CapVector3& F, Evaluated how) {
+    if (how == Evaluated::kSearched) {
+      FVEC2D(ctx_, iteration_request(how), group_, F, D, status_, work_.response);
+      taken(group_);
+      return;
+    }
+    ForceRequest request = iteration_request(how);
+    request.records_failures = true;
+    recorded(group_, [&] { FVEC2D(ctx_, request, group_, F, D, status_, work_.response); });
   }
   void load_applied(double tcur, const CapVector3&) {
     if (at_point_) {
@@ -123,12 +127,14 @@ class CapModel2D : public CapModelContext {
     }
   }
   // The embedded cap's resistance at D taken from the rows' force F, and the unbalanced force R of the load X.
-  void residual(CapVector3& D, const CapVector3& X, CapVector3& F, ForcesInPlay<3>& in_play, CapVector3& R) {
+  void residual(CapVector3& D, const CapVector3& X, CapVector3& F, ForcesInPlay<3>& in_play, CapVector3& R,
+                Evaluated how) {
     Kcap_.fill(0.0);
     if (ctx_.cap.cap_option >= 1) {
       const CapVector3 piles = F;
-      cap_resistance_2d(ctx_, iteration_request(), group_, work_.springs, work_.response, D, F, Kcap_, h_,
+      cap_resistance_2d(ctx_, iteration_request(how), group_, work_.springs, work_.response, D, F, Kcap_, h_,
                         kCapRotationStep2D, out_.cap, status_);
+      taken(group_, work_.springs);
       CapVector3 Fcap;
       for (std::size_t i = 0; i < 3; ++i) Fcap[i] = piles[i] - F[i];
       in_play.add_reaction(Fcap);
@@ -144,6 +150,7 @@ class CapModel2D : public CapModelContext {
     central_differences<3>(Kp_, D, {h_, h_, kCapRotationStep2D}, true, [&](const CapVector3& V, CapVector3& Fv) {
       FVEC2D(ctx_, tangent_request(), group_, Fv, V, status_, work_.response);
     });
+    taken(group_);
     for (std::size_t i = 0; i < K.size(); ++i) K[i] = Kp_[i] - Kcap_[i];
   }
   void tangent_assembled(int, const Matrix3& K) {
@@ -202,13 +209,13 @@ class CapModel2D : public CapModelContext {
   // The embedded cap's resistance of the state kept, once its zeroing is done.
   void keep_reported(double) { carried_.cap = out_.cap; }
   // Whether the piles and the embedded cap balance the applied load X at the state V, by one evaluation outside
-  // the iterations (what the iteration's evaluations found is left as the iteration left it); an embedded cap's
+  // the iterations, whose findings are its own (the state's record stays the iteration's); an embedded cap's
   // resistance at V becomes the one recorded when they do.
   bool balances_at(CapVector3 V, const CapVector3& X, const ForcesInPlay<3>& in_play) {
-    const PileFindings kept = findings();
     CapVector3 F{};
-    force(V, F);
-    const int32_t code = pile_code();
+    FVEC2D(ctx_, iteration_request(Evaluated::kIterate), group_, F, V, status_, work_.response);
+    int32_t code = group_.take_findings().code;
+    if (code == 0) code = pile_code();
     bool balanced = status_ == status::kOk && !(code == 1 || code == 5);
     ForcesInPlay<3> at_v = in_play;
     at_v.evaluated();
@@ -217,8 +224,8 @@ class CapModel2D : public CapModelContext {
     if (balanced && ctx_.cap.cap_option >= 1) {
       const CapVector3 piles = F;
       Matrix3 scratch{};
-      cap_resistance_2d(ctx_, iteration_request(), group_, work_.springs, work_.response, V, F, scratch, h_,
-                        kCapRotationStep2D, cap_at_v, status_);
+      cap_resistance_2d(ctx_, iteration_request(Evaluated::kIterate), group_, work_.springs, work_.response, V, F,
+                        scratch, h_, kCapRotationStep2D, cap_at_v, status_);
       CapVector3 Fcap;
       for (std::size_t i = 0; i < 3; ++i) Fcap[i] = piles[i] - F[i];
       at_v.add_reaction(Fcap);
@@ -229,7 +236,8 @@ class CapModel2D : public CapModelContext {
     for (std::size_t i = 0; i < 3; ++i) Rv[i] = X[i] - F[i];
     balanced = balanced && balances_both_ways(Rv, X, at_v, 2, lever_, report_scale_);
     if (balanced && ctx_.cap.cap_option >= 1) out_.cap = cap_at_v;
-    resume(kept);
+    group_.take_findings();
+    if (work_.springs != nullptr) work_.springs->take_warning();
     return balanced;
   }
   void step_accepted() {}
@@ -261,14 +269,16 @@ class CapModel2D : public CapModelContext {
   }
 
  private:
-  // The rows' evaluations within the iterations close to the tolerance the stall watch sets.
-  ForceRequest iteration_request() const { return {ForceEvaluation::kIteration, precision_.pile_tolerance()}; }
+  // The rows' evaluations within the iterations close to the tolerance the stall watch sets; those of a search
+  // write no lines.
+  ForceRequest iteration_request(Evaluated how) const {
+    ForceRequest request{ForceEvaluation::kIteration, precision_.pile_tolerance()};
+    request.writes_lines = how == Evaluated::kIterate;
+    return request;
+  }
   // The closure of the tangent's differences (StallPrecision::tangent_tolerance).
   ForceRequest tangent_request() const {
     return {ForceEvaluation::kIteration, precision_.tangent_tolerance(), precision_.pile_tolerance()};
-  }
-  void force(const CapVector3& V, CapVector3& F) {
-    FVEC2D(ctx_, iteration_request(), group_, F, V, status_, work_.response);
   }
 
   CapObserver& observer_;
@@ -301,15 +311,12 @@ class CapModel2D : public CapModelContext {
 void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_t& analysis_type, Status& status,
               const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out) {
   QUORL_ASSERT(work.group != nullptr);
-  RunState& rs = ctx.state;
   analysis_type = ctx.options.curve_report_option;
   ctx.options.curve_report_option = 0;
-  rs.bearing_count = rs.pull_out_count = rs.torsion_count = 0;
-  rs.warning_recording = 0;
   ctx.py.cap_member = 0;
 
   out = CapIteration2DOutcome{};
-  const int32_t current = rs.current_case;
+  const int32_t current = ctx.state.current_case;
   const bool at_point = combination == 0 && current >= 1 && current <= kMaxLoadCases &&
                         ctx.cases.cases(current).specified_switch >= 1;
   out.at_point = at_point;

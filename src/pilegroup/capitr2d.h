@@ -61,6 +61,7 @@ struct CapIteration2DOutcome {
   CapVector3 load{};                // the total load at the origin the iteration was given
   CapLoadPoint2D point{};           // and its point of definition (used when at_point)
   double pile_tolerance = 0.0;      // the pile tolerance the reported state was judged at (length)
+  PileFindings findings;            // what the piles' evaluations of the reported state found
 };
 
 // The results of one load, called at the end of CAPITR2D: the warnings, the status line and the reports of the

@@ -25,6 +25,7 @@ void row_response_2d(const RunContext& ctx, const ForceRequest& request, PileRes
   const PileRow& rows = ctx.arrays.row;
   R.fill(0.0);
   double Q = 0.0;
+  out.axial.records = request.records_failures;
   AXIAL2D(ctx, out.axial, row, Q, u[0], work.w, work.q, status, work.axial);
   Q *= rows.axial_load_factor(row);
   NODE2D(ctx, out.nodes, row, status);
@@ -45,7 +46,7 @@ void FVEC2D(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work,
   const Status entry = status;
   CapVector3 sum;
   group_loop(
-      ctx, work, 3, sum.data(), status,
+      ctx, work, 3, sum.data(), status, request.writes_lines,
       [&](int r, PileResponseWork& w, PileResponseWrites& out, double* c) {
         Matrix3 T, Tt;
         row_transform_2d(ctx.arrays.row, r, T, Tt);

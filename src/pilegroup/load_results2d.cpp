@@ -200,18 +200,17 @@ void target_trial_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
 
 }  // namespace
 
-bool axial_warnings_2d(RunContext& ctx) {
+bool axial_warnings_2d(RunContext& ctx, const PileFindings& found) {
   struct Failure {
     int32_t count;
     const char* first;
     const char* text1;
     const char* text2;
   };
-  const RunState& rs = ctx.state;
   const Failure failures[] = {
-      {rs.bearing_count, "SOME PILES, MAY FAIL IN BEARING!", "AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN",
+      {found.counts.bearing, "SOME PILES, MAY FAIL IN BEARING!", "AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN",
        "MAXIMUM DISPLACEMENT DEFINED"},
-      {rs.pull_out_count, "SOME PILES, MAY FAIL IN PULL OUT!", "AXIAL DISPLACEMENT ESTIMATED IS SMALLER THAN",
+      {found.counts.pull_out, "SOME PILES, MAY FAIL IN PULL OUT!", "AXIAL DISPLACEMENT ESTIMATED IS SMALLER THAN",
        "MINIMUM DISPLACEMENT DEFINED"},
   };
   static const Layout kLong("(/,5X,'** WARNING **  ',A,/,20X,A,/,20X,A,' IN LOAD-SETTLEMENT CURVE')");
@@ -242,7 +241,10 @@ void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
   RunState& rs = ctx.state;
   TargetControl& target = ctx.target;
   const CaseControl& cc = ctx.case_control;
-  if (load_not_carried(ctx, axial_warnings_2d(ctx), out.end_flag, out.converged, 3, true)) return;
+  if (load_not_carried(ctx, axial_warnings_2d(ctx, out.findings), out.findings.code, out.end_flag, out.converged, 3,
+                       true)) {
+    return;
+  }
   // The load at the origin of a level, a step or a trial: the load carried, paired with its displacement.
   CapVector3 carried{};
   for (std::size_t i = 0; i < 3; ++i) carried[i] = out.converged * out.load[i];

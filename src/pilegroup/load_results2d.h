@@ -17,9 +17,9 @@ namespace quorl {
 // status line of a load that failed, and otherwise the outputs of an ordinary load.
 void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, const CapIteration2DOutcome& out);
 
-// The warnings of piles that failed in bearing or in pull-out in the last force evaluation, to ResultsFile and
+// The warnings of piles that failed in bearing or in pull-out at the state reported (`found`), to ResultsFile and
 // (first line only) RuntimeFile, followed by the three lines per failing record that the pile analyses left in
 // the axial warning file. True when any was written.
-bool axial_warnings_2d(RunContext& ctx);
+bool axial_warnings_2d(RunContext& ctx, const PileFindings& found);
 
 }  // namespace quorl

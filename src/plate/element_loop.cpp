@@ -65,7 +65,7 @@ Status GroupPileSprings::stiffness(int32_t row, Matrix6& Kg, const CapVector& Ug
   PSTIFF(ctx_, case_request(ctx_.case_control, ForceEvaluation::kIteration), out, *work_.threads.front(), row, Kg, Ug,
          CapVector{}, 1, 1, s, work_.response);
   work_.slots(row).status = s;
-  const Status merged = work_.slots.merge(ctx_.state);
+  const Status merged = work_.slots.merge(work_.findings);
   work_.log.flush(ctx_.files);
   return merged;
 }
@@ -80,7 +80,7 @@ Status GroupPileSprings::evaluate(ForceEvaluation mode, int32_t row, CapVector& 
   Status s = status::kOk;
   work_.response(ctx_, case_request(ctx_.case_control, mode), out, *work_.threads.front(), row, Rg, Ug, s);
   work_.slots(row).status = s;
-  const Status merged = work_.slots.merge(ctx_.state);
+  const Status merged = work_.slots.merge(work_.findings);
   work_.log.flush(ctx_.files);
   return merged;
 }

@@ -29,7 +29,6 @@ class Axresp : public test::TransferFixture {
     TransferFixture::SetUp();
     ASSERT_TRUE(work_.allocate());
     ASSERT_EQ(ctx_->files.open(kAxialWarningFile, (dir_ / "axw.txt").string()), 0);
-    ctx_->state.warning_recording = 1;
     ASSERT_TRUE(slots_.allocate(8));
     log_.resize(8);
   }
@@ -49,7 +48,11 @@ class Axresp : public test::TransferFixture {
     ctx_->arrays.row.axial_load_factor(r) = 1.0;
   }
 
-  PileCallWrites writes(int pile) { return pile_call_writes(slots_(pile), log_, pile); }
+  PileCallWrites writes(int pile) {
+    PileCallWrites out = pile_call_writes(slots_(pile), log_, pile);
+    out.records = records_;
+    return out;
+  }
 
   double axial(int pile, double d1, bool two_d = false) {
     PileCallWrites out = writes(pile);
@@ -73,7 +76,7 @@ class Axresp : public test::TransferFixture {
   // Flushes the per-pile log, merges the slots and returns the warning file.
   std::string warnings() {
     log_.flush(ctx_->files);
-    EXPECT_EQ(slots_.merge(ctx_->state), 0);
+    EXPECT_EQ(slots_.merge(found_), 0);
     slots_.clear();
     return file(kAxialWarningFile, name_.c_str());
   }
@@ -90,6 +93,8 @@ class Axresp : public test::TransferFixture {
   AxialTransferWork work_;
   PileCallSlots slots_;
   RowLog log_;
+  PileFindings found_;   // what the merged slots found
+  bool records_ = true;  // the calls record their failures
   NodeValues w_, q_;
 };
 
@@ -114,7 +119,7 @@ TEST_F(Axresp, LinearCurvesGiveStiffnessTimesMovement) {
   EXPECT_EQ(torque(2, 0.0), 0.0);
   EXPECT_EQ(torque(2, 0.2), 0.7);
   EXPECT_EQ(warnings(), "");
-  EXPECT_EQ(ctx_->state.bearing_count + ctx_->state.pull_out_count + ctx_->state.torsion_count, 0);
+  EXPECT_EQ(found_.counts.bearing + found_.counts.pull_out + found_.counts.torsion, 0);
 }
 
 // The ends of a curve, by routine and extension option: the value and the warning unit, written by hand from
@@ -170,14 +175,14 @@ TEST_F(Axresp, CurveEndsHoldOrDropWithTheirWarning) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.routine) + " " + std::to_string(c.extension) + " " + std::to_string(c.v));
     ctx_->options.curve_extension_switch = c.extension;
-    ctx_->state.bearing_count = ctx_->state.pull_out_count = ctx_->state.torsion_count = 0;
+    found_ = {};
     fresh_file();
     const double value = c.routine == 'T' ? torque(3, c.v) : axial(3, c.v, c.routine == '2');
     EXPECT_DOUBLE_EQ(value, c.value);
     EXPECT_EQ(warnings(), c.unit);
-    EXPECT_EQ(ctx_->state.bearing_count, c.bearing);
-    EXPECT_EQ(ctx_->state.pull_out_count, c.pull_out);
-    EXPECT_EQ(ctx_->state.torsion_count, c.torsion);
+    EXPECT_EQ(found_.counts.bearing, c.bearing);
+    EXPECT_EQ(found_.counts.pull_out, c.pull_out);
+    EXPECT_EQ(found_.counts.torsion, c.torsion);
   }
 }
 
@@ -201,23 +206,23 @@ TEST_F(Axresp, ZeroMovementSilenceAndDegenerateCurves) {
   EXPECT_EQ(axial(4, 3.0), 0.0);              // curve number 0
   EXPECT_EQ(torque(4, 0.3), 0.0);
   EXPECT_EQ(warnings(), "");
-  EXPECT_EQ(ctx_->state.bearing_count + ctx_->state.pull_out_count + ctx_->state.torsion_count, 0);
+  EXPECT_EQ(found_.counts.bearing + found_.counts.pull_out + found_.counts.torsion, 0);
 
   // One point: its force past it, with the bearing warning against an end movement of 0.
   EXPECT_EQ(axial(5, 0.75), 40.0);
   EXPECT_EQ(warnings(),
             "\n     ** WARNING **  REACHED MAXIMUM LOAD IN BEARING    PILE GROUP    5\n"
             "                    AX. DISP.=  0.7500E+00 >   0.0000E+00     AX. FORCE=  0.4000E+02\n");
-  EXPECT_EQ(ctx_->state.bearing_count, 1);
+  EXPECT_EQ(found_.counts.bearing, 1);
 
   // Recording off: the value is the same, nothing is written or counted.
-  ctx_->state.warning_recording = 0;
-  ctx_->state.bearing_count = 0;
+  records_ = false;
+  found_.counts.bearing = 0;
   fresh_file();
   EXPECT_EQ(axial(1, 5.0), 20.0);
   EXPECT_EQ(torque(1, -4.0), -3.0);
   EXPECT_EQ(warnings(), "");
-  EXPECT_EQ(ctx_->state.bearing_count + ctx_->state.torsion_count, 0);
+  EXPECT_EQ(found_.counts.bearing + found_.counts.torsion, 0);
 }
 
 // Eight piles past the ends of their curves, evaluated in a parallel loop: the warning file and the counts of
@@ -230,7 +235,7 @@ TEST_F(Axresp, WarningsOfSeveralPilesInPileOrderWhateverTheThreads) {
   // Pile p: bearing (odd), pull-out (even), and a torsion warning on every third pile.
   const auto run = [&](int threads) {
     fresh_file();
-    ctx_->state.bearing_count = ctx_->state.pull_out_count = ctx_->state.torsion_count = 0;
+    found_ = {};
 #pragma omp parallel for schedule(static) num_threads(threads)
     for (int p = 1; p <= 8; ++p) {
       PileCallWrites out = writes(p);
@@ -242,8 +247,8 @@ TEST_F(Axresp, WarningsOfSeveralPilesInPileOrderWhateverTheThreads) {
       if (p % 3 == 0) TORQ(*ctx_, out, p, T, 2.0);
     }
     const std::string text = warnings();
-    return std::make_pair(text, std::vector<int>{ctx_->state.bearing_count, ctx_->state.pull_out_count,
-                                                 ctx_->state.torsion_count});
+    return std::make_pair(text, std::vector<int>{found_.counts.bearing, found_.counts.pull_out,
+                                                 found_.counts.torsion});
   };
   const auto one = run(1);
   const auto eight = run(8);
@@ -315,7 +320,7 @@ TEST_F(Axresp, GeneratedCurveWithVariationReturnsTheCurvePointForce) {
   EXPECT_EQ(q_(4), 0.0);
   EXPECT_EQ(w_(4), 0.0);
   warnings();
-  EXPECT_EQ(ctx_->state.bearing_count, 2);
+  EXPECT_EQ(found_.counts.bearing, 2);
 }
 
 }  // namespace axresp_test

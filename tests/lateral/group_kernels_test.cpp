@@ -51,7 +51,7 @@ class GroupKernels : public test::SubgradeFixture {
     c.constants.pi = std::numbers::pi;
     c.timers.processors_available = 8;
     ASSERT_EQ(c.files.open(kAxialWarningFile, (dir_ / "axw.txt").string()), 0);
-    c.state.warning_recording = 1;
+    records_ = true;
     subgrade_type(12.0);
     axial_range(10.0);
   }
@@ -115,16 +115,15 @@ TEST_F(GroupKernels, ForceAndStiffnessAreTheSameBitsOnOneTwoAndEightThreads) {
   for (int threads : {1, 2, 8}) {
     SCOPED_TRACE(threads);
     ctx_->case_control.threads = threads;
-    RunState& s = ctx_->state;
-    s.lateral_warning = 0;
-    s.bearing_count = s.pull_out_count = s.torsion_count = 0;
+    work_->findings = {};
     Outcome o{};
     FVEC(*ctx_, request(), *work_, o.F, U, o.fstatus);
     STIFF(*ctx_, request(), *work_, o.K, U, dU, 3, 0, o.kstatus);
-    o.warning = s.lateral_warning.load();
-    o.bearing = s.bearing_count;
-    o.pull_out = s.pull_out_count;
-    o.torsion = s.torsion_count;
+    const PileFindings found = work_->take_findings();
+    o.warning = found.code;
+    o.bearing = found.counts.bearing;
+    o.pull_out = found.counts.pull_out;
+    o.torsion = found.counts.torsion;
     const std::string all = file(kAxialWarningFile, "axw.txt");
     o.warnings = all.substr(seen);
     seen = all.size();
@@ -353,7 +352,7 @@ TEST_F(GroupKernelsLinear, PstiffMovesEachComponentUpThenEachDown) {
   STIFF(*ctx_, request(), *work_, K, CapVector{}, CapVector{}, 1, 0, status);
   const std::string order = " +1 +2 +3 +4 +5 +6 -1 -2 -3 -4 -5 -6";
   EXPECT_EQ(file(kAxialWarningFile, "axw.txt"), order + order);
-  EXPECT_EQ(ctx_->state.pull_out_count, 24);
+  EXPECT_EQ(work_->findings.counts.pull_out, 24);
 }
 
 TEST_F(GroupKernelsLinear, AFailingRowAddsNothingAndKeepsItsStatus) {

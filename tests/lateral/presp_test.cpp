@@ -51,7 +51,7 @@ class Presp : public test::SubgradeFixture {
     RunContext& c = *ctx_;
     c.constants.pi = std::numbers::pi;
     ASSERT_EQ(c.files.open(kAxialWarningFile, (dir_ / "axw.txt").string()), 0);
-    c.state.warning_recording = 1;
+    records_ = true;
     subgrade_type(kH);
 
     // Linear axial and torsional curves, 10 in and 0.1 rad each way.
@@ -86,7 +86,7 @@ class Presp : public test::SubgradeFixture {
     PileResponseWrites out = pile_response_writes(*ctx_, slots_(1), log_, 1);
     std::array<double, 6> R;
     R.fill(7.0);
-    PRESP(*ctx_, case_request(ctx_->case_control, mode), out, *work_, 1, R, U, status);
+    PRESP(*ctx_, request(mode), out, *work_, 1, R, U, status);
     return R;
   }
 

@@ -33,10 +33,14 @@ class SubgradeFixture : public TransferFixture {
     subgrade_soil(0.0);
   }
 
-  // The piles evaluated as the cap iterations evaluate them, at the case's pile tolerance, or for `mode`.
+  // The piles evaluated as the cap iterations evaluate them, at the case's pile tolerance, or for `mode`; their
+  // failures recorded where records_ asks.
   ForceRequest request(ForceEvaluation mode = ForceEvaluation::kIteration) const {
-    return case_request(ctx_->case_control, mode);
+    ForceRequest r = case_request(ctx_->case_control, mode);
+    r.records_failures = records_;
+    return r;
   }
+  bool records_ = false;
 
   // The one layer; ST > 0 limits the soil resistance to b ST.
   void subgrade_soil(double ST) {

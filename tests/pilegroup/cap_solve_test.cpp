@@ -81,9 +81,11 @@ class StandIn {
   void load_started() {}
   void soil_at(double, const LoadStepper&) {}
   void load_ended(double) {}
-  int32_t pile_code() const { return code_; }
-  void set_pile_code(int32_t code) { code_ = code; }
-  int32_t code() const { return code_; }
+  int32_t pile_code() const { return record_.findings.code; }
+  void set_pile_code(int32_t code) { record_.findings.code = code; }
+  int32_t code() const { return record_.findings.code; }
+  const EvaluationRecord& record() const { return record_; }
+  void report(const EvaluationRecord& kept) { record_ = kept; }
   bool halted() const { return false; }
   bool at_point() const { return false; }
   const Vec3& total_load() const { return load_; }
@@ -93,15 +95,16 @@ class StandIn {
   static double translation_step() { return 1e-7; }
   double rotation_step() const { return rotation_difference; }
   void start_step() {}
-  void begin_iteration(int) { code_ = 0; }
+  void begin_iteration(int) { record_.findings = {}; }
   void before_forces(const Vec3&, int) {}
-  void evaluate(const Vec3& D, Vec3& F) {
+  void evaluate(const Vec3& D, Vec3& F, Evaluated) {
     F_ = F = scattered(D);
-    failing_ = far_failing > 0 && std::abs(D[1]) > far_from ? far_failing : 0;
-    if (other_branch_taken_) failing_ += branch_failing;
+    int32_t& failing = record_.findings.counts.bearing;
+    failing = far_failing > 0 && std::abs(D[1]) > far_from ? far_failing : 0;
+    if (other_branch_taken_) failing += branch_failing;
   }
   void load_applied(double, const Vec3&) {}
-  void residual(Vec3&, const Vec3& X, Vec3& F, ForcesInPlay<3>&, Vec3& R) {
+  void residual(Vec3&, const Vec3& X, Vec3& F, ForcesInPlay<3>&, Vec3& R, Evaluated) {
     for (std::size_t i = 0; i < 3; ++i) R[i] = -(X[i] + F[i]);
   }
   void tangent(Vec3& D, const Vec3&, const Vec3&, int, Mat3& K) {
@@ -143,8 +146,8 @@ class StandIn {
   void options_refused() { ++refused; }
   void step_accepted() {}
   void attempt_failed(bool) {}
-  int32_t failing() const { return failing_; }
-  int32_t axial_failing() const { return failing_; }
+  int32_t failing() const { return record_.findings.failing(); }
+  int32_t axial_failing() const { return record_.findings.axial_failing(); }
   void set_path_aside() {
     ++set_aside;
     other_branch_taken_ = true;
@@ -155,12 +158,6 @@ class StandIn {
     other_branch_taken_ = false;
     if (other_branch) std::swap(laws_, *other_branch);
   }
-  void ending_into(EvaluationEnding& e) const {
-    e.findings.code = code_;
-    e.findings.counts = {failing_, 0, 0};
-  }
-  void resume_ending(const EvaluationEnding& e) { code_ = e.findings.code, failing_ = e.findings.failing(); }
-  void quiet(bool) {}
 
   int set_aside = 0, reported_aside = 0;  // paths set aside, and reported
   int refused = 0;                         // step controls refused
@@ -209,8 +206,7 @@ class StandIn {
   double scatter_;
   int evaluations_ = 0;
   Vec3 F_{};
-  int32_t code_ = 0;
-  int32_t failing_ = 0;
+  EvaluationRecord record_;  // of the state evaluated last: its code, and its failing piles as bearing ones
   bool other_branch_taken_ = false;  // the load started over
 };
 

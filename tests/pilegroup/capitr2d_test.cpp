@@ -302,7 +302,7 @@ TEST_F(CapIteration2D, LoadThatCannotBeCarriedIsAbandonedWithItsWarning) {
     EXPECT_EQ(out.end_flag, -1);
     EXPECT_EQ(out.converged, c.converged);
     EXPECT_EQ(out.tcur, static_cast<double>(1.1f));
-    EXPECT_EQ(ctx_->state.lateral_warning.load(), c.code);
+    EXPECT_EQ(out.findings.code, c.code);
     EXPECT_EQ(file(kResultsFile, "results.txt"), c.results);
   }
 }

@@ -35,7 +35,7 @@ struct Pile {
 // translation exceeds that many ten-thousandths of an inch; a row whose second spare word is non-zero asks for a
 // stop once its head has moved by more than the difference steps; one whose third spare word is non-zero also
 // fails in bearing past its capacity, with the three lines of its record in the axial warning file.
-void spring_response(const RunContext& ctx, const ForceRequest&, PileResponseWrites& out, PileResponseWork&,
+void spring_response(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork&,
                      int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
   static const std::array<double, 6> k{1.0e5, 2.0e4, 3.0e4, 5.0e6, 7.0e6, 9.0e6};
   const PileRow& rows = ctx.arrays.row;
@@ -45,7 +45,7 @@ void spring_response(const RunContext& ctx, const ForceRequest&, PileResponseWri
   for (std::size_t j = 0; j < 3; ++j) {
     if (limit <= 0.0 || std::abs(d[j]) <= limit) continue;
     out.axial.warning = 1;
-    if (rows.spare[2](row) != 0 && ctx.state.warning_recording == 1 && j == 1) {
+    if (rows.spare[2](row) != 0 && request.records_failures && j == 1) {
       ++out.axial.counts.bearing;
       out.axial.log.put(kAxialWarningFile, "PILE 1\nBEYOND\nTHE CURVE\n");
     }
@@ -743,7 +743,7 @@ TEST_F(CapIteration, SingularStiffnessHalvesAndAbandonsWithoutTheConvergenceWarn
   EXPECT_EQ(ctx_->target.search_state, -1);  // a load not carried fails the search
   EXPECT_EQ(out.end_flag, -1);
   EXPECT_EQ(out.converged, 0.0);
-  EXPECT_EQ(ctx_->state.lateral_warning.load(), 2);
+  EXPECT_EQ(out.findings.code, 2);
   const std::string line = "     ** WARNING **  DETERMINANT OF STIFFNESS MATRIX IS ZERO\n";
   EXPECT_EQ(file(kResultsFile, "results.txt"), line + line);  // at the full load and at half of it
   EXPECT_EQ(step_fractions(), (std::vector<double>{1.0, 0.5}));

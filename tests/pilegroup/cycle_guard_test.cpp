@@ -221,11 +221,11 @@ TEST(RunStanding, ThePathThatTellsMoreOfTheLoadIsReported) {
   }
 }
 
-// The ending of a state the solver kept (a path set aside, the attempt before a far start) taken up again, and what
-// the load's end writes of the ending in force: its code, its counts of failing piles and the axial warning file as
+// The record of a state the solver kept (a path set aside, the attempt before a far start) put in force again, and
+// what the load's end writes of the record in force: its code, its counts of failing piles and the axial warning file as
 // that state's last recorded evaluation left it, byte for byte, whatever the evaluations after it wrote; where no
 // evaluation of the load wrote the file, what the loads before left in it; no file where none recorded its failures.
-TEST(EvaluationEnding, TheLoadsEndWritesTheEndingInForceAndNoOther) {
+TEST(EvaluationRecord, TheLoadsEndWritesTheRecordInForceAndNoOther) {
   const std::string kA =
       "  AXIAL DISPLACEMENT   1  0.1234E+01\n\n  LOAD  -0.5E+03\n  AXIAL DISPLACEMENT   2  0.2E+01\n\n  LOAD 1\n";
   const std::string kB = "  TORSIONAL ROTATION\n";
@@ -240,8 +240,8 @@ TEST(EvaluationEnding, TheLoadsEndWritesTheEndingInForceAndNoOther) {
     bool file_before;              // the loads before left kBefore in the file
     std::vector<Evaluation> kept;  // the evaluations up to the state whose ending is kept
     std::vector<Evaluation> later; // the evaluations after it
-    bool resumed;                  // the kept ending is taken up again before the load's end
-    PileFindings findings;         // what the run state holds at the end
+    bool resumed;                  // the kept record is put in force again before the load's end
+    PileFindings findings;         // what the record in force holds at the end
     std::optional<std::string> file;  // the file at the end (none: no file)
   };
   const Row rows[] = {
@@ -260,22 +260,26 @@ TEST(EvaluationEnding, TheLoadsEndWritesTheEndingInForceAndNoOther) {
     ctx->names.line[21] = file.string();
     if (r.file_before) test::write_file(file, kBefore);
     Status status = status::kOk;
-    CapModelContext model(*ctx, status);
-    const auto evaluate = [&](const Evaluation& e) {
-      model.recorded([&] {
-        if (e.text != nullptr) ctx->files.put(kAxialWarningFile, e.text);
-        model.resume(e.found);
-      });
-    };
-    for (const Evaluation& e : r.kept) evaluate(e);
-    EvaluationEnding kept;
-    model.ending_into(kept);
-    for (const Evaluation& e : r.later) evaluate(e);
+    // Each evaluation a new iteration's, its piles' findings those the group's loops leave.
+    struct Model : CapModelContext {
+      using CapModelContext::CapModelContext;
+      GroupKernelWork group;
+      void evaluate(const Evaluation& e) {
+        new_record(group);
+        recorded(group, [&] {
+          if (e.text != nullptr) ctx_.files.put(kAxialWarningFile, e.text);
+          group.findings = e.found;
+        });
+      }
+    } model(*ctx, status);
+    for (const Evaluation& e : r.kept) model.evaluate(e);
+    const EvaluationRecord kept = model.record();
+    for (const Evaluation& e : r.later) model.evaluate(e);
     // Nothing reaches the file before the load's end.
     EXPECT_EQ(std::filesystem::exists(file), r.file_before);
-    if (r.resumed) model.resume_ending(kept);
+    if (r.resumed) model.report(kept);
     model.write_ending();
-    const PileFindings now = model.findings();
+    const PileFindings now = model.record().findings;
     EXPECT_EQ(now.code, r.findings.code);
     EXPECT_EQ(now.counts.bearing, r.findings.counts.bearing);
     EXPECT_EQ(now.counts.pull_out, r.findings.counts.pull_out);

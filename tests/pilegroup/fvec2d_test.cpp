@@ -114,21 +114,20 @@ TEST_F(Fvec2d, ForceIsTheSameBitsOnOneAndEightThreads) {
         {80.0, 1.0, 0.0, 0.0, 2}});
   axial_range(0.05);
   ASSERT_EQ(ctx_->files.open(kAxialWarningFile, (dir_ / "axw.txt").string()), 0);
-  ctx_->state.warning_recording = 1;
+  records_ = true;
   const CapVector3 D{0.02, 0.3, 0.001};
   std::vector<Outcome> runs;
   std::size_t seen = 0;
   for (int threads : {1, 8}) {
     SCOPED_TRACE(threads);
     ctx_->case_control.threads = threads;
-    RunState& s = ctx_->state;
-    s.lateral_warning = 0;
-    s.bearing_count = s.pull_out_count = 0;
+    work_->findings = {};
     Outcome o{};
     FVEC2D(*ctx_, request(), *work_, o.F, D, o.status);
-    o.warning = s.lateral_warning.load();
-    o.bearing = s.bearing_count;
-    o.pull_out = s.pull_out_count;
+    const PileFindings found = work_->take_findings();
+    o.warning = found.code;
+    o.bearing = found.counts.bearing;
+    o.pull_out = found.counts.pull_out;
     const std::string all = file(kAxialWarningFile, "axw.txt");
     o.warnings = all.substr(seen);
     seen = all.size();

@@ -83,7 +83,7 @@ class LinearPileSolver : public test::SubgradeFixture {
     c.timers.processors_available = 2;
     c.case_control.threads = 1;
     ASSERT_EQ(c.files.open(kAxialWarningFile, (dir_ / "axw.txt").string()), 0);
-    c.state.warning_recording = 1;
+    records_ = true;
     c.names.line[19] = (dir_ / "equiv.txt").string();
     subgrade_type(kH);
     PileTypeSections& s = c.sections.type(1);

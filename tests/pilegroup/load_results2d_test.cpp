@@ -150,7 +150,7 @@ TEST_F(PlaneLoadResults, EachWayALoadEndsHasItsStatusLine) {
     out_.steps = c.steps;
     out_.end_flag = c.end_flag;
     out_.converged = c.converged;
-    ctx_->state.lateral_warning = c.code;
+    out_.findings.code = c.code;
     run();
     EXPECT_EQ(written(kStatusFile), c.status);
     const std::string results = written(kResultsFile);
@@ -174,7 +174,7 @@ TEST_F(PlaneLoadResults, APushoverStepNotCarriedHasItsLine) {
   out_.steps = 6;
   out_.end_flag = -1;
   out_.converged = 0.859;
-  ctx_->state.lateral_warning = 1;
+  out_.findings.code = 1;
   run();
   const std::string lines =
       "\n       N:    7  FACTOR :    1.7500\n"
@@ -191,8 +191,8 @@ TEST_F(PlaneLoadResults, APushoverStepNotCarriedHasItsLine) {
 TEST_F(PlaneLoadResults, ABearingWarningComesBeforeTheCapReport) {
   ctx_->names.line[21] = (dir_.path() / "axial.txt").string();
   test::write_file(ctx_->names.line[21], "PILE ROW 1\nTIP DISPLACEMENT 2.5\nLIMIT 2.0\n");
-  ctx_->state.bearing_count = 1;
-  ctx_->state.lateral_warning = 1;
+  out_.findings.counts.bearing = 1;
+  out_.findings.code = 1;
   out_.steps = 3;
   out_.end_flag = -1;
   out_.converged = 0.45;
