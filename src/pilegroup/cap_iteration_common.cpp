@@ -27,13 +27,13 @@ void failed_step_line(RunContext& ctx, int channel) {
   write_record(ctx.files, channel, kStep, {i, factor});
 }
 
-// A load or a pushover step ended by a lateral pile analysis without closure (code 1) or a singular stiffness
-// (code 2): where its tables would be, the step line of a step, then "SOLUTION NOT ACHIEVED" and the outcome's
-// words with the part of the load carried before the failure, on the summary and results files.
-void not_carried_lines(RunContext& ctx, int32_t code, double converged) {
+// A load or a pushover step ended by a lateral pile analysis without closure (6) or a singular stiffness (7):
+// where its tables would be, the step line of a step, then "SOLUTION NOT ACHIEVED" and the outcome's words with
+// the part of the load carried before the failure, on the summary and results files.
+void not_carried_lines(RunContext& ctx, LoadOutcome outcome, double converged) {
   for (int channel : {kSummaryFile, kResultsFile}) {
     if (ctx.case_control.pushover_step >= 1) failed_step_line(ctx, channel);
-    outcome_record(ctx.files, channel, code == 1 ? 6 : 7, converged);
+    outcome_record(ctx.files, channel, static_cast<int>(outcome), converged);
   }
 }
 
@@ -49,7 +49,7 @@ void not_achieved_lines(RunContext& ctx, bool always) {
   }
 }
 
-bool load_not_carried(RunContext& ctx, bool warned, int32_t code, int end_flag, double converged, int ndof,
+bool load_not_carried(RunContext& ctx, bool warned, LoadOutcome outcome, double converged, int ndof,
                       bool always_lines) {
   TargetControl& target = ctx.target;
   const CaseControl& cc = ctx.case_control;
@@ -57,9 +57,9 @@ bool load_not_carried(RunContext& ctx, bool warned, int32_t code, int end_flag, 
     if (target.target_flag == 1) target.search_state = -1;
   };
   // A trial that ends its search here leaves its outcome to the point's lines.
-  const auto trial_failed = [&target, converged](int32_t outcome) {
+  const auto trial_failed = [&target, converged](int32_t failed) {
     if (target.target_flag != 1) return;
-    target.failed_outcome = outcome;
+    target.failed_outcome = failed;
     target.failed_fraction = converged;
   };
   // A level of a stiffness estimation that ends without a result still leaves its records, so that the readers
@@ -67,24 +67,21 @@ bool load_not_carried(RunContext& ctx, bool warned, int32_t code, int end_flag, 
   const auto level_failed = [&ctx, &cc, ndof]() {
     if (cc.point_kind == 2) write_level_not_converged(ctx.files, cc.current_point, cc.current_loop, ndof);
   };
-  if (warned) {
-    code = 3;
-    fail_search();
-  }
+  if (warned) fail_search();
   // Levels of a stiffness estimation and trials of a target search leave their own records; a load of a case or
   // a combination, and a pushover step, leaves its lines where its tables would be.
   const bool trial = target.target_flag == 1 && target.search_state > 0;
   const bool load = cc.point_kind != 2 && !trial;
-  if (code == 1 || code == 2) {
+  if (outcome == LoadOutcome::kNoPileConvergence || outcome == LoadOutcome::kSingularStiffness) {
     level_failed();
-    status_outcome(ctx, code == 1 ? LoadOutcome::kNoPileConvergence : LoadOutcome::kSingularStiffness);
-    if (load) not_carried_lines(ctx, code, converged);
-    trial_failed(code == 1 ? 6 : 7);
+    status_outcome(ctx, outcome);
+    if (load) not_carried_lines(ctx, outcome, converged);
+    trial_failed(static_cast<int32_t>(outcome));
     fail_search();
     return true;
   }
   // No step carried: a load started over under a growing soil movement has counted steps without carrying any.
-  if (end_flag == -1 && converged == 0.0) {
+  if (outcome == LoadOutcome::kNoCapConvergence) {
     level_failed();
     status_outcome(ctx, LoadOutcome::kNoCapConvergence);
     not_achieved_lines(ctx, always_lines || load);
@@ -100,17 +97,17 @@ bool carried_in_part(const RunContext& ctx, double converged) {
   return 1.0 - converged > tiny;
 }
 
-void carried_status(RunContext& ctx, double converged) {
-  if (carried_in_part(ctx, converged)) {
+void carried_status(RunContext& ctx, LoadOutcome outcome, double converged) {
+  if (outcome == LoadOutcome::kPartial) {
     status_outcome(ctx, LoadOutcome::kPartial, converged);
   } else {
     status_outcome(ctx, LoadOutcome::kCompleted);
   }
 }
 
-void carried_outcome(RunContext& ctx, double converged) {
+void carried_outcome(RunContext& ctx, LoadOutcome outcome, double converged) {
   TargetControl& tc = ctx.target;
-  const bool part = carried_in_part(ctx, converged);
+  const bool part = outcome == LoadOutcome::kPartial;
   if (part) partial_load_lines(ctx.files, converged);
   // A trial reported as a load (carried in part, or with piles failing) ends its target search without a
   // stiffness; carried whole, its status line says whether its deflection missed the target.
@@ -118,7 +115,7 @@ void carried_outcome(RunContext& ctx, double converged) {
   if (trial && !part && target_missed(tc)) {
     status_outcome(ctx, LoadOutcome::kTargetNotReached);
   } else {
-    carried_status(ctx, converged);
+    carried_status(ctx, outcome, converged);
   }
   if (tc.target_flag == 1) tc.carried_part = trial ? 1 : 0;
 }
@@ -275,9 +272,18 @@ bool moving_soil(const RunContext& ctx) {
   return false;
 }
 
-RunStanding run_standing(int end_flag, double converged, int32_t code, int32_t failing) {
+RunStanding run_standing(int end_flag, double converged, LoadOutcome outcome) {
   if (end_flag == 1) return {true, true, converged};
-  return {false, converged > 0.0 && ((code != 1 && code != 2) || failing > 0), converged};
+  return {false,
+          converged > 0.0 && outcome != LoadOutcome::kNoPileConvergence && outcome != LoadOutcome::kSingularStiffness,
+          converged};
+}
+
+LoadOutcome path_outcome(int end_flag, double converged, int32_t code, int32_t failing, double round_off) {
+  if (failing == 0 && code == 1) return LoadOutcome::kNoPileConvergence;
+  if (failing == 0 && code == 2) return LoadOutcome::kSingularStiffness;
+  if (end_flag == -1 && converged == 0.0) return LoadOutcome::kNoCapConvergence;
+  return 1.0 - converged > round_off ? LoadOutcome::kPartial : LoadOutcome::kCompleted;
 }
 
 bool tells_more(const RunStanding& b, const RunStanding& a) {

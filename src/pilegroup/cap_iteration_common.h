@@ -15,6 +15,7 @@
 #include "frame/pile_call.h"
 #include "frame/run_context.h"
 #include "pilegroup/step_control.h"
+#include "reports/status_file.h"
 
 namespace quorl {
 
@@ -190,15 +191,20 @@ struct EvaluationRecord {
 };
 
 // How a path of a load ends, as its report tells it: carried whole, or not; whether the tables of a part are written
-// (a part carried, and the path not ended by a lateral pile analysis without closure or a singular stiffness, codes 1
-// and 2, unless piles failing axially or in torsion at its last evaluation, `failing` of them, turn the code to 3);
-// and the part carried.
+// (a part carried, and the path's outcome not a lateral pile analysis without closure or a singular stiffness,
+// path_outcome); and the part carried.
 struct RunStanding {
   bool whole = false;
   bool tables = false;
   double carried = 0.0;
 };
-RunStanding run_standing(int end_flag, double converged, int32_t code, int32_t failing);
+RunStanding run_standing(int end_flag, double converged, LoadOutcome outcome);
+
+// What a path of a load ends as, the one value its status line reads: a lateral pile analysis without closure (6) or
+// a singular stiffness (7) at its last state, with pile warning code `code`, unless piles failing axially or in
+// torsion there (`failing` of them) turn the code to 3; no step carried (3: `end_flag` -1 and nothing converged);
+// carried in part (2: `converged` short of the whole by more than `round_off`) or whole (1).
+LoadOutcome path_outcome(int end_flag, double converged, int32_t code, int32_t failing, double round_off);
 
 // Whether a path ending `b` tells more of its load than one ending `a`: carried whole; then a part with its tables,
 // whose report the engineer can check, against one without; then the larger part.
@@ -216,15 +222,14 @@ void singular_warning(RunContext& ctx);
 void not_achieved_lines(RunContext& ctx, bool always);
 
 // The start of a load's outcome, once its failure warnings are written (`warned`: a pile failed axially or in
-// torsion, which turns the pile warning code `code` of the state reported to 3 and fails a target search). A lateral pile analysis without
-// closure or a singular stiffness (codes 1, 2), or a first load step that never converged, ends the load here with
-// its status line, the placeholder records of a level of a stiffness estimation and a failed target search; a
-// first step never converged also gets the NOT ACHIEVED lines when it is a load of a case or a combination or a
-// pushover step, and with `always_lines` whatever it is (the two-dimensional model). A load or a pushover step
-// ended by codes 1 or 2 gets on the summary and results files its step line (a step), "SOLUTION NOT ACHIEVED" and
-// its outcome with the part carried (`converged`, a fraction of the whole). True when the load ends here. `ndof`
-// is 3 or 6.
-bool load_not_carried(RunContext& ctx, bool warned, int32_t code, int end_flag, double converged, int ndof,
+// torsion, which fails a target search), read from the path's outcome (path_outcome). A lateral pile analysis
+// without closure or a singular stiffness (6, 7), or no load step carried (3), ends the load here with its status
+// line, the placeholder records of a level of a stiffness estimation and a failed target search; no step carried
+// also gets the NOT ACHIEVED lines when it is a load of a case or a combination or a pushover step, and with
+// `always_lines` whatever it is (the two-dimensional model). A load or a pushover step ended by 6 or 7 gets on the
+// summary and results files its step line (a step), "SOLUTION NOT ACHIEVED" and its outcome with the part carried
+// (`converged`, a fraction of the whole). True when the load ends here. `ndof` is 3 or 6.
+bool load_not_carried(RunContext& ctx, bool warned, LoadOutcome outcome, double converged, int ndof,
                       bool always_lines);
 
 // The verdict on a converged trial of a target-deflection search that asks for one (search state above 0):
@@ -241,13 +246,13 @@ enum class TrialVerdict {
 TrialVerdict target_trial_verdict(RunContext& ctx, std::span<const double> displacement, double converged);
 
 // A load carried to the fraction `converged` of its whole: whether that is only a part, and the status line of a
-// load carried whole or in part (the warning of a part with its percentage: partial_load_lines). carried_outcome
-// writes the warning of a part, then the status line; for a trial of a target search, which it ends (carried in
-// part, or whole with piles failing), it notes that the point has no stiffness, and the status line of such a trial
-// carried whole tells whether its deflection missed the target.
+// load whose outcome is carried whole or in part (kCompleted, kPartial: the warning of a part with its percentage,
+// partial_load_lines). carried_outcome writes the warning of a part, then the status line; for a trial of a target
+// search, which it ends (carried in part, or whole with piles failing), it notes that the point has no stiffness,
+// and the status line of such a trial carried whole tells whether its deflection missed the target.
 bool carried_in_part(const RunContext& ctx, double converged);
-void carried_status(RunContext& ctx, double converged);
-void carried_outcome(RunContext& ctx, double converged);
+void carried_status(RunContext& ctx, LoadOutcome outcome, double converged);
+void carried_outcome(RunContext& ctx, LoadOutcome outcome, double converged);
 
 // The relative error of a computed deflection against its target; a zero target gives 0 when met exactly and
 // an infinite error otherwise.

@@ -87,6 +87,7 @@ struct CapLoadSummary {
   std::array<double, N> displacement{};  // cap displacement of the last converged step
   bool abandoned = false;  // the load was abandoned: its warning is written with the path reported
   PileFindings findings;   // what the piles' evaluations of the state reported found (its pile code, its failures)
+  LoadOutcome outcome = LoadOutcome::kCompleted;  // what the load ends as, its status line's (path_outcome)
   StepEnd end = StepEnd::kAccepted;         // how the last step tried ended
   StepReason reason = StepReason::kOpen;    // the test that carried the last step carried
 };
@@ -102,6 +103,7 @@ void record_summary(const CapLoadSummary<N>& s, Outcome& out) {
   out.converged = s.converged;
   out.displacement = s.displacement;
   out.findings = s.findings;
+  out.outcome = s.outcome;
 }
 
 // The first iteration's tangent made symmetric (the mean of each pair of coupling terms). N x N by columns.
@@ -451,10 +453,11 @@ class CapSolve {
     s.converged = in_part ? reported_.fraction : stepper_.converged();
     s.displacement = in_part ? reported_.state : Dstart_;
     s.findings = model_.record().findings;
+    s.outcome = path_outcome(s.end_flag, s.converged, s.findings.code, s.findings.failing(), c_.round_off);
   }
   // How a path ending `s` stands for its report.
   static RunStanding standing(const CapLoadSummary<N>& s) {
-    return run_standing(s.end_flag, s.converged, s.findings.code, s.findings.failing());
+    return run_standing(s.end_flag, s.converged, s.outcome);
   }
 
   // One attempt at a load step: false when the run stops.

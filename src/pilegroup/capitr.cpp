@@ -323,9 +323,9 @@ void cap_resistance_table(RunContext& ctx, const CapIterationOutcome& out) {
 // line with its load and displacement, the status line (and the warning of a step carried to the fraction
 // `converged` only), and the step report of every pile.
 void pushover_step_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const CapVector& load,
-                           const CapVector& D, double converged, double pile_tolerance) {
+                           const CapVector& D, LoadOutcome outcome, double converged, double pile_tolerance) {
   const CaseControl& cc = ctx.case_control;
-  carried_status(ctx, converged);
+  carried_status(ctx, outcome, converged);
   open_pile_top_scratch_for_writing(ctx.files, ctx.names);
   CapVector F{};
   FVEC(ctx, {ForceEvaluation::kReport, pile_tolerance}, group, F, D, status);
@@ -333,7 +333,7 @@ void pushover_step_outcome(RunContext& ctx, GroupKernelWork& group, Status& stat
   const int i = cc.current_point;
   PUSHWR(ctx, ctx.options.dimension, i, cc.pushover_factors(i), load, D);
   // A step carried in part says so after its load and displacement, as an ordinary load does.
-  if (carried_in_part(ctx, converged)) partial_load_lines(ctx.files, converged);
+  if (outcome == LoadOutcome::kPartial) partial_load_lines(ctx.files, converged);
   ENVEWRP(ctx);
 }
 
@@ -356,10 +356,7 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
                   const CapIterationOutcome& out, CapLoadPoint* point, const CapVector& S) {
   RunState& rs = ctx.state;
   TargetControl& target = ctx.target;
-  if (load_not_carried(ctx, failure_warnings(ctx, out.findings), out.findings.code, out.end_flag, out.converged, 6,
-                       false)) {
-    return;
-  }
+  if (load_not_carried(ctx, failure_warnings(ctx, out.findings), out.outcome, out.converged, 6, false)) return;
   const CaseControl& cc = ctx.case_control;
   // The load actually carried, paired with its displacement.
   for (std::size_t i = 0; i < k6; ++i) load[i] = out.converged * P[i];
@@ -367,12 +364,12 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
     const int i = cc.current_point;
     write_level_points(ctx.files, i, cc.current_loop, 6, load[static_cast<std::size_t>(i - 1)], out.displacement);
     // A level carried in part says so: its column is the secant of the part carried.
-    carried_status(ctx, out.converged);
+    carried_status(ctx, out.outcome, out.converged);
     return;
   }
   if (cc.pushover_step >= 1) {
     if (point != nullptr) NEGVEC(point->force, load);
-    pushover_step_outcome(ctx, group, status, load, out.displacement, out.converged, out.pile_tolerance);
+    pushover_step_outcome(ctx, group, status, load, out.displacement, out.outcome, out.converged, out.pile_tolerance);
     return;
   }
   if (target.target_flag == 1 && target.search_state > 0) {
@@ -404,7 +401,7 @@ void load_outcome(RunContext& ctx, GroupKernelWork& group, Status& status, const
     target.computed = out.displacement[static_cast<std::size_t>(target.dof - 1)];
   }
   ENVCP(ctx, ctx.cap_envelope, load, out.displacement);
-  carried_outcome(ctx, out.converged);
+  carried_outcome(ctx, out.outcome, out.converged);
   cap_resistance_table(ctx, out);
   open_pile_top_scratch_for_writing(ctx.files, ctx.names);
   CapVector F{};

@@ -17,6 +17,7 @@
 #include "pilegroup/cap_springs.h"
 #include "pilegroup/load_stepper.h"
 #include "pilegroup/step_control.h"
+#include "reports/status_file.h"
 
 namespace quorl {
 
@@ -52,6 +53,7 @@ struct CapIterationOutcome {
   double cap_force_position = 0.0;
   double pile_tolerance = 0.0;  // the pile tolerance the reported state was judged at (length)
   PileFindings findings;        // what the piles' evaluations of the reported state found
+  LoadOutcome outcome = LoadOutcome::kCompleted;  // what the load ends as (its status line)
 };
 
 // A load case given at a point of definition: per degree of freedom of the point either its load or its

@@ -18,6 +18,7 @@
 #include "pilegroup/cap_springs.h"
 #include "pilegroup/fvec2d.h"
 #include "pilegroup/step_control.h"
+#include "reports/status_file.h"
 
 namespace quorl {
 
@@ -62,6 +63,7 @@ struct CapIteration2DOutcome {
   CapLoadPoint2D point{};           // and its point of definition (used when at_point)
   double pile_tolerance = 0.0;      // the pile tolerance the reported state was judged at (length)
   PileFindings findings;            // what the piles' evaluations of the reported state found
+  LoadOutcome outcome = LoadOutcome::kCompleted;  // what the load ends as (its status line)
 };
 
 // The results of one load, called at the end of CAPITR2D: the warnings, the status line and the reports of the

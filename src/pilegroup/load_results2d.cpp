@@ -169,7 +169,7 @@ void cap_resistance_table(RunContext& ctx, const CapIteration2DOutcome& out) {
 // line, the status line (and the warning of a step carried in part), and the step report of every pile row.
 void pushover_step_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, const CapIteration2DOutcome& out) {
   const CaseControl& cc = ctx.case_control;
-  carried_status(ctx, out.converged);
+  carried_status(ctx, out.outcome, out.converged);
   QUORL_ASSERT(work.group != nullptr);
   open_pile_top_scratch_for_writing(ctx.files, ctx.names);
   CapVector3 F{};
@@ -178,7 +178,7 @@ void pushover_step_2d(RunContext& ctx, CapIteration2DWork& work, Status& status,
   const int i = cc.current_point;
   PUSHWR(ctx, ctx.options.dimension, i, cc.pushover_factors(i), work.handed_load, work.handed_displacement);
   // A step carried in part says so after its load and displacement, as an ordinary load does.
-  if (carried_in_part(ctx, out.converged)) partial_load_lines(ctx.files, out.converged);
+  if (out.outcome == LoadOutcome::kPartial) partial_load_lines(ctx.files, out.converged);
   ENVEWR2DP(ctx);
 }
 
@@ -241,10 +241,7 @@ void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
   RunState& rs = ctx.state;
   TargetControl& target = ctx.target;
   const CaseControl& cc = ctx.case_control;
-  if (load_not_carried(ctx, axial_warnings_2d(ctx, out.findings), out.findings.code, out.end_flag, out.converged, 3,
-                       true)) {
-    return;
-  }
+  if (load_not_carried(ctx, axial_warnings_2d(ctx, out.findings), out.outcome, out.converged, 3, true)) return;
   // The load at the origin of a level, a step or a trial: the load carried, paired with its displacement.
   CapVector3 carried{};
   for (std::size_t i = 0; i < 3; ++i) carried[i] = out.converged * out.load[i];
@@ -252,7 +249,7 @@ void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
     const int j = cc.current_point;
     write_level_points(ctx.files, j, cc.current_loop, 3, carried[static_cast<std::size_t>(j - 1)], out.displacement);
     // A level carried in part says so: its column is the secant of the part carried.
-    carried_status(ctx, out.converged);
+    carried_status(ctx, out.outcome, out.converged);
     return;
   }
   if (cc.pushover_step >= 1) {
@@ -292,7 +289,7 @@ void load_results_2d(RunContext& ctx, CapIteration2DWork& work, Status& status, 
   cap_tables(ctx, load, out.displacement, out.iterations);
   if (target.dof >= 1 && target.dof <= 3) target.computed = out.displacement[static_cast<std::size_t>(target.dof - 1)];
   ENVCP2D(ctx, ctx.cap_envelope, load, out.displacement);
-  carried_outcome(ctx, out.converged);
+  carried_outcome(ctx, out.outcome, out.converged);
 
   // The pile reports: the rows evaluated once more at the converged displacement, recording their results.
   cap_resistance_table(ctx, out);

@@ -186,6 +186,29 @@ TEST(CycleGuard, AStalledAttemptClosesItsPilesFinerAndTheReportAtItsLastCarriedS
   EXPECT_EQ(ctx->case_control.tol_pile, 1e-6);  // the case's own tolerance is never changed
 }
 
+// The one value a load's status line reads: the pile code of the state reported, unless piles failing axially or in
+// torsion there turn it to 3, then whether a step was carried, then the part carried against the round-off.
+TEST(PathOutcome, OneValueFromTheStateReported) {
+  using O = LoadOutcome;
+  struct Row {
+    int end_flag;
+    double converged;
+    int32_t code, failing;
+    O outcome;
+  };
+  const Row rows[] = {
+      {-1, 0.5, 1, 0, O::kNoPileConvergence},  {-1, 0.5, 2, 0, O::kSingularStiffness},
+      {-1, 0.0, 1, 0, O::kNoPileConvergence},  {-1, 0.5, 1, 3, O::kPartial},
+      {-1, 0.0, 2, 1, O::kNoCapConvergence},   {-1, 0.0, 0, 0, O::kNoCapConvergence},
+      {-1, 0.75, 4, 0, O::kPartial},           {1, 1.0, 0, 0, O::kCompleted},
+      {1, 1.0 - 1e-15, 0, 2, O::kCompleted},   {-1, 1.0 - 1e-13, 5, 0, O::kPartial},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(path_outcome(r.end_flag, r.converged, r.code, r.failing, 1e-14), r.outcome)
+        << r.end_flag << " " << r.converged << " " << r.code << " " << r.failing;
+  }
+}
+
 // A load that started over with its piles closed finer reports its later path only where that tells more of it.
 TEST(RunStanding, ThePathThatTellsMoreOfTheLoadIsReported) {
   struct Run {
@@ -214,8 +237,11 @@ TEST(RunStanding, ThePathThatTellsMoreOfTheLoadIsReported) {
       {"nothing carried either way", {-1, 0.0, 2}, {-1, 0.0, 0}, false},
   };
   for (const Row& r : rows) {
-    const RunStanding first = run_standing(r.first.end_flag, r.first.converged, r.first.code, r.first.failing);
-    const RunStanding second = run_standing(r.second.end_flag, r.second.converged, r.second.code, r.second.failing);
+    const auto standing = [](const Run& run) {
+      return run_standing(run.end_flag, run.converged,
+                          path_outcome(run.end_flag, run.converged, run.code, run.failing, 1e-14));
+    };
+    const RunStanding first = standing(r.first), second = standing(r.second);
     EXPECT_EQ(tells_more(second, first), r.second_reported) << r.what;
     EXPECT_FALSE(tells_more(first, first)) << r.what;
   }

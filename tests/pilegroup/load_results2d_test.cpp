@@ -61,8 +61,10 @@ class PlaneLoadResults : public ::testing::Test {
     ctx_->files.close(channel);
     return read_file(path(channel));
   }
+  // The outcome's results, its outcome as the solver gives it.
   void run() {
     Status status = 0;
+    out_.outcome = path_outcome(out_.end_flag, out_.converged, out_.findings.code, out_.findings.failing(), 1e-14);
     load_results_2d(*ctx_, work_, status, out_);
     EXPECT_EQ(status, 0);
   }

@@ -67,7 +67,7 @@ TEST_F(TargetOutcome, TrialWithPilesFailingCarriedWholeTellsWhetherItMissedTheTa
     tc.search_mode = c.mode;
     tc.search_state = -1;
     tc.computed = c.computed;
-    carried_outcome(*ctx_, 1.0);
+    carried_outcome(*ctx_, LoadOutcome::kCompleted, 1.0);
     EXPECT_EQ(status(), c.line);
     EXPECT_EQ(tc.carried_part, 1);  // the point has no stiffness
   }
