@@ -43,7 +43,7 @@
 //                                                            again (CapModelContext has these)
 //   void quiet(bool on);                                     the evaluations from now on write no lines (a search's)
 //   void finish(const CapLoadSummary<kDofs>& summary);      the load's outcome and reports (report_load calls it)
-//   void options_refused();                                 the step control handed in is not valid: the run stops
+//   void options_refused(const char* field);                the step control handed in refuses `field`: the run stops
 #pragma once
 
 #include <algorithm>
@@ -308,9 +308,9 @@ class CapModelContext {
   // The load's steps ended with the fraction `carried` reported.
   void load_ended(double carried) { LoadStepper::end_movement(ctx_, carried); }
   // The step control handed to the solver is not valid: the run ends as an internal failure.
-  void options_refused() {
+  void options_refused(const char* field) {
     status_ = status::kInternal;
-    ctx_.status_detail = "THE STEP CONTROL OF THE CAP ITERATION IS NOT VALID";
+    ctx_.status_detail = std::string("THE STEP CONTROL OF THE CAP ITERATION IS NOT VALID: ") + field;
   }
 
  protected:
@@ -386,8 +386,8 @@ class CapModelContext {
 // force evaluation; the model's status tells which): the load then has no outcome.
 // `precision` holds the piles' tolerance of the attempts and of the load's report, which the model's force requests
 // carry (it outlives the solve, so that the report is made at the tolerance its state was judged at). `options` not
-// valid (StepControlOptions::valid) are refused in every build: run() then solves nothing, tells the model
-// (options_refused) and is false.
+// valid (StepControlOptions::refused) are refused in every build: run() then solves nothing, tells the model
+// the field refused (options_refused) and is false.
 template <class Model>
 class CapSolve {
  public:
@@ -416,8 +416,8 @@ class CapSolve {
   }
 
   bool run(CapLoadSummary<N>& summary) {
-    if (!options_.valid()) {
-      model_.options_refused();
+    if (const char* field = options_.refused()) {
+      model_.options_refused(field);
       return false;
     }
     observer_.load_started();

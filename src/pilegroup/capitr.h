@@ -74,7 +74,7 @@ struct CapIterationWork {
   // step, so that keeping them allocates nothing within it.
   std::vector<double> carried_multipliers;
   std::vector<double> set_aside_multipliers;  // the same, of a path of the load set aside as it starts over
-  StepControlOptions step_control = kStepControl;  // the rules of the solver, as the driver hands them
+  StepControlOptions step_control = kStepControl;  // the rules of the solver: every run's; a test may vary them
 };
 
 // What the report evaluation of a load reads besides the cap displacement, as the last converged step left it: the

@@ -74,7 +74,7 @@ struct CapIteration2DWork {
   GroupKernelWork* group = nullptr;
   CapSpringWork* springs = nullptr;
   RowResponseFn response = row_response_2d;
-  StepControlOptions step_control = kStepControl;  // the rules of the solver, as the driver hands them
+  StepControlOptions step_control = kStepControl;  // the rules of the solver: every run's; a test may vary them
   CapResults2DFn results = nullptr;
   // Handed back by the results of a pushover step or a target-deflection trial: the equivalent load and the cap
   // displacement at the origin.

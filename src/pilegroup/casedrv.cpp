@@ -182,8 +182,6 @@ class CaseDriver {
     work2d_.group = &group_;
     work2d_.springs = springs_.get();
     work2d_.results = load_results_2d;
-    // The rules of the cap iterations every run applies; the solver refuses them where they are not valid.
-    work_.step_control = work2d_.step_control = kStepControl;
     set_soil_movement_points(ctx_);
     return true;
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame/channels.h"
+#include "frame/status.h"
 #include "lateral/subgrade_fixture.h"
 #include "pilegroup/cap_observer.h"
 #include "pilegroup/cap_passive.h"
@@ -383,6 +384,16 @@ TEST_F(CapIteration, ZeroLoadIsCarriedAtTheFirstIteration) {
   EXPECT_EQ(out.iterations, 1);
   EXPECT_EQ(out.displacement, CapVector{});
   EXPECT_EQ(file(kStatusFile, "status.txt"), "    1 ANALYSIS COMPLETED\n");
+}
+
+// A step control the solver refuses ends the run as an internal failure whose detail names the field refused.
+TEST_F(CapIteration, AStepControlRefusedEndsTheRunNamingTheField) {
+  group({{0.0, 0.0}}, spring_response);
+  work_.step_control.line_search.scope = static_cast<LineSearchScope>(3);
+  CapIterationOutcome out;
+  EXPECT_EQ(run({0.0, 40.0, 0.0, 0.0, 0.0, 0.0}, out), status::kInternal);
+  EXPECT_EQ(ctx_->status_detail, "THE STEP CONTROL OF THE CAP ITERATION IS NOT VALID: line_search.scope");
+  EXPECT_EQ(out.steps, 0);
 }
 
 TEST_F(CapIteration, ReportedLoadWritesTheCapTable) {
