@@ -120,17 +120,18 @@ bool moving_soil(const RunContext& ctx);
 
 class StallPrecision {
  public:
-  explicit StallPrecision(const RunContext& ctx) : StallPrecision(ctx.case_control.tol_pile) {
+  // `tolerance`: the load's pile tolerance (a length): the case's, or the closure of the stiffness level or the
+  // target point the load belongs to, which the driver hands down with the load.
+  StallPrecision(const RunContext& ctx, double tolerance) : StallPrecision(tolerance) {
     soil_moves_ = moving_soil(ctx);
   }
-  // `tolerance`: the case's pile tolerance (a length).
   explicit StallPrecision(double tolerance) : tolerance_(tolerance), current_(tolerance), carried_(tolerance) {}
   StallPrecision(const StallPrecision&) = delete;
   StallPrecision& operator=(const StallPrecision&) = delete;
-  // A new attempt, or the load's end: the case's tolerance again.
+  // A new attempt, or the load's end: the load's tolerance again.
   void restart() { current_ = tolerance_; }
   // The attempt's iteration has stalled (`stalled`): its later evaluations close to the finer tolerance, `factor` of
-  // the case's.
+  // the load's.
   void watch(bool stalled, double factor) {
     if (stalled) current_ = factor * tolerance_;
   }
@@ -153,7 +154,7 @@ class StallPrecision {
   double resolution() const { return tolerance_; }
 
  private:
-  double tolerance_;  // the case's
+  double tolerance_;  // the load's
   double current_;
   double carried_;
   bool sharp_ = false;       // an attempt of the load failed

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "frame/channels.h"
 #include "frame/run_context.h"
@@ -80,9 +81,9 @@ class CapModelContext {
   // The load's steps ended with the fraction `carried` reported.
   void load_ended(double carried) { LoadStepper::end_movement(ctx_, carried); }
   // The step control handed to the solver is not valid: the run ends as an internal failure.
-  void options_refused() {
+  void options_refused(const char* field) {
     status_ = status::kInternal;
-    ctx_.status_detail = "THE STEP CONTROL OF THE CAP ITERATION IS NOT VALID";
+    ctx_.status_detail = std::string("THE STEP CONTROL OF THE CAP ITERATION IS NOT VALID: ") + field;
   }
 
  protected:

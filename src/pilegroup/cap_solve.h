@@ -45,7 +45,7 @@
 //   void set_path_aside();  void report_path_set_aside();    the reported state of a path of the load kept while the
 //                                                            load starts over, and put back where it is reported
 //   void finish(const CapLoadSummary<kDofs>& summary);      the load's outcome and reports (report_load calls it)
-//   void options_refused();                                 the step control handed in is not valid: the run stops
+//   void options_refused(const char* field);                the step control handed in refuses `field`: the run stops
 //
 // The solver's step rules are defined in cap_solve_step.h and its failure policy in cap_solve_failure.h; a user
 // includes cap_solver.h, which holds all three.
@@ -107,8 +107,8 @@ void record_summary(const CapLoadSummary<N>& s, Outcome& out) {
 // force evaluation; the model's status tells which): the load then has no outcome.
 // `precision` holds the piles' tolerance of the attempts and of the load's report, which the model's force requests
 // carry (it outlives the solve, so that the report is made at the tolerance its state was judged at). `options` not
-// valid (StepControlOptions::valid) are refused in every build: run() then solves nothing, tells the model
-// (options_refused) and is false.
+// valid (StepControlOptions::refused) are refused in every build: run() then solves nothing, tells the model
+// the field refused (options_refused) and is false.
 template <class Model>
 class CapSolve {
  public:
@@ -137,8 +137,8 @@ class CapSolve {
   }
 
   bool run(CapLoadSummary<N>& summary) {
-    if (!options_.valid()) {
-      model_.options_refused();
+    if (const char* field = options_.refused()) {
+      model_.options_refused(field);
       return false;
     }
     observer_.load_started();

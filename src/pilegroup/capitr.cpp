@@ -780,12 +780,13 @@ class CapModel3D : public CapModelContext {
 
 }  // namespace
 
-void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& status, CapVector& load,
-            CapIterationOutcome& out, CapLoadPoint* point) {
+void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, double pile_tolerance, Status& status,
+            CapVector& load, CapIterationOutcome& out, CapLoadPoint* point) {
   QUORL_ASSERT(work.group != nullptr);
   ctx.py.cap_member = 0;
   if (ctx.options.plate_option > 0) {
-    CAPSLAB(ctx, *work.group, load);  // the flexible cap: the plate model takes the load, nothing comes back
+    // The flexible cap: the plate model takes the load, nothing comes back.
+    CAPSLAB(ctx, *work.group, load, pile_tolerance);
     return;
   }
 
@@ -805,7 +806,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& st
     work.set_aside_multipliers.resize(size);
   }
   CapRunObserver observer(ctx, status, true);
-  StallPrecision precision(ctx);
+  StallPrecision precision(ctx, pile_tolerance);
   CapModel3D model(ctx, observer, precision, work, status, P, load, out, point, at_point);
   CapLoadSummary<6> summary;
   if (!run_cap_load(model, observer, precision, summary, work.step_control)) {

@@ -77,7 +77,7 @@ struct CapIterationWork {
   // step, so that keeping them allocates nothing within it.
   std::vector<double> carried_multipliers;
   std::vector<double> set_aside_multipliers;  // the same, of a path of the load set aside as it starts over
-  StepControlOptions step_control = kStepControl;  // the rules of the solver, as the driver hands them
+  StepControlOptions step_control = kStepControl;  // the rules of the solver: every run's; a test may vary them
 };
 
 // What the report evaluation of a load reads besides the cap displacement, as the last converged step left it: the
@@ -99,12 +99,14 @@ void DSPNRM(const CapVector& v, double& displacement, double& rotation);
 void DSPMAX(const CapVector& v, double& displacement, double& rotation);
 
 // One load of the three-dimensional model applied at the cap origin. `load` holds the total load on entry and
-// the applied load of the last iteration on return. `combination` is 0 for a load case. A stop request gives
-// status 4 and a failing force evaluation its own status; both return at once. A load that cannot be carried
-// (iteration limit, a lateral pile analysis without closure, p-y curves too short, a singular stiffness) is not
-// an error: the outcome tells how far it was carried. A load case (combination 0) whose case is marked as given
-// at a point of definition solves the cap system with the point's constraints (`point` must then be given).
-void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, Status& status, CapVector& load,
-            CapIterationOutcome& out, CapLoadPoint* point = nullptr);
+// the applied load of the last iteration on return. `combination` is 0 for a load case. The piles' lateral analyses
+// close to `pile_tolerance` (a length), those under a flexible cap too: the case's, or that of the stiffness level
+// or target point the load belongs to. A stop request gives status 4 and a failing force evaluation its own
+// status; both return at once. A load that cannot be carried (iteration limit, a lateral pile analysis without
+// closure, p-y curves too short, a singular stiffness) is not an error: the outcome tells how far it was carried.
+// A load case (combination 0) whose case is marked as given at a point of definition solves the cap system with
+// the point's constraints (`point` must then be given).
+void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, double pile_tolerance, Status& status,
+            CapVector& load, CapIterationOutcome& out, CapLoadPoint* point = nullptr);
 
 }  // namespace quorl

@@ -308,8 +308,9 @@ class CapModel2D : public CapModelContext {
 
 }  // namespace
 
-void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_t& analysis_type, Status& status,
-              const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out) {
+void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, double pile_tolerance,
+              int32_t& analysis_type, Status& status, const CapVector3& load, const CapLoadPoint2D& point,
+              CapIteration2DOutcome& out) {
   QUORL_ASSERT(work.group != nullptr);
   analysis_type = ctx.options.curve_report_option;
   ctx.options.curve_report_option = 0;
@@ -321,7 +322,7 @@ void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_
                         ctx.cases.cases(current).specified_switch >= 1;
   out.at_point = at_point;
   CapRunObserver observer(ctx, status, false);
-  StallPrecision precision(ctx);
+  StallPrecision precision(ctx, pile_tolerance);
   CapModel2D model(ctx, observer, precision, work, status, load, point, out, at_point);
   CapLoadSummary<3> summary;
   if (!run_cap_load(model, observer, precision, summary, work.step_control)) {

@@ -77,7 +77,7 @@ struct CapIteration2DWork {
   GroupKernelWork* group = nullptr;
   CapSpringWork* springs = nullptr;
   RowResponseFn response = row_response_2d;
-  StepControlOptions step_control = kStepControl;  // the rules of the solver, as the driver hands them
+  StepControlOptions step_control = kStepControl;  // the rules of the solver: every run's; a test may vary them
   CapResults2DFn results = nullptr;
   // Handed back by the results of a pushover step or a target-deflection trial: the equivalent load and the cap
   // displacement at the origin.
@@ -91,12 +91,14 @@ void DNORM2(const CapVector3& v, double& displacement, double& rotation);
 void DMAXAB(const CapVector3& v, double& displacement, double& rotation);
 
 // One load of the two-dimensional model: `load` the total load at the cap origin, `combination` 0 for a load
-// case. `analysis_type` receives the analysis-type word of RunOptions, which is 0 during the load. A load case
+// case, `pile_tolerance` the closure of the piles' lateral analyses (a length: the case's, or that of the stiffness
+// level or target point the load belongs to). `analysis_type` receives the analysis-type word of RunOptions, which is 0 during the load. A load case
 // whose case asks for a point of definition is solved at `point`. A stop request gives status 4 and a failing
 // base force evaluation its own status; both return at once, without results. A load that cannot be carried
 // (iteration limit, a pile row without closure, p-y curves too short, a singular stiffness) is not an error:
 // the outcome tells how far it was carried.
-void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, int32_t& analysis_type, Status& status,
-              const CapVector3& load, const CapLoadPoint2D& point, CapIteration2DOutcome& out);
+void CAPITR2D(RunContext& ctx, CapIteration2DWork& work, int combination, double pile_tolerance,
+              int32_t& analysis_type, Status& status, const CapVector3& load, const CapLoadPoint2D& point,
+              CapIteration2DOutcome& out);
 
 }  // namespace quorl

@@ -182,8 +182,6 @@ class CaseDriver {
     work2d_.group = &group_;
     work2d_.springs = springs_.get();
     work2d_.results = load_results_2d;
-    // The rules of the cap iterations every run applies; the solver refuses them where they are not valid.
-    work_.step_control = work2d_.step_control = kStepControl;
     set_soil_movement_points(ctx_);
     return true;
   }
@@ -254,7 +252,7 @@ class CaseDriver {
       combination_loads(k);
       SUMROW(ctx, base_);
       status_total_load(ctx);
-      if (!run(0, true, base_, CapLoadPoint{})) return false;
+      if (!run(0, true, base_, CapLoadPoint{}, cc.tol_pile)) return false;
       end_of_load(ctx, true, k, n);
       if (stop_requested(ctx, status_)) return false;
     }
@@ -387,12 +385,7 @@ class CaseDriver {
     cc.point_kind = 0;
     cc.pushover_step = 0;
     int loops = 1;
-    // A target point may close its piles finer than the case (target_point); the case's closure comes back after.
-    struct KeepTolerance {
-      CaseControl& cc;
-      double tolerance;
-      ~KeepTolerance() { cc.tol_pile = tolerance; }
-    } keep_tolerance{cc, cc.tol_pile};
+    double tolerance = cc.tol_pile;  // of the point's piles: a target point may close them finer (target_point)
     if (kind >= 11) {
       total_case_loads(c);
       if (i == p) {
@@ -404,7 +397,7 @@ class CaseDriver {
         write_record(f, kResultsFile, kResults);
         write_record(f, kSummaryFile, kResults);
       } else {
-        loops = target_point(i);
+        loops = target_point(i, tolerance);
       }
     } else if (i == p) {
       // The stiffness matrix of the degrees of freedom just finished comes before the total load.
@@ -439,7 +432,7 @@ class CaseDriver {
     }
     for (int j = 1; j <= loops; ++j) {
       cc.current_loop = j;
-      if (!case_loop(c, i, j, loops)) return false;
+      if (!case_loop(c, i, j, loops, tolerance)) return false;
       if (target_point_ && ctx.target.search_state <= 0) break;
     }
     if (cc.point_kind == 2) {
@@ -455,8 +448,9 @@ class CaseDriver {
   }
 
   // Target point i (of a case of kind 11 or more): the heading at the first point, the search of the point
-  // set up, its load and its lines. Returns the number of trials.
-  int target_point(int i) {
+  // set up, its load, its pile tolerance (`tolerance`, the case's on entry) and its lines. Returns the number of
+  // trials.
+  int target_point(int i, double& tolerance) {
     static const Layout kRuntime("(/,5X,'STIFFNESS ESTIMATION, ','POINT : ',I4,'/',I4,' FACTOR : ',F12.5)");
     static const Layout kResults("(/,4X,'   N:',I5,'  FACTOR :',F10.4)");
     RunContext& ctx = ctx_;
@@ -469,7 +463,7 @@ class CaseDriver {
     const double factor = cc.stiffness(i);
     begin_target_point(tc, target_, i, factor);
     target_point_ = true;
-    target_closure(i);
+    target_closure(i, tolerance);
     if (tc.component_only == 0) {
       for (double& v : point_load_) v *= factor;
     } else {
@@ -482,11 +476,11 @@ class CaseDriver {
     return target_.search_mode == 1 ? target_.trials : 1;
   }
 
-  // The trials of target point i close their piles finely enough for the target's movement: the point's
-  // stiffness is the secant of the state found, and where the heads move by the target little more than the piles'
-  // closure, that state is mostly closure error (column_resolution.h). The target's movement is that of the heads
-  // with the cap moved by the target alone.
-  void target_closure(int i) {
+  // The trials of target point i close their piles (to `tolerance`, the case's on entry) finely enough for the
+  // target's movement: the point's stiffness is the secant of the state found, and where the heads move by the
+  // target little more than the piles' closure, that state is mostly closure error (column_resolution.h). The
+  // target's movement is that of the heads with the cap moved by the target alone.
+  void target_closure(int i, double& tolerance) {
     static const Layout kCloser("(5X,'STIFFNESS ESTIMATION, ','POINT : ',I4,' PILE TOLERANCE ',E13.5)");
     RunContext& ctx = ctx_;
     const TargetControl& tc = ctx.target;
@@ -494,7 +488,6 @@ class CaseDriver {
     CapVector moved{};
     moved[place(tc.dof)] = tc.target;
     const double movement = largest_head_movement(ctx, moved);
-    double& tolerance = ctx.case_control.tol_pile;
     if (movement <= 0.0 || level_resolved(tolerance, movement)) return;
     tolerance = resolving_tolerance(tolerance, tolerance, movement);
     runtime_line(ctx, kCloser, {i, tolerance});
@@ -526,8 +519,9 @@ class CaseDriver {
     CAPTSTF(ctx, target_.geometric, target_.levels, i, level, load.data(), disp.data(), K);
   }
 
-  // Loop j (of `loops`) of point i of load case c: the working load of the loop, its lines, and the run.
-  bool case_loop(int c, int i, int j, int loops) {
+  // Loop j (of `loops`) of point i of load case c: the working load of the loop, its lines, and the run, its piles
+  // closed to `tolerance` (a stiffness level's to the closure its column needs: level_run).
+  bool case_loop(int c, int i, int j, int loops, double tolerance) {
     RunContext& ctx = ctx_;
     FileLayer& f = ctx.files;
     const CaseControl& cc = ctx.case_control;
@@ -564,7 +558,7 @@ class CaseDriver {
         status_total_load(ctx);
       }
     }
-    if (!run(c, false, working, at)) return false;
+    if (!run(c, false, working, at, tolerance)) return false;
     if (target_point_ && ctx.target.search_state > 0) record_target_trial(ctx.target);
     return true;
   }
@@ -629,8 +623,8 @@ class CaseDriver {
   }
 
   // One run of the cap iteration on a working load: c is the load case (0 for a combination), `at` the working
-  // point of definition of a case given at one.
-  bool run(int c, bool combination, const CapVector& working, const CapLoadPoint& at) {
+  // point of definition of a case given at one, `tolerance` the closure of the piles (a length).
+  bool run(int c, bool combination, const CapVector& working, const CapLoadPoint& at, double tolerance) {
     RunContext& ctx = ctx_;
     FileLayer& f = ctx.files;
     if (!combination) {
@@ -654,7 +648,8 @@ class CaseDriver {
       CapIteration2DOutcome outcome;
       work2d_.handed_load = {};
       work2d_.handed_displacement = {};
-      CAPITR2D(ctx, work2d_, combination ? 1 : 0, analysis_type, status_, compressed(working), point, outcome);
+      CAPITR2D(ctx, work2d_, combination ? 1 : 0, tolerance, analysis_type, status_, compressed(working), point,
+               outcome);
       f.flush(kRuntimeFile);
       handed_load_ = {work2d_.handed_load[0], work2d_.handed_load[1], 0.0, 0.0, 0.0, work2d_.handed_load[2]};
       handed_displacement_ = {work2d_.handed_displacement[0], work2d_.handed_displacement[1], 0.0, 0.0, 0.0,
@@ -667,7 +662,7 @@ class CaseDriver {
       CapVector load = working;
       CapLoadPoint point = at;
       CapIterationOutcome outcome;
-      CAPITR(ctx, work_, combination ? 1 : 0, status_, load, outcome, at_point ? &point : nullptr);
+      CAPITR(ctx, work_, combination ? 1 : 0, tolerance, status_, load, outcome, at_point ? &point : nullptr);
       handed_load_ = load;
       handed_displacement_ = outcome.displacement;
       carried_ = outcome.converged;
@@ -700,14 +695,11 @@ class CaseDriver {
   bool level_solve(int c, const CapVector& working, double tolerance, HeldLevel& held, LevelSolve& out,
                    bool again = false) {
     CaseControl& cc = ctx_.case_control;
-    const double case_tolerance = cc.tol_pile;
     const double case_min_increment = cc.min_increment;
-    cc.tol_pile = tolerance;
     if (again) cc.min_increment = std::max(cc.min_increment, cc.first_increment);
     held.hold(ctx_.files);
-    const bool done = run(c, false, working, CapLoadPoint{});
+    const bool done = run(c, false, working, CapLoadPoint{}, tolerance);
     held.release(ctx_.files);
-    cc.tol_pile = case_tolerance;
     cc.min_increment = case_min_increment;
     out = {carried_, carried_displacement_, largest_head_movement(ctx_, carried_displacement_), judged_tolerance_};
     if (!done) {

@@ -132,23 +132,55 @@ struct StepControlOptions {
   FarStartRule far_start;
   FinerClosure finer;
 
-  // Whether every rule can act and end: counts of at least one, shares and ratios strictly between 0 and 1 (a
-  // share of 1 would never shrink an increment, one of 0 would stop the iteration where it stands), a reach and a
-  // growth above 1.
-  constexpr bool valid() const {
+  // The first field, as the code names it, that keeps its rule from acting or ending, or nullptr when every rule
+  // can act and end: counts of at least one, shares and ratios strictly between 0 and 1 (a share of 1 would never
+  // shrink an increment, one of 0 would stop the iteration where it stands), a reach and a growth above 1, a scope
+  // the line search knows.
+  constexpr const char* refused() const {
     const auto share = [](double x) { return x > 0.0 && x < 1.0; };
-    return swing.turns >= 1 && share(swing.not_shrunk) && share(swing.share_factor) && stall.increments >= 1 &&
-           share(stall.closing_in) && zero_swing.crossings >= 1 && share(soil_overshoot.back) &&
-           back_off.max_back_offs >= 0 && share(back_off.back) && first_tangent.reach > 1.0 &&
-           line_search.max_cuts >= 0 && share(line_search.decrease) && runaway.repeats >= 1 && runaway.stand_in >= 1 && share(runaway.same) &&
-           share(runaway.holds) && cycle.repeats >= 1 && share(cycle.same) && share(cycle.closure) &&
-           share(mechanism.null_ratio) && far_start.growth > 1.0 && far_start.iterations >= 1 && share(finer.factor);
+    const auto known = [](LineSearchScope s) {
+      return s == LineSearchScope::kMovingSoil || s == LineSearchScope::kEveryLoad || s == LineSearchScope::kNone;
+    };
+    const struct {
+      bool holds;
+      const char* field;
+    } checks[] = {
+        {swing.turns >= 1, "swing.turns"},
+        {share(swing.not_shrunk), "swing.not_shrunk"},
+        {share(swing.share_factor), "swing.share_factor"},
+        {stall.increments >= 1, "stall.increments"},
+        {share(stall.closing_in), "stall.closing_in"},
+        {zero_swing.crossings >= 1, "zero_swing.crossings"},
+        {share(soil_overshoot.back), "soil_overshoot.back"},
+        {back_off.max_back_offs >= 0, "back_off.max_back_offs"},
+        {share(back_off.back), "back_off.back"},
+        {first_tangent.reach > 1.0, "first_tangent.reach"},
+        {line_search.max_cuts >= 0, "line_search.max_cuts"},
+        {share(line_search.decrease), "line_search.decrease"},
+        {known(line_search.scope), "line_search.scope"},
+        {runaway.repeats >= 1, "runaway.repeats"},
+        {share(runaway.same), "runaway.same"},
+        {share(runaway.holds), "runaway.holds"},
+        {runaway.stand_in >= 1, "runaway.stand_in"},
+        {cycle.repeats >= 1, "cycle.repeats"},
+        {share(cycle.same), "cycle.same"},
+        {share(cycle.closure), "cycle.closure"},
+        {share(mechanism.null_ratio), "mechanism.null_ratio"},
+        {far_start.growth > 1.0, "far_start.growth"},
+        {far_start.iterations >= 1, "far_start.iterations"},
+        {share(finer.factor), "finer.factor"},
+    };
+    for (const auto& c : checks) {
+      if (!c.holds) return c.field;
+    }
+    return nullptr;
   }
 };
 
-// The rules as every run of the engine applies them. The driver hands them to each load's solver, which refuses
-// options that are not valid (the run then ends with an internal failure); a test may vary them.
+// The rules as every run of the engine applies them: the work records of the cap iterations start with them and hand
+// them to each load's solver, which refuses options that are not valid (the run then ends with an internal failure,
+// the field refused named); a test may vary them in its work record.
 inline constexpr StepControlOptions kStepControl{};
-static_assert(kStepControl.valid());
+static_assert(kStepControl.refused() == nullptr);
 
 }  // namespace quorl

@@ -108,7 +108,8 @@ void report_pile_results(RunContext& ctx, const GroupPileSprings& piles, std::st
 
 }  // namespace
 
-void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, std::string* console_capture) {
+void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, double pile_tolerance,
+             std::string* console_capture) {
   static const Layout kTitle("(/,/,/,17X,'*****',5X,'COMPUTATION RESULTS',5X,'*****',/)");
   static const Layout kTable("(/,/,/,5X,'* TABLE I *   COMPUTATION ON INDIVIDUAL PILE')");
   if (ctx.options.plate_option == 2) {
@@ -133,7 +134,7 @@ void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, std
     report_plate_end(ctx, st, why, end, console_capture);
     return;
   }
-  GroupPileSprings piles(ctx, group);
+  GroupPileSprings piles(ctx, group, pile_tolerance);
   PlateRunSetup setup;
   setup.list = names.list;
   setup.piles = &piles;

@@ -22,6 +22,8 @@ namespace quorl {
 // "9 ANALYSIS NOT PERFORMED" when the march made no step; the failure code and p when it failed. A plate analysis
 // not carried to its end also gets lines on the run log and on the console (`console_capture` when set) with
 // what happened and the load factor reached. The run goes on with its next load.
-void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, std::string* console_capture = nullptr);
+// The piles' lateral analyses close to `pile_tolerance` (a length), the tolerance of the load's cap iteration.
+void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, double pile_tolerance,
+             std::string* console_capture = nullptr);
 
 }  // namespace quorl

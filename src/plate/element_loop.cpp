@@ -62,8 +62,8 @@ Status GroupPileSprings::stiffness(int32_t row, Matrix6& Kg, const CapVector& Ug
   work_.slots.clear();
   PileResponseWrites out = pile_response_writes(ctx_, work_.slots(row), work_.log, row);
   Status s = status::kOk;
-  PSTIFF(ctx_, case_request(ctx_.case_control, ForceEvaluation::kIteration), out, *work_.threads.front(), row, Kg, Ug,
-         CapVector{}, 1, 1, s, work_.response);
+  PSTIFF(ctx_, {ForceEvaluation::kIteration, pile_tolerance_}, out, *work_.threads.front(), row, Kg, Ug, CapVector{}, 1,
+         1, s, work_.response);
   work_.slots(row).status = s;
   const Status merged = work_.slots.merge(work_.findings);
   work_.log.flush(ctx_.files);
@@ -78,7 +78,7 @@ Status GroupPileSprings::evaluate(ForceEvaluation mode, int32_t row, CapVector& 
   work_.slots.clear();
   PileResponseWrites out = pile_response_writes(ctx_, work_.slots(row), work_.log, row);
   Status s = status::kOk;
-  work_.response(ctx_, case_request(ctx_.case_control, mode), out, *work_.threads.front(), row, Rg, Ug, s);
+  work_.response(ctx_, {mode, pile_tolerance_}, out, *work_.threads.front(), row, Rg, Ug, s);
   work_.slots(row).status = s;
   const Status merged = work_.slots.merge(work_.findings);
   work_.log.flush(ctx_.files);

@@ -39,10 +39,11 @@ class PlatePileSprings {
 // (its first thread's pile work, the row's slot and log; the slot is merged into the run state and the log
 // flushed after every call). The stiffness uses the base difference steps. The final reactions are a report
 // pass of the row, as the report of a rigid cap's load makes it: the pile's results are recorded for the load's
-// report and the result envelopes.
+// report and the result envelopes. The piles' lateral analyses close to `pile_tolerance` (a length).
 class GroupPileSprings final : public PlatePileSprings {
  public:
-  GroupPileSprings(RunContext& ctx, GroupKernelWork& work) : ctx_(ctx), work_(work) {}
+  GroupPileSprings(RunContext& ctx, GroupKernelWork& work, double pile_tolerance)
+      : ctx_(ctx), work_(work), pile_tolerance_(pile_tolerance) {}
   Status stiffness(int32_t row, Matrix6& Kg, const CapVector& Ug) override;
   Status reactions(int32_t row, CapVector& Rg, const CapVector& Ug) override;
   Status final_reactions(int32_t row, CapVector& Rg, const CapVector& Ug) override;
@@ -55,6 +56,7 @@ class GroupPileSprings final : public PlatePileSprings {
 
   RunContext& ctx_;
   GroupKernelWork& work_;
+  double pile_tolerance_;
   std::vector<bool> recorded_;
 };
 

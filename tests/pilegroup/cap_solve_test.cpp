@@ -143,7 +143,7 @@ class StandIn {
     at_v.add_reaction(F);
     return balances_both_ways(R, X, at_v, 2, 1.0, 1.0);
   }
-  void options_refused() { ++refused; }
+  void options_refused(const char* field) { refused.push_back(field); }
   void step_accepted() {}
   void attempt_failed(bool) {}
   int32_t failing() const { return record_.findings.failing(); }
@@ -160,7 +160,7 @@ class StandIn {
   }
 
   int set_aside = 0, reported_aside = 0;  // paths set aside, and reported
-  int refused = 0;                         // step controls refused
+  std::vector<std::string> refused;        // the fields of the step controls refused
   // The laws a load meets once it starts over, as piles closed finer may find another branch of falling curves
   // (none: the same laws); the laws of each path stay with its reported state.
   std::optional<std::array<Law, 3>> other_branch;
@@ -670,42 +670,63 @@ TEST(CapSolve, ALoadThatStartsOverReportsThePathThatCarriedMore) {
   }
 }
 
-TEST(CapSolve, StepControlOptionsRefuseRulesThatCannotAct) {
-  EXPECT_TRUE(kStepControl.valid());
+// Each field that keeps its rule from acting or ending is refused by its own name, the first one checked before
+// the rest; the defaults pass. A scope outside the line search's enumerators is refused like any other value.
+TEST(CapSolve, StepControlOptionsRefuseEachFieldByItsName) {
+  EXPECT_EQ(kStepControl.refused(), nullptr);
   struct Invalid {
-    const char* what;
+    const char* field;
     void (*set)(StepControlOptions&);
   };
   const Invalid cases[] = {
-      {"a share that never shrinks", [](StepControlOptions& o) { o.swing.share_factor = 1.0; }},
-      {"no stall increments", [](StepControlOptions& o) { o.stall.increments = 0; }},
-      {"a swing across zero of no crossings", [](StepControlOptions& o) { o.zero_swing.crossings = 0; }},
-      {"a back-off that stays where it failed", [](StepControlOptions& o) { o.back_off.back = 0.0; }},
-      {"a first tangent's reach of 1", [](StepControlOptions& o) { o.first_tangent.reach = 1.0; }},
-      {"every increment a runaway", [](StepControlOptions& o) { o.runaway.repeats = 0; }},
-      {"no cycle tolerance", [](StepControlOptions& o) { o.cycle.same = 0.0; }},
-      {"no cycle closure", [](StepControlOptions& o) { o.cycle.closure = 0.0; }},
-      {"every tangent singular", [](StepControlOptions& o) { o.mechanism.null_ratio = 1.0; }},
-      {"a closure no finer", [](StepControlOptions& o) { o.finer.factor = 1.0; }},
-      {"no stand-in iterations", [](StepControlOptions& o) { o.runaway.stand_in = 0; }},
-      {"a search that never moves on", [](StepControlOptions& o) { o.far_start.growth = 1.0; }},
-      {"a far attempt of no iterations", [](StepControlOptions& o) { o.far_start.iterations = 0; }},
+      {"swing.turns", [](StepControlOptions& o) { o.swing.turns = 0; }},
+      {"swing.not_shrunk", [](StepControlOptions& o) { o.swing.not_shrunk = 0.0; }},
+      {"swing.share_factor", [](StepControlOptions& o) { o.swing.share_factor = 1.0; }},
+      {"stall.increments", [](StepControlOptions& o) { o.stall.increments = 0; }},
+      {"stall.closing_in", [](StepControlOptions& o) { o.stall.closing_in = 1.0; }},
+      {"zero_swing.crossings", [](StepControlOptions& o) { o.zero_swing.crossings = 0; }},
+      {"soil_overshoot.back", [](StepControlOptions& o) { o.soil_overshoot.back = 1.0; }},
+      {"back_off.max_back_offs", [](StepControlOptions& o) { o.back_off.max_back_offs = -1; }},
+      {"back_off.back", [](StepControlOptions& o) { o.back_off.back = 0.0; }},
+      {"first_tangent.reach", [](StepControlOptions& o) { o.first_tangent.reach = 1.0; }},
+      {"line_search.max_cuts", [](StepControlOptions& o) { o.line_search.max_cuts = -1; }},
+      {"line_search.decrease", [](StepControlOptions& o) { o.line_search.decrease = 1.0; }},
+      {"line_search.scope", [](StepControlOptions& o) { o.line_search.scope = static_cast<LineSearchScope>(3); }},
+      {"line_search.scope", [](StepControlOptions& o) { o.line_search.scope = static_cast<LineSearchScope>(-1); }},
+      {"runaway.repeats", [](StepControlOptions& o) { o.runaway.repeats = 0; }},
+      {"runaway.same", [](StepControlOptions& o) { o.runaway.same = 0.0; }},
+      {"runaway.holds", [](StepControlOptions& o) { o.runaway.holds = 1.0; }},
+      {"runaway.stand_in", [](StepControlOptions& o) { o.runaway.stand_in = 0; }},
+      {"cycle.repeats", [](StepControlOptions& o) { o.cycle.repeats = 0; }},
+      {"cycle.same", [](StepControlOptions& o) { o.cycle.same = 0.0; }},
+      {"cycle.closure", [](StepControlOptions& o) { o.cycle.closure = 1.0; }},
+      {"mechanism.null_ratio", [](StepControlOptions& o) { o.mechanism.null_ratio = 1.0; }},
+      {"far_start.growth", [](StepControlOptions& o) { o.far_start.growth = 1.0; }},
+      {"far_start.iterations", [](StepControlOptions& o) { o.far_start.iterations = 0; }},
+      {"finer.factor", [](StepControlOptions& o) { o.finer.factor = 0.0; }},
   };
-  StepControlOptions o;
   for (const Invalid& c : cases) {
-    SCOPED_TRACE(c.what);
-    o = {};
+    SCOPED_TRACE(c.field);
+    StepControlOptions o;
     c.set(o);
-    EXPECT_FALSE(o.valid());
+    ASSERT_NE(o.refused(), nullptr);
+    EXPECT_STREQ(o.refused(), c.field);
   }
+  // Two fields refused: the one checked first is named.
+  StepControlOptions two;
+  two.finer.factor = 1.0;
+  two.swing.turns = 0;
+  EXPECT_STREQ(two.refused(), "swing.turns");
 
-  // The solver refuses them in every build: it tells the model, solves nothing and stops the run.
+  // The solver refuses them in every build: it tells the model the field, solves nothing and stops the run.
+  StepControlOptions o;
+  o.line_search.scope = static_cast<LineSearchScope>(3);
   StallPrecision precision(1e-5);
   StandIn model({spring(1e4), spring(1e4), spring(1e6)}, {-100.0, 0.0, 0.0}, precision, 1.0);
   Recording observer;
   CapLoadSummary<3> summary;
   EXPECT_FALSE(CapSolve<StandIn>(model, observer, precision, o).run(summary));
-  EXPECT_EQ(model.refused, 1);
+  EXPECT_EQ(model.refused, std::vector<std::string>{"line_search.scope"});
   EXPECT_EQ(observer.attempts, 0);
 }
 

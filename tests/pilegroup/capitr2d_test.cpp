@@ -45,7 +45,7 @@ class CapIteration2D : public test::RowGroupFixture {
   Status run(const CapVector3& load, CapIteration2DOutcome& out, const CapLoadPoint2D& point = {}) {
     Status status = 0;
     int32_t saved = -1;
-    CAPITR2D(*ctx_, work2d_, 0, saved, status, load, point, out);
+    CAPITR2D(*ctx_, work2d_, 0, ctx_->case_control.tol_pile, saved, status, load, point, out);
     EXPECT_EQ(saved, 0);
     return status;
   }
@@ -124,7 +124,7 @@ TEST_F(CapIteration2D, PointOfDefinitionGivesTheSameCap) {
   // The same case in a combination ignores its point.
   Status status = 0;
   int32_t saved = 0;
-  CAPITR2D(*ctx_, work2d_, 1, saved, status, {0.0, 0.0, 0.0}, away, out);
+  CAPITR2D(*ctx_, work2d_, 1, ctx_->case_control.tol_pile, saved, status, {0.0, 0.0, 0.0}, away, out);
   EXPECT_FALSE(out.at_point);
   EXPECT_EQ(out.displacement, (CapVector3{0.0, 0.0, 0.0}));
 }
@@ -222,7 +222,7 @@ TEST_F(CapIteration2D, LoadStepsEndAtTheFullLoad) {
   CapIteration2DOutcome out;
   Status status = 0;
   int32_t saved = 0;
-  CAPITR2D(*ctx_, work2d_, 0, saved, status, {0.0, 0.0, 0.0}, {}, out);
+  CAPITR2D(*ctx_, work2d_, 0, ctx_->case_control.tol_pile, saved, status, {0.0, 0.0, 0.0}, {}, out);
   EXPECT_EQ(saved, 2);
   EXPECT_EQ(ctx_->options.curve_report_option, 0);
   EXPECT_EQ(ctx_->case_control.curve_at_depth, 0);
@@ -305,6 +305,33 @@ TEST_F(CapIteration2D, LoadThatCannotBeCarriedIsAbandonedWithItsWarning) {
     EXPECT_EQ(out.findings.code, c.code);
     EXPECT_EQ(file(kResultsFile, "results.txt"), c.results);
   }
+}
+
+// The pile tolerance a load is handed (a stiffness level's or a target point's closure), other than the case's.
+constexpr double kHandedTolerance = 1e-4;  // in
+
+// The linear rows, each evaluation asked to close to the tolerance handed to the load.
+void handed_tolerance_rows(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out,
+                           PileResponseWork& work, int32_t row, CapVector3& R, const CapVector3& u, const Matrix3& Tt,
+                           Status& status) {
+  EXPECT_EQ(request.pile_tolerance, kHandedTolerance);
+  test::linear_rows(ctx, request, out, work, row, R, u, Tt, status);
+}
+
+// The rows of a load close to the tolerance the load is handed, and its outcome reports that closure; the case's
+// record keeps its own.
+TEST_F(CapIteration2D, TheRowsCloseToTheToleranceTheLoadIsHanded) {
+  group({{0.0, 1.0}}, handed_tolerance_rows);
+  const double case_tolerance = ctx_->case_control.tol_pile;
+  ASSERT_NE(case_tolerance, kHandedTolerance);
+  CapIteration2DOutcome out;
+  Status status = 0;
+  int32_t saved = -1;
+  CAPITR2D(*ctx_, work2d_, 0, kHandedTolerance, saved, status, {0.0, 40.0, 0.0}, {}, out);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(out.converged, 1.0);
+  EXPECT_EQ(out.pile_tolerance, kHandedTolerance);
+  EXPECT_EQ(ctx_->case_control.tol_pile, case_tolerance);
 }
 
 TEST_F(CapIteration2D, StopFlagEndsTheLoadBetweenIterations) {

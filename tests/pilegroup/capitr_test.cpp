@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame/channels.h"
+#include "frame/status.h"
 #include "lateral/subgrade_fixture.h"
 #include "pilegroup/cap_observer.h"
 #include "pilegroup/cap_passive.h"
@@ -152,7 +153,7 @@ class CapIteration : public test::SubgradeFixture {
 
   Status run(CapVector load, CapIterationOutcome& out) {
     Status status = 0;
-    CAPITR(*ctx_, work_, 0, status, load, out);
+    CAPITR(*ctx_, work_, 0, ctx_->case_control.tol_pile, status, load, out);
     return status;
   }
 
@@ -210,7 +211,7 @@ class CapIteration : public test::SubgradeFixture {
 
   Status run_at(CapLoadPoint& point, CapVector& load, CapIterationOutcome& out) {
     Status status = 0;
-    CAPITR(*ctx_, work_, 0, status, load, out, &point);
+    CAPITR(*ctx_, work_, 0, ctx_->case_control.tol_pile, status, load, out, &point);
     return status;
   }
 
@@ -353,7 +354,7 @@ TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
     CapVector load = P;
     CapIterationOutcome out;
     Status status = 0;
-    CAPITR(*ctx_, work_, 0, status, load, out);
+    CAPITR(*ctx_, work_, 0, ctx_->case_control.tol_pile, status, load, out);
     ASSERT_EQ(status, 0);
     const std::vector<double> fractions = step_fractions();
     ASSERT_EQ(fractions.size(), c.fractions.size());
@@ -383,6 +384,43 @@ TEST_F(CapIteration, ZeroLoadIsCarriedAtTheFirstIteration) {
   EXPECT_EQ(out.iterations, 1);
   EXPECT_EQ(out.displacement, CapVector{});
   EXPECT_EQ(file(kStatusFile, "status.txt"), "    1 ANALYSIS COMPLETED\n");
+}
+
+// The pile tolerance a load is handed (a stiffness level's or a target point's closure), other than the case's.
+constexpr double kHandedTolerance = 1e-4;  // in
+
+// The springs stand-in, each evaluation asked to close to the tolerance handed to the load.
+void handed_tolerance_response(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out,
+                               PileResponseWork& w, int32_t row, std::array<double, 6>& R,
+                               const std::array<double, 6>& d, Status& status) {
+  EXPECT_EQ(request.pile_tolerance, kHandedTolerance);
+  spring_response(ctx, request, out, w, row, R, d, status);
+}
+
+// The piles of a load, those of its report too, close to the tolerance the load is handed; the case's record keeps
+// its own.
+TEST_F(CapIteration, ThePilesCloseToTheToleranceTheLoadIsHanded) {
+  group({{0.0, 0.0}}, handed_tolerance_response);
+  const double case_tolerance = ctx_->case_control.tol_pile;
+  ASSERT_NE(case_tolerance, kHandedTolerance);
+  CapVector load{0.0, 40.0, 0.0, 0.0, 0.0, 0.0};
+  CapIterationOutcome out;
+  Status status = 0;
+  CAPITR(*ctx_, work_, 0, kHandedTolerance, status, load, out);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(out.converged, 1.0);
+  EXPECT_EQ(out.pile_tolerance, kHandedTolerance);
+  EXPECT_EQ(ctx_->case_control.tol_pile, case_tolerance);
+}
+
+// A step control the solver refuses ends the run as an internal failure whose detail names the field refused.
+TEST_F(CapIteration, AStepControlRefusedEndsTheRunNamingTheField) {
+  group({{0.0, 0.0}}, spring_response);
+  work_.step_control.line_search.scope = static_cast<LineSearchScope>(3);
+  CapIterationOutcome out;
+  EXPECT_EQ(run({0.0, 40.0, 0.0, 0.0, 0.0, 0.0}, out), status::kInternal);
+  EXPECT_EQ(ctx_->status_detail, "THE STEP CONTROL OF THE CAP ITERATION IS NOT VALID: line_search.scope");
+  EXPECT_EQ(out.steps, 0);
 }
 
 TEST_F(CapIteration, ReportedLoadWritesTheCapTable) {
@@ -487,7 +525,7 @@ TEST_F(CapIteration, PrescribedPointDisplacementIsReached) {
   point = pushed_point();
   load = CapVector{};
   Status status = 0;
-  CAPITR(*ctx_, work_, 1, status, load, out, &point);
+  CAPITR(*ctx_, work_, 1, ctx_->case_control.tol_pile, status, load, out, &point);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(out.displacement, CapVector{});
 }

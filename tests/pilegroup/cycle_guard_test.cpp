@@ -168,7 +168,7 @@ TEST(CycleGuard, AComponentIsZeroedOnlyWhereTheStateItLeavesBalances) {
 TEST(CycleGuard, AStalledAttemptClosesItsPilesFinerAndTheReportAtItsLastCarriedStepsTolerance) {
   const auto ctx = std::make_unique<RunContext>();
   ctx->case_control.tol_pile = 1e-6;
-  StallPrecision precision(*ctx);
+  StallPrecision precision(*ctx, ctx->case_control.tol_pile);
   precision.watch(false, kStepControl.finer.factor);
   EXPECT_EQ(precision.pile_tolerance(), 1e-6);
   precision.carried();

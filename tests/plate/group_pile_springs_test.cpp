@@ -1,5 +1,6 @@
 // The plate's piles taken from the group's pile analysis: one pile at a time on the calling thread, the
-// stiffness by the base difference steps whatever iteration the plate is in, a failing pile reported.
+// stiffness by the base difference steps whatever iteration the plate is in, a failing pile reported, the piles
+// closed to the tolerance the load hands in rather than the case's.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,10 +16,15 @@ namespace quorl {
 namespace {
 namespace group_pile_springs_test {
 
+// The pile tolerance the piles are handed (length), other than the case's.
+constexpr double kHandedTolerance = 1e-5;
+
 // Linear springs along the six head components; a row whose first spare word is non-zero fails with it. Each
 // evaluation logs its moved components.
-void logging_springs(const RunContext& ctx, const ForceRequest&, PileResponseWrites& out, PileResponseWork&,
+void logging_springs(const RunContext& ctx, const ForceRequest& request, PileResponseWrites& out, PileResponseWork&,
                      int32_t row, std::array<double, 6>& R, const std::array<double, 6>& d, Status& status) {
+  EXPECT_NE(ctx.case_control.tol_pile, kHandedTolerance);
+  EXPECT_EQ(request.pile_tolerance, kHandedTolerance);
   constexpr std::array<double, 6> k{1.0e5, 2.0e4, 3.0e4, 5.0e6, 7.0e6, 9.0e6};
   for (std::size_t j = 0; j < 6; ++j) {
     if (d[j] == 0.0) continue;
@@ -54,7 +60,7 @@ class GroupPileSpringsTest : public test::SubgradeFixture {
 };
 
 TEST_F(GroupPileSpringsTest, BaseStepsOnePileAtATimeAndFailures) {
-  GroupPileSprings piles(*ctx_, work_);
+  GroupPileSprings piles(*ctx_, work_, kHandedTolerance);
   Matrix6 Kg{};
   ASSERT_EQ(piles.stiffness(2, Kg, CapVector{}), 0);
   EXPECT_NEAR(Kg[0], -1.0e5, 1e-3);

@@ -131,7 +131,7 @@ class PlateOnGroup : public test::SubgradeFixture {
     CapIterationOutcome out;
     Status status = 0;
     CapVector applied = load;
-    CAPITR(*ctx_, work, 0, status, applied, out);
+    CAPITR(*ctx_, work, 0, ctx_->case_control.tol_pile, status, applied, out);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.converged, 1.0);
     return out.displacement;
@@ -160,7 +160,7 @@ TEST_F(PlateOnGroup, StiffPlateSharesAnEccentricLoadAsTheRigidCap) {
   }
   test::write_file(dir_ / "qslab.dat", list);
 
-  GroupPileSprings group_piles(*ctx_, *group_);
+  GroupPileSprings group_piles(*ctx_, *group_, ctx_->case_control.tol_pile);
   RecordedPiles piles(group_piles);
   PlateRunSetup setup;
   setup.list = (dir_ / "qslab.dat").string();
@@ -178,7 +178,7 @@ TEST_F(PlateOnGroup, StiffPlateSharesAnEccentricLoadAsTheRigidCap) {
   CapIterationOutcome out;
   Status status = 0;
   CapVector applied = load;
-  CAPITR(*ctx_, work, 0, status, applied, out);
+  CAPITR(*ctx_, work, 0, ctx_->case_control.tol_pile, status, applied, out);
   ASSERT_EQ(status, 0);
   ASSERT_EQ(out.converged, 1.0);
 
@@ -210,7 +210,7 @@ TEST_F(PlateOnGroup, StiffPlateAndRigidCapAgreeAtEveryPileInEveryComponent) {
       ctx_->transfer_curves.user_torque.force(1, 1) = -1.0;
       ctx_->transfer_curves.user_torque.force(1, 3) = 1.0;
     }
-    GroupPileSprings group_piles(*ctx_, *group_);
+    GroupPileSprings group_piles(*ctx_, *group_, ctx_->case_control.tol_pile);
     RecordedPiles piles(group_piles);
     test::PlateInput in;
     in.P = -V;  // along X, into the ground: against w
