@@ -81,9 +81,10 @@ std::string_view path_text(FailurePath path) {
 
 }  // namespace
 
-void CapRunObserver::step_ended(int step, double converged, int iteration, StepEnd how, CarriedBy carried,
-                                FailurePath path) {
-  if (how == StepEnd::kAccepted) {
+void CapRunObserver::step_ended(int step, double converged, int iteration, const StepOutcome& outcome) {
+  const CarriedBy& carried = outcome.carried;
+  const FailurePath path = outcome.path;
+  if (outcome.end == StepEnd::kAccepted) {
     static const Layout kStep("(5X,'STEP CARRIED: ',A)");
     static const Layout kTranslations("(5X,'STEP CARRIED: TRANSLATIONS ',A)");
     static const Layout kRotations("(5X,'STEP CARRIED: ROTATIONS ',A)");
@@ -105,7 +106,7 @@ void CapRunObserver::step_ended(int step, double converged, int iteration, StepE
     }
   } else {
     static const Layout kEnded("(5X,'ATTEMPT ENDED: ',A,'; NEXT: ',A)");
-    runtime_line(ctx_, kEnded, {end_text(how), path_text(path)});
+    runtime_line(ctx_, kEnded, {end_text(outcome.end), path_text(path)});
   }
   if (progress_ && path != FailurePath::kRetryFiner && path != FailurePath::kFarStart) {
     write_iteration_progress(ctx_, ProgressEvent::kStepCompleted, step, converged, iteration);

@@ -47,6 +47,14 @@ enum class FailurePath {
   kAbandon,         // the load ends where it was carried
 };
 
+// How an attempt at a load step ended, one value: the rule that ended it, the test that carried it (kOpen where it
+// was not carried) and what follows a failure (kNone where it was carried).
+struct StepOutcome {
+  StepEnd end = StepEnd::kAccepted;
+  CarriedBy carried;
+  FailurePath path = FailurePath::kNone;
+};
+
 class CapObserver {
  public:
   virtual ~CapObserver() = default;
@@ -63,11 +71,8 @@ class CapObserver {
   // The attempt ends at an iteration that took no increment (a rule judged its state or its tangent first): the run's
   // files show its number alone.
   virtual void iteration_without_increment(int /*iteration*/) {}
-  // An attempt at a step ended, carried or failed (every attempt): `converged` the last converged fraction, `how` the
-  // rule that ended it, `carried` the test that carried it (kOpen where it was not carried) and `path` what follows a
-  // failure (kNone where it was carried).
-  virtual void step_ended(int step, double converged, int iteration, StepEnd how, CarriedBy carried,
-                          FailurePath path) = 0;
+  // An attempt at a step ended, carried or failed (every attempt): `converged` the last converged fraction, and how.
+  virtual void step_ended(int step, double converged, int iteration, const StepOutcome& outcome) = 0;
   virtual void load_ended(int step, double converged, int iteration) = 0;
 
   // The trace: whether it is written, the iteration's heading, and its records (a layout and its values).
@@ -115,8 +120,7 @@ class CapRunObserver final : public CapObserver {
   void iteration_done(int iteration, const IterationNorms& n) override;
   void singular_tangent() override;
   void iteration_without_increment(int iteration) override;
-  void step_ended(int step, double converged, int iteration, StepEnd how, CarriedBy carried,
-                  FailurePath path) override;
+  void step_ended(int step, double converged, int iteration, const StepOutcome& outcome) override;
   void load_ended(int step, double converged, int iteration) override;
   bool tracing() const override;
   void trace_iteration(int iteration) override;

@@ -84,8 +84,9 @@ struct CapLoadSummary {
   bool abandoned = false;  // the load was abandoned: its warning is written with the path reported
   PileFindings findings;   // what the piles' evaluations of the state reported found (its pile code, its failures)
   LoadOutcome outcome = LoadOutcome::kCompleted;  // what the load ends as, its status line's (path_outcome)
-  StepEnd end = StepEnd::kAccepted;         // how the last step tried ended
-  StepReason reason = StepReason::kOpen;    // the test that carried the last step carried
+  // How the last step tried ended (of the failed attempts, those that end a stepping: a step halved, the load
+  // restarted, started over or abandoned, as the attempt before a far start failed).
+  StepOutcome last_step;
 };
 
 // The summary copied into a model's outcome record (fields of the same names).

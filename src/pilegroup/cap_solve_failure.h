@@ -65,8 +65,7 @@ void CapSolve<Model>::fail(StepEnd how) {
     if (model_.halted()) return;
     if (found) {
       far_start_ = true;
-      observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, CarriedBy{},
-                           FailurePath::kFarStart);
+      observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, {how, {}, FailurePath::kFarStart});
       D_ = Dstart_;
       model_.attempt_failed(false);
       return;
@@ -76,7 +75,7 @@ void CapSolve<Model>::fail(StepEnd how) {
   }
   finer_retry_ = path == FailurePath::kRetryFiner;
   if (path == FailurePath::kRetryFiner || path == FailurePath::kGoOnFiner) {
-    observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, CarriedBy{}, path);
+    observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, {how, {}, path});
     if (path == FailurePath::kGoOnFiner) finer_load_ = true, stepper_.resume();
     D_ = Dstart_;
     model_.attempt_failed(false);
@@ -89,8 +88,8 @@ void CapSolve<Model>::fail(StepEnd how) {
   if (verdict == StepVerdict::kAbandoned) summary_->abandoned = true;
   D_ = Dstart_;
   model_.attempt_failed(verdict == StepVerdict::kRestart);
-  summary_->end = ended;
-  observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, how, CarriedBy{}, path);
+  summary_->last_step = {ended, {}, path};
+  observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, {how, {}, path});
   if (path == FailurePath::kStartOverFiner) start_over_finer();
 }
 

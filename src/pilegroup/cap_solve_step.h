@@ -356,10 +356,9 @@ auto CapSolve<Model>::accept(double tcur, CarriedBy by, bool reportable, Taken t
   far_held_.reset();
   model_.step_accepted();
   stepper_.accept();
-  summary_->end = StepEnd::kAccepted;
-  summary_->reason = reason;
+  summary_->last_step = {StepEnd::kAccepted, by, FailurePath::kNone};
   show_iteration();
-  observer_.step_ended(step_, stepper_.converged(), iteration_, StepEnd::kAccepted, by, FailurePath::kNone);
+  observer_.step_ended(step_, stepper_.converged(), iteration_, summary_->last_step);
   return Next::kAttemptOver;
 }
 

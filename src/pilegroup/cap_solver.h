@@ -22,7 +22,7 @@ bool run_cap_load(Model& model, CapObserver& observer, StallPrecision& precision
 // The outcome and reports of a load run on `model` to `summary`, with the warning of a load abandoned.
 template <class Model>
 void report_load(RunContext& ctx, Model& model, const CapLoadSummary<Model::kDofs>& summary) {
-  if (summary.abandoned) abandon_warning(ctx, summary.findings.code, summary.end == StepEnd::kLimit);
+  if (summary.abandoned) abandon_warning(ctx, summary.findings.code, summary.last_step.end == StepEnd::kLimit);
   model.finish(summary);
 }
 

@@ -42,10 +42,10 @@ struct Recording final : CapObserver {
   void iteration_done(int, const IterationNorms&) override { ++iterations; }
   void increment_cut(int, double) override { ++cuts; }
   void singular_tangent() override { ++singular; }
-  void step_ended(int, double, int, StepEnd how, CarriedBy carried, FailurePath path) override {
-    ends.push_back(how);
-    reasons.push_back(carried.reason);
-    paths.push_back(path);
+  void step_ended(int, double, int, const StepOutcome& outcome) override {
+    ends.push_back(outcome.end);
+    reasons.push_back(outcome.carried.reason);
+    paths.push_back(outcome.path);
   }
   void load_ended(int, double, int) override {}
   bool tracing() const override { return false; }
@@ -373,7 +373,7 @@ TEST(CapSolve, StandInModels) {
     ASSERT_FALSE(observer.ends.empty());
     EXPECT_EQ(observer.ends.size(), static_cast<std::size_t>(observer.attempts));  // every attempt told how it ended
     EXPECT_EQ(observer.ends.back(), c.last_end);
-    EXPECT_EQ(summary.end, c.last_end);
+    EXPECT_EQ(summary.last_step.end, c.last_end);
     // Whatever is reported carried balances its share of the load, as the report reads it.
     if (summary.converged > 0.0) {
       EXPECT_LE(model.unbalance(summary.displacement, summary.converged), 8e-4);

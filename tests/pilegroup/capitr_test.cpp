@@ -907,7 +907,7 @@ TEST_F(CapIteration, TheRunLogNamesHowEveryStepEnded) {
   CapRunObserver observer(*ctx_, status, false);
   for (const Row& r : rows) {
     const std::size_t from = file(kRuntimeFile, "runtime.txt").size();
-    observer.step_ended(1, 0.5, 3, r.how, r.carried, r.path);
+    observer.step_ended(1, 0.5, 3, {r.how, r.carried, r.path});
     const std::string line = file(kRuntimeFile, "runtime.txt").substr(from);
     EXPECT_EQ(line, r.line[0] != '\0' ? std::string(r.line) + "\n" : std::string()) << r.line;
   }
