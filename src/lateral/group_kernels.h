@@ -24,8 +24,6 @@
 
 namespace quorl {
 
-using CapVector = std::array<double, 6>;  // along X (vertical), Y, Z; about X, Y, Z
-
 // Base difference steps: a translation of 1e-7 in (in inches, or its length in metres) and a rotation of 1e-11
 // rad, at the single-precision values they have always had.
 inline constexpr double kTranslationStepEnglish = static_cast<double>(1e-7f);  // in
