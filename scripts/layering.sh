@@ -20,7 +20,7 @@
 # -l also prints every include that lands in a folder of src/, as the path it resolves to under src/,
 # "src/a/x.cpp: b/y.h". SOURCE_DIR is the project's top folder (default: the one holding this script). Exit 0 when
 # every include points down or sideways and no units include one another in a cycle, 1 otherwise (one line per
-# fault).
+# fault), 2 when the tree cannot be checked (no src folder, or the includes could not be read).
 set -euo pipefail
 set -f  # paths are split on "/" below, never expanded
 
@@ -85,8 +85,19 @@ while IFS= read -r -d '' path; do
   fail=1
 done < <(find "$top/src" -mindepth 1 -maxdepth 1 -print0 | LC_ALL=C sort -z)
 
-# One pass over every file: "path<TAB>kind<TAB>included path" for each include, kind '"' or '<'. The includes
-# between units are gathered as "unit<TAB>included unit" lines for the search for cycles.
+# One pass over every file: "path<TAB>kind<TAB>included path" for each include, kind '"' or '<'. Read whole
+# before it is taken apart, so that a read that fails stops the check instead of leaving it to pass on what it got.
+if ! includes=$(find "$top/src" -mindepth 2 -type f -print0 |
+                  LC_ALL=C sort -z |
+                  xargs -0 -r awk '
+                    match($0, /^[[:space:]]*#[[:space:]]*(include|include_next|import)[[:space:]]*("[^"]+"|<[^>]+>)/) {
+                      s = substr($0, RSTART, RLENGTH); sub(/^[^"<]*/, "", s)
+                      print FILENAME "\t" substr(s, 1, 1) "\t" substr(s, 2, length(s) - 2) }'); then
+  echo "layering.sh: reading the includes of the files under $top/src failed" >&2
+  exit 2
+fi
+
+# The includes between units are gathered as "unit<TAB>included unit" lines for the search for cycles.
 edges=
 while IFS=$'\t' read -r file kind inc; do
   rel="${file#"$top"/}"
@@ -129,12 +140,7 @@ while IFS=$'\t' read -r file kind inc; do
   from=$REPLY
   unit "$target"
   [[ "$from" == "$REPLY" ]] || edges+="$from"$'\t'"$REPLY"$'\n'
-done < <(find "$top/src" -mindepth 2 -type f -print0 |
-           LC_ALL=C sort -z |
-           xargs -0 -r awk '
-             match($0, /^[[:space:]]*#[[:space:]]*(include|include_next|import)[[:space:]]*("[^"]+"|<[^>]+>)/) {
-               s = substr($0, RSTART, RLENGTH); sub(/^[^"<]*/, "", s)
-               print FILENAME "\t" substr(s, 1, 1) "\t" substr(s, 2, length(s) - 2) }')
+done <<<"$includes"
 
 # Each cycle once, from its first unit s in byte order: a search from s over the units after s that lead back to
 # s (found by walking the includes backwards from s) follows every path that does not pass a unit twice. The

@@ -6,7 +6,7 @@
 # Include cycles between units (a header and its source of one stem), each reported once from its first unit: two
 # headers of two folders including each other; in soil/, p -> q -> p and p -> q -> r -> p, which share the step
 # from p to q and are cycles of units only (no file is reached again from itself). Not a cycle: a.cpp includes
-# b.h and b.cpp includes c.h, b.cpp its own b.h.
+# b.h and b.cpp includes c.h, b.cpp its own b.h. A read of the includes that fails stops the check (exit 2).
 set -uo pipefail
 top="$1"
 order="(frame input soil loadtransfer lateral reports plate pilegroup run)"
@@ -66,6 +66,17 @@ mkdir -p "$tree/src/frame" "$tree/src/plate"
 tree=$(cd "$tree" && pwd -P)
 printf '#include "%s/src/frame/abs.h"\n' "$tree" >"$tree/src/plate/mesh.h"
 check 0 "" "$tree"
+# The same tree with the step that reads the includes failing (xargs exits 123 when its awk fails on a file): the
+# check stops with a message instead of passing on what it read.
+mkdir "$tree/bin"
+printf '#!/bin/sh\necho "xargs: awk: exited with status 2" >&2\nexit 123\n' >"$tree/bin/xargs"
+chmod +x "$tree/bin/xargs"
+err=$(PATH="$tree/bin:$PATH" "$top/scripts/layering.sh" "$tree" 2>&1 >/dev/null)
+rc=$?
+if [[ $rc -ne 2 || "$err" != *"layering.sh: reading the includes of the files under $tree/src failed"* ]]; then
+  printf 'layering.sh with a failing read: exit %d, errors:\n%s\nexpected exit 2 and the message\n' "$rc" "$err"
+  exit 1
+fi
 printf '#include "%s/src/plate/mesh.h"\n' "$tree" >"$tree/src/frame/abs.h"
 check 1 "src/frame/abs.h includes $tree/src/plate/mesh.h (plate is above frame)
 include cycle: frame/abs -> plate/mesh -> frame/abs" "$tree"
