@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "lateral/group_kernels.h"
+#include "lateral/piletrn.h"
 
 namespace quorl {
 

@@ -4,12 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "frame/numeric.h"
 #include "lateral/cap_differences.h"
 #include "lateral/group_loop.h"
-#include "lateral/node.h"
 
 namespace quorl {
 
@@ -35,22 +33,6 @@ void difference_steps(const RunContext& ctx, const CapVector& dU_prev, int fixed
   h_t = base_translation_step(ctx.options.unit_system);
   h_r = kRotationStep;
   FDSTEP(dU_prev, h_t, h_r, fixed_step, iteration);
-}
-
-bool GroupKernelWork::allocate(RunContext& ctx) {
-  set_node_constants(ctx);
-  rows = std::max(ctx.options.pile_rows, 0);
-  const int n = std::max(ctx.timers.processors_available, 1);
-  threads.clear();
-  for (int t = 0; t < n; ++t) {
-    std::unique_ptr<PileResponseWork> w(new (std::nothrow) PileResponseWork);
-    if (!w || !w->allocate()) return false;
-    threads.push_back(std::move(w));
-  }
-  contribution.reset(new (std::nothrow) Matrix6[static_cast<std::size_t>(std::max(rows, 1))]);
-  if (!contribution || !slots.allocate(rows)) return false;
-  log.resize(rows);
-  return true;
 }
 
 CapVector head_displacement(const RunContext& ctx, int r, const CapVector& U, PileMatrices& m) {

@@ -15,14 +15,51 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "frame/numeric.h"
+#include "frame/pile_call.h"
+#include "frame/row_log.h"
 #include "frame/run_context.h"
 #include "frame/status.h"
-#include "lateral/group_kernels.h"
+#include "lateral/force_request.h"
+#include "lateral/piletrn.h"
+#include "lateral/presp.h"
 
 namespace quorl {
+
+// One pile response: PRESP, or a stand-in of the same contract.
+using PileResponseFn = void (*)(const RunContext&, const ForceRequest&, PileResponseWrites&, PileResponseWork&, int32_t,
+                                std::array<double, 6>&, const std::array<double, 6>&, Status&);
+
+// The work of the group loops, owned by the caller and set up once per run (before the first group
+// evaluation): one pile-response work record per thread the rule may choose, and per pile row its call slot,
+// its log buffer and its contribution. FVEC and STIFF allocate nothing.
+struct GroupKernelWork {
+  std::vector<std::unique_ptr<PileResponseWork>> threads;
+  PileCallSlots slots;
+  RowLog log;
+  std::unique_ptr<Matrix6[]> contribution;  // rows 1..n: T'R (first six) or T'Kp T
+  int rows = 0;
+  PileResponseFn response = PRESP;
+  // What the rows of the loops since it was last taken found (their codes and counts, in row order): the caller
+  // takes them with each evaluation it makes.
+  PileFindings findings;
+  PileFindings take_findings() { return std::exchange(findings, PileFindings{}); }
+
+  // Sized for the run's pile rows and its processor count; also sets the node constants the pile loops read.
+  // False when memory runs out.
+  bool allocate(RunContext& ctx);
+  Matrix6& row(int r) {
+    QUORL_ASSERT(r >= 1 && r <= rows);
+    return contribution[static_cast<std::size_t>(r - 1)];
+  }
+};
 
 // Which rows a sum takes when some rows fail.
 enum class FailedRows {

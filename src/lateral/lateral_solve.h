@@ -13,9 +13,16 @@
 #include "frame/run_context.h"
 #include "frame/status.h"
 #include "lateral/lateral_work.h"
-#include "lateral/llp3d.h"
+#include "lateral/pile_results.h"
+#include "soil/pygen.h"
 
 namespace quorl {
+
+struct LateralPileWrites {
+  PyWrites py;                         // the row's p-y slots, the pile's warning word, the pile's log
+  SoilMovementProfile& soil_movement;  // the row's resolved soil-movement profile
+  PileResultWrites results;
+};
 
 class LateralSolve {
  public:

@@ -13,17 +13,10 @@
 #include "frame/run_context.h"
 #include "frame/status.h"
 #include "lateral/force_request.h"
+#include "lateral/lateral_solve.h"
 #include "lateral/lateral_work.h"
-#include "lateral/pile_results.h"
-#include "soil/pygen.h"
 
 namespace quorl {
-
-struct LateralPileWrites {
-  PyWrites py;                         // the row's p-y slots, the pile's warning word, the pile's log
-  SoilMovementProfile& soil_movement;  // the row's resolved soil-movement profile
-  PileResultWrites results;
-};
 
 // Pile `pile` for the head deflections v1, v2 and rotation values s1, s2 of its planes (a fixed head imposes
 // the head slope (y(5) - y(3)) / (2h) = -s), the factored head axial force N (compression positive) and the

@@ -15,6 +15,7 @@ namespace quorl {
 
 using Matrix6 = std::array<double, 36>;
 using Matrix3 = std::array<double, 9>;
+using CapVector = std::array<double, 6>;  // along X (vertical), Y, Z; about X, Y, Z
 
 // The four matrices of one pile:
 //   force    A: a force at the pile top (global axes) carried to the cap origin, [[I, 0], [S, I]] with S r x;

@@ -292,17 +292,6 @@ bool tells_more(const RunStanding& b, const RunStanding& a) {
   return b.carried > a.carried;
 }
 
-double head_reach(const RunContext& ctx) {
-  const PileRow& pr = ctx.arrays.row;
-  const bool plane = ctx.options.dimension != 3;
-  double reach = 0.0;
-  for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {
-    const double z = plane ? 0.0 : pr.head_z(r);
-    reach = std::max(reach, std::sqrt(pr.head_x(r) * pr.head_x(r) + pr.head_y(r) * pr.head_y(r) + z * z));
-  }
-  return reach;
-}
-
 void singular_warning(RunContext& ctx) {
   static const Layout kResults("(5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");
   static const Layout kRuntime("(/,/,5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO')");

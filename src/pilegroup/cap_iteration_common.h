@@ -211,9 +211,6 @@ LoadOutcome path_outcome(int end_flag, double converged, int32_t code, int32_t f
 // whose report the engineer can check, against one without; then the larger part.
 bool tells_more(const RunStanding& b, const RunStanding& a);
 
-// The largest distance of a pile head from the cap origin, in the run's length unit.
-double head_reach(const RunContext& ctx);
-
 // "DETERMINANT OF STIFFNESS MATRIX IS ZERO" to the results and the runtime file.
 void singular_warning(RunContext& ctx);
 

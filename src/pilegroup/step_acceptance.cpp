@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "pilegroup/cap_iteration_common.h"
-
 namespace quorl {
 
 namespace {
@@ -97,6 +95,17 @@ IterationVerdict iteration_verdict(const StepTest& t, bool report_balanced, bool
   if (accepted(judged)) return {judged, report_balanced};
   const StepReason in_play = step_reason(t);
   return {accepted(in_play) ? in_play : judged, false};
+}
+
+double head_reach(const RunContext& ctx) {
+  const PileRow& pr = ctx.arrays.row;
+  const bool plane = ctx.options.dimension != 3;
+  double reach = 0.0;
+  for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {
+    const double z = plane ? 0.0 : pr.head_z(r);
+    reach = std::max(reach, std::sqrt(pr.head_x(r) * pr.head_x(r) + pr.head_y(r) * pr.head_y(r) + z * z));
+  }
+  return reach;
 }
 
 double balance_lever(const RunContext& ctx) {

@@ -196,6 +196,9 @@ struct ReportedStep {
   void keep(double f, const std::array<double, N>& D) { fraction = f, state = D; }
 };
 
+// The largest distance of a pile head from the cap origin, in the run's length unit.
+double head_reach(const RunContext& ctx);
+
 // The lever of the moments' scale: the farthest pile head from the cap origin, at least a metre (39.37 in).
 double balance_lever(const RunContext& ctx);
 

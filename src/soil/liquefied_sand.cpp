@@ -11,7 +11,6 @@
 #include "frame/writers.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
-#include "soil/py_prepared.h"
 #include "soil/soil_lookup.h"
 
 namespace quorl {

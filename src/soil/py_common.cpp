@@ -8,7 +8,6 @@
 #include "frame/units.h"
 #include "frame/writers.h"
 #include "input/section_lookup.h"
-#include "soil/py_prepared.h"
 
 namespace quorl {
 
@@ -70,7 +69,11 @@ PyNodeStart py_node_start(const RunContext& ctx, PyWrites& out, int32_t row, int
   if (k >= 1) {
     nodes.modulus(k) = 0.0;
     // A node skipped below keeps the cleared modulus at every call of a prepared solve.
-    if (out.prepared != nullptr) out.prepared->clear_node(k);
+    if (out.prepared != nullptr) {
+      PyNodeFrame fr;
+      fr.node = k;
+      py_record(*out.prepared, fr, PyClearNode{});
+    }
   }
   py_buffer_node(ctx, out, kind, n.z);
   return n;

@@ -162,6 +162,40 @@ inline void py_put_analysis(LayerNodeRange& slots, const PyNodeFrame& fr, const 
 double py_put_point(const RunContext& ctx, PyWrites& out, const PyNodeFrame& fr, const PyNodes& nodes, int32_t row,
                     int j, double y, double p, double Es);
 
+// ---- The points of a prepared solve ----
+//
+// While a pile solve prepares its springs (PyWrites::prepared), a criterion hands the analysis point of a node to
+// the solve's record (soil/py_prepared.h) instead of reading it at once. The record holds every curve type and so
+// stands above the criteria; they reach it through py_record alone.
+
+// A node a criterion clears before it tests whether the node lies below the ground.
+struct PyClearNode {
+  void put(PyEval& e, const PyNodeFrame& fr) const { e.nodes.modulus(fr.node) = 0.0; }
+};
+
+// The start of a silt layer: its first point keeps no p from another layer.
+struct PyCarryReset {
+  void put(PyEval& e, const PyNodeFrame&) const { e.last_p = 0.0; }
+};
+
+// Adds the point `c` of node fr.node to the record. Defined in py_prepared.cpp for each point type the record
+// holds (PyPointCurve); any other type fails to link.
+template <class Curve>
+void py_record(PyPrepared& prepared, const PyNodeFrame& fr, const Curve& c);
+
+// A node's analysis point: recorded while a solve prepares, read at once otherwise.
+template <class Curve>
+void py_emit(PyWrites& out, PyEval& e, const PyNodeFrame& fr, const Curve& c) {
+  if (out.prepared != nullptr) {
+    py_record(*out.prepared, fr, c);
+    return;
+  }
+  c.put(e, fr);
+}
+
+// The start of a silt layer's points.
+inline void py_emit_carry_reset(PyWrites& out, PyEval& e) { py_emit(out, e, PyNodeFrame{}, PyCarryReset{}); }
+
 // ---- Report blocks ----
 
 // One row of a curve report: 21 blanks, the deflection and the resistance (converted) in fields of 20 with 5

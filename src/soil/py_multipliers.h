@@ -1,6 +1,6 @@
-// Services around the p-y springs of a pile row: the depth-wise p- and y-factors (PYMULT), the springs from the
-// row's user p-y curves (PYMOD, in place of the generator), the soil movement at the nodes (SMOVY, SMOVZ) and the
-// clearing of a node array (ZNODE).
+// Services around the p-y springs of a pile row: the springs from the row's user p-y curves (PYMOD, in place of
+// the generator), the soil movement at the nodes (SMOVY, SMOVZ) and the clearing of a node array (ZNODE). The
+// depth-wise p- and y-factors (PYMULT) are the generator's (pygen.h).
 //
 // All of them run inside the parallel pile loops. They write only the caller's arrays and their own row's slots
 // of LayerNodeRange (ground depth below the head, cap resistance); PYMOD also raises the lateral warning code of
@@ -14,10 +14,6 @@
 #include "soil/pygen.h"
 
 namespace quorl {
-
-// The p-factor fp and y-factor fy of row `row` at depth x from its depth-factor set (`set` returns the set
-// number); 1 and 1 outside the set's depths, or when the row has no set. The depth-factor switch is the caller's.
-void PYMULT(const RunContext& ctx, int32_t row, int32_t& set, double x, double& fp, double& fy);
 
 // The springs of row `row` from its user p-y curves, on the solvers' node numbering: nodes 4..n+4, the head at
 // node 4. A node deeper than the deepest curve writes the warning, raises the lateral warning code to 5 and

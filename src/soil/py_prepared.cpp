@@ -2,6 +2,25 @@
 
 namespace quorl {
 
+template <class Curve>
+void py_record(PyPrepared& prepared, const PyNodeFrame& fr, const Curve& c) {
+  prepared.add(fr, c);
+}
+// Every point type of PyPointCurve.
+template void py_record(PyPrepared&, const PyNodeFrame&, const PyClearNode&);
+template void py_record(PyPrepared&, const PyNodeFrame&, const PyCarryReset&);
+template void py_record(PyPrepared&, const PyNodeFrame&, const SoftClayCurve&);
+template void py_record(PyPrepared&, const PyNodeFrame&, const StiffClayCurve&);
+template void py_record(PyPrepared&, const PyNodeFrame&, const StiffWaterCurve&);
+template void py_record(PyPrepared&, const PyNodeFrame&, const SandCurve&);
+template void py_record(PyPrepared&, const PyNodeFrame&, const UserCurvePoint&);
+template void py_record(PyPrepared&, const PyNodeFrame&, const VuggyCurve&);
+template void py_record(PyPrepared&, const PyNodeFrame&, const SiltCurve&);
+template void py_record(PyPrepared&, const PyNodeFrame&, const ApiSandCurve&);
+template void py_record(PyPrepared&, const PyNodeFrame&, const RockCurve&);
+template void py_record(PyPrepared&, const PyNodeFrame&, const LiquefiedCurve&);
+template void py_record(PyPrepared&, const PyNodeFrame&, const ElasticCurve&);
+
 bool py_preparable(const RunContext& ctx) {
   return ctx.case_control.curve_at_depth == 0 && ctx.options.curve_report_option == 0 && ctx.py.curve_file == 0 &&
          ctx.py.cap_member == 0;

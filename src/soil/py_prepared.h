@@ -40,16 +40,8 @@
 
 namespace quorl {
 
-// A node a criterion clears before it tests whether the node lies below the ground.
-struct PyClearNode {
-  void put(PyEval& e, const PyNodeFrame& fr) const { e.nodes.modulus(fr.node) = 0.0; }
-};
-
-// The start of a silt layer: its first point keeps no p from another layer.
-struct PyCarryReset {
-  void put(PyEval& e, const PyNodeFrame&) const { e.last_p = 0.0; }
-};
-
+// Every point type the criteria record through py_record (soil/py_common.h), which py_prepared.cpp defines for
+// each of them.
 using PyPointCurve = std::variant<PyClearNode, PyCarryReset, SoftClayCurve, StiffClayCurve, StiffWaterCurve,
                                   SandCurve, UserCurvePoint, VuggyCurve, SiltCurve, ApiSandCurve, RockCurve,
                                   LiquefiedCurve, ElasticCurve>;
@@ -106,11 +98,6 @@ class PyPrepared {
     points_[static_cast<std::size_t>(count_)] = PyPreparedPoint{fr, PyPointCurve(c)};
     ++count_;
   }
-  void clear_node(int32_t node) {
-    PyNodeFrame fr;
-    fr.node = node;
-    add(fr, PyClearNode{});
-  }
 
   // Every point in the order the walk produced it.
   void evaluate(PyEval& e) const {
@@ -144,25 +131,6 @@ class PyPreparedHold {
  private:
   PyPrepared& prepared_;
 };
-
-// A node's analysis point: recorded while a solve prepares, read at once otherwise.
-template <class Curve>
-void py_emit(PyWrites& out, PyEval& e, const PyNodeFrame& fr, const Curve& c) {
-  if (out.prepared != nullptr) {
-    out.prepared->add(fr, c);
-    return;
-  }
-  c.put(e, fr);
-}
-
-// The start of a silt layer's points.
-inline void py_emit_carry_reset(PyWrites& out, PyEval& e) {
-  if (out.prepared != nullptr) {
-    out.prepared->add(PyNodeFrame{}, PyCarryReset{});
-    return;
-  }
-  e.last_p = 0.0;
-}
 
 // True when the generator runs in the analysis as the pile solves call it, where a solve may prepare its springs.
 bool py_preparable(const RunContext& ctx);

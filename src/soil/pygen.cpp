@@ -1,7 +1,5 @@
 #include "soil/pygen.h"
 
-#include "soil/py_multipliers.h"
-
 namespace quorl {
 
 PyWrites py_writes(RunContext& ctx, const LogSink& log) {
@@ -25,6 +23,34 @@ int32_t py_curve_kind(int32_t code) {
     case 12: return 6;
     default: return 1;  // the soft clays, and every code without a criterion of its own
   }
+}
+
+void PYMULT(const RunContext& ctx, int32_t row, int32_t& set, double x, double& fp, double& fy) {
+  set = ctx.arrays.row.depth_factor_set(row);
+  fp = fy = 1.0;
+  const DepthFactorSets& sets = ctx.depth_factors;
+  // A set the input does not hold (or one without points) means no factors.
+  if (set < 1 || set > sets.count) return;
+  const int n = sets.points(set);
+  if (n < 1) return;
+  QUORL_ASSERT(n <= kMaxDepthFactorPoints);
+  const auto& P = sets.point(set);  // (point, depth | p | y)
+  if (x < P(1, 1) || x > P(n, 1)) return;
+  if (x == P(1, 1)) {
+    fp = P(1, 2);
+    fy = P(1, 3);
+    return;
+  }
+  if (x == P(n, 1)) {
+    fp = P(n, 2);
+    fy = P(n, 3);
+    return;
+  }
+  int k = 2;
+  while (k < n && P(k, 1) < x) ++k;
+  const double t = (x - P(k - 1, 1)) / (P(k, 1) - P(k - 1, 1));
+  fp = P(k - 1, 2) + t * (P(k, 2) - P(k - 1, 2));
+  fy = P(k - 1, 3) + t * (P(k, 3) - P(k - 1, 3));
 }
 
 PyFactors py_set_factors(const RunContext& ctx, int32_t row, double depth) {

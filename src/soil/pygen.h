@@ -118,6 +118,10 @@ inline void py_keep_ground(const RunContext& ctx, PyWrites& out, int32_t row) {
   if (option == 0 || option == 1) out.slots.ground_below_head(row) = py_ground_level(ctx, row);
 }
 
+// The p-factor fp and y-factor fy of row `row` at depth x from its depth-factor set (`set` returns the set
+// number); 1 and 1 outside the set's depths, or when the row has no set. The depth-factor switch is the caller's.
+void PYMULT(const RunContext& ctx, int32_t row, int32_t& set, double x, double& fp, double& fy);
+
 // Depth-wise p- and y-factors of the row at node depth d: 1 and 1 unless the depth-factor switch is on and the
 // row has a set.
 struct PyFactors {

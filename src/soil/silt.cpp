@@ -12,7 +12,6 @@
 #include "soil/equivalent_depth.h"
 #include "soil/soil_defaults.h"
 #include "soil/py_common.h"
-#include "soil/py_prepared.h"
 #include "soil/soil_lookup.h"
 
 namespace quorl {

@@ -10,7 +10,6 @@
 #include "frame/units.h"
 #include "soil/equivalent_depth.h"
 #include "soil/py_common.h"
-#include "soil/py_prepared.h"
 #include "soil/soil_defaults.h"
 #include "soil/soil_lookup.h"
 

@@ -1,0 +1,1 @@
+#include "soil/b.h"

@@ -1,0 +1,2 @@
+#include "soil/b.h"
+#include "soil/c.h"

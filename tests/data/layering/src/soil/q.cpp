@@ -1,0 +1,2 @@
+#include "soil/q.h"
+#include "soil/r.h"
