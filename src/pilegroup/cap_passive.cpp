@@ -7,7 +7,7 @@
 
 namespace quorl {
 
-void store_passive_means(RunContext& ctx) {
+CapMeans passive_means(const RunContext& ctx, double deflection) {
   const int n = ctx.options.pile_rows;
   const LayerNodeRange& rows = ctx.arrays.layer_nodes;
   double a = 0.0, b = 0.0;
@@ -19,13 +19,18 @@ void store_passive_means(RunContext& ctx) {
     a /= n;
     b /= n;
   }
-  ctx.cap.depth_origin_mean = a;
-  ctx.cap.cap_resistance_mean = b;
+  return {a, b, deflection};
 }
 
-PassiveResultant passive_resultant(const PileCap& cap, double r) {
-  const double a = cap.depth_origin_mean;
-  const double b = cap.cap_resistance_mean;
+void commit_means(RunContext& ctx, const CapMeans& means) {
+  ctx.cap.depth_origin_mean = means.depth_origin;
+  ctx.cap.cap_resistance_mean = means.resistance;
+  ctx.py.cap_deflection = means.deflection;
+}
+
+PassiveResultant passive_resultant(const PileCap& cap, const CapMeans& m, double r) {
+  const double a = m.depth_origin;
+  const double b = m.resistance;
   const double T = cap.thickness;
   double e = std::fabs(a);
   double f = 0.0;  // reaction at the top of the embedded height
@@ -79,22 +84,18 @@ PushShare rows_against(const RunContext& ctx, const CapVector& U) {
 }  // namespace
 
 void CAPPAS(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, CapVector& Fp, const CapVector& U,
-            Status& status) {
+            Status& status, CapMeans& means) {
   CapVector F;
   FVEC(ctx, request, work, F, U, status);
 
-  store_passive_means(ctx);
+  means = passive_means(ctx, std::sqrt(U[1] * U[1] + U[2] * U[2]));
   const int n = ctx.options.pile_rows;
-  const PileCap& cap = ctx.cap;
   double H = 0.0, M = 0.0;  // resultant (force) and its moment about the level of the last row's heads
-  if (cap.depth_origin_mean < kCapEmbedded && n >= 1) {
-    const PassiveResultant p = passive_resultant(cap, ctx.arrays.row.head_x(n));
+  if (means.depth_origin < kCapEmbedded && n >= 1) {
+    const PassiveResultant p = passive_resultant(ctx.cap, means, ctx.arrays.row.head_x(n));
     H = p.H;
     M = p.M;
   }
-
-  const double rho = std::sqrt(U[1] * U[1] + U[2] * U[2]);
-  ctx.py.cap_deflection = rho;
 
   const PushShare share = moving_soil(ctx) ? against(U[1], U[2]) : rows_against(ctx, U);
   Fp.fill(0.0);
@@ -111,8 +112,11 @@ void CAPSTP(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work,
   difference_steps(ctx, dU_prev, fixed_step, iteration, h_t, h_r);
 
   CapVector moved = U;
-  cap_central_differences(Kc, moved, h_t, h_r,
-                          [&](const CapVector& V, CapVector& Fc) { CAPPAS(ctx, request, work, Fc, V, status); });
+  cap_central_differences(Kc, moved, h_t, h_r, [&](const CapVector& V, CapVector& Fc) {
+    CapMeans means;
+    CAPPAS(ctx, request, work, Fc, V, status, means);
+    commit_means(ctx, means);
+  });
 }
 
 }  // namespace quorl

@@ -10,8 +10,10 @@
 // head whose move is 1e-14 or less takes no share). Under a soil movement (a profile, or a row's own) the whole
 // resultant is split so by the cap origin's |U2| : |U3| and acts against the signs of U2 and U3.
 //
-// Both run on the calling thread between the parallel group evaluations: they write the two means of PileCap and
-// the lateral cap displacement that the p-y routines read in the next evaluation (PyGeneration::cap_deflection).
+// Both run on the calling thread between the parallel group evaluations. The cap's means at a state (CapMeans: the
+// two means of PileCap and the lateral cap displacement) are what the p-y routines read in the next evaluation
+// (PyGeneration::cap_deflection, the cap's pass of the curves): CAPPAS returns them, and its caller puts in the run
+// those of the state the iteration goes on from (commit_means); CAPSTP puts in those of each state it evaluates.
 #pragma once
 
 #include "frame/run_context.h"
@@ -24,23 +26,28 @@ namespace quorl {
 inline constexpr double kCapEmbedded = static_cast<double>(-1e-6f);     // mean ground level below this: embedded
 inline constexpr double kCapLateralMove = static_cast<double>(1e-14f);  // smaller lateral moves push nothing
 
-// Fp for the cap displacement U. Evaluates the group force vector at U first (its vector is dropped) so that
-// every row's ground level and cap-level reaction belong to U; the status is that evaluation's. With no pile rows
-// both means are 0 and Fp is 0. Components 1 and 4 are always 0.
-// The rows' mean ground level below their heads and mean reaction at the cap's level (the pile analyses leave
-// both per row), stored in PileCap; 0 without rows.
-void store_passive_means(RunContext& ctx);
+// The cap's means at a state: the rows' mean ground level below their heads and mean reaction at the cap's level
+// (the pile analyses of the state leave both per row; 0 without rows), and the cap's lateral displacement there.
+struct CapMeans {
+  double depth_origin = 0.0, resistance = 0.0, deflection = 0.0;
+};
+CapMeans passive_means(const RunContext& ctx, double deflection);
+// The means put in the run (PileCap's and PyGeneration::cap_deflection), for the next evaluation to read.
+void commit_means(RunContext& ctx, const CapMeans& means);
 
-// The passive resultant of the embedded height of the cap, for the means PileCap holds: the embedded height w
+// The passive resultant of the embedded height of the cap (its thickness), for the means `m`: the embedded height w
 // (the embedment, at most the thickness), the reaction t at its top (0 unless the cap is buried deeper than its
 // thickness), the force H and its moment M about the level r (the last row's vertical head coordinate).
 struct PassiveResultant {
   double w = 0.0, t = 0.0, H = 0.0, M = 0.0;
 };
-PassiveResultant passive_resultant(const PileCap& cap, double r);
+PassiveResultant passive_resultant(const PileCap& cap, const CapMeans& m, double r);
 
+// Fp for the cap displacement U, and the cap's means there. Evaluates the group force vector at U first (its vector
+// is dropped) so that every row's ground level and cap-level reaction belong to U; the status is that evaluation's.
+// With no pile rows both means are 0 and Fp is 0. Components 1 and 4 are always 0.
 void CAPPAS(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, CapVector& Fp, const CapVector& U,
-            Status& status);
+            Status& status, CapMeans& means);
 
 // Kc = dFp/dU (by columns) by twelve CAPPAS evaluations: each component moved by +h, then each by -h, with the
 // steps of the group stiffness. Rows 1 and 4 are 0. On return the means and the lateral cap displacement are

@@ -34,10 +34,7 @@ double rows_sense(const RunContext& ctx, const CapVector3& D) {
 
 }  // namespace
 
-void passive_cap_means_2d(RunContext& ctx, double D2) {
-  store_passive_means(ctx);
-  ctx.py.cap_deflection = std::abs(D2);
-}
+void passive_cap_means_2d(RunContext& ctx, double D2) { commit_means(ctx, passive_means(ctx, std::abs(D2))); }
 
 void passive_cap_force_2d(const RunContext& ctx, const CapVector3& D, CapVector3& Pcap, CapResistance2D& report) {
   const PileCap& cap = ctx.cap;
@@ -46,7 +43,7 @@ void passive_cap_force_2d(const RunContext& ctx, const CapVector3& D, CapVector3
   report = {0.0, zb};
   if (cap.cap_option != 1 || !(cap.depth_origin_mean < kCapEmbedded)) return;
 
-  const PassiveResultant p = passive_resultant(cap, zb);
+  const PassiveResultant p = passive_resultant(cap, {cap.depth_origin_mean, cap.cap_resistance_mean, 0.0}, zb);
   const double w = p.w, t = p.t, K = cap.cap_resistance_mean;
   const double sense = moving_soil(ctx) ? (D[1] < 0.0 ? -1.0 : 1.0) : rows_sense(ctx, D);
   const double force = sense * p.H;

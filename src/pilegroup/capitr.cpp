@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -546,7 +547,9 @@ class CapModel3D : public CapModelContext {
     if (cap.cap_option >= 1) {
       CapVector Fc{};
       if (cap.lateral_springs == 0) {
-        CAPPAS(ctx_, iteration_request(how), group_, Fc, D, status_);
+        CapMeans means;
+        CAPPAS(ctx_, iteration_request(how), group_, Fc, D, status_, means);
+        commit_means(ctx_, means);
       } else {
         QUORL_ASSERT(work_.springs != nullptr);
         CAPFOR(ctx_, *work_.springs, Fc, D, status_);
@@ -650,12 +653,10 @@ class CapModel3D : public CapModelContext {
     if (at_point_) carried_.point_force = point_->force;
   }
   // Whether the piles and the embedded cap balance the applied load X at the state V, by one evaluation outside
-  // the iterations, whose findings are its own (the state's record stays the iteration's; the cap's means are
-  // left as the iteration left them); the cap's resistance at V becomes the one recorded when they do.
+  // the iterations, whose findings are its own (the state's record stays the iteration's); the cap's resistance and
+  // means at V become the ones in force when they do.
   bool balances_at(const CapVector& V, const CapVector& X, const ForcesInPlay<6>& in_play) {
     const PileCap& cap = ctx_.cap;
-    const double depth = cap.depth_origin_mean, resistance = cap.cap_resistance_mean;
-    const double deflection = ctx_.py.cap_deflection;
     const ForceRequest request = iteration_request(Evaluated::kIterate);
     CapVector Fv{};
     FVEC(ctx_, request, group_, Fv, V, status_);
@@ -666,9 +667,10 @@ class CapModel3D : public CapModelContext {
     at_v.evaluated();
     add_rows(at_v);
     CapVector Fc{};
+    std::optional<CapMeans> means;  // the embedded cap's passive means at V
     if (balanced && cap.cap_option >= 1) {
       if (cap.lateral_springs == 0) {
-        CAPPAS(ctx_, request, group_, Fc, V, status_);
+        CAPPAS(ctx_, request, group_, Fc, V, status_, means.emplace());
       } else {
         CAPFOR(ctx_, *work_.springs, Fc, V, status_);
       }
@@ -681,11 +683,7 @@ class CapModel3D : public CapModelContext {
     for (std::size_t i = 0; i < k6; ++i) Rv[i] = -(X[i] + Fv[i]);
     balanced = balanced && balances_both_ways(Rv, X, at_v, 3, lever_, report_scale_);
     if (balanced && cap.cap_option >= 1) record_cap_force(ctx_, Fc, out_);
-    if (!balanced) {
-      ctx_.cap.depth_origin_mean = depth;
-      ctx_.cap.cap_resistance_mean = resistance;
-      ctx_.py.cap_deflection = deflection;
-    }
+    if (balanced && means) commit_means(ctx_, *means);
     group_.take_findings();
     if (work_.springs != nullptr) work_.springs->take_warning();
     return balanced;

@@ -61,11 +61,12 @@ class CapPassive : public test::SubgradeFixture {
     work_->response = recording_response;
   }
 
+  // Fp at U, its means in means_.
   CapVector passive(const CapVector& U) {
     CapVector Fp;
     Fp.fill(-1.0);
     Status s = 0;
-    CAPPAS(*ctx_, request(), *work_, Fp, U, s);
+    CAPPAS(*ctx_, request(), *work_, Fp, U, s, means_);
     EXPECT_EQ(s, 0);
     return Fp;
   }
@@ -79,6 +80,7 @@ class CapPassive : public test::SubgradeFixture {
   }
 
   std::unique_ptr<GroupKernelWork> work_;
+  CapMeans means_;
 };
 
 TEST_F(CapPassive, ResultantAndMomentByEmbedmentAndDirection) {
@@ -104,11 +106,16 @@ TEST_F(CapPassive, ResultantAndMomentByEmbedmentAndDirection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ctx_->cap.thickness = c.T;
+    // The means in force before: CAPPAS returns the state's own and leaves these to its caller.
+    ctx_->cap.depth_origin_mean = ctx_->cap.cap_resistance_mean = ctx_->py.cap_deflection = -7.0;
     const CapVector Fp = passive(c.U);
     const double b = 200.0 + kB * c.rho;  // the heads move with the cap (no rotation about X)
-    EXPECT_DOUBLE_EQ(ctx_->cap.depth_origin_mean, -36.0);
-    EXPECT_NEAR(ctx_->cap.cap_resistance_mean, b, 1e-12 * b);
-    EXPECT_NEAR(ctx_->py.cap_deflection, c.rho, 1e-15);
+    EXPECT_DOUBLE_EQ(means_.depth_origin, -36.0);
+    EXPECT_NEAR(means_.resistance, b, 1e-12 * b);
+    EXPECT_NEAR(means_.deflection, c.rho, 1e-15);
+    EXPECT_EQ(ctx_->cap.depth_origin_mean, -7.0);
+    EXPECT_EQ(ctx_->cap.cap_resistance_mean, -7.0);
+    EXPECT_EQ(ctx_->py.cap_deflection, -7.0);
     const double H = c.hs * b, M = c.ms * b;
     const double want[6] = {0.0, H * c.w * c.s2, H * (1 - c.w) * c.s3, 0.0, M * (1 - c.w) * c.s3, -M * c.w * c.s2};
     for (std::size_t j = 0; j < 6; ++j) EXPECT_NEAR(Fp[j], want[j], 1e-12 * (M + 1.0)) << j + 1;

@@ -756,7 +756,8 @@ TEST_F(CapIteration, EmbeddedCapResistsInsideTheIteration) {
     Status status = 0;
     FVEC(*ctx_, request(), *group_, Fp, D, status);
     if (springs == 0) {
-      CAPPAS(*ctx_, request(), *group_, Fc, D, status);
+      CapMeans means;
+      CAPPAS(*ctx_, request(), *group_, Fc, D, status, means);
       EXPECT_NEAR(D[1], 40.0 / (2.0e4 + 18.0 * kCapReaction), 1e-9);
     } else {
       CAPFOR(*ctx_, member, Fc, D, status);
