@@ -1,7 +1,8 @@
 // The axial force and the torque at the top of one pile from its load-settlement and torque-rotation curves: the
 // three-dimensional pile (AXRESP, TORQ) and the two-dimensional pile row (AXIAL2D). Beyond an end of a curve the
-// force holds the end value (curve-extension option 1) or drops to zero, and while the run state's recording flag
-// is 1 the event is written as a three-line warning to AxialWarningFile and counted. When the case asks for the
+// force holds the end value (curve-extension option 1) or drops to zero, and where the call records its failures
+// (PileCallWrites::records, from the request) the event is written as a three-line warning to AxialWarningFile and
+// counted. When the case asks for the
 // variation of the axial load along the pile and the row's curve is generated, the axial response also solves the
 // pile for the head movement and returns the axial movement and force at every node.
 //

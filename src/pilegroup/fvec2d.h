@@ -8,7 +8,7 @@
 // Concurrency: one parallel loop over the pile rows per call (static schedule, at least one thread), on the
 // group kernels' work record: each row writes its contribution and status into its own slot and its lines into
 // its own buffer; the calling thread adds the rows in row order, merges the words in row order and flushes the
-// buffers in row order, so that F, the status, RunState and the files are the same whatever the thread count.
+// buffers in row order, so that F, the status, the findings and the files are the same whatever the thread count.
 #pragma once
 
 #include <array>

@@ -36,7 +36,7 @@ class PlatePileSprings {
 };
 
 // The piles of the group analysis, one call at a time on the calling thread, with the group's work record
-// (its first thread's pile work, the row's slot and log; the slot is merged into the run state and the log
+// (its first thread's pile work, the row's slot and log; the slot is merged into the work's findings and the log
 // flushed after every call). The stiffness uses the base difference steps. The final reactions are a report
 // pass of the row, as the report of a rigid cap's load makes it: the pile's results are recorded for the load's
 // report and the result envelopes. The piles' lateral analyses close to `pile_tolerance` (a length).
