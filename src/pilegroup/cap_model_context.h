@@ -12,6 +12,7 @@
 #include "frame/channels.h"
 #include "frame/run_context.h"
 #include "frame/status.h"
+#include "lateral/force_request.h"
 #include "lateral/group_kernels.h"
 #include "pilegroup/cap_iteration_common.h"
 #include "pilegroup/cap_springs.h"
@@ -128,6 +129,28 @@ class CapModelContext {
     ctx_.files.close(kAxialWarningFile);
     recorded_ = true;
     taken(group);
+  }
+  // The evaluation by evaluate(request) of the iteration's state (kIterate: the piles' failures recorded) or of a
+  // state a search tries (kSearched: none recorded); what its rows found goes into the state's record.
+  template <class Evaluate>
+  void evaluated(GroupKernelWork& group, ForceRequest request, Evaluated how, Evaluate&& evaluate) {
+    if (how == Evaluated::kSearched) {
+      evaluate(request);
+      taken(group);
+      return;
+    }
+    request.records_failures = true;
+    recorded(group, [&] { evaluate(request); });
+  }
+  // The pile code of a probe outside the iterations (balances_at): that of its rows, else the state's.
+  int32_t probe_code(GroupKernelWork& group) {
+    const int32_t code = group.take_findings().code;
+    return code != 0 ? code : pile_code();
+  }
+  // The probe's end: what its evaluations found since is dropped, the state's record stays the iteration's.
+  void probe_ended(GroupKernelWork& group, CapSpringWork* springs) {
+    group.take_findings();
+    if (springs != nullptr) springs->take_warning();
   }
   // What the group's loops (and an embedded cap member's springs) found since, added to the state's record.
   void taken(GroupKernelWork& group, CapSpringWork* springs = nullptr) {

@@ -522,14 +522,8 @@ class CapModel3D : public CapModelContext {
     set_multipliers(ctx_, D, P_, precision_.pile_tolerance());
   }
   void evaluate(const CapVector& D, CapVector& F, Evaluated how) {
-    if (how == Evaluated::kSearched) {
-      FVEC(ctx_, iteration_request(how), group_, F, D, status_);
-      taken(group_);
-      return;
-    }
-    ForceRequest request = iteration_request(how);
-    request.records_failures = true;
-    recorded(group_, [&] { FVEC(ctx_, request, group_, F, D, status_); });
+    evaluated(group_, iteration_request(how), how,
+              [&](const ForceRequest& request) { FVEC(ctx_, request, group_, F, D, status_); });
   }
   void load_applied(double tcur, const CapVector& X) {
     load_ = X;
@@ -660,8 +654,7 @@ class CapModel3D : public CapModelContext {
     const ForceRequest request = iteration_request(Evaluated::kIterate);
     CapVector Fv{};
     FVEC(ctx_, request, group_, Fv, V, status_);
-    int32_t code = group_.take_findings().code;
-    if (code == 0) code = pile_code();
+    const int32_t code = probe_code(group_);
     bool balanced = status_ == status::kOk && code != 1 && code != 5;
     ForcesInPlay<6> at_v = in_play;
     at_v.evaluated();
@@ -684,8 +677,7 @@ class CapModel3D : public CapModelContext {
     balanced = balanced && balances_both_ways(Rv, X, at_v, 3, lever_, report_scale_);
     if (balanced && cap.cap_option >= 1) record_cap_force(ctx_, Fc, out_);
     if (balanced && means) commit_means(ctx_, *means);
-    group_.take_findings();
-    if (work_.springs != nullptr) work_.springs->take_warning();
+    probe_ended(group_, work_.springs);
     return balanced;
   }
   void step_accepted() {

@@ -112,14 +112,9 @@ class CapModel2D : public CapModelContext {
   }
   void before_forces(const CapVector3&, int) {}
   void evaluate(const CapVector3& D, CapVector3& F, Evaluated how) {
-    if (how == Evaluated::kSearched) {
-      FVEC2D(ctx_, iteration_request(how), group_, F, D, status_, work_.response);
-      taken(group_);
-      return;
-    }
-    ForceRequest request = iteration_request(how);
-    request.records_failures = true;
-    recorded(group_, [&] { FVEC2D(ctx_, request, group_, F, D, status_, work_.response); });
+    evaluated(group_, iteration_request(how), how, [&](const ForceRequest& request) {
+      FVEC2D(ctx_, request, group_, F, D, status_, work_.response);
+    });
   }
   void load_applied(double tcur, const CapVector3&) {
     if (at_point_) {
@@ -214,8 +209,7 @@ class CapModel2D : public CapModelContext {
   bool balances_at(CapVector3 V, const CapVector3& X, const ForcesInPlay<3>& in_play) {
     CapVector3 F{};
     FVEC2D(ctx_, iteration_request(Evaluated::kIterate), group_, F, V, status_, work_.response);
-    int32_t code = group_.take_findings().code;
-    if (code == 0) code = pile_code();
+    const int32_t code = probe_code(group_);
     bool balanced = status_ == status::kOk && !(code == 1 || code == 5);
     ForcesInPlay<3> at_v = in_play;
     at_v.evaluated();
@@ -236,8 +230,7 @@ class CapModel2D : public CapModelContext {
     for (std::size_t i = 0; i < 3; ++i) Rv[i] = X[i] - F[i];
     balanced = balanced && balances_both_ways(Rv, X, at_v, 2, lever_, report_scale_);
     if (balanced && ctx_.cap.cap_option >= 1) out_.cap = cap_at_v;
-    group_.take_findings();
-    if (work_.springs != nullptr) work_.springs->take_warning();
+    probe_ended(group_, work_.springs);
     return balanced;
   }
   void step_accepted() {}
