@@ -112,30 +112,55 @@ void TARGFAC(TargetControl& tc) {
     }
   }
 
-  // The bracket is sought on the movement in the target's own sense: a negative target is the positive one
-  // mirrored, its movement growing the more negative the larger the factor. The interpolation below reads the
-  // same either way.
+  // The trials are read on their own slope: the movement may grow or shrink with the factor (a target against
+  // the load's sense needs a negative factor), so the target is bracketed where the movement passes it between
+  // two neighbouring factors, whatever its sense. The trial nearest the target (by its movement) leads.
   const double t = tc.target;
-  const double sense = t < 0.0 ? -1.0 : 1.0;
-  const auto along = [&d, sense](int k) { return sense * d(k); };
-  const double ta = sense * t;
-  int lo = 1;
-  if (along(1) >= ta) {
-    lo = 1;
-  } else if (ta >= along(n)) {
-    lo = n - 1;
-  } else {
-    for (int c = 2; c <= n; ++c) {
-      if (along(c) >= ta) {
-        lo = c - 1;
-        break;
-      }
+  const auto miss = [&d, t](int k) { return d(k) - t; };
+  int best = 1;
+  int second = 0;
+  for (int k = 2; k <= n; ++k) {
+    if (std::fabs(miss(k)) < std::fabs(miss(best))) {
+      second = best;
+      best = k;
+    } else if (second == 0 || std::fabs(miss(k)) < std::fabs(miss(second))) {
+      second = k;
     }
   }
+  const auto passes = [&miss](int k) {
+    return (miss(k) < 0.0 && miss(k + 1) > 0.0) || (miss(k) > 0.0 && miss(k + 1) < 0.0);
+  };
+  // Of several brackets (a movement that turns back), the one with the end nearest the target, then the one whose
+  // other end is nearer.
+  int lo = 0;
+  double lo_near = 0.0, lo_far = 0.0;
+  for (int k = 1; k < n; ++k) {
+    if (!passes(k)) continue;
+    const double a = std::fabs(miss(k)), b = std::fabs(miss(k + 1));
+    const double near_end = std::min(a, b), far_end = std::max(a, b);
+    if (lo == 0 || near_end < lo_near || (near_end == lo_near && far_end < lo_far)) {
+      lo = k;
+      lo_near = near_end;
+      lo_far = far_end;
+    }
+  }
+
+  // The secant through the two trials nearest the target; it extrapolates where no two trials bracket it.
+  const bool flat = d(best) == d(second);
+  const double secant = flat ? tc.factor : f(best) + (t - d(best)) * (f(second) - f(best)) / (d(second) - d(best));
+  if (lo == 0) {
+    // Two trials that moved the cap alike say nothing about the slope: the factor stays.
+    tc.factor = secant;
+    return;
+  }
+  // Within a bracket the secant is taken only between the bracket's end nearer the target and the bracket's middle,
+  // else the bracket is halved: a far end that the secant would keep for trial after trial (a movement that grows
+  // much faster than the factor) is replaced within a few trials.
   const int hi = lo + 1;
-  // Two trials that moved the cap alike say nothing about the slope: the factor stays.
-  if (d(hi) == d(lo)) return;
-  tc.factor = f(lo) + (t - d(lo)) * (f(hi) - f(lo)) / (d(hi) - d(lo));
+  const double near = std::fabs(miss(lo)) <= std::fabs(miss(hi)) ? f(lo) : f(hi);
+  const double middle = 0.5 * (f(lo) + f(hi));
+  const bool inside = !flat && secant != near && std::min(near, middle) <= secant && secant <= std::max(near, middle);
+  tc.factor = inside ? secant : middle;
 }
 
 }  // namespace quorl

@@ -42,9 +42,11 @@ double next_target_factor(TargetControl& tc);
 // the first pair, and the pair (computed deflection, factor) joins the history. A full history keeps its pairs.
 void record_target_trial(TargetControl& tc);
 
-// Puts the newest pair of the history in its place by factor and sets the factor of the next trial by linear
-// interpolation (or extrapolation) between the two pairs that bracket the target. Two bracketing pairs with the
-// same deflection leave the factor as it was. An empty history gives the factor 0.
+// Puts the newest pair of the history in its place by factor and sets the factor of the next trial on the trials'
+// own slope: where two neighbouring trials bracket the target, the secant through the two trials nearest it when
+// that falls between the bracket's nearer end and its middle, else the bracket's middle; where none do, the secant
+// through the two trials nearest the target (an extrapolation). Two nearest trials with the same deflection and no
+// bracket leave the factor as it was. An empty history gives the factor 0.
 void TARGFAC(TargetControl& tc);
 
 }  // namespace quorl

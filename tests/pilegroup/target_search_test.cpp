@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,51 @@ void run_trial(TargetControl& tc, double deflection, int state = 2) {
   tc.computed = deflection;
   tc.search_state = state;
   if (tc.search_state > 0) record_target_trial(tc);
+}
+
+// A whole search over a stand-in response of the cap (the deflection of a factor) as the driver runs it: the
+// factors 0, 1, then the rule's, until a trial is within the tolerance (5 %) or 10 trials have run. Returns the
+// trials run to reach the target, or 0.
+int trials_to_reach(double target, const std::function<double(double)>& response) {
+  TargetData t;
+  t.search_mode = 1;
+  t.dof = 2;
+  t.target_entry = 2;
+  t.targets(2) = target;
+  t.tolerance = 5.0;
+  TargetControl tc;
+  begin_target_case(tc);
+  begin_target_point(tc, t, 1, 1.0);
+  for (int trial = 1; trial <= 10; ++trial) {
+    const double d = response(next_target_factor(tc));
+    if (std::fabs((d - target) / target) <= 0.05) return trial;
+    run_trial(tc, d);
+  }
+  return 0;
+}
+
+TEST(TARGFAC, ReachesTargetsOnEitherSlopeAndReplacesAFarEnd) {
+  const struct {
+    const char* what;
+    double target;
+    std::function<double(double)> response;
+  } cases[] = {
+      {"a stiffening response", 0.9, [](double x) { return 1.0 - std::exp(-x); }},
+      // A target against the load's sense: the movement shrinks as the factor grows, and the factor sought is
+      // negative. Every trial past 0 toward it stays short of the target, beyond both earlier trials.
+      {"against the load: a softening response", 0.8, [](double x) { return -0.1 * std::tanh(x) - 0.2 * x * x * x; }},
+      // A soil movement moves the cap at the factor 0; the load's softening response past the target makes the
+      // first bracket's far end so far that the interpolation keeps it trial after trial.
+      {"a far end of the bracket", 0.1,
+       [](double x) { return 0.98 + 0.07 * x - 0.0002 * (std::exp(-0.7 * x) - 1.0); }},
+      {"a movement that grows much faster than the factor", 30.0, [](double x) { return std::sinh(3.0 * x); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_GT(trials_to_reach(c.target, c.response), 0);
+    // Its mirror, the load reversed: the factor sought changes its sign, and the search reaches it as well.
+    EXPECT_GT(trials_to_reach(c.target, [&c](double x) { return c.response(-x); }), 0) << "mirrored";
+  }
 }
 
 TEST(TargetSearch, FactorsOfThePointsOfACase) {
