@@ -28,9 +28,12 @@ struct TargetControl {
   // 1 when the trial that ended the search was reported as a load: carried only in part, or carried whole with
   // piles failing axially or in torsion; the point then has no stiffness.
   int32_t carried_part = 0;
-  // The outcome (3, 6 or 7) of a trial that ended the search without being carried, and the part carried then.
+  // The outcome (3, 6 or 7) of a trial that ended the search without being carried, and the part carried then
+  // (or by a trial reported as a load).
   int32_t failed_outcome = 0;
   double failed_fraction = 0.0;
+  int32_t trial = 0;           // the current trial, numbered from 0 as the run log prints it
+  double trial_factor = 0.0;   // its factor as tried (a trial carried in part keeps the part in `factor`)
   int32_t history_count = 0;
   Array1<double, kHistory> history_deflection{};  // ascending order of factor once the next factor was chosen
   Array1<double, kHistory> history_factor{};

@@ -117,7 +117,10 @@ void carried_outcome(RunContext& ctx, LoadOutcome outcome, double converged) {
   } else {
     carried_status(ctx, outcome, converged);
   }
-  if (tc.target_flag == 1) tc.carried_part = trial ? 1 : 0;
+  if (tc.target_flag == 1) {
+    tc.carried_part = trial ? 1 : 0;
+    tc.failed_fraction = converged;
+  }
 }
 
 double target_error(double computed, double target) {

@@ -84,16 +84,30 @@ void point_line(FileLayer& f, int ch, int point, double level) {
 }  // namespace
 
 void target_point_not_computed(RunContext& ctx, int t, int point, double level) {
-  static const Layout kMissed(
-      "(5X,'** WARNING **  ','TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED',/,5X,15X,"
-      "'STIFFNESS IS NOT COMPUTED FOR THIS POINT')");
   static const Layout kLevel("(5X,'** WARNING **  ','STIFFNESS IS NOT COMPUTED FOR THIS POINT')");
+  static const Layout kHead("(5X,'** WARNING **  ',A)");
+  static const Layout kNotCarried("(5X,15X,'TRIAL',I5,' AT FACTOR',F12.5,' WAS NOT CARRIED')");
+  static const Layout kPiles("(5X,15X,'TRIAL',I5,' AT FACTOR',F12.5,' HAS PILES FAILING AXIALLY OR IN TORSION')");
+  static const Layout kPilesPart(
+      "(5X,15X,'TRIAL',I5,' AT FACTOR',F12.5,' CARRIED',F7.2,' % OF ITS LOAD, PILES FAILING AXIALLY OR IN TORSION')");
+  static const Layout kPart("(5X,15X,'TRIAL',I5,' AT FACTOR',F12.5,' CARRIED ONLY',F7.2,' % OF ITS LOAD')");
+  static const Layout kNone("(5X,15X,'STIFFNESS IS NOT COMPUTED FOR THIS POINT')");
   FileLayer& f = ctx.files;
   const TargetControl& tc = ctx.target;
   const auto& L = ctx.case_control.stiffness;
   // A trial not carried has no deflection of its own: its outcome stands in the target line's place. Without a
-  // search (mode 0), or with the target met, the point has no target missed.
-  const bool missed = L(t + 1) != 0.0 && (tc.failed_outcome != 0 || target_missed(tc));
+  // search (mode 0) the point has no target to miss.
+  const bool search = L(t + 1) != 0.0;
+  const bool missed = search && (tc.failed_outcome != 0 || target_missed(tc));
+  // What ended the search: a trial not carried, a trial whose piles fail (which ends a search whatever its
+  // deflection), or a trial carried only in part, which ends it when it is the last or within the tolerance.
+  const bool piles = tc.failed_outcome == 0 && tc.search_state < 0;
+  const bool part = tc.failed_outcome == 0 && carried_in_part(ctx, tc.failed_fraction);
+  const char* head = !missed                                         ? "THE SEARCH ENDED ON THIS TRIAL:"
+                     : tc.failed_outcome == 0 && !piles && tc.search_state == 1
+                         ? "TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED"
+                         : "TARGET NOT REACHED: THE SEARCH ENDED ON THIS TRIAL:";
+  const double percent = 100.0 * tc.failed_fraction;
   for (int ch : {kResultsFile, kSummaryFile}) {
     f.end_line(ch);
     point_line(f, ch, point, level);
@@ -102,7 +116,23 @@ void target_point_not_computed(RunContext& ctx, int t, int point, double level) 
     } else {
       TARGOUT(f, ch, ctx.labels, t, ctx.options.dimension, tc.computed, tc.target, L);
     }
-    write_record(f, ch, missed ? kMissed : kLevel);
+    if (!search) {
+      write_record(f, ch, kLevel);
+      continue;
+    }
+    write_record(f, ch, kHead, {head});
+    if (tc.failed_outcome != 0) {
+      write_record(f, ch, kNotCarried, {tc.trial, tc.trial_factor});
+    } else if (piles) {
+      if (part) {
+        write_record(f, ch, kPilesPart, {tc.trial, tc.trial_factor, percent});
+      } else {
+        write_record(f, ch, kPiles, {tc.trial, tc.trial_factor});
+      }
+    } else {
+      write_record(f, ch, kPart, {tc.trial, tc.trial_factor, percent});
+    }
+    write_record(f, ch, kNone);
   }
 }
 

@@ -32,12 +32,12 @@ void group_stiffness_files(RunContext& ctx, int flag, Matrix6& K);
 void CAPTSTF(RunContext& ctx, int flag, int t, int point, double level, const double* load, const double* disp,
              Matrix6& K);
 
-// A target point whose search ended on a trial carried only in part, carried whole with piles failing, or not
-// carried (outcome 3, 6 or 7), which leaves no stiffness: in place of the report above, on the results and summary
-// files after an empty line: the point's line, the target line (the target and the deflection computed at the
-// part carried; for a trial not carried, its outcome lines in that place) and a warning that the target was not
-// reached and the point's stiffness is not computed (without a search, mode 0, or with the target met, only that
-// the stiffness is not computed).
+// A target point whose search ended on a trial carried only in part, carried with piles failing, or not carried
+// (outcome 3, 6 or 7), which leaves no stiffness: in place of the report above, on the results and summary files
+// after an empty line: the point's line, the target line (the target and the deflection computed at the part
+// carried; for a trial not carried, its outcome lines in that place), then a warning naming the trial that ended
+// the search, its factor and its outcome, and that the point's stiffness is not computed (without a search, mode 0,
+// only the latter).
 void target_point_not_computed(RunContext& ctx, int t, int point, double level);
 
 }  // namespace quorl

@@ -590,6 +590,8 @@ class CaseDriver {
       tc.factor = ctx.case_control.stiffness(ctx.case_control.current_point);
     }
     status_target_trial(ctx, tc.history_count, tc.factor);
+    tc.trial = tc.history_count;
+    tc.trial_factor = tc.factor;
     if (loops < 2) {
       tc.search_state = mode != 0 ? 0 : 3;
     } else {

@@ -47,12 +47,13 @@ std::string right(const std::string& s, std::size_t width) {
 }
 
 // A lateral load on a soil whose reaction is limited: the search for 0.2 in along Y extrapolates from the trials
-// at the zero load and at the whole load to a factor of about 15.7, the last of three trials, which piles failing
-// in bearing end and which is carried only in part (load steps 0.3, none below 0.05). The search ends there
-// without a stiffness: the point's target line holds the target and the deflection reached by the part carried
-// (as the trial's cap table prints it), under the warnings, on the results and the summary files; the point keeps
-// its failed mark, and no stiffness is written. Without a search (mode 0, one trial at a level factor of 15.0, also carried in part) there
-// is no target to miss: only the stiffness is not computed.
+// at the zero load and at the whole load to a factor of about 15.7, the last of three trials, which is carried only
+// in part (load steps 0.3, none below 0.05), in the spatial model with piles failing in bearing. The search ends
+// there without a stiffness: the point's target line holds the target and the deflection reached by the part
+// carried (as the trial's cap table prints it), under the warnings, which name the trial, its factor and its
+// outcome, on the results and the summary files; the point keeps its failed mark, and no stiffness is written.
+// Without a search (mode 0, one trial at a level factor of 15.0, also carried in part) there is no target to miss:
+// only the stiffness is not computed.
 TEST(TargetPointCarriedInPart, TargetLineAndWarningsWhereTheStiffnessWouldBe) {
   struct Case {
     const char* name;
@@ -60,11 +61,12 @@ TEST(TargetPointCarriedInPart, TargetLineAndWarningsWhereTheStiffnessWouldBe) {
     std::vector<double> stiffness;
     const char* factor;  // the point's level factor as the point's line prints it (F10.4 by the writer's rule)
     bool search;
+    bool piles;  // the trial's piles fail axially
   };
   const Case cases[] = {
-      {"3-D SEARCH", 3, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 3), "    1.0000", true},
-      {"2-D SEARCH", 2, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 3), "    1.0000", true},
-      {"3-D LEVEL", 3, test::subgrade::target_case({15.0}, 0, 2, 0.2, 1.0, 4), "    15.000", false},
+      {"3-D SEARCH", 3, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 3), "    1.0000", true, true},
+      {"2-D SEARCH", 2, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 3), "    1.0000", true, false},
+      {"3-D LEVEL", 3, test::subgrade::target_case({15.0}, 0, 2, 0.2, 1.0, 4), "    15.000", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,8 +86,16 @@ TEST(TargetPointCarriedInPart, TargetLineAndWarningsWhereTheStiffnessWouldBe) {
       const std::string computed =
           second_value_after(results, "* DISPLACEMENT OF GROUPED PILE FOUNDATION AT ORIGIN *");
       ASSERT_FALSE(computed.empty());
+      // The warning names the trial that ended the search (the last on status.txt: "ITER :" I5, "FACTOR :"
+      // F12.5) and the part it carried (F8.2 there).
+      const std::size_t iter = point.rfind("ITER : ") + 7, factor = point.rfind("FACTOR : ") + 9;
+      const std::size_t at = point.rfind("SOLUTION AT ") + 12;
       block += "       DISPLACEMENT Y,  TARGET =      0.20000 IN , COMPUTED =" + right(computed, 13) + " IN \n" +
-               "     ** WARNING **  TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED\n"
+               (c.piles ? "     ** WARNING **  TARGET NOT REACHED: THE SEARCH ENDED ON THIS TRIAL:\n"
+                        : "     ** WARNING **  TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED\n") +
+               "                    TRIAL" + point.substr(iter, 5) + " AT FACTOR" + point.substr(factor, 12) +
+               (c.piles ? " CARRIED" + point.substr(at + 1, 7) + " % OF ITS LOAD, PILES FAILING AXIALLY OR IN TORSION\n"
+                        : " CARRIED ONLY" + point.substr(at + 1, 7) + " % OF ITS LOAD\n") +
                "                    STIFFNESS IS NOT COMPUTED FOR THIS POINT\n";
     } else {
       block += "     ** WARNING **  STIFFNESS IS NOT COMPUTED FOR THIS POINT\n";
@@ -102,19 +112,21 @@ TEST(TargetPointCarriedInPart, TargetLineAndWarningsWhereTheStiffnessWouldBe) {
   }
 }
 
-// A search ended by a trial that was not carried: a cap iteration limit of one (no step of the first trial, at the
-// zero load, converges: 3) or a pile iteration limit of one (the first trial, at the zero load, is carried; the
-// second, at the whole load, fails on the piles at its first step: 6). The trial leaves no deflection of its own:
-// the point's lines hold its outcome where the target line would be, then the warnings. Without a search (mode 0)
+// A search ended by a trial that was not carried: under a cap iteration limit of one the first trial, at the zero
+// load, is carried at once and the second, at the whole load, has no step converged (3); under a pile iteration
+// limit of one the first trial fails on the piles (6). The trial leaves no deflection of its own: the point's lines
+// hold its outcome where the target line would be, then the warnings, which name the trial. Without a search (mode 0)
 // only the stiffness is not computed.
 TEST(TargetPointNotCarried, OutcomeInPlaceOfTheTargetLineThenTheWarnings) {
   const std::string point = "\n       N:    1  FACTOR :    1.0000 \n";
   const std::string no_cap = "    ** SOLUTION NOT ACHIEVED \n    ** NO CONVERGENCE ON PILE CAP\n";
   const std::string no_piles =
       "    ** SOLUTION NOT ACHIEVED \n    ** 6 NO CONVERGENCE ON PILES, SOLUTION AT     0.00 % OF THE TOTAL LOAD\n";
-  const std::string missed =
-      "     ** WARNING **  TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED\n"
-      "                    STIFFNESS IS NOT COMPUTED FOR THIS POINT\n";
+  const auto ended = [](const std::string& trial) {
+    return "     ** WARNING **  TARGET NOT REACHED: THE SEARCH ENDED ON THIS TRIAL:\n"
+           "                    TRIAL" + trial + " WAS NOT CARRIED\n"
+           "                    STIFFNESS IS NOT COMPUTED FOR THIS POINT\n";
+  };
   const std::string level = "     ** WARNING **  STIFFNESS IS NOT COMPUTED FOR THIS POINT\n";
   struct Case {
     const char* name;
@@ -123,10 +135,10 @@ TEST(TargetPointNotCarried, OutcomeInPlaceOfTheTargetLineThenTheWarnings) {
     const char* status;  // the status line of the trial that ended the search
   };
   const Case cases[] = {
-      {"3-D NO STEP", 3, 1, 100, 1, no_cap + missed, "    3 NO CONVERGENCE ON PILE CAP\n"},
-      {"2-D NO STEP", 2, 1, 100, 1, no_cap + missed, "    3 NO CONVERGENCE ON PILE CAP\n"},
-      {"3-D PILES", 3, 100, 1, 1, no_piles + missed, "    6 NO CONVERGENCE ON PILES   \n"},
-      {"2-D PILES", 2, 100, 1, 1, no_piles + missed, "    6 NO CONVERGENCE ON PILES   \n"},
+      {"3-D NO STEP", 3, 1, 100, 1, no_cap + ended("    1 AT FACTOR     1.00000"), "    3 NO CONVERGENCE ON PILE CAP\n"},
+      {"2-D NO STEP", 2, 1, 100, 1, no_cap + ended("    1 AT FACTOR     1.00000"), "    3 NO CONVERGENCE ON PILE CAP\n"},
+      {"3-D PILES", 3, 100, 1, 1, no_piles + ended("    0 AT FACTOR     0.00000"), "    6 NO CONVERGENCE ON PILES   \n"},
+      {"2-D PILES", 2, 100, 1, 1, no_piles + ended("    0 AT FACTOR     0.00000"), "    6 NO CONVERGENCE ON PILES   \n"},
       {"3-D LEVEL", 3, 1, 100, 0, no_cap + level, "    3 NO CONVERGENCE ON PILE CAP\n"},
   };
   for (const Case& c : cases) {

@@ -191,9 +191,15 @@ TEST(EmbeddedCapRun, TargetSearchEndedByATrialCarriedInPartHasNoStiffness) {
       block += "       DISPLACEMENT Y,  TARGET =" + right(c.target, 13) + " IN , COMPUTED =" + right(computed, 13) +
                " IN \n";
     }
-    block += c.missed ? "     ** WARNING **  TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED\n"
-                        "                    STIFFNESS IS NOT COMPUTED FOR THIS POINT\n"
-                      : "     ** WARNING **  STIFFNESS IS NOT COMPUTED FOR THIS POINT\n";
+    // The search ends on trial 1 (the whole load) carried in part: as the last trial allowed, or within the
+    // tolerance.
+    if (c.mode == 1) {
+      block += c.missed ? "     ** WARNING **  TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED\n"
+                        : "     ** WARNING **  THE SEARCH ENDED ON THIS TRIAL:\n";
+      block += "                    TRIAL    1 AT FACTOR     1.00000 CARRIED ONLY  75.00 % OF ITS LOAD\n";
+    }
+    block += c.mode == 1 ? "                    STIFFNESS IS NOT COMPUTED FOR THIS POINT\n"
+                         : "     ** WARNING **  STIFFNESS IS NOT COMPUTED FOR THIS POINT\n";
     for (int file : {RunFolder::kResults, RunFolder::kSummary}) {
       const std::string text = run.read(file);
       const std::size_t end = text.find(block + total);
