@@ -17,11 +17,19 @@ import re
 import sys
 
 LIMIT = 1e-3
-NUM = re.compile(r"[-+]?(?:\d+\.\d*|\.\d+|\d+)(?:[EeDd][-+]?\d+)?")
+# A Fortran E or D field writes a three-digit exponent without its letter ("0.93229-116").
+NUM = re.compile(r"[-+]?(?:\d+\.\d*|\.\d+|\d+)(?:[EeDd][-+]?\d+|[-+]\d{3}(?![\d.]))?")
+
+
+def fortran_float(text):
+    """A number as the engine writes it: with E or D before its exponent, or a three-digit exponent alone."""
+    t = text.replace("D", "E").replace("d", "e")
+    m = re.fullmatch(r"([-+]?(?:\d+\.\d*|\.\d+|\d+))([-+]\d{3})", t)
+    return float(f"{m.group(1)}E{m.group(2)}" if m else t)
 
 
 def numbers(text):
-    return [float(x.replace("D", "E").replace("d", "e")) for x in NUM.findall(text)]
+    return [fortran_float(x) for x in NUM.findall(text)]
 
 
 def run_folder(outdir):
@@ -80,7 +88,7 @@ def geometry(outdir):
             while j < len(lines) and len(rows) < len(counts):
                 p = lines[j].split()
                 if len(p) >= 7 and p[0].isdigit():
-                    v = [float(x) for x in p[1:]]
+                    v = [fortran_float(x) for x in p[1:]]
                     rows.append(dict(n=counts[len(rows)], x=v[0] * scale, y=v[1] * scale, z=0.0))
                 j += 1
         else:
@@ -90,7 +98,7 @@ def geometry(outdir):
             while j < len(lines):
                 p = lines[j].split()
                 if len(p) >= 7 and p[0].isdigit():
-                    v = [float(x) for x in p[1:]]
+                    v = [fortran_float(x) for x in p[1:]]
                     rows.append(dict(n=1, x=v[0] * scale, y=v[1] * scale, z=v[2] * scale))
                 elif rows and not lines[j].strip():
                     break

@@ -1177,7 +1177,7 @@ def level_loads(results_text):
             continue
         m = re.fullmatch(r"\s+(\d+)\s+(\S+)\s*", text)
         if m and dof is not None and f"DOF {dof} POINT {m.group(1)}" not in result:
-            result[f"DOF {dof} POINT {m.group(1)}"] = float(m.group(2))
+            result[f"DOF {dof} POINT {m.group(1)}"] = balance.fortran_float(m.group(2))
         if "STIFFNESS ESTIMATION" in text:
             break
     return result
@@ -1217,7 +1217,7 @@ def curve_capacity(plot_text):
     for text in lines[3:22]:
         parts = text.split()
         if len(parts) == 3 and parts[0].isdigit() and 11 <= int(parts[0]) <= 19:
-            best = max(best or 0.0, float(parts[1]))
+            best = max(best or 0.0, balance.fortran_float(parts[1]))
     return best
 
 
@@ -1239,11 +1239,12 @@ def last_measures(runtime_text, case):
         block = re.split(r"\n\s*DOF :", block[starts[-1]:])[0]
     steps = re.findall(r"STEP\s+\d+, TCUR\s+(\S+), DTCUR\s+(\S+)", block)
     last = block[block.rfind("STEP"):] if steps else block
-    dsp = [tuple(map(float, v)) for v in re.findall(r"- ErrDsp\s+(\S+), IncDsp\s+(\S+), TotDsp\s+(\S+)", last)]
-    rot = [tuple(map(float, v)) for v in re.findall(r"- ErrRot\s+(\S+), IncRot\s+(\S+), TotRot\s+(\S+)", last)]
+    dsp = [tuple(map(balance.fortran_float, v)) for v in re.findall(r"- ErrDsp\s+(\S+), IncDsp\s+(\S+), TotDsp\s+(\S+)", last)]
+    rot = [tuple(map(balance.fortran_float, v)) for v in re.findall(r"- ErrRot\s+(\S+), IncRot\s+(\S+), TotRot\s+(\S+)", last)]
     parts = []
     if steps:
-        parts.append(f"last step TCUR {float(steps[-1][0]):g} DTCUR {float(steps[-1][1]):g}, {len(dsp)} iterations")
+        tcur, dtcur = (balance.fortran_float(v) for v in steps[-1])
+        parts.append(f"last step TCUR {tcur:g} DTCUR {dtcur:g}, {len(dsp)} iterations")
     if dsp:
         parts.append("ErrDsp " + "/".join(f"{e:.3g}" for e, _, _ in dsp[-2:]) + f" (TotDsp {dsp[-1][2]:.5g})")
     if rot:
