@@ -60,8 +60,9 @@
 // 81  a layer of code 5 (user p-y curves) reached by a row has a p-y set on that row.
 // 82  the p-y set of a row (user p-y switch 1) holds at least one curve, and each of its curves at least one
 //     point (the reader refuses more than 20 curves and 50 points).
-// 83  the multipliers of the secant soil modulus: the y-multiplier (in 3-D along Y) of every row where the rows
-//     give the multipliers (every reduction-factor option but 1 and 3, which compute them), non-zero and at least
+// 83  the multipliers of the secant soil modulus: the y-multipliers (in 3-D along Y and along Z) of every row
+//     where the rows give the multipliers (every reduction-factor option but 1 and 3, which compute them), non-zero
+//     and at least
 //     DBL_MIN / 1e-14 in magnitude (the smallest deflection the curves read times it must stay a normal double);
 //     the p-multipliers of such a row (in 3-D along Y and along Z), 0 (no soil resistance) or held to the same
 //     floor; and the p- and y-multipliers of such a row (in 3-D along Y and along Z) not negative (below 0 the
@@ -752,13 +753,13 @@ class Checker {
     return true;
   }
 
-  // The secant modulus divides by the y-multiplier along Y (0 refused) and is scaled by the p-multipliers (0: no
-  // soil resistance), each held to the floor of the row multipliers in magnitude; the y-multiplier along Z is
-  // checked for its sign only. A multiplier below 0 turns the soil's resistance into a force that drives the
-  // pile: none has a meaning there.
+  // The secant modulus divides by the y-multiplier (0 refused; in 3-D the one along Y, or along Z, or their
+  // combination by the direction of movement) and is scaled by the p-multipliers (0: no soil resistance), each held
+  // to the floor of the row multipliers in magnitude. A multiplier below 0 turns the soil's resistance into a force
+  // that drives the pile: none has a meaning there.
   bool row_multipliers(int32_t j, const std::string& where) {
     const PileRowInput& in = ctx_.arrays.row_input;
-    enum class Use { kDivisor, kScale, kSignOnly };
+    enum class Use { kDivisor, kScale };
     struct Multiplier {
       int col;
       const char* name;
@@ -768,13 +769,13 @@ class Checker {
     const Multiplier three_d_cols[] = {{3, "p-multiplier along Y", Use::kScale},
                                        {4, "y-multiplier along Y", Use::kDivisor},
                                        {5, "p-multiplier along Z", Use::kScale},
-                                       {6, "y-multiplier along Z", Use::kSignOnly}};
+                                       {6, "y-multiplier along Z", Use::kDivisor}};
     const auto columns = three_d() ? std::span<const Multiplier>(three_d_cols) : std::span<const Multiplier>(two_d);
     for (const Multiplier& m : columns) {
       const double v = three_d() ? in.real3d(j, m.col) : in.real2d(j, m.col);
       if (m.use == Use::kDivisor && v == 0.0)
         return fail(status::kInputYFactor, kRowSection, where + ": " + m.name + " 0, must not be 0");
-      if (m.use != Use::kSignOnly && v != 0.0 && std::fabs(v) < kMinRowMultiplier)
+      if (v != 0.0 && std::fabs(v) < kMinRowMultiplier)
         return fail(status::kInputYFactor, kRowSection,
                     where + ": " + m.name + " " + real_text(v) + ", too small to compute with (" +
                         (m.use == Use::kScale ? "0 for no soil resistance, or " : "") + "at least " +

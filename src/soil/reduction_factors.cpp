@@ -183,9 +183,11 @@ void combine_reduction_factors(RunContext& ctx, double a, double b) {
     c = std::sqrt(a * a + b * b);
   }
   const double cy = a / c, cz = b / c;
+  // Without squaring: the square of a multiplier below about 1e-154 underflows to 0, and a y-multiplier of 0 leaves
+  // the secant modulus infinite.
   for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {
-    rf.p_y(r) = std::sqrt(std::pow(cy * rf.p_use(r), 2) + std::pow(cz * rf.p_z(r), 2));
-    rf.y_y(r) = std::sqrt(std::pow(cy * rf.y_use(r), 2) + std::pow(cz * rf.y_z(r), 2));
+    rf.p_y(r) = std::hypot(cy * rf.p_use(r), cz * rf.p_z(r));
+    rf.y_y(r) = std::hypot(cy * rf.y_use(r), cz * rf.y_z(r));
   }
 }
 

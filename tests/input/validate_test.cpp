@@ -444,6 +444,17 @@ TEST(ValidateInput, DivisorAndStrainFaultsStopTheRun) {
        edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0 1", "RUN OPTIONS\n1 3 0 0 0 0 0 2"},
                    {kRow3, "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 0.0 1.0 1.0 1.0\n0.0 -4.5 -4.5"}}),
        83, "SECTION 7 (PILE ROWS), ROW 1: y-multiplier along Y 0, must not be 0"},
+      // Along Z as along Y: the combined multiplier of a movement along Z alone is the one along Z.
+      {"y-multiplier along Z of a 3-D row (option 2)",
+       edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0 1", "RUN OPTIONS\n1 3 0 0 0 0 0 2"},
+                   {kRow3, "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 0.0 1.0\n0.0 -4.5 -4.5"}}),
+       83, "SECTION 7 (PILE ROWS), ROW 1: y-multiplier along Z 0, must not be 0"},
+      {"y-multiplier along Z of a 3-D row too small (option 2)",
+       edited(b3, {{"RUN OPTIONS\n1 3 0 0 0 0 0 1", "RUN OPTIONS\n1 3 0 0 0 0 0 2"},
+                   {kRow3, "2 2 1 0 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0E-300 1.0\n0.0 -4.5 -4.5"}}),
+       83,
+       "SECTION 7 (PILE ROWS), ROW 1: y-multiplier along Z 1e-300, too small to compute with (at least "
+       "2.225074e-294 in magnitude)"},
       {"y-factor of a depth-factor set",
        edited(b2, {option(21, 1), at_end("DEPTH FACTORS\n1\n0 2\n0.0 1.0 1.0\n10.0 0.5 0.0\n"),
                    {kRow1, "2 2 1 0 0 1 1\n0.0 1.8 1.0 1.0 1.0\n0.0 -2.25"}}),

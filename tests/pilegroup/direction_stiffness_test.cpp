@@ -145,6 +145,23 @@ TEST_F(DirectionStiffness, StoredPairsWeightedByTheDirection) {
 
 // Factors recomputed for the direction: two single piles three diameters apart along Y. Moving along Y one leads
 // and the other trails (0.70 (s/b)^0.26 and 0.48 (s/b)^0.38); moving along Z they stand abreast (0.64 (s/b)^0.34).
+// Multipliers far below 1e-154, whose squares are no doubles (above the input's floor of 2.2e-294): the pair in
+// use is still theirs, not 0, which the secant modulus would divide by.
+TEST_F(DirectionStiffness, TinyStoredPairsStayInUse) {
+  group({{0.0, 0.0, 1.0}});
+  ctx_->options.reduction_factor_option = 2;
+  const double h = 1.0 / std::sqrt(2.0);
+  for (const double tiny : {1e-200, 1e-293}) {
+    for (const CapVector& U : {CapVector{0.0, 0.3, 0.0, 0.0, 0.0, 0.0}, CapVector{0.0, 0.2, -0.2, 0.0, 0.0, 0.0}}) {
+      stored(1, Pairs{tiny, tiny, 2.0 * tiny, 2.0 * tiny});
+      PDIREC(*ctx_, U, CapVector{0.0, 1.0, 0.0, 0.0, 0.0, 0.0}, 0.0);
+      const double expected = U[2] == 0.0 ? tiny : std::hypot(h, 2.0 * h) * tiny;
+      EXPECT_NEAR(ctx_->arrays.reduction.y_y(1) / expected, 1.0, 1e-12) << tiny;
+      EXPECT_NEAR(ctx_->arrays.reduction.p_y(1) / expected, 1.0, 1e-12) << tiny;
+    }
+  }
+}
+
 TEST_F(DirectionStiffness, ComputedFactorsFollowTheSenseOfTheMove) {
   const double b = test::kSubgradeB;
   group({{0.0, 0.0, 1.0}, {3.0 * b, 0.0, 1.0}});
