@@ -478,6 +478,16 @@ void echo_combination(RunContext& ctx, int c) {
       WRREAL(f, kEcho, 12, 5, lc.factor(k));
       end_row(ctx);
     }
+    // A case given at a point of definition prescribes the cap's movement or forces there in place of loads: a
+    // combination has no loads of it to add.
+    static const Layout kPointCase(
+        "(5X,'** WARNING **  LOAD CASE',I5,' IS GIVEN AT A POINT OF DEFINITION:',"
+        "' THE COMBINATION TAKES NO LOAD FROM IT')");
+    for (int k = 1; k <= n; ++k) {
+      const int32_t j = lc.case_number(k);
+      if (j >= 1 && j <= kMaxLoadCases && ctx.cases.cases(j).specified_switch == 1)
+        write_record(f, kEcho, kPointCase, {j});
+    }
   }
   take_controls(ctx, lc);
   write_controls(ctx, "NODE(S)");

@@ -458,6 +458,30 @@ TEST_F(EchoCases, CombinationsWithTheirLoadsAndTheEnvelopeOptionsOfBothSeries) {
   EXPECT_EQ(ctx->case_control.loading, 2);
 }
 
+// A combination that lists a case given at a point of definition takes no load from that case: the echo says so
+// under the combination's table of loads, naming the case, once for each such entry.
+TEST_F(EchoCases, ACombinationOfACaseAtAPointOfDefinitionSaysItTakesNoLoadFromIt) {
+  units(1, 3, 0);
+  ctx->options.load_cases = 2;
+  plain_case(1, "A");
+  plain_case(2, "B");
+  ctx->cases.cases(2).specified_switch = 1;
+  ctx->options.load_combinations = 1;
+  LoadCombination& m = ctx->cases.combinations(1);
+  m.name = padded("C", 80);
+  m.load_count = 2;
+  m.case_number(1) = 1, m.factor(1) = 1.0;
+  m.case_number(2) = 2, m.factor(2) = 1.0;
+  const std::string text = echo();
+  const std::string table =
+      "       NL     LOAD NUMBER         LOAD NAME" + sp(18) + "LOAD FACTOR\n"
+      "        1         1" + sp(10) + padded("A", 26) + sp(5) + "     1.00000 \n"
+      "        2         2" + sp(10) + padded("B", 26) + sp(5) + "     1.00000 \n"
+      "     ** WARNING **  LOAD CASE    2 IS GIVEN AT A POINT OF DEFINITION: THE COMBINATION TAKES NO LOAD FROM IT\n\n";
+  EXPECT_NE(text.find(table), std::string::npos) << text;
+  EXPECT_EQ(text.find("LOAD CASE    1 IS GIVEN"), std::string::npos);
+}
+
 // A first load step that means more than 10,000 steps names its case or combination, with the count, in the echo
 // and the run log; 10,000 steps or fewer, a first step above 1 (no step) and a combination not analysed pass
 // silently.
