@@ -308,7 +308,7 @@ Law drifting(double k, double noise) {
 // `noise` as drifting's does: Newton's increments about zero land twice as far on the other side, and the noise
 // keeps them off it.
 Law steep_at_rest(double c, double noise) {
-  return [c, noise, d = drifting(0.0, noise)](double x, double tol) { return -c * std::cbrt(x) + d(x, tol); };
+  return [c, d = drifting(0.0, noise)](double x, double tol) { return -c * std::cbrt(x) + d(x, tol); };
 }
 
 // A component at rest on the steep start of a clay's curves beside a stiff part (a cube-root law about zero plus a
