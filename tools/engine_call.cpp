@@ -36,6 +36,9 @@ std::atomic<int> g_interrupts{0};
 std::atomic<bool> g_flag_raised{false};
 char g_stop_flag_path[kMaxName + 1] = {};
 std::atomic<const char*> g_ended_text{nullptr};
+// While a move into OUTDIR may be under way: its journal, and what a second Ctrl-C says while there is none.
+std::atomic<const char*> g_journal{nullptr};
+std::atomic<const char*> g_ended_text_without_journal{nullptr};
 
 extern "C" void on_interrupt(int) {
   // The first Ctrl-C is noted: the engine is asked to stop in order, or the move into OUTDIR ends first. A second
@@ -50,7 +53,13 @@ extern "C" void on_interrupt(int) {
         ::close(fd);
       }
     }
-    if (const char* text = g_ended_text.load(); text != nullptr) {
+    const char* text = g_ended_text.load();
+    // Whether the move is under way is read from the disk at this moment: the journal is written whole and
+    // removed in one step each, so the text is true whenever the Ctrl-C comes.
+    if (const char* journal = g_journal.load(); journal != nullptr && ::access(journal, F_OK) != 0) {
+      text = g_ended_text_without_journal.load();
+    }
+    if (text != nullptr) {
       ssize_t n = ::write(STDERR_FILENO, text, std::strlen(text));
       (void)n;
     }
@@ -159,9 +168,21 @@ void CtrlC::when_ended_say(std::string text) {
   g_ended_text = texts_.front().c_str();
 }
 
+void CtrlC::when_ended_say(std::string with_journal, const fs::path& journal, std::string without_journal) {
+  // In this order, each text is true at every moment between the stores: first the one read without a journal,
+  // then the journal, then the one read while it exists.
+  texts_.push_front(journal.string());
+  const char* path = texts_.front().c_str();
+  texts_.push_front(std::move(without_journal));
+  g_ended_text_without_journal = texts_.front().c_str();
+  g_journal = path;
+  when_ended_say(std::move(with_journal));
+}
+
 void CtrlC::end() {
   if (!held_) return;
   sigaction(SIGINT, &earlier_, nullptr);
+  g_journal = nullptr;
   g_ended_text = nullptr;
   held_ = false;
 }

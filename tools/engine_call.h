@@ -38,6 +38,9 @@ class CtrlC {
   int count() const;
   // What a second Ctrl-C from now on writes on standard error as it ends the program (until now, nothing).
   void when_ended_say(std::string text);
+  // The same, with the text chosen as the Ctrl-C comes: `with_journal` while the file `journal` exists, else
+  // `without_journal`.
+  void when_ended_say(std::string with_journal, const fs::path& journal, std::string without_journal);
   // Gives Ctrl-C back to the handler there before.
   void end();
 

@@ -341,7 +341,7 @@ class TestSignals {
  private:
   static constexpr std::pair<const char*, MoveStep> kMoveSteps[] = {
       {"journal", MoveStep::kJournalNext}, {"begun", MoveStep::kBegun}, {"file", MoveStep::kFileMoved},
-      {"lists", MoveStep::kLists}};
+      {"lists", MoveStep::kLists}, {"moved", MoveStep::kMoved}};
   struct Entry {
     MoveStep step;
     int signal;
@@ -384,6 +384,10 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
   ctrl_c.when_ended_say("quorl: ended by a second Ctrl-C before this run's files were moved into " + out +
                         ": the reports there are left as they were; this run's files are in " + p.work.string() +
                         "\n");
+  // From the moment the journal of the move is written until it is removed, the next run finishes the move.
+  const std::string in_move = "quorl: ended by a second Ctrl-C while this run's files were moved into " + out +
+                              ": it may hold reports of this run and of the run before until the next quorl run "
+                              "into it, or quorl --names in it, finishes the move\n";
   if (!goes_on(refuse_touched_reports(p, run), code)) return code;
   std::vector<Listed> wrote = written_since(run.outputs, run.before);
   const FileStamp log_made = stamp(p.work_names[10]);
@@ -392,10 +396,15 @@ int run_input(const fs::path& given_input, const std::optional<fs::path>& given_
   // its lists do not name them yet.
   TestSignals test_signals;
   const Moved moved = move_into_place(p.work, p.out, p.stem, p.names, [&](MoveStep step) {
-    if (step == MoveStep::kBegun) {
-      ctrl_c.when_ended_say("quorl: ended by a second Ctrl-C while this run's files were moved into " + out +
-                            ": it may hold reports of this run and of the run before until the next quorl run into "
-                            "it, or quorl --names in it, finishes the move\n");
+    if (step == MoveStep::kJournalNext) {
+      ctrl_c.when_ended_say(in_move, p.work / kJournal,
+                            "quorl: ended by a second Ctrl-C before this run's files were moved into " + out +
+                                ": the reports there are left as they were; this run's files are in " +
+                                p.work.string() + "\n");
+    } else if (step == MoveStep::kLists) {
+      ctrl_c.when_ended_say(in_move, p.work / kJournal,
+                            "quorl: ended by a second Ctrl-C once this run's files were moved into " + out +
+                                ": the analysis completed, and the folder holds its reports, whole\n");
     }
     test_signals.at(step);
   });

@@ -483,6 +483,7 @@ Moved carry_out(const fs::path& work, const fs::path& out, const Move& move, con
     return listless;
   }
   fs::remove(work / kJournal, ec);
+  if (steps) steps(MoveStep::kMoved);
   fs::remove(work / "Names.dat", ec);
   fs::remove(work, ec);  // left when someone put other files there
   Moved done;

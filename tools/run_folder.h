@@ -175,6 +175,7 @@ enum class MoveStep {
   kBegun,        // the journal is whole, no file is moved yet: from here a kill leaves a move the next run finishes
   kFileMoved,    // one more file of the run is in OUTDIR
   kLists,        // every file is moved and the earlier ones removed: OUTDIR's lists are written next
+  kMoved,        // the lists are written and the journal removed: the move has ended
 };
 using MoveSteps = std::function<void(MoveStep)>;
 // Carries out `move`; run again after a kill at any point, it finishes the same move.

@@ -461,9 +461,9 @@ void ready_for_a_second_run(const fs::path& dir) {
 // A Ctrl-C (raised by the front end itself at a step of the move, through QUORL_TEST_MOVE_SIGNALS) once the analysis
 // has completed, while its files are moved into OUTDIR: the move ends first, so that OUTDIR holds every report of
 // the run and lists that name them, as after a move that no Ctrl-C came in, and the front end says that it stopped;
-// the exit code is the run's. A second Ctrl-C ends the program at once, saying so: before the move begins, OUTDIR
-// keeps the earlier reports; once it has begun, the next run (one that fails here, so that it changes nothing
-// itself) finishes it.
+// the exit code is the run's. A second Ctrl-C ends the program at once, saying so: before the journal of the move is
+// written, OUTDIR keeps the earlier reports; while the journal is there, the next run (one that fails here, so that
+// it changes nothing itself) finishes the move; once it is removed, OUTDIR holds this run's reports, whole.
 TEST(FrontEndRerun, ACtrlCDuringTheMoveLetsItEnd) {
   TempDir whole;
   ASSERT_NO_FATAL_FAILURE(ready_for_a_second_run(whole.path()));
@@ -492,6 +492,11 @@ TEST(FrontEndRerun, ACtrlCDuringTheMoveLetsItEnd) {
       {"begun:INT,begun:INT", 130, ended_in_move.c_str()},
       {"begun:INT,file:INT", 130, ended_in_move.c_str()},
       {"lists:INT,lists:INT", 130, ended_in_move.c_str()},
+      {"moved:INT", 0, stopped.c_str()},
+      // The journal removed, the move has ended: the folder is whole, and nothing is left for the next run.
+      {"moved:INT,moved:INT", 130,
+       "quorl: ended by a second Ctrl-C once this run's files were moved into {out}: the analysis completed, and the "
+       "folder holds its reports, whole\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.signals);
@@ -509,6 +514,9 @@ TEST(FrontEndRerun, ACtrlCDuringTheMoveLetsItEnd) {
     EXPECT_EQ(o.out, "");
     if (c.code == 0) {
       EXPECT_FALSE(fs::exists(work));
+      EXPECT_EQ(reports_in(out), expected);
+    } else if (contains(c.signals, "moved")) {
+      EXPECT_FALSE(fs::exists(work / "moving.txt"));
       EXPECT_EQ(reports_in(out), expected);
     } else if (contains(c.signals, "journal")) {
       EXPECT_EQ(lost(earlier, contents(out)), std::vector<std::string>{});
