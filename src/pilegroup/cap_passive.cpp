@@ -63,8 +63,12 @@ PushShare against(double a, double b) {
 
 // In soil at rest each row pushes against the horizontal move of its own head, in the measure of its reaction at
 // the cap's level among the rows': the reaction was read at that move, so a row whose head stands pushes nothing,
-// and a cap that turns is pushed against its heads, whatever the sign of its origin's move.
-PushShare rows_against(const RunContext& ctx, const CapVector& U) {
+// and a cap that turns is pushed against its heads, whatever the sign of its origin's move. A head that moves less
+// than the piles' closure `closure` (a length) pushes the fraction move / closure of its share: the pile analyses do
+// not resolve a move below it, and a clay's curve rises from zero with no finite slope, so that a push of the
+// curve's full force there balances the cap only where its heads stand within round-off of still (a moment that
+// turns the cap about its heads), a state no Newton increment reaches.
+PushShare rows_against(const RunContext& ctx, const CapVector& U, double closure) {
   const LayerNodeRange& rows = ctx.arrays.layer_nodes;
   PushShare sum;
   double reactions = 0.0;
@@ -73,8 +77,10 @@ PushShare rows_against(const RunContext& ctx, const CapVector& U) {
     const CapVector d = head_displacement(ctx, i, U, m);
     const double b = rows.cap_resistance(i);
     const PushShare row = against(d[1], d[2]);
-    sum.y += b * row.y;
-    sum.z += b * row.z;
+    const double move = std::sqrt(d[1] * d[1] + d[2] * d[2]);
+    const double part = closure > 0.0 && move < closure ? move / closure : 1.0;
+    sum.y += b * part * row.y;
+    sum.z += b * part * row.z;
     reactions += b;
   }
   if (!(reactions > 0.0)) return {};
@@ -84,7 +90,7 @@ PushShare rows_against(const RunContext& ctx, const CapVector& U) {
 }  // namespace
 
 void CAPPAS(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, CapVector& Fp, const CapVector& U,
-            Status& status, CapMeans& means) {
+            double closure, Status& status, CapMeans& means) {
   CapVector F;
   FVEC(ctx, request, work, F, U, status);
 
@@ -97,7 +103,7 @@ void CAPPAS(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work,
     M = p.M;
   }
 
-  const PushShare share = moving_soil(ctx) ? against(U[1], U[2]) : rows_against(ctx, U);
+  const PushShare share = moving_soil(ctx) ? against(U[1], U[2]) : rows_against(ctx, U, closure);
   Fp.fill(0.0);
   if (share.y == 0.0 && share.z == 0.0) return;
   Fp[1] = H * share.y;
@@ -107,14 +113,14 @@ void CAPPAS(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work,
 }
 
 void CAPSTP(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, Matrix6& Kc, const CapVector& U,
-            const CapVector& dU_prev, int iteration, int fixed_step, Status& status) {
+            const CapVector& dU_prev, int iteration, int fixed_step, double closure, Status& status) {
   double h_t = 0.0, h_r = 0.0;
   difference_steps(ctx, dU_prev, fixed_step, iteration, h_t, h_r);
 
   CapVector moved = U;
   cap_central_differences(Kc, moved, h_t, h_r, [&](const CapVector& V, CapVector& Fc) {
     CapMeans means;
-    CAPPAS(ctx, request, work, Fc, V, status, means);
+    CAPPAS(ctx, request, work, Fc, V, closure, status, means);
     commit_means(ctx, means);
   });
 }

@@ -7,8 +7,9 @@
 // lies deeper than the cap's thickness below the cap's top, as a trapezoid over the thickness. It acts against
 // the horizontal moves of the rows' heads: each row takes the share of its own reaction in the rows' sum, split
 // between Y and Z linearly in the head's |d2| : |d3| and against the sign of the head's move in each direction (a
-// head whose move is 1e-14 or less takes no share). Under a soil movement (a profile, or a row's own) the whole
-// resultant is split so by the cap origin's |U2| : |U3| and acts against the signs of U2 and U3.
+// head whose move is 1e-14 or less takes no share, one whose move is below the piles' closure that fraction of its
+// share). Under a soil movement (a profile, or a row's own) the whole resultant is split so by the cap origin's
+// |U2| : |U3| and acts against the signs of U2 and U3.
 //
 // Both run on the calling thread between the parallel group evaluations. The cap's means at a state (CapMeans: the
 // two means of PileCap and the lateral cap displacement) are what the p-y routines read in the next evaluation
@@ -46,13 +47,14 @@ PassiveResultant passive_resultant(const PileCap& cap, const CapMeans& m, double
 // Fp for the cap displacement U, and the cap's means there. Evaluates the group force vector at U first (its vector
 // is dropped) so that every row's ground level and cap-level reaction belong to U; the status is that evaluation's.
 // With no pile rows both means are 0 and Fp is 0. Components 1 and 4 are always 0.
+// `closure`: the load's pile tolerance (a length; 0: every head's move pushes its whole share).
 void CAPPAS(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, CapVector& Fp, const CapVector& U,
-            Status& status, CapMeans& means);
+            double closure, Status& status, CapMeans& means);
 
 // Kc = dFp/dU (by columns) by twelve CAPPAS evaluations: each component moved by +h, then each by -h, with the
 // steps of the group stiffness. Rows 1 and 4 are 0. On return the means and the lateral cap displacement are
 // those of the last state (rotation about Z decreased), which has the lateral displacements of U.
 void CAPSTP(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, Matrix6& Kc, const CapVector& U,
-            const CapVector& dU_prev, int iteration, int fixed_step, Status& status);
+            const CapVector& dU_prev, int iteration, int fixed_step, double closure, Status& status);
 
 }  // namespace quorl

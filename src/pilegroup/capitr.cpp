@@ -542,7 +542,7 @@ class CapModel3D : public CapModelContext {
       CapVector Fc{};
       if (cap.lateral_springs == 0) {
         CapMeans means;
-        CAPPAS(ctx_, iteration_request(how), group_, Fc, D, status_, means);
+        CAPPAS(ctx_, iteration_request(how), group_, Fc, D, precision_.resolution(), status_, means);
         commit_means(ctx_, means);
       } else {
         QUORL_ASSERT(work_.springs != nullptr);
@@ -565,7 +565,7 @@ class CapModel3D : public CapModelContext {
     if (cap.cap_option >= 1) {
       Matrix6 Kc{};
       if (cap.lateral_springs == 0) {
-        CAPSTP(ctx_, request, group_, Kc, D, delta, iteration, fixed_step_, status_);
+        CAPSTP(ctx_, request, group_, Kc, D, delta, iteration, fixed_step_, precision_.resolution(), status_);
       } else {
         CapVector scratch = D;
         CAPSTFD(ctx_, request, group_, *work_.springs, Kc, scratch, delta, iteration, fixed_step_, status_);
@@ -663,7 +663,7 @@ class CapModel3D : public CapModelContext {
     std::optional<CapMeans> means;  // the embedded cap's passive means at V
     if (balanced && cap.cap_option >= 1) {
       if (cap.lateral_springs == 0) {
-        CAPPAS(ctx_, request, group_, Fc, V, status_, means.emplace());
+        CAPPAS(ctx_, request, group_, Fc, V, precision_.resolution(), status_, means.emplace());
       } else {
         CAPFOR(ctx_, *work_.springs, Fc, V, status_);
       }

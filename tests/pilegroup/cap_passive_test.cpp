@@ -61,12 +61,12 @@ class CapPassive : public test::SubgradeFixture {
     work_->response = recording_response;
   }
 
-  // Fp at U, its means in means_.
-  CapVector passive(const CapVector& U) {
+  // Fp at U for the piles' closure `closure`, its means in means_.
+  CapVector passive(const CapVector& U, double closure = 0.0) {
     CapVector Fp;
     Fp.fill(-1.0);
     Status s = 0;
-    CAPPAS(*ctx_, request(), *work_, Fp, U, s, means_);
+    CAPPAS(*ctx_, request(), *work_, Fp, U, closure, s, means_);
     EXPECT_EQ(s, 0);
     return Fp;
   }
@@ -74,7 +74,7 @@ class CapPassive : public test::SubgradeFixture {
   Matrix6 stiffness(const CapVector& U) {
     Matrix6 K;
     Status s = 0;
-    CAPSTP(*ctx_, request(), *work_, K, U, CapVector{}, 3, 1, s);  // fixed steps: h = the base steps
+    CAPSTP(*ctx_, request(), *work_, K, U, CapVector{}, 3, 1, 0.0, s);  // fixed steps: h = the base steps
     EXPECT_EQ(s, 0);
     return K;
   }
@@ -164,6 +164,26 @@ TEST_F(CapPassive, TheSoilPushesAgainstTheHeadsOfACapThatTurns) {
     const double H = 18.0 * sum / 3.0;
     EXPECT_NEAR(Fp[1], H * y, 1e-12 * H);
     EXPECT_NEAR(Fp[2], H * z, 1e-12 * H);
+  }
+}
+
+// A cap turned about its heads under a moment alone balances where its heads stand still. A head that moves less than
+// the piles' closure pushes that share of its reaction: with the whole reaction from the first hair's breadth of
+// move, read on a clay's curve with no finite slope at zero, the push flipped by its full size from one side of
+// still to the other and no state within the piles' closure balanced.
+TEST_F(CapPassive, AHeadMovingLessThanThePilesClosurePushesThatShareOfItsReaction) {
+  ctx_->cap.thickness = 48.0;
+  const double theta = 0.005;  // every head moves 0.01 along +Y
+  const double b = 200.0 + kB * 2.0 * theta;
+  const struct {
+    double closure, part;
+  } cases[] = {{0.0, 1.0}, {0.005, 1.0}, {0.01, 1.0}, {0.02, 0.5}, {0.04, 0.25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.closure);
+    const CapVector Fp = passive({0.0, 0.0, 0.0, 0.0, 0.0, theta}, c.closure);
+    EXPECT_NEAR(Fp[1], -18.0 * b * c.part, 1e-9 * b);
+    EXPECT_NEAR(Fp[5], 180.0 * b * c.part, 1e-9 * b);
+    EXPECT_NEAR(means_.resistance, b, 1e-12 * b);  // the resultant's size is the reaction's, whatever the share
   }
 }
 

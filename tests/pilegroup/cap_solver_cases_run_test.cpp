@@ -354,6 +354,38 @@ TEST(EmbeddedCapRun, TiltingCapOverBatteredRowsCarriedWholeAtASmallFirstStep) {
                         data("group-3x4-battered-eccentric-embedded-cap.in"), g, {}, 0});
 }
 
+// Six pinned 16 in pipes in two rows under a cap embedded in stiff clay, a moment about Z alone at about a quarter of
+// the group's capacity: the cap turns about its heads, which stand still sideways. The cap's passive resistance once
+// took each head's whole reaction from the first hair's breadth of move, on a clay's curve with no finite slope at
+// zero: it flipped by its full size across still and no state balanced ("NO CONVERGENCE ON PILE CAP" in English units,
+// "SOLUTION AT 12.50 %" in SI units or turned a quarter about the vertical axis). A head moving less than the piles'
+// closure pushes that share: the same problem is carried whole in every form.
+TEST(EmbeddedCapRun, MomentAboutTheHeadsOfPinnedPilesCarriedWholeInEveryForm) {
+  const std::string english = data("group-2x3-pinned-embedded-cap-moment.in");
+  std::string turned = replaced(english, "8.666666667 12.66666667 4", "12.66666667 8.666666667 4");
+  turned = replaced(turned, "0 0 12878016.61 0 0 0 0 0 0", "0 0 0 0 12878016.61 0 0 0 0");
+  for (const char* y : {"-2", "2"}) {
+    for (const char* z : {"-4", "0", "4"}) {
+      turned = replaced(turned, "4 " + std::string(y) + " " + z + " 0.0", "4 " + std::string(z) + " " + y + " 0.0*");
+    }
+  }
+  turned = replaced(turned, " 0.0* ", " 0.0 ");
+  test::GroupGeometry feet{3, false, {}, {}}, metres{3, true, {}, {}}, across{3, false, {}, {}};
+  for (double y : {-1.0, 1.0}) {
+    for (double z : {-2.0, 0.0, 2.0}) {
+      feet.heads.push_back({48.0, 24.0 * y, 24.0 * z});
+      metres.heads.push_back({1.2192, 0.6096 * y, 0.6096 * z});
+      across.heads.push_back({48.0, 24.0 * z, 24.0 * y});
+    }
+  }
+  const Fixture fixtures[] = {
+      {"English units", english, feet, {}, 0},
+      {"SI units", data("group-2x3-pinned-embedded-cap-moment-si.in"), metres, {}, 0},
+      {"turned a quarter, the moment about Y", turned, across, {}, 0},
+  };
+  for (const Fixture& f : fixtures) expect_carried_whole(f);
+}
+
 // The example's first case at 1e-5 of its load in fifths, the displacements of its first steps at a first step of 1e-6:
 // the clay's curves are far stiffer at 1e-10 m than over the tangent's difference steps, the rotation, zero by
 // symmetry, grows from round-off, and the last step once passed its test at 9e-12 rad, 1.7 % out of balance, ending

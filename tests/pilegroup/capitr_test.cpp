@@ -757,7 +757,7 @@ TEST_F(CapIteration, EmbeddedCapResistsInsideTheIteration) {
     FVEC(*ctx_, request(), *group_, Fp, D, status);
     if (springs == 0) {
       CapMeans means;
-      CAPPAS(*ctx_, request(), *group_, Fc, D, status, means);
+      CAPPAS(*ctx_, request(), *group_, Fc, D, 0.0, status, means);
       EXPECT_NEAR(D[1], 40.0 / (2.0e4 + 18.0 * kCapReaction), 1e-9);
     } else {
       CAPFOR(*ctx_, member, Fc, D, status);
