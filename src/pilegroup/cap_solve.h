@@ -131,7 +131,7 @@ class CapSolve {
         back_off_(options.back_off),
         translation_test_(model.translation_test()),
         rotation_test_(model.rotation_test()),
-        asks_axial_(asks_axial(model.total_load(), c_.soil_moves)),
+        asks_axial_(asks_axial(model.total_load(), c_.soil_moves || c_.piles_loaded)),
         asks_anything_(std::any_of(model.total_load().begin(), model.total_load().end(),
                                    [](double x) { return x != 0.0; })) {
     QUORL_ASSERT(c_.first > 0.0 && c_.minimum > 0.0);
@@ -256,7 +256,13 @@ class CapSolve {
     }
     model_.tangent(D_, delta_, X_, iteration_, K_);
     if (const std::optional<Next> next = after_piles()) return *next;
-    if (!asks_anything_) in_play_.resolve(K_, T, resolution(), c_.lever);
+    if (!asks_anything_) {
+      if (c_.piles_loaded) {
+        in_play_.loaded_piles();
+      } else {
+        in_play_.resolve(K_, T, resolution(), c_.lever);
+      }
+    }
     model_.tangent_assembled(iteration_, K_);
     if (iteration_ == 1 && !at_point_ && excites(null_of(K_))) {
       // The mechanism is judged on the tangent as the piles give it: its symmetric form can resist a direction the
@@ -388,15 +394,15 @@ class CapSolve {
   enum class Taken { kIncrement, kZeroed, kNone };
 
   // Whether a load `P` can drive piles past the ends of their axial curves: any component but a torsion (the moment
-  // about the vertical axis of the three-dimensional cap), or a moving soil. A torsion alone, or nothing, leaves the
-  // piles' axial forces at about nothing: a state with piles past those ends (where a curve without its extension
-  // drops their force to nothing, and nothing balances nothing however far the cap has settled) is a branch the
-  // iteration jumped to, not one the load reaches.
-  static bool asks_axial(const Vec& P, bool soil_moves) {
+  // about the vertical axis of the three-dimensional cap), or a moving soil or distributed loads along the piles
+  // (`piles_loaded`). A torsion alone, or nothing, leaves the piles' axial forces at about nothing: a state with piles
+  // past those ends (where a curve without its extension drops their force to nothing, and nothing balances nothing
+  // however far the cap has settled) is a branch the iteration jumped to, not one the load reaches.
+  static bool asks_axial(const Vec& P, bool piles_loaded) {
     for (std::size_t i = 0; i < N; ++i) {
       if (P[i] != 0.0 && !(N == 6 && i == 3)) return true;
     }
-    return soil_moves;
+    return piles_loaded;
   }
 
   // The step carried at the fraction tcur by the test `by` (cap_solve_step.h).
@@ -423,7 +429,8 @@ class CapSolve {
   PartTest translation_test_, rotation_test_;
   bool asks_axial_;  // the load can drive piles past the ends of their axial curves (asks_axial)
   // The load has a component: its balance is read against it. A load of nothing has no scale but round-off, and is
-  // read against the force the piles resolve (ForcesInPlay::resolve).
+  // read against the force the piles resolve (ForcesInPlay::resolve), or where distributed loads act along the
+  // piles, against the forces they put on the cap (ForcesInPlay::loaded_piles).
   bool asks_anything_;
   CapLoadSummary<N>* summary_ = nullptr;
 

@@ -386,6 +386,45 @@ TEST(EmbeddedCapRun, MomentAboutTheHeadsOfPinnedPilesCarriedWholeInEveryForm) {
   for (const Fixture& f : fixtures) expect_carried_whole(f);
 }
 
+// Four fixed 610 mm pipes in soft clay under a distributed load along the piles alone (200 kN/m along Y from the
+// heads to 3 m, to 0 at 6 m, half of it along Z), nothing at the cap, at first steps 1, 0.25 and 0.1. The load acts
+// whole at every step; the cap's load of 0 was once the only scale of its balance and a state with piles past
+// their axial curves was refused as under a load of nothing: "NO CONVERGENCE ON PILE CAP" at every first step. Its
+// balance is read against the push the piles put on the cap: carried whole, the pile-top forces adding up to
+// nothing within a thousandth of the distributed load's resultant (4 x 900 kN along Y), on a lever of a metre.
+TEST(CapSolverCasesRun, DistributedLoadAlongThePilesAloneCarriedWholeAtEveryFirstStep) {
+  RunFolder run;
+  run.write(RunFolder::kInput, data("group-2x2-distributed-load-alone.in"));
+  ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
+  const std::vector<std::string> status = load_status(run.read(RunFolder::kStatus));
+  ASSERT_EQ(status.size(), 3u);
+  for (const std::string& s : status) EXPECT_EQ(s, "    1 ANALYSIS COMPLETED");
+  const double scale = 3600.0;  // kN; moments on a lever of 1 m
+  const double heads[4][2] = {{-0.9, -0.9}, {-0.9, 0.9}, {0.9, -0.9}, {0.9, 0.9}};  // (Y, Z), X = 0
+  std::size_t reports = 0;
+  for (const test::DetailedBlock& block : test::detailed_blocks(run.read(RunFolder::kDetailed))) {
+    if (block.head.find("ENV") != std::string::npos) continue;
+    for (const test::DetailedReport& r : block.reports) {
+      ++reports;
+      ASSERT_EQ(r.piles.size(), 4u);
+      double S[6] = {};
+      for (std::size_t p = 0; p < 4; ++p) {
+        const std::vector<double>& g = r.piles[p].global;
+        ASSERT_GE(g.size(), 12u);
+        const double y = heads[p][0], z = heads[p][1];
+        for (int k = 0; k < 3; ++k) S[k] += g[6 + static_cast<std::size_t>(k)];
+        S[3] += g[9] + y * g[8] - z * g[7];
+        S[4] += g[10] + z * g[6];
+        S[5] += g[11] - y * g[6];
+      }
+      // The piles carry the cap with them: it moves 0.64 m along Y.
+      EXPECT_GT(r.piles[0].global[1], 0.5) << block.head;
+      for (double v : S) EXPECT_LE(std::abs(v), 1e-3 * scale) << block.head;
+    }
+  }
+  EXPECT_EQ(reports, 3u);
+}
+
 // The example's first case at 1e-5 of its load in fifths, the displacements of its first steps at a first step of 1e-6:
 // the clay's curves are far stiffer at 1e-10 m than over the tangent's difference steps, the rotation, zero by
 // symmetry, grows from round-off, and the last step once passed its test at 9e-12 rad, 1.7 % out of balance, ending
