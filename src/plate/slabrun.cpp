@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <system_error>
 #include <vector>
 
@@ -73,6 +74,7 @@ class March {
     VFILL(flat(s.DSDIS), n, 0.0);
     VFILL(flat(s.ASDIS), n, 0.0);
     VFILL(flat(s.TSDIS), n, 0.0);
+    if (!full_load()) return plate_status::kJacobian;
     while (c.TCUR <= c.TEND) {
       c.ITER = 0;
       step_line();
@@ -86,6 +88,7 @@ class March {
           end_.steps = c.ISTEP;
           end_.factor = c.TCUR;
           end_.ratio = plate_load_ratio(c);
+          for (std::size_t i = 0; i < 6; ++i) end_.load[i] = end_.ratio * load_at_origin_[i];
           const double tnew = c.TCUR + c.DTCUR;
           const bool progress = tnew != c.TCUR;
           // The step that converged at TEND ends the march: only a step below TEND is clipped to it.
@@ -116,6 +119,13 @@ class March {
     VFILL(flat(s.DSDIS), n, 0.0);
     if (const int32_t st = STIFF2Q(a_, piles_, stress_); st != plate_status::kOk) return st;
     if (trace()) write_list(a_.files, kPlateTraceFile, {"ITER = ", c.ITER, c.ISTEP});
+    if (!pushed_) {
+      // The plate has not moved yet: its element forces are the piles' push alone.
+      VFILL(flat(s.PlateNodalForces), n, 0.0);
+      ASSEM2Q(c, s.PlateElemForces, s.PlateNodalForces, a_.model.PlateElemNodes);
+      NORMTR(flat(s.PlateNodalForces), push_force_, push_moment_, n);
+      pushed_ = true;
+    }
     if (!LOADS2Q(a_)) return plate_status::kJacobian;
     VFILL(flat(s.PlateNodalForces), n, 0.0);
     ASSEM2Q(c, s.PlateElemForces, s.PlateNodalForces, a_.model.PlateElemNodes);
@@ -135,11 +145,58 @@ class March {
     return plate_status::kOk;
   }
 
+  // The relative change of the step's displacements is small, and so is the out-of-balance force beside the forces
+  // the step balances (in the problem's units, the floor, when there are none): a change that is small only beside
+  // displacements that ran away leaves the load unbalanced.
   bool converged() const {
     const double tol = a_.control.TOLER;
-    const bool translations = tol >= err1_ || d_ <= kPlateFloor || u_ <= kPlateFloor || rhs_ <= kPlateFloor;
+    const bool balanced = rhs_ <= kPlateFloor || rhs_ <= kPlateBalanceTolerance * force_scale();
+    const bool translations =
+        balanced && (tol >= err1_ || d_ <= kPlateFloor || u_ <= kPlateFloor || rhs_ <= kPlateFloor);
     const bool rotations = tol >= err2_ || r_ <= kPlateFloor || ru_ <= kPlateFloor || rrhs_ <= kPlateFloor;
     return translations && rotations;
+  }
+
+  // The forces a step balances: the plate's loads at the current load ratio and the piles' push on the unmoved
+  // plate, a moment over the plate's lever.
+  double force_scale() const {
+    const double ratio = plate_load_ratio(a_.control);
+    return std::max({ratio * load_force_, ratio * load_moment_ / lever_, push_force_, push_moment_ / lever_});
+  }
+
+  // The plate's loads at the full load ratio: their nodal norms, and their sum at the group's origin in the
+  // group's axes (the plate lies in the group's Y-Z plane, its x along Z and y along Y). Also the plate's lever,
+  // its farthest node from the origin (1 when all lie there). False when an element of a distributed load has no
+  // positive Jacobian.
+  bool full_load() {
+    PlateControl& c = a_.control;
+    PlateSolution& s = a_.solution;
+    const int n = c.NDOFN * c.NPOIN;
+    const double tcur = c.TCUR;
+    c.TCUR = c.TEND;  // load ratio 1
+    VFILL(flat(s.PlateElemForces), c.NEVAB * c.NELEM, 0.0);
+    const bool loaded = LOADS2Q(a_);
+    c.TCUR = tcur;
+    if (!loaded) return false;
+    VFILL(flat(s.PlateNodalForces), n, 0.0);
+    ASSEM2Q(c, s.PlateElemForces, s.PlateNodalForces, a_.model.PlateElemNodes);
+    NORMTR(flat(s.PlateNodalForces), load_force_, load_moment_, n);
+    load_at_origin_.fill(0.0);
+    lever_ = 0.0;
+    for (int node = 1; node <= c.NPOIN; ++node) {
+      const double Z = a_.model.PlateCoords(node, 1), Y = a_.model.PlateCoords(node, 2);
+      lever_ = std::max({lever_, std::abs(Y), std::abs(Z)});
+      CapVector p{};
+      for (std::size_t d = 0; d < 6; ++d) p[d] = s.PlateNodalForces(node, static_cast<int>(d) + 1);
+      const CapVector g = group_from_plate(p);
+      CapVector& R = load_at_origin_;
+      for (std::size_t d = 0; d < 6; ++d) R[d] += g[d];
+      R[3] += Y * g[2] - Z * g[1];
+      R[4] += Z * g[0];
+      R[5] += -Y * g[0];
+    }
+    if (lever_ == 0.0) lever_ = 1.0;
+    return true;
   }
 
   int32_t below_minimum() {
@@ -192,6 +249,9 @@ class March {
   PlateMarchEnd& end_;
   std::vector<ElementStressRecord> stress_;
   double rhs_ = 0.0, rrhs_ = 0.0, d_ = 0.0, r_ = 0.0, u_ = 0.0, ru_ = 0.0, err1_ = 0.0, err2_ = 0.0;
+  double load_force_ = 0.0, load_moment_ = 0.0, push_force_ = 0.0, push_moment_ = 0.0, lever_ = 1.0;
+  bool pushed_ = false;
+  CapVector load_at_origin_{};
 };
 
 // A diagnosis of the driver on the plate report (and the log when asked).

@@ -28,6 +28,9 @@ struct PlateMarchEnd {
   bool below_minimum = false;  // the march ended with the minimum-increment message
   bool marched = false;        // the march started (the model was read and checked)
   double TINI = 0.0, TEND = 0.0, DT = 0.0;  // the time record, once read
+  // The plate's loads at the load ratio reached, summed at the group's origin in the group's axes (force X, Y, Z,
+  // moment about X, Y, Z): the load the pile rows' reactions at the final plate displacements add up to.
+  CapVector load{};
 };
 
 // SLABRUN: status plate_status::kOk when the march ran, to TEND or to the minimum-increment stop; otherwise the
@@ -38,7 +41,9 @@ struct PlateMarchEnd {
 // The console, the plate log (and the trace, when the caller has opened kPlateTraceFile) get the step lines and
 // the iteration lines; "error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED" ends a march whose increment falls
 // below DTMIN, and also one that can make no more progress (an increment that no longer moves the load factor).
-// The step that converges at TEND is the last one. `end`, when given, says how far the analysis came, also when it
+// The step that converges at TEND is the last one. A step converges when the relative change of its displacements
+// is small and its out-of-balance force too (kPlateBalanceTolerance): a step whose displacements run away, their
+// change small beside them while the piles do not carry the load, is not accepted but halved. `end`, when given, says how far the analysis came, also when it
 // failed.
 int32_t SLABRUN(FileLayer& files, const PlateRunSetup& setup, std::string& why, PlateMarchEnd* end = nullptr);
 
@@ -46,5 +51,8 @@ int32_t SLABRUN(FileLayer& files, const PlateRunSetup& setup, std::string& why, 
 inline constexpr double kPlateTolerance = static_cast<double>(1e-4f);
 // Absolute floor of the convergence tests (1e-10 held in single precision).
 inline constexpr double kPlateFloor = static_cast<double>(1e-10f);
+// The out-of-balance force a converged step may keep, relative to the forces it balances: the plate's loads at the
+// current load ratio, or the piles' push on the unmoved plate (a soil movement), moments over the plate's lever.
+inline constexpr double kPlateBalanceTolerance = 1e-3;
 
 }  // namespace quorl

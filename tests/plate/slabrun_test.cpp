@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -29,17 +30,22 @@ class FakePiles final : public PlatePileSprings {
   bool oscillate = false;   // a reaction that flips sign at every iteration: no step ever converges
   int steady_loops = 0;     // element loops before the oscillation starts
   int fail_final_row = 0;   // this row fails when analysed after the march
+  // Above this axial reaction (0: none) the pile yields: its reaction stays there while its tangent turns a
+  // million times stiffer, so that the plate's displacements barely change while the load is not carried.
+  double yield = 0.0;
   std::map<int, CapVector> final_u, final_r;  // the responses after the march (no tangent asked first)
   int final_calls = 0;
 
-  Status stiffness(int32_t row, Matrix6& Kg, const CapVector&) override {
+  Status stiffness(int32_t row, Matrix6& Kg, const CapVector& Ug) override {
     Kg.fill(0.0);
     for (int i = 0; i < 6; ++i) Kg[static_cast<std::size_t>(i * 7)] = -k[static_cast<std::size_t>(i)];
+    if (yield > 0.0 && std::abs(k[0] * Ug[0]) > yield) Kg[0] *= 1.0e6;
     pending_ = row;
     return status::kOk;
   }
   Status reactions(int32_t row, CapVector& Rg, const CapVector& Ug) override {
     for (std::size_t i = 0; i < 6; ++i) Rg[i] = -k[i] * Ug[i];
+    if (yield > 0.0) Rg[0] = std::clamp(Rg[0], -yield, yield);
     if (row == 1 && pending_ == row) ++loops_;  // once per element loop
     if (oscillate && loops_ > steady_loops) {
       if (row == 1 && pending_ == row) flip_ = -flip_;
@@ -215,6 +221,37 @@ TEST(SLABRUN, HalvingDownToTheMinimumIncrement) {
   ASSERT_EQ(r.run(in.text()), plate_status::kOk) << r.why;
   EXPECT_EQ(r.lines("plate.plg", kMessage).size(), 1u);
   EXPECT_LT(r.lines("plate.plg", "STEP ").size(), 60u);
+}
+
+// A step whose displacements barely change while its piles do not carry the load (they yield with a stiff
+// tangent, as piles whose heads have run away far beyond their capacity) is not accepted but halved: the step at
+// the full load, whose change is a millionth of its displacements at the second iteration, is halved down to the
+// part the piles carry, and the march stops there with the reactions balancing the load reached.
+TEST(SLABRUN, AStepThatDoesNotBalanceTheLoadIsHalved) {
+  PlateRun r;
+  r.piles.yield = 300.0;  // the most loaded pile takes 458 of the full load of 1000 elastically, 229 of half
+  PlateInput in;
+  in.E = 1.0e11;
+  in.time = "1.0 0.0 1.0 0.1 20 0.0";
+  ASSERT_EQ(r.run(in.text()), plate_status::kOk) << r.why;
+  EXPECT_EQ(r.lines("plate.plg", "STEP "),
+            (std::vector<std::string>{"STEP     1   TCUR   =    1.0000  DT =     1.0000",
+                                      "STEP     1   TCUR   =    0.5000  DT =     0.5000",
+                                      "STEP     2   TCUR   =    1.0000  DT =     0.5000",
+                                      "STEP     2   TCUR   =    0.7500  DT =     0.2500",
+                                      "STEP     2   TCUR   =    0.6250  DT =     0.1250",
+                                      "STEP     3   TCUR   =    0.7500  DT =     0.1250"}));
+  EXPECT_TRUE(r.end.below_minimum);
+  EXPECT_EQ(r.end.steps, 2);
+  EXPECT_EQ(r.end.ratio, 0.625);
+  // The load reached at the group's origin (the plate's x along Z, y along Y, its w against X: the load pulls
+  // against X at Z = xp, Y = yp), which the piles' reactions on the plate hold.
+  const double F = -0.625 * in.P;
+  const CapVector load{F, 0.0, 0.0, 0.0, in.xp * F, -in.yp * F};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(r.end.load[i], load[i], 1e-9 * in.P) << i;
+  double total = 0.0;
+  for (int row = 1; row <= 4; ++row) total += r.piles.final_r[row][0];
+  EXPECT_NEAR(total, -F, 1e-6 * in.P);
 }
 
 // How far a march came: a step that converges and then steps that never do stop the march at the minimum
