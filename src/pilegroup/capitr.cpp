@@ -776,7 +776,7 @@ void CAPITR(RunContext& ctx, CapIterationWork& work, int combination, double pil
   ctx.py.cap_member = 0;
   if (ctx.options.plate_option > 0) {
     // The flexible cap: the plate model takes the load, nothing comes back.
-    CAPSLAB(ctx, *work.group, load, pile_tolerance);
+    CAPSLAB(ctx, *work.group, load, pile_tolerance, moving_soil(ctx));
     return;
   }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/format.h"
+#include "frame/writers.h"
 #include "plate/element_loop.h"
 #include "plate/plate_analysis.h"
 #include "plate/plate_names.h"
@@ -93,7 +94,8 @@ void report_plate_end(RunContext& ctx, int32_t code, std::string_view why, const
 // The load's pile results under the heading of the individual piles, as the report of a rigid cap's load writes
 // them, from the responses of the pile rows at the final plate displacements. A row without such a response (no
 // pile point, a point outside the plate, a failed response) leaves the report out, with a line saying so.
-void report_pile_results(RunContext& ctx, const GroupPileSprings& piles, std::string* console_capture) {
+void report_pile_results(RunContext& ctx, const GroupPileSprings& piles, const CapVector& load,
+                         std::string* console_capture) {
   static const Layout kMissing("(/,5X,'PILE RESULTS NOT WRITTEN: PILE ROW',I6,' HAS NO RESPONSE AT THE FINAL ',"
                                "'PLATE DISPLACEMENTS')");
   const int32_t missing = piles.first_row_without_result(ctx.options.pile_rows);
@@ -102,18 +104,38 @@ void report_pile_results(RunContext& ctx, const GroupPileSprings& piles, std::st
     log_line(ctx, text_of(kMissing, {missing}).substr(1), console_capture);
     return;
   }
+  // On the detailed results, the load the piles' reactions add up to, as under a rigid cap: the plate's loads at
+  // the load ratio reached, at the origin.
+  static const Layout kLoad("(5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
+  write_record(ctx.files, kDetailedResultsFile, kLoad);
+  for (double x : load) {
+    WRREAL(ctx.files, kDetailedResultsFile, 18, 8, x);
+    WRBLNK(ctx.files, kDetailedResultsFile, 5);
+  }
+  WREOL(ctx.files, kDetailedResultsFile);
   ENVEWR(ctx, 0, 0, {ctx.case_control.print_option, ctx.case_control.node_interval});
   ++ctx.state.first_load;
 }
 
 }  // namespace
 
-void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, double pile_tolerance,
+void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, double pile_tolerance, bool soil_moves,
              std::string* console_capture) {
   static const Layout kTitle("(/,/,/,17X,'*****',5X,'COMPUTATION RESULTS',5X,'*****',/)");
   static const Layout kTable("(/,/,/,5X,'* TABLE I *   COMPUTATION ON INDIVIDUAL PILE')");
   if (ctx.options.plate_option == 2) {
-    SLABFIL(ctx, load, console_capture);
+    // The decks are the load's whole outcome: the cap is not analysed.
+    const bool written = SLABFIL(ctx, load, console_capture);
+    status_plate_not_performed(ctx);
+    const std::string decks = written ? "PLATE MODEL DECKS WRITTEN, THE CAP NOT ANALYSED"
+                                      : "PLATE MODEL DECKS NOT WRITTEN (SEE THE RUN LOG), THE CAP NOT ANALYSED";
+    status_plate_deck_note(ctx, decks);
+    log_line(ctx, " " + decks, console_capture);
+    if (soil_moves) {
+      static const std::string kMovement = "SOIL MOVEMENT OF THE LOAD LEFT OUT OF THE PLATE MODEL DECKS";
+      status_plate_deck_note(ctx, kMovement);
+      log_line(ctx, " " + kMovement, console_capture);
+    }
     return;
   }
   FileLayer& f = ctx.files;
@@ -144,7 +166,7 @@ void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, dou
   if (st == plate_status::kOk && end.steps > 0) {
     // A march stopped short carried a part of the load: its pile tables say so first, as a rigid cap's do.
     if (end.below_minimum) partial_load_lines(f, end.ratio);
-    report_pile_results(ctx, piles, console_capture);
+    report_pile_results(ctx, piles, end.load, console_capture);
   }
   report_plate_end(ctx, st, why, end, console_capture);
 }

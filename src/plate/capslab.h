@@ -10,7 +10,9 @@
 namespace quorl {
 
 // CAPSLAB: plate mode 2 writes the cap of the load `load` (vertical load, horizontal loads along Y and Z,
-// moments about X, Y and Z, at the cap origin) as the two model decks. Any other mode runs the plate analysis of
+// moments about X, Y and Z, at the cap origin) as the two model decks, and the load's status line "9 ANALYSIS NOT
+// PERFORMED" with a line saying whether the decks were written, and one more when the load's soil moves
+// (`soil_moves`): the decks leave the soil movement out; the run log and the console say the same. Any other mode runs the plate analysis of
 // the plate input beside the input data file, whose piles are the group's pile rows analysed through `group`:
 // the plot file gets the analysis kind and the row count, the results and summary files the heading of the
 // individual pile results, then "qslab.dat" is written and the plate analysis runs (the load itself is not
@@ -24,6 +26,6 @@ namespace quorl {
 // what happened and the load factor reached. The run goes on with its next load.
 // The piles' lateral analyses close to `pile_tolerance` (a length), the tolerance of the load's cap iteration.
 void CAPSLAB(RunContext& ctx, GroupKernelWork& group, const CapVector& load, double pile_tolerance,
-             std::string* console_capture = nullptr);
+             bool soil_moves = false, std::string* console_capture = nullptr);
 
 }  // namespace quorl

@@ -175,43 +175,45 @@ void deck_not_written(RunContext& ctx, const std::string& why) {
 
 // Opens, writes and closes one deck; a deck that cannot be opened or written gets its RuntimeFile line.
 template <class Write>
-void write_deck(RunContext& ctx, int channel, const std::string& name, Write write) {
+bool write_deck(RunContext& ctx, int channel, const std::string& name, Write write) {
   if (const int err = ctx.files.open(channel, name, {OpenStatus::kReplace}); err != 0) {
     deck_not_written(ctx,
                      "\"" + name + "\" cannot be opened: " + std::error_code(err, std::generic_category()).message());
-    return;
+    return false;
   }
   write();
   const bool ok = ctx.files.flush(channel);
   ctx.files.close(channel);
   if (!ok) deck_not_written(ctx, "\"" + name + "\" cannot be written");
+  return ok;
 }
 
 }  // namespace
 
-void SLABFIL(RunContext& ctx, const std::array<double, 6>& p, std::string* console_capture) {
+bool SLABFIL(RunContext& ctx, const std::array<double, 6>& p, std::string* console_capture) {
   const PileCap& cap = ctx.cap;
   if (cap.plate_elements_length < 1 || cap.plate_elements_width < 1) {
     deck_not_written(ctx, std::to_string(cap.plate_elements_length) + " by " +
                               std::to_string(cap.plate_elements_width) + " plate elements, at least 1 by 1 needed");
-    return;
+    return false;
   }
   if (!(cap.length > 0.0 && cap.plate_width > 0.0 && cap.thickness > 0.0)) {  // a mesh of no area, a ring of no radius
     deck_not_written(ctx, "the cap length, width and thickness must be above 0");
-    return;
+    return false;
   }
   PlateFileNames names;
   std::string why;
   if (!plate_file_names(ctx.names, names, why)) {
     deck_not_written(ctx, why);
-    return;
+    return false;
   }
   if (SLABNAM(ctx, names, why) != plate_status::kOk)
     report_plate_failure(ctx, plate_status::kFile, why, console_capture);
   const Deck d = describe(ctx, p);
   const int32_t rows = std::max(ctx.options.pile_rows, 0);
-  write_deck(ctx, kPlateDeckFile, names.deck, [&] { write_numeric(ctx.files, d, rows); });
-  write_deck(ctx, kPlateKeywordFile, names.keyword, [&] { write_keywords(ctx.files, d); });
+  const bool numeric = write_deck(ctx, kPlateDeckFile, names.deck, [&] { write_numeric(ctx.files, d, rows); });
+  const bool keywords = write_deck(ctx, kPlateKeywordFile, names.keyword, [&] { write_keywords(ctx.files, d); });
+  return numeric && keywords;
 }
 
 }  // namespace quorl

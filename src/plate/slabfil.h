@@ -18,7 +18,7 @@ namespace quorl {
 
 // SLABFIL: writes "qslab.dat" and the two decks for the cap load p (vertical load, horizontal loads along Y and
 // Z, moments about X, Y and Z). A deck or a name that cannot be used or written gives one RuntimeFile line; the
-// run goes on with its next load.
-void SLABFIL(RunContext& ctx, const std::array<double, 6>& p, std::string* console_capture = nullptr);
+// run goes on with its next load. True when both decks were written.
+bool SLABFIL(RunContext& ctx, const std::array<double, 6>& p, std::string* console_capture = nullptr);
 
 }  // namespace quorl

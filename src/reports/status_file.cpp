@@ -117,4 +117,9 @@ void status_plate_note(RunContext& ctx, std::string_view text) {
   line(ctx, kNote, {text});
 }
 
+void status_plate_deck_note(RunContext& ctx, std::string_view text) {
+  static const Layout kNote("(6X,A)");
+  line(ctx, kNote, {text});
+}
+
 }  // namespace quorl

@@ -54,5 +54,8 @@ void status_envelope_done(RunContext& ctx);
 void status_plate_failed(RunContext& ctx, int32_t code, double fraction);
 void status_plate_not_performed(RunContext& ctx);
 void status_plate_note(RunContext& ctx, std::string_view text);
+// A line under the status of a load whose cap went to the plate model decks (plate mode 2): what was written or
+// left out.
+void status_plate_deck_note(RunContext& ctx, std::string_view text);
 
 }  // namespace quorl

@@ -49,6 +49,13 @@ TEST(CAPSLAB, RunWithThePlateAnalysisOfThePlateInput) {
     list += name + std::string(75 - std::string(name).size(), ' ') + "\n";
   EXPECT_EQ(test::read_file(run.path() / "qslab.dat"), list);
 
+  // The detailed results give each load's piles the load they add up to: the plate's, 1.8e6 lb down at the centre.
+  std::string zeros;
+  for (int k = 0; k < 5; ++k) zeros += "        0.00000000     ";
+  EXPECT_EQ(count(run.read(test::RunFolder::kDetailed),
+                  "     * EQUIVALENT CONCENTRATED LOAD AT ORIGIN *\n        1800000.00     " + zeros + " \n"),
+            loads);
+
   // Each load runs the same plate model: two steps to the full load.
   const std::string report = test::read_file(run.path() / "run.prp");
   EXPECT_EQ(report.substr(0, 73), "CAP OF THE PIPE GROUP AS A PLATE" + std::string(40, ' ') + "\n");
@@ -145,8 +152,29 @@ TEST(CAPSLAB, FailedPlateAnalysisIsLoggedAndTheRunGoesOn) {
 
 TEST(CAPSLAB, RunWritingTheModelDecks) {
   test::RunFolder run;
-  run.write(test::RunFolder::kInput, example_with_plate('2'));
+  // Case 2 with a soil movement of 0.5 in along Y on every pile, which the decks do not carry.
+  std::string input = example_with_plate('2');
+  const std::string case2_tail = "0.0 90000.0 0.0 45000.0 0.0 0.0 -12.0 0.0 0.0\n0\n0\n0\n0\n";
+  ASSERT_NE(input.find(case2_tail), std::string::npos);
+  input.replace(input.find(case2_tail), case2_tail.size(),
+                "0.0 90000.0 0.0 45000.0 0.0 0.0 -12.0 0.0 0.0\n0\n0\n0\n1\n0 0 1 9 1 1 1.0 1 0.0\n");
+  ASSERT_NE(input.find("SOIL MOVEMENT SETS\n0\n"), std::string::npos);
+  input.replace(input.find("SOIL MOVEMENT SETS\n0\n"), 21, "SOIL MOVEMENT SETS\n1\n2\n0.0 0.5\n100.0 0.5\n");
+  run.write(test::RunFolder::kInput, input);
   ASSERT_EQ(run.call(), 0) << run.read(test::RunFolder::kRuntime);
+  // Each load says what was done with it, and case 2 that its soil movement is not in the decks.
+  const std::string kDecks = "     9 ANALYSIS NOT PERFORMED\n      PLATE MODEL DECKS WRITTEN, THE CAP NOT ANALYSED\n";
+  const std::string status = run.read(test::RunFolder::kStatus);
+  EXPECT_NE(status.find("LOAD CASE :     1\n      ANALYSIS DUE TO TOTAL LOAD\n" + kDecks + "LOAD CASE :     2\n"),
+            std::string::npos)
+      << status;
+  EXPECT_NE(status.find("LOAD CASE :     2\n      ANALYSIS DUE TO TOTAL LOAD\n" + kDecks +
+                        "      SOIL MOVEMENT OF THE LOAD LEFT OUT OF THE PLATE MODEL DECKS\n"),
+            std::string::npos)
+      << status;
+  const std::string runtime = run.read(test::RunFolder::kRuntime);
+  EXPECT_EQ(count(runtime, " PLATE MODEL DECKS WRITTEN, THE CAP NOT ANALYSED\n"), 2u);
+  EXPECT_EQ(count(runtime, " SOIL MOVEMENT OF THE LOAD LEFT OUT OF THE PLATE MODEL DECKS\n"), 1u);
   // No report of a load: the only cap and pile tables are those of the envelopes the example asks for.
   const std::string results = run.read(test::RunFolder::kResults);
   EXPECT_GT(results.find("COMPUTATION ON PILE CAP"), results.find("LOAD CASE ENV : 1"));
