@@ -66,7 +66,7 @@ std::vector<std::string_view> status_lines(Status code) {
     case status::kInputCaseCount: return {"    NEGATIVE COUNT IN A LOAD CASE", "    OR LOAD COMBINATION"};
     case status::kInputThreads: return {"    NEGATIVE THREAD SETTING", "    IN A LOAD CASE OR LOAD COMBINATION"};
     case status::kInputTipStrain: return {"    NEGATIVE CLAY STRAIN E50 AT THE TIP", "    OF A DRIVEN PILE"};
-    case status::kInputPlateDeck: return {"    PLATE MODEL DECK WITHOUT AN ELEMENT", "    ALONG THE CAP LENGTH OR WIDTH"};
+    case status::kInputPlateDeck: return {"    PLATE MODEL DECK WITHOUT AN ELEMENT", "    ALONG THE CAP LENGTH OR WIDTH,", "    OR AN ESTIMATION, TARGET SEARCH OR PUSHOVER ON THE PLATE CAP"};
     case status::kInputListedDeflection: return {"    NEGATIVE DEFLECTION IN A LIST", "    OF P-Y CURVE DEFLECTIONS"};
     case status::kInputPointSwitch: return {"    POINT-OF-DEFINITION SWITCH OF A LOAD CASE", "    OTHER THAN 0 OR 1"};
     case status::kInputPileCount: return {"    NUMBER OF PILES IN A PILE ROW", "    IS BELOW 1"};

@@ -77,7 +77,8 @@ inline constexpr Status kInputTargetData = 87;   // a target search with 12 or f
 inline constexpr Status kInputCaseCount = 88;    // a negative count of a case's or combination's data
 inline constexpr Status kInputThreads = 89;      // a negative thread setting
 inline constexpr Status kInputTipStrain = 90;    // a negative e50 (krm) at a driven pile's clay-like tip
-inline constexpr Status kInputPlateDeck = 91;    // plate decks of fewer than 1 element along the length or width
+inline constexpr Status kInputPlateDeck = 91;    // plate decks of no element, or a plate cap's estimation,
+                                                 // target search or pushover
 inline constexpr Status kInputListedDeflection = 92;  // a negative deflection listed for p-y curves
 inline constexpr Status kInputPointSwitch = 93;  // a point-of-definition switch other than 0 or 1
 inline constexpr Status kInputPileCount = 94;    // a two-dimensional pile row of fewer than 1 pile

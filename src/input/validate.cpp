@@ -96,7 +96,9 @@
 //     is left to the tip curve's own status and warning. A tip below the deepest layer is left to the profile
 //     lookups.
 // 91  in the three-dimensional model with plate option 2 (the cap written as plate model decks), at least one
-//     plate element along the cap length and one along its width: the node steps divide by them.
+//     plate element along the cap length and one along its width: the node steps divide by them. With any plate
+//     option above 0, a case the driver runs is of analysis kind 0 or less with no pushover: the plate analysis
+//     has no displacement at the cap origin, which an estimation, a target search or a pushover steps from.
 // 92  the listed deflections of each p-y report request (report option 1) and of the curve file (its list switch
 //     1) not negative: the criteria take roots and fractional powers of the deflection, which are NaN below 0.
 // 94  in the two-dimensional model, every pile row holds at least 1 pile: the row's reactions on the cap are
@@ -545,6 +547,11 @@ class Checker {
       return fail(status::kInputPushoverKind, kCaseSection,
                   where + ": analysis kind " + int_text(kind) + " with pushover flag " + int_text(lc.pushover_flag) +
                       ", a stiffness estimation or target search takes no pushover steps");
+    if (three_d() && o_.plate_option > 0 && (kind >= 1 || lc.pushover_flag > 0))
+      return fail(status::kInputPlateDeck, kCaseSection,
+                  where + ": " + (kind >= 11 ? "a target search" : kind >= 1 ? "a stiffness estimation" : "a pushover") +
+                      " with plate option " + int_text(o_.plate_option) +
+                      ", the plate cap reports no displacement at the cap origin to estimate or step from");
     if (kind >= 11 && lc.stiffness_count <= 12)
       return fail(status::kInputTargetData, kCaseSection,
                   where + ": analysis kind " + int_text(kind) + " with " + int_text(lc.stiffness_count) +

@@ -670,6 +670,8 @@ TEST(ValidateInput, TipStrainAndPlateDeckFaultsStopTheRun) {
   const std::string plate =
       edited(b3, {{"RUN OPTIONS\n1 3 0 0", "RUN OPTIONS\n1 3 0 2"},
                   {"13.0 13.0 4.0 0.0 0.0 0\n", "13.0 13.0 4.0 0.0 0.0 0\n0.0 0.0 0 4 4.0E6 0.2\n"}});
+  const std::string plate1 = edited(plate, {{"RUN OPTIONS\n1 3 0 2", "RUN OPTIONS\n1 3 0 1"}});
+  const std::string kLoadLine = "DEAD PLUS LIVE LOAD\n0 0 0 0 0 0 0 0\n";
   const Fault faults[] = {
       // 90: the clay tip curve of a driven pile with a negative strain and no default for it.
       {"krm at a weak-rock tip", weak_rock_tip("-0.0005", "-0.0005"), 90,
@@ -692,6 +694,18 @@ TEST(ValidateInput, TipStrainAndPlateDeckFaultsStopTheRun) {
       {"plate deck size", plate, 91,
        "SECTION 2 (PILE CAP), plate model decks of 0 by 4 elements (along the cap length by across its width), each "
        "must be at least 1"},
+      // 91: the analysis kinds that step from the cap origin, on the plate cap.
+      {"stiffness estimation on the plate", edited(plate1, {{kLoadLine, "DEAD PLUS LIVE LOAD\n0 1 0 0 0 0 0 0\n"}}), 91,
+       "SECTION 3 (LOAD CASES), CASE 1: a stiffness estimation with plate option 1, the plate cap reports no "
+       "displacement at the cap origin to estimate or step from"},
+      {"target search on the plate", edited(plate, {{"RUN OPTIONS\n1 3 0 2", "RUN OPTIONS\n1 3 0 3"}, {kLoadLine, "DEAD PLUS LIVE LOAD\n0 11 0 0 0 0 0 0\n"}}), 91,
+       "SECTION 3 (LOAD CASES), CASE 1: a target search with plate option 3, the plate cap reports no displacement "
+       "at the cap origin to estimate or step from"},
+      {"pushover on the plate decks",
+       edited(plate, {{"0.0 0.0 0 4 4.0E6", "0.0 0.0 2 4 4.0E6"}, {kLoadLine + "1 5 1.0 0 0.0 0.0 0 0 0 0 0", kLoadLine + "1 5 1.0 0 0.0 0.0 0 0 0 1 0"}}),
+       91,
+       "SECTION 3 (LOAD CASES), CASE 1: a pushover with plate option 2, the plate cap reports no displacement at the "
+       "cap origin to estimate or step from"},
   };
   for (const Fault& f : faults) expect_refused(f);
 }
