@@ -17,8 +17,8 @@
 #       off (case 1) and on (case 2), so the sweep runs twice as many loads
 #   -x  the extra families (below): the inputs of the seed without -x, with a soil movement on half the 3-D
 #       groups and half the loads near or above capacity; a before and an after sweep use the same options
-#   -f  one family alone in place of the mix (below): battered-cap, soil-cap, buried-cap, torsion, stiffness or
-#       at-rest; not with -x
+#   -f  one family alone in place of the mix (below): battered-cap, soil-cap, buried-cap, torsion, stiffness,
+#       at-rest or plate; not with -x
 #   -w  with -f torsion only: each input gNNNN has a twin gNNNN-no-torsion, the same input with the torsion at 0,
 #       whose loads count as twins, not as torsion loads; summary.txt compares their run times (family torsion,
 #       below); the inputs gNNNN are those of the sweep without -w
@@ -106,6 +106,12 @@
 #     under a vertical load the largest rotation times that distance over the settlement; and lists the loads with
 #     no vertical component whose run log (or, for a run's last case, the axial warning file) reads "APPARENT
 #     FAILURE".
+#   plate: a flexible cap (plate option 1) on 3 x 3, 3 x 4 or 4 x 3 pipes, vertical or with battered outer rows as
+#     battered-cap draws them, no embedded cap; the plate input gNNNN.pin beside the input (6 x 6 8-node elements
+#     over the cap, concrete or a thousand times stiffer) carries the cap's weight as a pressure and the column at the
+#     centre or off it, the whole 0.15 to 0.45, 0.8 to 1.3 or 1.3 to 4.5 of the estimated axial capacity, with the
+#     first increment 1, 0.25, 0.1 or 0.05; a soil movement three times in ten; the curve-extension option on or off.
+#     A load is judged by the load block the plate run prints, the plate's loads at the ratio reached.
 # The families of their loads (loads.tsv, summary.txt) tell symmetric from non-symmetric groups and the first
 # steps apart, with the layout, the batter's sense and size ("vertical piles" when none), the load's level ("load
 # 0.30 to 0.45 of capacity", "lateral 0.8 to 1.0 of capacity"), 2-D from 3-D groups, the torsion and the
@@ -157,8 +163,8 @@ done
 shift $((OPTIND - 1))
 [[ $# -eq 0 ]] || { sed -n '11p' "$0" | sed 's/^#   //' >&2; exit 64; }
 case $family in
-  "" | battered-cap | soil-cap | buried-cap | torsion | stiffness | at-rest) ;;
-  *) echo "$0: no family $family (battered-cap, soil-cap, buried-cap, torsion, stiffness or at-rest)" >&2; exit 64 ;;
+  "" | battered-cap | soil-cap | buried-cap | torsion | stiffness | at-rest | plate) ;;
+  *) echo "$0: no family $family (battered-cap, soil-cap, buried-cap, torsion, stiffness, at-rest or plate)" >&2; exit 64 ;;
 esac
 [[ -z $family || $extra -eq 0 ]] || { echo "$0: -f and -x do not go together" >&2; exit 64; }
 [[ $twins -eq 0 || $family == torsion ]] || { echo "$0: -w (twins without the torsion) goes only with -f torsion" >&2; exit 64; }
@@ -515,6 +521,17 @@ def eccentric_load(ny, nz, sy, sz):
     return ey, ez
 
 
+def pipes_in_soil():
+    """The draws of a group of steel pipes in one soil: the unit system, the section (its records, diameter, tip
+    area, perimeter and kind), the soil and the pile length."""
+    english = rng.random() < 0.5
+    sec, d, tip_area, perimeter, pile_kind = section("pipe", english)
+    soil_kind = pick({"soft clay": 1, "stiff clay": 1, "sand": 1})
+    soil = soil_profile(soil_kind)
+    length = round(rng.uniform(max(10.0, 25 * d), max(14.0, 45 * d)) * 2) / 2
+    return english, sec, d, tip_area, perimeter, pile_kind, soil_kind, soil, length
+
+
 def draw_battered_cap():
     """A 3-D group of 3 x 3, 3 x 4 or 4 x 3 pipes whose outer rows along Y are battered (3 to 15 degrees, inward
     or outward), under a buried cap and a vertical load at 0.15 to 0.45 of the estimated axial capacity, applied
@@ -522,12 +539,8 @@ def draw_battered_cap():
     one outer row battered)."""
     kind = "battered-cap"
     model = 3
-    english = rng.random() < 0.5
     pile = "pipe"
-    sec, d, tip_area, perimeter, pile_kind = section(pile, english)
-    soil_kind = pick({"soft clay": 1, "stiff clay": 1, "sand": 1})
-    soil = soil_profile(soil_kind)
-    length = round(rng.uniform(max(10.0, 25 * d), max(14.0, 45 * d)) * 2) / 2
+    english, sec, d, tip_area, perimeter, pile_kind, soil_kind, soil, length = pipes_in_soil()
     shape, ny, nz, sy, sz, sense_word, layout, heads = battered_layout(d)
     symmetric = layout == "symmetric"
     counts, spacing_out = None, 0.0
@@ -570,6 +583,16 @@ def draw_battered_cap():
         "symmetric group, vertical load" if symmetric else "",
     ]
     return SimpleNamespace(**locals())
+
+
+def soil_movement(depth):
+    """A soil movement of 1 to 30 mm (log-uniform) in a horizontal direction drawn at random, uniform or shallow (down
+    to 0.3 to 0.6 of the pile length) with equal chances: its size, whether shallow, its depth and direction."""
+    move = math.exp(rng.uniform(math.log(0.001), math.log(0.03)))
+    shallow = rng.random() < 0.5
+    move_depth = rng.uniform(0.3, 0.6) * depth if shallow else depth + 2.0
+    angle = rng.uniform(0.0, 2 * math.pi)
+    return move, shallow, move_depth, math.cos(angle), math.sin(angle)
 
 
 def draw_soil_cap():
@@ -617,11 +640,7 @@ def draw_soil_cap():
         if symmetric and rng.random() < 0.5:
             ey = rng.uniform(-0.3, 0.3) * half_y
     movement = True
-    move = math.exp(rng.uniform(math.log(0.001), math.log(0.03)))
-    shallow = rng.random() < 0.5
-    move_depth = rng.uniform(0.3, 0.6) * depth if shallow else depth + 2.0
-    angle = rng.uniform(0.0, 2 * math.pi)
-    move_y, move_z = math.cos(angle), math.sin(angle)
+    move, shallow, move_depth, move_y, move_z = soil_movement(depth)
     soil_bottom = depth + rng.uniform(3.0, 8.0)
 
     families = [
@@ -638,6 +657,115 @@ def draw_soil_cap():
         "cyclic" if cyclic else "static",
     ]
     return SimpleNamespace(**locals())
+
+
+def draw_plate():
+    """A 3-D group of 3 x 3, 3 x 4 or 4 x 3 pipes under a flexible cap (plate option 1), the cap a plate of 6 x 6
+    8-node elements on the piles with its own loads (the plate input beside the input data file)."""
+    kind = "plate"
+    model = 3
+    pile = "pipe"
+    english, sec, d, tip_area, perimeter, pile_kind, soil_kind, soil, length = pipes_in_soil()
+    battered = rng.random() < 0.5
+    if battered:
+        shape, ny, nz, sy, sz, sense_word, layout, heads = battered_layout(d)
+        heads = [(y, z, b) for y, z, b in heads]
+    else:
+        shape = rng.choice(["3 x 3", "3 x 4", "4 x 3"])
+        ny, nz = int(shape[0]), int(shape[-1])
+        sy, sz = rng.uniform(2.5, 5.0) * d, rng.uniform(2.5, 5.0) * d
+        sense_word, layout = "vertical", "vertical piles"
+        heads = [((i - (ny - 1) / 2) * sy, (j - (nz - 1) / 2) * sz, 0) for i in range(ny) for j in range(nz)]
+    batter_deg = rng.uniform(3.0, 15.0) if battered else 0.0
+    symmetric = layout in ("symmetric", "vertical piles")
+    counts, spacing_out = None, 0.0
+    cap_embedded = False
+    option8 = 0
+    fixed = rng.random() < 0.75
+    load_kind = "vertical"
+    first_step = rng.choice([1.0, 0.25, 0.1, 0.05])
+    min_step = 0.01
+    cyclic = False
+    extension = rng.random() < 0.5
+    stiff_plate = rng.random() < 0.5
+
+    npiles = len(heads)
+    depth = length * math.cos(math.radians(batter_deg))
+    q_pile = axial_capacity(soil, d, tip_area, perimeter, depth)
+    band = pick({"within": 2, "near": 1, "above": 1})
+    level = {"within": rng.uniform(0.15, 0.45), "near": rng.uniform(0.8, 1.3), "above": rng.uniform(1.3, 4.5)}[band]
+    v = level * npiles * q_pile
+    hy = hz = torsion = 0.0
+    cap_length = (ny - 1) * sy + d + 1.0
+    cap_width = (nz - 1) * sz + d + 1.0
+    cap_thickness = rng.choice([1.0, 1.2, 1.5])
+    ground = 0.0
+    ex, ey, ez = 0.0, 0.0, 0.0
+    off_centre = rng.random() < 0.5
+    if off_centre:
+        ey, ez = eccentric_load(ny, nz, sy, sz)
+    # The cap's own weight as a pressure over it, the rest a column load at (ey, ez).
+    self_weight = min(24.0 * cap_thickness * cap_length * cap_width, 0.5 * v)
+    movement = rng.random() < 0.3
+    move, shallow, move_depth, move_y, move_z = soil_movement(depth) if movement else (0.0, False, depth + 2.0, 1.0, 0.0)
+    soil_bottom = depth + rng.uniform(3.0, 8.0)
+
+    families = [
+        kind,
+        "3-D",
+        "symmetric" if symmetric and not off_centre else "non-symmetric",
+        shape,
+        f"battered {sense_word}" if battered else "vertical piles",
+        "off-centre column" if off_centre else "column at the centre",
+        "English" if english else "SI",
+        soil_kind,
+        "fixed heads" if fixed else "pinned heads",
+        "stiff plate" if stiff_plate else "concrete plate",
+        f"curve extension {'on' if extension else 'off'}",
+        {"within": "load 0.15 to 0.45 of capacity", "near": "load 0.8 to 1.3 of capacity",
+         "above": "load 1.3 to 4.5 of capacity"}[band],
+        f"first step {first_step:g}",
+        ("shallow movement" if shallow else "uniform movement") if movement else "soil at rest",
+    ]
+    return SimpleNamespace(**locals())
+
+
+def write_plate(name, g):
+    """The plate input of a plate-family group beside its input data file: the cap as a plate of 6 x 6 8-node
+    elements, its x along the group's Z and y along Y, the cap's weight a pressure on every element, the column a
+    load at (ez, ey), a pile point at every head, in the run's internal units (m, kN or in, lb)."""
+    ln = (lambda x: x / IN) if g.english else (lambda x: x)
+    force = (lambda x: x * KN_LB) if g.english else (lambda x: x)
+    stress = (lambda x: x * KPA_PSI) if g.english else (lambda x: x)
+    a = b = 6
+    x0, y0 = -g.cap_width / 2, -g.cap_length / 2
+    dx, dy = g.cap_width / a, g.cap_length / b
+    nodes, number = [], {}
+    for m in range(2 * b + 1):
+        for k in range(2 * a + 1 if m % 2 == 0 else a + 1):
+            number[(m, k if m % 2 == 0 else 2 * k)] = len(nodes) + 1
+            nodes.append((x0 + (k if m % 2 == 0 else 2 * k) * dx / 2, y0 + m * dy / 2))
+    elements = []
+    for j in range(b):
+        for i in range(a):
+            m, k = 2 * j, 2 * i
+            elements.append([number[(m, k)], number[(m, k + 2)], number[(m + 2, k + 2)], number[(m + 2, k)],
+                             number[(m, k + 1)], number[(m + 1, k + 2)], number[(m + 2, k + 1)], number[(m + 1, k)]])
+    e = 3.0e10 if g.stiff_plate else 3.0e7
+    pressure = g.self_weight / (g.cap_length * g.cap_width)
+    text = [f"PLATE OF {name}", line(len(nodes), len(elements), 1, 8, 2, 0, 0, 0, len(elements), 0, 1, 0, 0, 0,
+                                     len(g.heads), 1),
+            line(g.first_step, 0.0, 1.0, g.min_step, 30, 1.0e-4)]
+    text += [line(n + 1, n + 1, 1, *el) for n, el in enumerate(elements)]
+    text += [line(n + 1, n + 1, ln(x), ln(y)) for n, (x, y) in enumerate(nodes)]
+    text += [line(1, stress(e), 0.2, ln(g.cap_thickness))]
+    # A pressure per unit area: force over length squared in the internal units.
+    per_area = (lambda q: q * KN_LB * IN * IN) if g.english else (lambda q: q)
+    text += [line(n + 1, 0.0, 0.0, -per_area(pressure), 0.0, 0.0, 0.0) for n in range(len(elements))]
+    text += [line(ln(g.ez), ln(g.ey), 0.0, 0.0, -force(g.v - g.self_weight), 0.0, 0.0, 0.0)]
+    text += [line(ln(z), ln(y)) for y, z, _ in g.heads]
+    with open(f"{out}/inputs/{name}.pin", "w") as f:
+        f.write("\n".join(text) + "\n")
 
 
 def draw_buried_cap():
@@ -940,10 +1068,11 @@ def write_input(name, g):
         f"RANDOM GROUP {name} SEED {seed}: {g.kind.upper()}, {g.soil_kind.upper()}, {g.load_kind.upper()} LOAD",
         f"{g.npiles} PILES, {'ENGLISH' if g.english else 'SI'} UNITS, FIRST STEP {g.first_step:g}",
         "RUN OPTIONS",
-        line(1 if g.english else 2, g.model, 1 if g.cap_embedded else 0, 0, 0, 0, 0, g.option8, 0, 0, 1, 0, 0, 0, 0,
-             1, 0, 1, 0, 0, 0, 0, 0, 0),
+        line(1 if g.english else 2, g.model, 1 if g.cap_embedded else 0, 1 if g.kind == "plate" else 0, 0, 0, 0,
+             g.option8, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1 if getattr(g, "extension", False) else 0, 0, 0, 0, 0, 0),
         "PILE CAP",
         line(ln(g.cap_length), ln(g.cap_width), ln(g.cap_thickness), 0.0, 0.0, 0),
+        *([line(0.0, 0.0, 6, 6, 3.0e7 * (KPA_PSI if g.english else 1.0), 0.2)] if g.kind == "plate" else []),
         "LOAD CASES",
     ]
     # A stiffness estimation is one case, at its levels; any other load two, the axial-load variation off and on.
@@ -1025,10 +1154,12 @@ def write_input(name, g):
              "CHARACTERISTIC POINTS OF THE MOMENT-CURVATURE CURVES", "0"]
     with open(f"{out}/inputs/{name}.in", "w") as f:
         f.write("\n".join(text) + "\n")
+    if g.kind == "plate":
+        write_plate(name, g)
 
 
 DRAWS = {"": draw_mix, "battered-cap": draw_battered_cap, "soil-cap": draw_soil_cap, "buried-cap": draw_buried_cap,
-         "torsion": draw_torsion, "stiffness": draw_stiffness, "at-rest": draw_at_rest}
+         "torsion": draw_torsion, "stiffness": draw_stiffness, "at-rest": draw_at_rest, "plate": draw_plate}
 DOFS = {1: "DOF 1, vertical", 2: "DOF 2, lateral Y", 3: "DOF 3, lateral Z", 4: "DOF 4, torsion",
         5: "DOF 5, moment Y", 6: "DOF 6, moment Z"}
 rows_tsv = []
@@ -1386,6 +1517,8 @@ for name in sorted(cases_of):
     if name in failed_inputs:
         os.makedirs(f"{out}/failed/{name}", exist_ok=True)
         shutil.copy(f"{out}/inputs/{name}.in", f"{out}/failed/{name}.in")
+        if os.path.exists(f"{out}/inputs/{name}.pin"):
+            shutil.copy(f"{out}/inputs/{name}.pin", f"{out}/failed/{name}.pin")
         if os.path.isdir(f"{out}/runs/{name}"):  # a front end that did not start makes no folder
             shutil.move(f"{out}/runs/{name}", f"{out}/failed/{name}/run")
         shutil.move(f"{out}/runs/{name}.console", f"{out}/failed/{name}/console.txt")
