@@ -30,8 +30,8 @@ enum class StepEnd {
   kOutOfRange,     // the cap moved farther than its piles are long
   kLimit,          // the iteration limit passed
   kRoundOff,       // the step fell within the round-off of the fractions
-  kPastCurves,     // the state the step would end at has piles past the ends of their axial curves, which its load
-                   // does not ask (a torsion alone, or nothing): a branch the iteration jumped to
+  kPastCurves,     // the state the step would end at has piles past the ends of their curves that leave a direction
+                   // of the cap to nothing (HeldRule): its position that way is whatever the iterations left
 };
 
 // What follows a failed attempt: the load's failure policy (CapSolve::failure_path) names one path for each.

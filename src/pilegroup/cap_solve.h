@@ -131,7 +131,6 @@ class CapSolve {
         back_off_(options.back_off),
         translation_test_(model.translation_test()),
         rotation_test_(model.rotation_test()),
-        asks_axial_(asks_axial(model.total_load(), c_.soil_moves || c_.piles_loaded)),
         asks_anything_(std::any_of(model.total_load().begin(), model.total_load().end(),
                                    [](double x) { return x != 0.0; })) {
     QUORL_ASSERT(c_.first > 0.0 && c_.minimum > 0.0);
@@ -256,6 +255,8 @@ class CapSolve {
     }
     model_.tangent(D_, delta_, X_, iteration_, K_);
     if (const std::optional<Next> next = after_piles()) return *next;
+    state_tangent_ = K_;
+    if (!has_reference_) reference_ = K_, has_reference_ = true;
     if (!asks_anything_) {
       if (c_.piles_loaded) {
         in_play_.loaded_piles();
@@ -393,16 +394,13 @@ class CapSolve {
   // (zero_judged_state: the step's sum leads to it), or no increment was taken (the state evaluated is carried).
   enum class Taken { kIncrement, kZeroed, kNone };
 
-  // Whether a load `P` can drive piles past the ends of their axial curves: any component but a torsion (the moment
-  // about the vertical axis of the three-dimensional cap), or a moving soil or distributed loads along the piles
-  // (`piles_loaded`). A torsion alone, or nothing, leaves the piles' axial forces at about nothing: a state with piles
-  // past those ends (where a curve without its extension drops their force to nothing, and nothing balances nothing
-  // however far the cap has settled) is a branch the iteration jumped to, not one the load reaches.
-  static bool asks_axial(const Vec& P, bool piles_loaded) {
-    for (std::size_t i = 0; i < N; ++i) {
-      if (P[i] != 0.0 && !(N == 6 && i == 3)) return true;
-    }
-    return piles_loaded;
+  // Whether the state the iteration last evaluated has piles past the ends of their curves that leave a direction of
+  // the cap the problem has to nothing (HeldRule): its tangent resists it with no more than the rule's ratio of the
+  // load's first tangent's largest stiffness, which resists it with more. Not for a load at a point, whose
+  // prescribed displacements hold directions of their own.
+  bool leaves_cap_free() const {
+    return !at_point_ && has_reference_ && model_.failing() > 0 &&
+           leaves_free<N, T>(state_tangent_, reference_, c_.lever, options_.held.ratio);
   }
 
   // The step carried at the fraction tcur by the test `by` (cap_solve_step.h).
@@ -427,7 +425,6 @@ class CapSolve {
   CycleGuard guard_;
   BackOff back_off_;  // past a pile's closure
   PartTest translation_test_, rotation_test_;
-  bool asks_axial_;  // the load can drive piles past the ends of their axial curves (asks_axial)
   // The load has a component: its balance is read against it. A load of nothing has no scale but round-off, and is
   // read against the force the piles resolve (ForcesInPlay::resolve), or where distributed loads act along the
   // piles, against the forces they put on the cap (ForcesInPlay::loaded_piles).
@@ -439,6 +436,10 @@ class CapSolve {
   Vec rested_{};  // a state with its components at rest set to zero (rest_zeroed)
   Mat K_{};
   Mat last_tangent_{};  // the attempt's last tangent that was not singular, as it was solved
+  // The tangent of the state the iteration last evaluated, as assembled, and the load's first (its piles on their
+  // curves), which holds every direction of the cap the problem has (HeldRule).
+  Mat state_tangent_{}, reference_{};
+  bool has_reference_ = false;
   bool has_tangent_ = false;
   // The runaway: Newton's last increment, the size of the unbalanced force it answered, the attempt's increments so
   // far and the iterations running that repeated the one before.

@@ -313,13 +313,14 @@ std::optional<bool> CapSolve<Model>::rest_zeroed(const Vec& judged) {
   return true;
 }
 
-// The step carried at the fraction tcur by the test `by`; `reportable`: its state may be reported. A state with
-// piles past the ends of their axial curves that the load does not ask (asks_axial) is not carried: the attempt
-// fails.
+// The step carried at the fraction tcur by the test `by`; `reportable`: its state may be reported. A state whose
+// piles past the ends of their curves leave a direction of the cap to nothing (HeldRule, leaves_cap_free) is not
+// carried: the attempt fails, and the step is halved as after any failure, so that the load ends in part at the
+// last state its piles held, or not carried where none did.
 template <class Model>
 auto CapSolve<Model>::accept(double tcur, CarriedBy by, bool reportable, Taken taken) -> Next {
   const StepReason reason = by.reason;
-  if (!asks_axial_ && model_.axial_failing() > 0) {
+  if (leaves_cap_free()) {
     fail(StepEnd::kPastCurves);
     return Next::kAttemptOver;
   }

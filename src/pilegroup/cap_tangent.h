@@ -60,28 +60,27 @@ bool symmetrize_first_tangent(std::array<double, N * N>& K, const std::array<dou
   return true;
 }
 
-// The directions a tangent does not resist, and Newton's increment in those it does. The tangent K (N x N by columns,
-// its first T entries translations) is weighed so that its rotations count as movements of a point `lever` from the
-// origin and its moments as forces on that lever, and decomposed into its singular values (one-sided Jacobi, in
-// place: no allocation). Where the least is no more than `null_ratio` of the largest, `found` is set; `increment` is
-// then the least-squares increment for the unbalanced force R in the directions whose singular values are kept, and
-// `outside` the part of R that no increment in those directions answers (the unbalance along the directions not
-// resisted).
+// A tangent K (N x N by columns, its first T entries translations) weighed so that its rotations count as movements
+// of a point `lever` from the origin and its moments as forces on that lever, and decomposed into its singular values
+// (one-sided Jacobi, in place: no allocation): the columns of A are the left singular vectors times their singular
+// values, those of V the right singular vectors (the directions of the cap, weighed), sigma2 the squared singular
+// values and `largest` the largest of them; w the weights.
 template <std::size_t N>
-struct TangentNull {
-  bool found = false;
-  std::array<double, N> increment{}, outside{};
+struct WeighedTangent {
+  std::array<double, N * N> A{}, V{};
+  std::array<double, N> w{}, sigma2{};
+  double largest = 0.0;
 };
 
 template <std::size_t N, std::size_t T>
-TangentNull<N> tangent_null(const std::array<double, N * N>& K, const std::array<double, N>& R, double lever,
-                            double null_ratio) {
-  std::array<double, N> w{};
-  for (std::size_t i = 0; i < N; ++i) w[i] = i < T ? 1.0 : 1.0 / lever;
-  std::array<double, N * N> A{}, V{};
+WeighedTangent<N> weighed_decomposition(const std::array<double, N * N>& K, double lever) {
+  WeighedTangent<N> d;
+  std::array<double, N * N>& A = d.A;
+  std::array<double, N * N>& V = d.V;
+  for (std::size_t i = 0; i < N; ++i) d.w[i] = i < T ? 1.0 : 1.0 / lever;
   for (std::size_t c = 0; c < N; ++c) {
     V[c + N * c] = 1.0;
-    for (std::size_t r = 0; r < N; ++r) A[r + N * c] = K[r + N * c] * w[r] * w[c];
+    for (std::size_t r = 0; r < N; ++r) A[r + N * c] = K[r + N * c] * d.w[r] * d.w[c];
   }
   constexpr int kSweeps = 40;
   for (int sweep = 0; sweep < kSweeps; ++sweep) {
@@ -110,26 +109,43 @@ TangentNull<N> tangent_null(const std::array<double, N * N>& K, const std::array
     }
     if (!rotated) break;
   }
-  std::array<double, N> sigma2{};
-  double largest = 0.0;
   for (std::size_t j = 0; j < N; ++j) {
-    for (std::size_t i = 0; i < N; ++i) sigma2[j] += A[i + N * j] * A[i + N * j];
-    largest = std::max(largest, sigma2[j]);
+    for (std::size_t i = 0; i < N; ++i) d.sigma2[j] += A[i + N * j] * A[i + N * j];
+    d.largest = std::max(d.largest, d.sigma2[j]);
   }
+  return d;
+}
+
+// The directions a tangent does not resist, and Newton's increment in those it does. The tangent K is weighed and
+// decomposed as weighed_decomposition does. Where its least singular value is no more than `null_ratio` of the
+// largest, `found` is set; `increment` is then the least-squares increment for the unbalanced force R in the
+// directions whose singular values are kept, and `outside` the part of R that no increment in those directions
+// answers (the unbalance along the directions not resisted).
+template <std::size_t N>
+struct TangentNull {
+  bool found = false;
+  std::array<double, N> increment{}, outside{};
+};
+
+template <std::size_t N, std::size_t T>
+TangentNull<N> tangent_null(const std::array<double, N * N>& K, const std::array<double, N>& R, double lever,
+                            double null_ratio) {
+  const WeighedTangent<N> d = weighed_decomposition<N, T>(K, lever);
+  const std::array<double, N>& w = d.w;
   TangentNull<N> out;
-  const double cut = null_ratio * null_ratio * largest;
-  for (std::size_t j = 0; j < N; ++j) out.found = out.found || sigma2[j] <= cut;
+  const double cut = null_ratio * null_ratio * d.largest;
+  for (std::size_t j = 0; j < N; ++j) out.found = out.found || d.sigma2[j] <= cut;
   if (!out.found) return out;
   std::array<double, N> r{}, step{}, answered{};
   for (std::size_t i = 0; i < N; ++i) r[i] = R[i] * w[i];
   for (std::size_t j = 0; j < N; ++j) {
-    if (sigma2[j] <= cut) continue;
+    if (d.sigma2[j] <= cut) continue;
     double along = 0.0;  // the columns of A are the left singular vectors times their singular values
-    for (std::size_t i = 0; i < N; ++i) along += A[i + N * j] * r[i];
-    along /= sigma2[j];
+    for (std::size_t i = 0; i < N; ++i) along += d.A[i + N * j] * r[i];
+    along /= d.sigma2[j];
     for (std::size_t i = 0; i < N; ++i) {
-      step[i] += V[i + N * j] * along;
-      answered[i] += A[i + N * j] * along;
+      step[i] += d.V[i + N * j] * along;
+      answered[i] += d.A[i + N * j] * along;
     }
   }
   for (std::size_t i = 0; i < N; ++i) {
@@ -137,6 +153,46 @@ TangentNull<N> tangent_null(const std::array<double, N * N>& K, const std::array
     out.outside[i] = (r[i] - answered[i]) / w[i];
   }
   return out;
+}
+
+// The weighed length of the force that the tangent `reference` (weighed as weighed_decomposition weighs it) puts on
+// the cap moved along the unit direction v (weighed), over the largest singular value of `reference`.
+template <std::size_t N, std::size_t T>
+double held_by(const std::array<double, N * N>& reference, const std::array<double, N>& v, double lever,
+               double largest) {
+  double sum = 0.0;
+  for (std::size_t r = 0; r < N; ++r) {
+    double f = 0.0;
+    for (std::size_t c = 0; c < N; ++c) {
+      const double wr = r < T ? 1.0 : 1.0 / lever, wc = c < T ? 1.0 : 1.0 / lever;
+      f += reference[r + N * c] * wr * wc * v[c];
+    }
+    sum += f * f;
+  }
+  return largest > 0.0 ? std::sqrt(sum / largest) : 0.0;
+}
+
+// Whether the tangent K of a state leaves free a direction of the cap that the tangent `reference` (the group's, with
+// its piles on their curves) holds: a direction (its rotations weighed by the lever) along which K resists with no
+// more than `ratio` of the largest stiffness of `reference`, while `reference` resists with more. Both are measured on
+// the scale of `reference`, the problem's own: a state whose every pile has passed the end of its axial curve has a
+// tangent that is small in every direction, and nothing vertical at all. A direction `reference` does not hold
+// either (a turn about a line of pinned piles) is no direction of the problem.
+template <std::size_t N, std::size_t T>
+bool leaves_free(const std::array<double, N * N>& K, const std::array<double, N * N>& reference, double lever,
+                 double ratio) {
+  const WeighedTangent<N> state = weighed_decomposition<N, T>(K, lever);
+  const WeighedTangent<N> problem = weighed_decomposition<N, T>(reference, lever);
+  if (!(problem.largest > 0.0)) return false;
+  const double cut = ratio * ratio * problem.largest;
+  for (std::size_t j = 0; j < N; ++j) {
+    if (state.sigma2[j] > cut) continue;
+    std::array<double, N> v{};
+    for (std::size_t i = 0; i < N; ++i) v[i] = state.V[i + N * j];
+    const double held = held_by<N, T>(reference, v, lever, problem.largest);
+    if (held > ratio) return true;
+  }
+  return false;
 }
 
 // The length of a, its last N - T entries (rotations, moments) weighed by `weight` against the first T

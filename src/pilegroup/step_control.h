@@ -112,6 +112,16 @@ struct MechanismRule {
   double null_ratio = 1e-14;
 };
 
+// The held state: a state whose piles have passed the ends of their axial or torsional curves is carried only where
+// its tangent resists every direction of the cap that the load's first tangent (its piles on their curves) resists
+// with more than `ratio` of that first tangent's largest stiffness (rotations weighed by the lever of the moments'
+// balance). Where the piles past their curves leave a direction to nothing (every pile under a moment alone pulled
+// out or pressed past the end of its curve, where a curve without its extension drops the force to nothing), the
+// cap's position along it is whatever the iterations left: the attempt fails as past its curves.
+struct HeldRule {
+  double ratio = 1e-10;
+};
+
 // The finer closure: the piles of an attempt that stalled, or of the finer paths of a load under a moving soil, close
 // to this share of the case's pile tolerance.
 struct FinerClosure {
@@ -129,6 +139,7 @@ struct StepControlOptions {
   RunawayRule runaway;
   CycleRule cycle;
   MechanismRule mechanism;
+  HeldRule held;
   FarStartRule far_start;
   FinerClosure finer;
 
@@ -166,6 +177,7 @@ struct StepControlOptions {
         {share(cycle.same), "cycle.same"},
         {share(cycle.closure), "cycle.closure"},
         {share(mechanism.null_ratio), "mechanism.null_ratio"},
+        {share(held.ratio), "held.ratio"},
         {far_start.growth > 1.0, "far_start.growth"},
         {far_start.iterations >= 1, "far_start.iterations"},
         {share(finer.factor), "finer.factor"},

@@ -102,6 +102,9 @@ class StandIn {
     int32_t& failing = record_.findings.counts.bearing;
     failing = far_failing > 0 && std::abs(D[1]) > far_from ? far_failing : 0;
     if (other_branch_taken_) failing += branch_failing;
+    if (pair) {
+      for (const double x : pair->heads(D)) failing += std::abs(x) > pair->end ? 1 : 0;
+    }
   }
   void load_applied(double, const Vec3&) {}
   void residual(Vec3&, const Vec3& X, Vec3& F, ForcesInPlay<3>&, Vec3& R, Evaluated) {
@@ -177,6 +180,15 @@ class StandIn {
   int32_t far_failing = 0;
   double far_from = 0.0;
   int32_t branch_failing = 0;
+  // Two piles at arms +-arm from the origin along the cap's first translation, each of axial stiffness k up to the
+  // end of its curve at a movement of `end` either way and carrying nothing past it (a curve without its
+  // extension): they add to the first translation's force and to the moment; a pile past its end fails axially.
+  struct AxialPair {
+    double k = 0.0, end = 0.0, arm = 0.0;
+    std::array<double, 2> heads(const Vec3& D) const { return {D[0] + arm * D[2], D[0] - arm * D[2]}; }
+    double force(double x) const { return std::abs(x) <= end ? -k * x : 0.0; }
+  };
+  std::optional<AxialPair> pair;
 
   // The largest component of the unbalanced force at D under the fraction t of the load, relative to the load.
   double unbalance(const Vec3& D, double t) const {
@@ -190,7 +202,14 @@ class StandIn {
  private:
   Vec3 force(const Vec3& D) const {
     const double tol = precision_.pile_tolerance();
-    return {laws_[0](D[0], tol) + lift * std::abs(D[2]), laws_[1](D[1], tol), laws_[2](D[2], tol) - coupling * D[1]};
+    Vec3 F{laws_[0](D[0], tol) + lift * std::abs(D[2]), laws_[1](D[1], tol), laws_[2](D[2], tol) - coupling * D[1]};
+    if (pair) {
+      const std::array<double, 2> x = pair->heads(D);
+      const double f1 = pair->force(x[0]), f2 = pair->force(x[1]);
+      F[0] += f1 + f2;
+      F[2] += pair->arm * (f1 - f2);
+    }
+    return F;
   }
 
   Vec3 scattered(const Vec3& D) {
@@ -505,6 +524,37 @@ TEST(CapSolve, AMechanismIsJudgedOnTheTangentAsThePilesGiveIt) {
   }
 }
 
+// A moment alone on two piles whose axial curves end (nothing carried past them) beside a bending stiffness, which
+// carries 210 on the curves. About twice that turns the cap until both piles are past their ends: the bending alone then
+// balances the moment and nothing holds the cap along the piles, whose movement that way is whatever the iterations
+// left. Such a state is not carried, at a first step of 1 or of 0.1: the load ends in part at most at the curves'
+// moment, as balanced. Within the curves, the moment is carried whole.
+TEST(CapSolve, AStateWhosePilesArePastTheirCurvesInADirectionIsNotCarried) {
+  for (const double moment : {-430.0, -150.0}) {
+    for (const double first : {1.0, 0.1}) {
+      SCOPED_TRACE(std::to_string(moment) + " at a first step of " + std::to_string(first));
+      StallPrecision precision(1e-5);
+      StandIn model({free_component(), spring(1e4), spring(1e3)}, {0.0, 0.0, moment}, precision, first);
+      model.pair = StandIn::AxialPair{1e4, 1e-2, 1.0};
+      Recording observer;
+      CapLoadSummary<3> summary;
+      ASSERT_TRUE(run_cap_load(model, observer, precision, summary, kStepControl));
+      if (moment == -150.0) {
+        EXPECT_EQ(summary.end_flag, 1);
+        EXPECT_DOUBLE_EQ(summary.converged, 1.0);
+      } else {
+        EXPECT_EQ(summary.end_flag, -1);
+        EXPECT_GT(summary.converged, 0.0);
+        EXPECT_LE(summary.converged * -moment, 210.0 * (1.0 + 1e-9));
+        EXPECT_NE(std::find(observer.ends.begin(), observer.ends.end(), StepEnd::kPastCurves), observer.ends.end());
+      }
+      EXPECT_LE(model.unbalance(summary.displacement, summary.converged), 8e-4);
+      // The state reported has each pile on its curve.
+      for (const double x : model.pair->heads(summary.displacement)) EXPECT_LE(std::abs(x), 1e-2);
+    }
+  }
+}
+
 // The root law's cycle is ended by the swing halving alone: with a swing that never counts (more turns than the
 // iteration limit allows), every attempt runs out of iterations and the load is not carried.
 TEST(CapSolve, TheSwingHalvingEndsTheCycleOfFullNewtonSteps) {
@@ -701,6 +751,7 @@ TEST(CapSolve, StepControlOptionsRefuseEachFieldByItsName) {
       {"cycle.same", [](StepControlOptions& o) { o.cycle.same = 0.0; }},
       {"cycle.closure", [](StepControlOptions& o) { o.cycle.closure = 1.0; }},
       {"mechanism.null_ratio", [](StepControlOptions& o) { o.mechanism.null_ratio = 1.0; }},
+      {"held.ratio", [](StepControlOptions& o) { o.held.ratio = 0.0; }},
       {"far_start.growth", [](StepControlOptions& o) { o.far_start.growth = 1.0; }},
       {"far_start.iterations", [](StepControlOptions& o) { o.far_start.iterations = 0; }},
       {"finer.factor", [](StepControlOptions& o) { o.finer.factor = 0.0; }},
