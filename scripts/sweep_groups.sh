@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # A sweep of the cap iterations over random pile groups: it writes random group inputs, runs each with the front
 # end, and counts the loads that were not carried whole, by family. A load is carried whole when its status line
-# reads "1 ANALYSIS COMPLETED" and every load block of its case in detailed-results.txt balances: the pile-top
-# forces, with an embedded cap's resistance, add up to the block's load within 1e-3 (scripts/balance.py). The
+# reads "1 ANALYSIS COMPLETED", every load block of its case in detailed-results.txt balances (the pile-top
+# forces, with an embedded cap's resistance, add up to the block's load within 1e-3: scripts/balance.py) and its
+# piles hold the cap in every direction: a load whose warnings put every pile row past the end of its axial curve
+# (in bearing or pull-out, its force dropped to nothing or held at the end's) is reported carried, not held, and
+# counts with those not balanced. The
 # loads not carried whole are: reported carried, not balanced (complete or carried in part, with a block out of
 # balance or none at all: a state the piles do not carry, counted and listed apart); carried in part, balanced
 # ("2 SOLUTION AT nn.nn %"); failed ("3 NO CONVERGENCE ON PILE CAP", any other status line, a run that did not end
@@ -18,7 +21,7 @@
 #   -x  the extra families (below): the inputs of the seed without -x, with a soil movement on half the 3-D
 #       groups and half the loads near or above capacity; a before and an after sweep use the same options
 #   -f  one family alone in place of the mix (below): battered-cap, soil-cap, buried-cap, torsion, stiffness,
-#       at-rest or plate; not with -x
+#       at-rest, plate or held; not with -x
 #   -w  with -f torsion only: each input gNNNN has a twin gNNNN-no-torsion, the same input with the torsion at 0,
 #       whose loads count as twins, not as torsion loads; summary.txt compares their run times (family torsion,
 #       below); the inputs gNNNN are those of the sweep without -w
@@ -112,6 +115,13 @@
 #     centre or off it, the whole 0.15 to 0.45, 0.8 to 1.3 or 1.3 to 4.5 of the estimated axial capacity, with the
 #     first increment 1, 0.25, 0.1 or 0.05; a soil movement three times in ten; the curve-extension option on or off.
 #     A load is judged by the load block the plate run prints, the plate's loads at the ratio reached.
+#   held: a moment alone about a horizontal axis or a lateral load alone, at the origin, at 0.3 to 1.5 of capacity,
+#     on the groups of at-rest (2-D rows or 3-D layouts, a buried cap or none), heads pinned or fixed with equal
+#     chances, the curve-extension option (run option 19) on or off with equal chances, the first step 1.0, 0.5,
+#     0.25 or 0.1: the loads that can carry every pile past the end of its axial curve. The moment gives the
+#     farthest piles an axial force of that share of one pile's estimated axial capacity (as at-rest draws it), the
+#     lateral load that share of the heads' estimated lateral capacity (2-D: in the plane; 3-D: in a direction drawn
+#     at random).
 # The families of their loads (loads.tsv, summary.txt) tell symmetric from non-symmetric groups and the first
 # steps apart, with the layout, the batter's sense and size ("vertical piles" when none), the load's level ("load
 # 0.30 to 0.45 of capacity", "lateral 0.8 to 1.0 of capacity"), 2-D from 3-D groups, the torsion and the
@@ -163,8 +173,8 @@ done
 shift $((OPTIND - 1))
 [[ $# -eq 0 ]] || { sed -n '11p' "$0" | sed 's/^#   //' >&2; exit 64; }
 case $family in
-  "" | battered-cap | soil-cap | buried-cap | torsion | stiffness | at-rest | plate) ;;
-  *) echo "$0: no family $family (battered-cap, soil-cap, buried-cap, torsion, stiffness, at-rest or plate)" >&2; exit 64 ;;
+  "" | battered-cap | soil-cap | buried-cap | torsion | stiffness | at-rest | plate | held) ;;
+  *) echo "$0: no family $family (battered-cap, soil-cap, buried-cap, torsion, stiffness, at-rest, plate or held)" >&2; exit 64 ;;
 esac
 [[ -z $family || $extra -eq 0 ]] || { echo "$0: -f and -x do not go together" >&2; exit 64; }
 [[ $twins -eq 0 || $family == torsion ]] || { echo "$0: -w (twins without the torsion) goes only with -f torsion" >&2; exit 64; }
@@ -1046,6 +1056,49 @@ def draw_at_rest():
     return g
 
 
+HELD_KINDS = {"moment alone": 1, "lateral alone": 1}
+
+
+def draw_held():
+    """A symmetric group (torsion_group: 2-D rows or 3-D layouts, in soft clay, stiff clay or sand, a buried cap or
+    none), its heads pinned or fixed with equal chances, the curve-extension option on or off with equal chances,
+    under a load alone at the origin at 0.3 to 1.5 of its estimated capacity: a moment about a horizontal axis
+    (2-D: in the plane; 3-D: about Y or Z) that gives the farthest piles an axial force of that share of one pile's
+    estimated axial capacity (shared as an elastic cap shares it), or a lateral load of that share of the heads'
+    estimated lateral capacity (2-D: in the plane; 3-D: in a direction drawn at random)."""
+    load_kind = pick(HELD_KINDS)
+    model = rng.choice([2, 3])
+    g = torsion_group("held", model, AT_REST_SOILS, AT_REST_LAYOUTS)
+    fixed = rng.random() < 0.5
+    h_pile = lateral_capacity(g.soil, g.d) * (1.0 if fixed else 0.5)
+    extension = 1 if rng.random() < 0.5 else 0
+    level = rng.uniform(0.3, 1.5)
+    v = hy = hz = my = mz = torsion = 0.0
+    if load_kind == "moment alone":
+        axis = "Z" if model == 2 else rng.choice(["Y", "Z"])
+        arms = [z if axis == "Y" else y for y, z, _ in g.heads]
+        weights = g.counts or [1] * len(arms)
+        lever = sum(n * a * a for n, a in zip(weights, arms)) / max(abs(a) for a in arms)
+        moment = rng.choice([-1, 1]) * level * g.q_pile * lever
+        my, mz = (moment, 0.0) if axis == "Y" else (0.0, moment)
+        direction = "in-plane moment" if model == 2 else f"moment about {axis}"
+    else:
+        h = level * g.npiles * h_pile
+        angle = 0.0 if model == 2 else rng.uniform(0.0, 2 * math.pi)
+        sense = rng.choice([-1, 1]) if model == 2 else 1
+        hy, hz = sense * h * math.cos(angle), h * math.sin(angle)
+        direction = "in-plane lateral load" if model == 2 else "oblique lateral load"
+    band = "0.3 to 0.7" if level < 0.7 else ("0.7 to 1.0" if level < 1.0 else "1.0 to 1.5")
+    first_step = rng.choice([1.0, 0.5, 0.25, 0.1])
+    min_step = 0.01
+    heads_tag = "fixed heads" if fixed else "pinned heads"
+    families = [heads_tag if f in ("fixed heads", "pinned heads") else f for f in g.families]
+    families += [load_kind, direction, f"load {band} of capacity", f"extension {'on' if extension else 'off'}",
+                 f"first step {first_step:g}", f"minimum step {min_step:g}"]
+    g.__dict__.update((k, val) for k, val in locals().items() if k != "g")
+    return g
+
+
 def untwisted(g, torsion_families=()):
     """The twin of an input without its torsion (a stiffness input, or with -w a torsion input): its run time
     against the input's gives the cost of the torsion. The families of torsion_families, that count a load as a
@@ -1159,7 +1212,8 @@ def write_input(name, g):
 
 
 DRAWS = {"": draw_mix, "battered-cap": draw_battered_cap, "soil-cap": draw_soil_cap, "buried-cap": draw_buried_cap,
-         "torsion": draw_torsion, "stiffness": draw_stiffness, "at-rest": draw_at_rest, "plate": draw_plate}
+         "torsion": draw_torsion, "stiffness": draw_stiffness, "at-rest": draw_at_rest, "plate": draw_plate,
+         "held": draw_held}
 DOFS = {1: "DOF 1, vertical", 2: "DOF 2, lateral Y", 3: "DOF 3, lateral Z", 4: "DOF 4, torsion",
         5: "DOF 5, moment Y", 6: "DOF 6, moment Z"}
 rows_tsv = []
@@ -1433,6 +1487,22 @@ def apparent_failures(runtime_text, axial_text, case):
     return sorted(found)
 
 
+def rows_past(runtime_text, case):
+    """The pile rows that the warnings of a case put past the end of their axial curves (bearing or pull-out, the
+    force dropped to nothing or held at the end's), from its part of the run log, which a load is copied the
+    warnings of the state it ends at (the axial warning file may hold an abandoned attempt's)."""
+    warning = r"(?:APPARENT FAILURE IN (?:BEARING|PULL OUT)|REACHED MAXIMUM LOAD IN (?:BEARING|PULLOUT)|" \
+              r"MAXIMUM LOAD REACHED IN (?:BEARING|PULLOUT))\s*,?\s*PILE GROUP\s+(\d+)"
+    parts = re.split(r"(?=LOAD CASE :\s+\d+\n)", runtime_text)
+    return {int(r) for p in parts if re.match(rf"LOAD CASE :\s+{case}\n", p) for r in re.findall(warning, p)}
+
+
+def row_count(input_text):
+    """The number of pile rows of an input, as written."""
+    lines = input_text.splitlines()
+    return int(lines[lines.index("PILE ROWS") + 1])
+
+
 def load_of(input_text, case):
     """V of a case's first concentrated load, as written in the input."""
     lines = input_text.splitlines()
@@ -1497,6 +1567,10 @@ for name in sorted(cases_of):
             unbalances[(name, case)] = None
         else:
             outcome, unbalances[(name, case)] = judge(outcome, [e for label, _, e in blocks if label == f"C{number}"])
+            # Every row past its axial curve: no pile holds the cap along the piles (a direction held by nothing).
+            past = rows_past(runtime, number)
+            if outcome == WHOLE and len(past) >= row_count(text):
+                outcome = f"{UNBALANCED}{outcome} (free: every pile row past its axial curve)"
         outcomes[(name, case)] = outcome
         v = None if stiffness else load_of(text, number)
         npiles = piles_of[name]

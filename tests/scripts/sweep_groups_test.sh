@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The sweep's outcomes of its loads, on runs made by a stand-in front end that copies the files of a fixture run:
-# g0001 balanced in both cases (carried whole); g0002 complete with a pile's vertical force 10000 lb short (not
+# g0001 balanced in both cases, carried whole in the first (four of its five pile rows warned past their axial
+# curves) and free in the second (every row warned: reported carried, not held); g0002 complete with a pile's vertical force 10000 lb short (not
 # balanced) and a part carried in balance; g0003 a failed load and a load reported complete without a load block.
 # An earlier sweep in which g0002's first load was carried whole counts it as lost and fails the comparison.
 set -uo pipefail
@@ -19,7 +20,7 @@ chmod +x "$work/front-end"
 rc=$?
 outcomes=$(tail -n +2 "$work/now/loads.tsv" | cut -f1,2,6)
 expected="g0001	1	1 ANALYSIS COMPLETED
-g0001	2	1 ANALYSIS COMPLETED
+g0001	2	reported carried, not balanced: 1 ANALYSIS COMPLETED (free: every pile row past its axial curve)
 g0002	1	reported carried, not balanced: 1 ANALYSIS COMPLETED (unbalance 1.72e-02)
 g0002	2	2 SOLUTION AT 60.00 % OF THE TOTAL LOAD
 g0003	1	3 NO CONVERGENCE ON PILE CAP
@@ -31,8 +32,8 @@ if [[ $rc -ne 0 || "$outcomes" != "$expected" ]]; then
 fi
 counts=$(sed -n '/^loads:/,/^$/p' "$work/summary.txt")
 expected="loads:
-       2  carried whole and balanced
-       2  reported carried, not balanced
+       1  carried whole and balanced
+       3  reported carried, not balanced
        1  carried in part, balanced
        1  failed"
 if [[ "$counts" != "$expected" ]]; then
@@ -153,6 +154,31 @@ PYTHON
     fi
   done
 done
+# The held family: a moment about a horizontal axis or a lateral load, alone, the curve-extension option (run
+# option 19) on or off; each load tagged with its kind and the option.
+family=held
+sweep_family 4
+rc=$?
+python3 - "$work/$family" <<'PYTHON'
+import glob, sys
+folder = sys.argv[1]
+faults = []
+for path in sorted(glob.glob(f"{folder}/inputs/*.in")):
+    lines = open(path).read().splitlines()
+    v, hy, mz, hz, my, mx = (float(x) for x in lines[lines.index("CASE 1: AXIAL-LOAD VARIATION OFF") + 6].split()[:6])
+    moment, lateral = (my != 0) != (mz != 0) and hy == hz == 0, (hy != 0 or hz != 0) and my == mz == 0
+    if lines[3].split()[18] not in ("0", "1") or v != 0 or mx != 0 or moment == lateral:
+        faults.append(f"{path}: run options {lines[3]}, load {v, hy, mz, hz, my, mx}")
+for row in open(f"{folder}/loads.tsv").read().splitlines()[1:]:
+    tags = row.split("\t")[3].split("|")
+    if tags[0] != "held" or not {"moment alone", "lateral alone"} & set(tags) or \
+            not {"extension on", "extension off"} & set(tags):
+        faults.append(f"tags {tags}")
+for fault in faults:
+    print(fault)
+sys.exit(1 if faults else 0)
+PYTHON
+family_ran $? "$rc" "^seed 1, 4 inputs (family held), 8 loads"
 for options in "-f none" "-f soil-cap -x"; do
   # shellcheck disable=SC2086
   "$top/scripts/sweep_groups.sh" -b "$work/front-end" $options -n 1 -o "$work/refused" >/dev/null 2>&1
