@@ -1,5 +1,6 @@
 #include "lateral/eipile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/check.h"
@@ -41,7 +42,52 @@ void curve_secant(const MomentCurvatureSets& m, int s, int level, double phi, do
   EI = M(n) / P(n);
 }
 
+// The level of set s whose curve a node follows at head axial force N: the first at or below the first level's
+// load, the last at or above the last's, else the one whose load is at or below N and the next's above it
+// (`previous` when none is).
+int curve_level(const MomentCurvatureSets& m, int s, double N, int previous) {
+  const int levels = m.curves(s);
+  const auto P = [&](int l) { return m.axial_load(s, l); };
+  if (levels <= 1 || N <= P(1)) return 1;
+  if (N >= P(levels)) return levels;
+  for (int k = 1; k < levels; ++k) {
+    if (P(k) <= N && N < P(k + 1)) return k;
+  }
+  return previous;
+}
+
+// Whether curvature phi is past an end of curve `level` of set s, the stiffness then the secant of that end: past
+// the last point, or below a negative first curvature (a non-symmetric section).
+bool past_level_end(const MomentCurvatureSets& m, int s, int level, double phi) {
+  const int n = m.points(s, level);
+  if (n <= 0) return false;
+  return phi > m.curvature(s, level, n) || (phi < m.curvature(s, level, 1) && m.curvature(s, level, 1) < 0.0);
+}
+
 }  // namespace
+
+bool past_curve_end(const RunContext& ctx, int32_t pile, int axis, double N, double z, double phi,
+                    double& end_moment) {
+  const int32_t type = ctx.arrays.row.pile_property(pile);
+  const int32_t s = axis == 0 ? PSMCZ(ctx, pile, type, z) : PSMCY(ctx, pile, type, z);
+  const MomentCurvatureSets& m = ctx.moment_sets;
+  if (s < 1 || s > m.set_count || m.bilinear(s) == 1 || m.curves(s) < 1) return false;
+  const int l = curve_level(m, s, N, 1);
+  const bool between = l < m.curves(s) && N > m.axial_load(s, l);
+  if (!past_level_end(m, s, l, phi) && !(between && past_level_end(m, s, l + 1, phi))) return false;
+  // The end on phi's side, interpolated between the levels as the stiffness is.
+  const auto end = [&](int level) {
+    const int n = std::max(m.points(s, level), 1);
+    return phi > 0.0 ? m.moment(s, level, n) : m.moment(s, level, 1);
+  };
+  end_moment = end(l);
+  if (between) {
+    const double upper = end(l + 1);
+    const double P1 = m.axial_load(s, l), P2 = m.axial_load(s, l + 1);
+    end_moment = upper - (P2 - N) * (upper - end_moment) / (P2 - P1);
+  }
+  return true;
+}
 
 void EINLS(const RunContext& ctx, int32_t set, double phi, double& EI, int32_t& mark) {
   const MomentCurvatureSets& m = ctx.moment_sets;
@@ -132,19 +178,7 @@ void EIPILE(const RunContext& ctx, int32_t pile, int axis, double N, NodeValues&
 
     const int levels = m.curves(set);
     const auto P = [&](int l) { return m.axial_load(set, l); };
-    int l = previous_level;
-    if (levels <= 1 || N <= P(1)) {
-      l = 1;
-    } else if (N >= P(levels)) {
-      l = levels;
-    } else {
-      for (int k = 1; k < levels; ++k) {
-        if (P(k) <= N && N < P(k + 1)) {
-          l = k;
-          break;
-        }
-      }
-    }
+    const int l = curve_level(m, set, N, previous_level);
     previous_level = l;
     double ei = EI(i);
     curve_secant(m, set, l, phi, ei);

@@ -23,6 +23,14 @@ using HingeMarks = Array1<int32_t, kMaxNodes>;
 void EIPILE(const RunContext& ctx, int32_t pile, int axis, double N, NodeValues& EI, const NodeValues& y,
             HingeMarks& hinge);
 
+// Whether the section at coordinate z of pile (row) `pile`, bending about z (axis 0) or y (axis 1) at head axial
+// force N, follows a set of curves that curvature phi (signed as EIPILE takes it) has passed the end of: past the
+// last point, or below a negative first curvature. The stiffness is then the secant of that end and the moment
+// grows past the end's moment, which `end_moment` receives (interpolated between two levels as the stiffness is).
+// False for an elastic or bilinear section and within the curve.
+bool past_curve_end(const RunContext& ctx, int32_t pile, int axis, double N, double z, double phi,
+                    double& end_moment);
+
 // Secant stiffness and hinge mark of bilinear moment-curvature set `set` at curvature phi.
 void EINLS(const RunContext& ctx, int32_t set, double phi, double& EI, int32_t& mark);
 

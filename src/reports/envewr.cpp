@@ -19,6 +19,7 @@
 #include "frame/numeric.h"
 #include "lateral/envelopes.h"
 #include "reports/hinge_tables.h"
+#include "reports/moment_curve_warnings.h"
 #include "reports/pile_top_scratch.h"
 #include "reports/pile_top_tables.h"
 #include "reports/result_columns.h"
@@ -323,8 +324,10 @@ void pile_top_table_2d(const RunContext& ctx, FileLayer& f, const PileCopy& p) {
   row(p.local);
 }
 
-// Section 1: the pile's scratch records and its tables on ResultsFile.
-void results_section(const RunContext& ctx, FileLayer& f, int32_t kind, const ReportPrint& print, const PileCopy& p) {
+// Section 1: the pile's scratch records and its tables on ResultsFile, and for the load analysed (`current`) the
+// warning of a moment past the end of its moment-curvature curve.
+void results_section(const RunContext& ctx, FileLayer& f, int32_t kind, bool current, const ReportPrint& print,
+                     const PileCopy& p) {
   static const Layout kEffects("(/,/,8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ',/)");
   write_pile_top_records(f, ctx.options, p.row, p.global, p.local);
   if (print.level >= 1) {
@@ -343,6 +346,8 @@ void results_section(const RunContext& ctx, FileLayer& f, int32_t kind, const Re
     PTABLE(f, ctx.options, flags, p.last_node, print.interval, p.h, p.values);
   }
   PMINMX(f, ctx.options, ctx.labels, p.row, p.last_node, p.h, p.values);
+  // The extremes of a series mix loads: a curve's end is told of the load analysed only.
+  if (current) moment_curve_warnings(ctx, f, p.row, p.last_node, p.h, p.values);
 }
 
 // +1 when every pile row has an input load-settlement curve (or there is no row), else -1.
@@ -451,7 +456,7 @@ void pile_report(RunContext& ctx, int32_t kind, int32_t ext, const CurrentPrintC
   const RunContext& shared = ctx;
   pile_regions(
       ctx, ext, [&](FileLayer& out, const PileCopy& p) { detailed_section(shared, out, p, false); },
-      [&](FileLayer& out, const PileCopy& p, RowHinges&) { results_section(shared, out, kind, print, p); });
+      [&](FileLayer& out, const PileCopy& p, RowHinges&) { results_section(shared, out, kind, ext == 0, print, p); });
 
   ColumnFlags flags;
   PCOLOP(ctx, kind != 0 ? 1 : 0, all_rows_axial, ctx.case_control.axial_variation, ctx.options.dimension, flags);

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "frame/channels.h"
 #include "lateral/eipile.h"
+#include "reports/moment_curve_warnings.h"
 #include "loadtransfer/transfer_fixture.h"
 
 namespace quorl {
@@ -158,6 +161,85 @@ TEST_F(Eipile, CurveSetFollowsTheAxialLoadWithoutExtrapolation) {
     // The hinge mark is left as it was.
     expect(run(c.phi, 0, c.N, 1), {c.phi, c.EI, 1});
   }
+}
+
+TEST_F(Eipile, APastTheEndOfACurveSetIsToldWithTheEndsMoment) {
+  section().eiz_index(1) = 2;
+  section().eiy_index(1) = 1;
+  curve(1, 1, 0.0, {{0.0, 0.0}, {2e-3, 400.0}, {1e-2, 400.0}}, true);
+  curve(2, 1, 0.0, {{1e-3, 100.0}, {3e-3, 200.0}}, false);
+  curve(2, 2, 200.0, {{1e-3, 200.0}, {3e-3, 400.0}}, false);
+  struct Case {
+    int axis;
+    double N, phi;
+    bool past;
+    double end;
+  };
+  const Case cases[] = {
+      {0, 0.0, 2e-3, false, 0.0},    // within the curve
+      {0, 0.0, 3e-3, false, 0.0},    // at its last point
+      {0, 0.0, 9e-3, true, 200.0},   // past it: the last point's moment
+      {0, 300.0, 9e-3, true, 400.0}, // above the last level: its curve
+      {0, 100.0, 9e-3, true, 300.0}, // midway between the levels: the ends' moments interpolated
+      {1, 0.0, 5e-2, false, 0.0},    // a bilinear set holds its yield moment: nothing grows past an end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phi);
+    double end = 0.0;
+    EXPECT_EQ(past_curve_end(*ctx_, 1, c.axis, c.N, 0.0, c.phi, end), c.past);
+    if (c.past) {
+      EXPECT_DOUBLE_EQ(end, c.end);
+    }
+  }
+  // Below a negative first curvature of a non-symmetric section: the first point's end.
+  ctx_->options.nonsymmetric_switch = 1;
+  curve(2, 1, 0.0, {{-2e-3, -300.0}, {0.0, 0.0}, {3e-3, 200.0}}, false);
+  double end = 0.0;
+  EXPECT_TRUE(past_curve_end(*ctx_, 1, 0, 0.0, 0.0, -5e-3, end));
+  EXPECT_DOUBLE_EQ(end, -300.0);
+  EXPECT_FALSE(past_curve_end(*ctx_, 1, 0, 0.0, 0.0, -1e-3, end));
+}
+
+// The warning after a pile's tables: the largest moment past the curve's end in each direction, against the end's
+// moment, at its depth; nothing for a direction within its curve.
+TEST_F(Eipile, AMomentPastTheEndOfItsCurveIsWarnedAfterThePilesTables) {
+  section().eiz_index(1) = 2;
+  section().eiy_index(1) = 2;
+  curve(2, 1, 0.0, {{0.0, 0.0}, {1e-3, 1000.0}, {4e-3, 2000.0}}, false);  // last secant 5e5
+  PileResultRecord r{};
+  const double moments[] = {1333.0, -3000.0, -4000.0, 2500.0, 0.0};  // nodes 4 to 8, about z
+  const double rigidity[] = {1333.0 / 2e-3, 5e5, 5e5, 5e5, 5e5};
+  for (int k = 4; k <= 8; ++k) {
+    r(9)(k) = moments[k - 4];
+    r(20)(k) = rigidity[k - 4];
+    r(10)(k) = 1500.0;  // about y: within the curve, at curvature 1.5e-3
+    r(21)(k) = 1e6;
+  }
+  auto warned = [&](int dimension) {
+    ctx_->options.dimension = dimension;
+    FileLayer f;
+    f.open_memory(kResultsFile);
+    moment_curve_warnings(*ctx_, f, 1, 8, kH, r);
+    std::string text;
+    f.take_text(kResultsFile, text);
+    return text;
+  };
+  const std::string unit =
+      "\n"
+      "     ** WARNING **  MOMENT BEYOND THE MOMENT-CURVATURE CURVE  PILE GROUP    1\n"
+      "                    MOMENT Z=  0.4000E+04 >   0.2000E+04     DEPTH=  0.4167E+01\n";
+  EXPECT_EQ(warned(3), unit);
+  const std::string plane =
+      "\n"
+      "     ** WARNING **  MOMENT BEYOND THE MOMENT-CURVATURE CURVE  PILE GROUP    1\n"
+      "                    MOMENT  =  0.4000E+04 >   0.2000E+04     DEPTH=  0.4167E+01\n";
+  EXPECT_EQ(warned(2), plane);
+  // Within the curve everywhere: no line.
+  for (int k = 4; k <= 8; ++k) {
+    r(9)(k) = 1000.0;
+    r(20)(k) = 1e6;
+  }
+  EXPECT_EQ(warned(3), "");
 }
 
 }  // namespace eipile_test
