@@ -35,7 +35,25 @@ void add_upper_product(ElementMatrix& M, int n, int m, const Strain& B, const St
     }
 }
 
+// The plate coordinates (x, y) of the point whose shape functions `w` holds.
+std::array<double, 2> pile_point(const ElementWork& w, int nnode) {
+  std::array<double, 2> xy{};
+  for (int k = 1; k <= nnode; ++k) {
+    xy[0] += w.SHAPE(k) * w.ELXY(1, k);
+    xy[1] += w.SHAPE(k) * w.ELXY(2, k);
+  }
+  return xy;
+}
+
 }  // namespace
+
+void add_at_origin(CapVector& sum, const CapVector& g, const std::array<double, 2>& xy) {
+  const double Z = xy[0], Y = xy[1];
+  for (std::size_t d = 0; d < 6; ++d) sum[d] += g[d];
+  sum[3] += Y * g[2] - Z * g[1];
+  sum[4] += Z * g[0];
+  sum[5] += -Y * g[0];
+}
 
 CapVector plate_from_group(const CapVector& g) {
   CapVector p{};
@@ -100,7 +118,8 @@ int32_t GroupPileSprings::first_row_without_result(int32_t n) const {
   return 0;
 }
 
-int32_t STIFF2Q(PlateAnalysis& a, PlatePileSprings* piles, std::vector<ElementStressRecord>& stress) {
+int32_t STIFF2Q(PlateAnalysis& a, PlatePileSprings* piles, std::vector<ElementStressRecord>& stress,
+                PileSum* pile_sum) {
   static const Layout kTraceVector("(A5,7E13.5)");
   static const Layout kTraceRow("(A5,I5,7E13.5)");
   static const Layout kPileFailed("(' PILE ROW',I5,' AT A PILE POINT OF THE PLATE FAILED WITH STATUS',I5)");
@@ -113,6 +132,7 @@ int32_t STIFF2Q(PlateAnalysis& a, PlatePileSprings* piles, std::vector<ElementSt
   const bool trace = a.files.is_open(kPlateTraceFile);
   stress.resize(static_cast<std::size_t>(std::max(c.NELEM, 0)));
   std::vector<char> spring_used(static_cast<std::size_t>(std::max(c.NNSTI, 0)) + 1, 0);
+  if (pile_sum != nullptr) *pile_sum = PileSum{};
 
   ElementMatrix K, km, kb;
   std::array<double, kMaxVariables + 1> u{};  // Utot of the element variables
@@ -293,6 +313,11 @@ int32_t STIFF2Q(PlateAnalysis& a, PlatePileSprings* piles, std::vector<ElementSt
         if (st != status::kOk) {
           write_record(a.files, kPlateReportFile, kPileFailed, {p, st});
           return plate_status::kPile;
+        }
+        if (pile_sum != nullptr) {
+          const std::array<double, 2> xy = pile_point(w, nnode);
+          add_at_origin(pile_sum->at_origin, Rg, xy);
+          pile_sum->lever = std::max({pile_sum->lever, std::abs(xy[0]), std::abs(xy[1])});
         }
         const CapVector F = plate_from_group(Rg);
         for (int k = 1; k <= nnode; ++k)

@@ -22,6 +22,9 @@ CapVector plate_from_group(const CapVector& g);
 CapVector group_from_plate(const CapVector& p);
 // T K T' of a 6 x 6 matrix by columns.
 Matrix6 plate_from_group(const Matrix6& K);
+// Adds to `sum` the forces and moments g (group axes) acting at the plate point (x, y), moved to the group's origin:
+// the point lies at X = 0, Y = y, Z = x.
+void add_at_origin(CapVector& sum, const CapVector& g, const std::array<double, 2>& xy);
 
 // The pile of each pile point: its 6 x 6 tangent stiffness (by columns) and its reactions on the cap, both in the
 // group's axes at the pile head, for the head displacement Ug in those axes. A non-zero status is a failure.
@@ -60,6 +63,13 @@ class GroupPileSprings final : public PlatePileSprings {
   std::vector<bool> recorded_;
 };
 
+// The reactions of the piles on the plate summed at the group's origin in the group's axes (force X, Y, Z, moment
+// about X, Y, Z; a pile point at Y = y, Z = x), and the piles' lever: the largest |x| or |y| of a pile point.
+struct PileSum {
+  CapVector at_origin{};
+  double lever = 0.0;
+};
+
 // The stress matrices and the integration points of one element, kept by the element loop for the stress
 // recovery of the converged step. All nine point slots are kept; only the first NGAUS^2 are meaningful.
 struct ElementStressRecord {
@@ -71,8 +81,10 @@ struct ElementStressRecord {
 // STIFF2Q: for every element in order, its tangent matrix into PlateElemStiffness and its internal, spring and
 // pile forces into PlateElemForces (which the caller clears): minus K Utot and minus the spring forces, plus the
 // pile reactions, Utot being ASDIS + TSDIS. Stress records go to `stress` (sized to NELEM). Pile points are used
-// when IPILE > 0; `piles` may be null when there are none. Returns plate_status::kOk, kJacobian (an element
+// when IPILE > 0; `piles` may be null when there are none. `pile_sum`, when given, gets the pile reactions on the
+// plate summed at the group's origin and the piles' lever. Returns plate_status::kOk, kJacobian (an element
 // without positive Jacobian, the record on PlateReportFile) or kPile (a pile failed, a line on PlateReportFile).
-int32_t STIFF2Q(PlateAnalysis& a, PlatePileSprings* piles, std::vector<ElementStressRecord>& stress);
+int32_t STIFF2Q(PlateAnalysis& a, PlatePileSprings* piles, std::vector<ElementStressRecord>& stress,
+                PileSum* pile_sum = nullptr);
 
 }  // namespace quorl

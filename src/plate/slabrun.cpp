@@ -117,7 +117,7 @@ class March {
     const int n = c.NDOFN * c.NPOIN;
     VFILL(flat(s.PlateElemForces), c.NEVAB * c.NELEM, 0.0);
     VFILL(flat(s.DSDIS), n, 0.0);
-    if (const int32_t st = STIFF2Q(a_, piles_, stress_); st != plate_status::kOk) return st;
+    if (const int32_t st = STIFF2Q(a_, piles_, stress_, &pile_sum_); st != plate_status::kOk) return st;
     if (trace()) write_list(a_.files, kPlateTraceFile, {"ITER = ", c.ITER, c.ISTEP});
     if (!pushed_) {
       // The plate has not moved yet: its element forces are the piles' push alone.
@@ -154,7 +154,33 @@ class March {
     const bool translations =
         balanced && (tol >= err1_ || d_ <= kPlateFloor || u_ <= kPlateFloor || rhs_ <= kPlateFloor);
     const bool rotations = tol >= err2_ || r_ <= kPlateFloor || ru_ <= kPlateFloor || rrhs_ <= kPlateFloor;
-    return translations && rotations;
+    return translations && rotations && piles_balance();
+  }
+
+  // The pile reactions, summed at the origin, balance the plate's loads at the current load ratio in every
+  // component: the forces beside the forces the step balances (the loads' largest force, or their largest moment
+  // over the lever, or the piles' push on the unmoved plate as the out-of-balance test reads it, whichever is
+  // largest), the moments beside that force on the piles' lever (the plate's when every pile stands at the
+  // origin); the floor bounds both. The out-of-balance force of the nodes does not see a torque about the normal
+  // that the nominal stiffness of the plate's rotation about it holds against the ground instead of the piles.
+  // Only a plate held by its piles alone is asked: its springs hold a part of the load that is not the piles'.
+  bool piles_balance() const {
+    const PlateControl& c = a_.control;
+    if (piles_ == nullptr || c.IPILE <= 0 || c.NCTSTI <= 0 || c.NNSTI + c.NDSTI + c.NCSTI + c.NESTI > 0) return true;
+    const double ratio = plate_load_ratio(c);
+    const double lever = pile_sum_.lever > 0.0 ? pile_sum_.lever : lever_;
+    double force = 0.0, moment = 0.0;
+    for (std::size_t d = 0; d < 3; ++d) {
+      force = std::max(force, std::abs(ratio * load_at_origin_[d]));
+      moment = std::max(moment, std::abs(ratio * load_at_origin_[d + 3]));
+    }
+    force = std::max({force, moment / lever, push_force_, push_moment_ / lever});
+    for (std::size_t d = 0; d < 6; ++d) {
+      const double scale = d < 3 ? force : force * lever;
+      const double off = std::abs(pile_sum_.at_origin[d] + ratio * load_at_origin_[d]);
+      if (off > kPlateFloor && off > kPlateBalanceTolerance * scale) return false;
+    }
+    return true;
   }
 
   // The forces a step balances: the plate's loads at the current load ratio and the piles' push on the unmoved
@@ -188,12 +214,7 @@ class March {
       lever_ = std::max({lever_, std::abs(Y), std::abs(Z)});
       CapVector p{};
       for (std::size_t d = 0; d < 6; ++d) p[d] = s.PlateNodalForces(node, static_cast<int>(d) + 1);
-      const CapVector g = group_from_plate(p);
-      CapVector& R = load_at_origin_;
-      for (std::size_t d = 0; d < 6; ++d) R[d] += g[d];
-      R[3] += Y * g[2] - Z * g[1];
-      R[4] += Z * g[0];
-      R[5] += -Y * g[0];
+      add_at_origin(load_at_origin_, group_from_plate(p), {Z, Y});
     }
     if (lever_ == 0.0) lever_ = 1.0;
     return true;
@@ -252,6 +273,7 @@ class March {
   double load_force_ = 0.0, load_moment_ = 0.0, push_force_ = 0.0, push_moment_ = 0.0, lever_ = 1.0;
   bool pushed_ = false;
   CapVector load_at_origin_{};
+  PileSum pile_sum_;  // the pile reactions of the iteration summed at the origin
 };
 
 // A diagnosis of the driver on the plate report (and the log when asked).

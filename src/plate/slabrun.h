@@ -43,8 +43,10 @@ struct PlateMarchEnd {
 // below DTMIN, and also one that can make no more progress (an increment that no longer moves the load factor).
 // The step that converges at TEND is the last one. A step converges when the relative change of its displacements
 // is small and its out-of-balance force too (kPlateBalanceTolerance): a step whose displacements run away, their
-// change small beside them while the piles do not carry the load, is not accepted but halved. `end`, when given, says how far the analysis came, also when it
-// failed.
+// change small beside them while the piles do not carry the load, is not accepted but halved; so is a step whose
+// pile reactions, summed at the origin, do not balance the plate's loads in every component (a torque about the
+// normal held by the plate's nominal stiffness of that rotation). `end`, when given, says how far the analysis
+// came, also when it failed.
 int32_t SLABRUN(FileLayer& files, const PlateRunSetup& setup, std::string& why, PlateMarchEnd* end = nullptr);
 
 // Tolerance of the two ratio tests, whatever the time record holds (1e-4 held in single precision).

@@ -33,6 +33,9 @@ class FakePiles final : public PlatePileSprings {
   // Above this axial reaction (0: none) the pile yields: its reaction stays there while its tangent turns a
   // million times stiffer, so that the plate's displacements barely change while the load is not carried.
   double yield = 0.0;
+  // Couples the axial movement and the twist about the vertical axis (as a battered pile does): a load pressing
+  // the piles down twists their heads.
+  double twist_coupling = 0.0;
   std::map<int, CapVector> final_u, final_r;  // the responses after the march (no tangent asked first)
   int final_calls = 0;
 
@@ -40,12 +43,15 @@ class FakePiles final : public PlatePileSprings {
     Kg.fill(0.0);
     for (int i = 0; i < 6; ++i) Kg[static_cast<std::size_t>(i * 7)] = -k[static_cast<std::size_t>(i)];
     if (yield > 0.0 && std::abs(k[0] * Ug[0]) > yield) Kg[0] *= 1.0e6;
+    Kg[3] = Kg[18] = -twist_coupling;
     pending_ = row;
     return status::kOk;
   }
   Status reactions(int32_t row, CapVector& Rg, const CapVector& Ug) override {
     for (std::size_t i = 0; i < 6; ++i) Rg[i] = -k[i] * Ug[i];
     if (yield > 0.0) Rg[0] = std::clamp(Rg[0], -yield, yield);
+    Rg[0] -= twist_coupling * Ug[3];
+    Rg[3] -= twist_coupling * Ug[0];
     if (row == 1 && pending_ == row) ++loops_;  // once per element loop
     if (oscillate && loops_ > steady_loops) {
       if (row == 1 && pending_ == row) flip_ = -flip_;
@@ -252,6 +258,34 @@ TEST(SLABRUN, AStepThatDoesNotBalanceTheLoadIsHalved) {
   double total = 0.0;
   for (int row = 1; row <= 4; ++row) total += r.piles.final_r[row][0];
   EXPECT_NEAR(total, -F, 1e-6 * in.P);
+}
+
+// Piles whose heads twist under a vertical load: the plate's rotation about its normal has only a nominal
+// stiffness to the ground, which holds the piles' torque where the plate's nodes balance. Their reactions then add
+// up to a torque the load does not have, 0.1 P on the piles' lever of 6 with a coupling of 100; no step is
+// accepted and the march ends at the minimum increment with none. A coupling of 0.01 leaves a torque of 1e-5 P,
+// carried whole.
+TEST(SLABRUN, AStepWhosePilesDoNotBalanceATorqueIsHalved) {
+  for (const auto& [coupling, steps] : {std::pair{100.0, 0}, std::pair{0.01, 1}}) {
+    SCOPED_TRACE(coupling);
+    PlateRun r;
+    r.piles.twist_coupling = coupling;
+    PlateInput in;
+    in.E = 1.0e11;
+    in.time = "1.0 0.0 1.0 0.2 20 0.0";
+    ASSERT_EQ(r.run(in.text()), plate_status::kOk) << r.why;
+    EXPECT_EQ(r.end.steps, steps);
+    EXPECT_EQ(r.end.below_minimum, steps == 0);
+    if (steps == 0) {
+      EXPECT_EQ(r.lines("plate.plg", "STEP ").size(), 3u);  // at 1, 0.5 and 0.25
+      EXPECT_EQ(r.piles.final_calls, 0);
+      continue;
+    }
+    double torque = 0.0;
+    for (int row = 1; row <= 4; ++row) torque += r.piles.final_r[row][3];
+    EXPECT_LT(std::abs(torque), 1e-3 * in.P * 6.0);
+    EXPECT_GT(std::abs(torque), 0.0);
+  }
 }
 
 // How far a march came: a step that converges and then steps that never do stop the march at the minimum
