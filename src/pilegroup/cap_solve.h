@@ -39,8 +39,9 @@
 //   static void norms(const Vec& v, double& d, double& r), maxima(const Vec& v, double& d, double& r);
 //   void keep_carried(double converged);                    a reportable step converged at that fraction, before
 //                                                           its state's zeroing; keep_reported(converged) after it
-//   bool balances_at(Vec V, const Vec& X, const ForcesInPlay<kDofs>& in_play);  the state V balances X (one
-//                                                            evaluation, its findings its own: the record stays)
+//   bool balances_at(Vec V, const Vec& X, const ForcesInPlay<kDofs>& in_play, Vec* unbalance = nullptr);
+//                                                           the state V balances X (one evaluation, its findings its
+//                                                           own: the record stays), its unbalanced force in *unbalance
 //   void step_accepted();  void attempt_failed(bool from_zero);
 //   void set_path_aside();  void report_path_set_aside();    the reported state of a path of the load kept while the
 //                                                            load starts over, and put back where it is reported
@@ -210,6 +211,8 @@ class CapSolve {
     cycle_ = 0;
     seen_ = 0;
     crossings_.fill(0);
+    has_judged_before_ = false;
+    probes_ = options_.bracket.probes;
     if (stepper_.below_round_off()) {
       fail(StepEnd::kRoundOff);
       return !model_.halted();
@@ -369,6 +372,8 @@ class CapSolve {
   // the piles cannot tell from zero set to zero where it then balances (cap_solve_step.h).
   std::optional<bool> zero_judged_state();
   std::optional<bool> rest_zeroed(const Vec& judged);
+  // The balance between the state `judged` and the one judged before it (BracketRule, cap_solve_step.h).
+  std::optional<bool> balance_between(const Vec& judged);
 
   // The closure the problem resolves (StallPrecision::resolution), which judges a component at rest.
   double resolution() const { return precision_.resolution(); }
@@ -471,6 +476,11 @@ class CapSolve {
   int cycle_ = 0;
   // The increments running that carried each component across zero, -1 once it landed on zero (ZeroSwingRule).
   std::array<int, N> crossings_{};
+  // The balance between two states (BracketRule): the state the attempt's last iteration judged and its unbalanced
+  // force, and the evaluations the attempt has left to halve a segment with.
+  Vec judged_before_{}, unbalance_before_{};
+  bool has_judged_before_ = false;
+  int probes_ = 0;
   // The line search: the state the increment left, its unbalance on its scale, and the cuts of the increment.
   bool searching_ = false;  // an increment of the attempt was applied
   Vec merit_scale_{};

@@ -250,9 +250,15 @@ auto CapSolve<Model>::judge(double tcur, const IterationNorms& n) -> Next {
   StepReason reason = verdict.reason;
   bool reportable = verdict.reportable;
   bool zeroed = false;
+  Vec judged;  // the state evaluated, which the increment left
+  for (std::size_t i = 0; i < N; ++i) judged[i] = D_[i] - delta_[i];
   if (reason == StepReason::kUnbalanced && !at_point_ && (guard_.engaged() || guard_.stalled())) {
-    const std::optional<bool> tried = zero_judged_state();
+    std::optional<bool> tried = zero_judged_state();
     if (tried && model_.halted()) return Next::kStop;
+    if (!tried.value_or(false)) {
+      tried = balance_between(judged);
+      if (tried && model_.halted()) return Next::kStop;
+    }
     zeroed = tried.value_or(false);
     if (zeroed) reason = guard_.stalled() ? StepReason::kStalled : StepReason::kSettled, reportable = true;
   }
@@ -260,6 +266,7 @@ auto CapSolve<Model>::judge(double tcur, const IterationNorms& n) -> Next {
     return accept(tcur, {reason, parts.translations, parts.rotations, parts.translations_moved, parts.rotations_moved},
                   reportable, zeroed ? Taken::kZeroed : Taken::kIncrement);
   }
+  judged_before_ = judged, unbalance_before_ = R_, has_judged_before_ = true;
   // A stall closes the piles finer from the next evaluation on, where the soil does not move.
   precision_.watch(guard_.stalled() && !c_.soil_moves, options_.finer.factor);
   if (iteration_ > limit()) {
@@ -311,6 +318,50 @@ std::optional<bool> CapSolve<Model>::rest_zeroed(const Vec& judged) {
   for (std::size_t i = 0; i < N; ++i) U_[i] += rested_[i] - D_[i];
   D_ = rested_;
   return true;
+}
+
+// The balance between two states (BracketRule): the state `judged`, out of balance, and the one the iteration judged
+// before it move no pile head apart farther than the closure the problem resolves (a rotation at the lever), and
+// their unbalanced forces point opposite ways (each component on its scale of the forces in play, as the balance
+// test reads them): the balance lies between two states the piles do not tell apart. On a clay's curves, whose
+// slope is unbounded at zero, a head standing still sideways (pinned piles under a cap turned about their heads)
+// has no tangent that reaches it: Newton's increments from either side land on the other, by as much as the
+// difference step, with the unbalanced force of the same size flipped. The segment joining the two states is
+// halved towards the balance, keeping the end whose force points each way, one evaluation a probe; the first
+// state on it that balances its load both ways is the one carried: true (the step's sum U_ then leads to it).
+// Nothing where the two states are no such pair; false where the attempt's probes are spent first. The run may
+// stop at an evaluation (model_.halted()).
+template <class Model>
+std::optional<bool> CapSolve<Model>::balance_between(const Vec& judged) {
+  if (!has_judged_before_ || probes_ <= 0 || !within_resolution(judged, judged_before_)) return std::nullopt;
+  const Vec magnitude = in_play_.magnitude();
+  double fs = 0.0, ms = 0.0;
+  for (std::size_t i = 0; i < N; ++i) (i < T ? fs : ms) = std::max(i < T ? fs : ms, magnitude[i]);
+  ms = std::max(ms, fs * c_.lever);
+  // The force R along the one judged before, each component on its scale.
+  const auto along = [&](const Vec& R) {
+    double s = 0.0;
+    for (std::size_t i = 0; i < N; ++i) {
+      const double scale = i < T ? fs : ms;
+      if (scale > 0.0) s += R[i] * unbalance_before_[i] / (scale * scale);
+    }
+    return s;
+  };
+  if (!(along(R_) < 0.0)) return std::nullopt;
+  Vec a = judged_before_, b = judged, m, Rm;
+  while (probes_ > 0) {
+    --probes_;
+    for (std::size_t i = 0; i < N; ++i) m[i] = 0.5 * (a[i] + b[i]);
+    Rm.fill(0.0);
+    const bool balanced = model_.balances_at(m, X_, in_play_, &Rm);
+    if (model_.halted()) return false;
+    if (balanced) {
+      for (std::size_t i = 0; i < N; ++i) U_[i] += m[i] - D_[i];
+      return true;
+    }
+    (along(Rm) > 0.0 ? a : b) = m;
+  }
+  return false;
 }
 
 // The step carried at the fraction tcur by the test `by`; `reportable`: its state may be reported. A state whose

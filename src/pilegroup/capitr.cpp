@@ -649,7 +649,8 @@ class CapModel3D : public CapModelContext {
   // Whether the piles and the embedded cap balance the applied load X at the state V, by one evaluation outside
   // the iterations, whose findings are its own (the state's record stays the iteration's); the cap's resistance and
   // means at V become the ones in force when they do.
-  bool balances_at(const CapVector& V, const CapVector& X, const ForcesInPlay<6>& in_play) {
+  bool balances_at(const CapVector& V, const CapVector& X, const ForcesInPlay<6>& in_play,
+                   CapVector* unbalance = nullptr) {
     const PileCap& cap = ctx_.cap;
     const ForceRequest request = iteration_request(Evaluated::kIterate);
     CapVector Fv{};
@@ -674,6 +675,7 @@ class CapModel3D : public CapModelContext {
     }
     CapVector Rv;
     for (std::size_t i = 0; i < k6; ++i) Rv[i] = -(X[i] + Fv[i]);
+    if (unbalance) *unbalance = Rv;
     balanced = balanced && balances_both_ways(Rv, X, at_v, 3, lever_, report_scale_);
     if (balanced && cap.cap_option >= 1) record_cap_force(ctx_, Fc, out_);
     if (balanced && means) commit_means(ctx_, *means);

@@ -206,7 +206,8 @@ class CapModel2D : public CapModelContext {
   // Whether the piles and the embedded cap balance the applied load X at the state V, by one evaluation outside
   // the iterations, whose findings are its own (the state's record stays the iteration's); an embedded cap's
   // resistance at V becomes the one recorded when they do.
-  bool balances_at(CapVector3 V, const CapVector3& X, const ForcesInPlay<3>& in_play) {
+  bool balances_at(CapVector3 V, const CapVector3& X, const ForcesInPlay<3>& in_play,
+                   CapVector3* unbalance = nullptr) {
     CapVector3 F{};
     FVEC2D(ctx_, iteration_request(Evaluated::kIterate), group_, F, V, status_, work_.response);
     const int32_t code = probe_code(group_);
@@ -228,6 +229,7 @@ class CapModel2D : public CapModelContext {
     }
     CapVector3 Rv;
     for (std::size_t i = 0; i < 3; ++i) Rv[i] = X[i] - F[i];
+    if (unbalance) *unbalance = Rv;
     balanced = balanced && balances_both_ways(Rv, X, at_v, 2, lever_, report_scale_);
     if (balanced && ctx_.cap.cap_option >= 1) out_.cap = cap_at_v;
     probe_ended(group_, work_.springs);

@@ -122,6 +122,14 @@ struct HeldRule {
   double ratio = 1e-10;
 };
 
+// The balance between two states: where an attempt's iteration has stalled or swings, out of balance, between two
+// states it evaluated one after the other that move no pile head apart farther than the piles' closure and whose
+// unbalanced forces point opposite ways, the balance lies between them: the segment joining them is halved towards
+// it, at most `probes` evaluations an attempt, and the step is carried at the first state on it that balances.
+struct BracketRule {
+  int probes = 8;
+};
+
 // The finer closure: the piles of an attempt that stalled, or of the finer paths of a load under a moving soil, close
 // to this share of the case's pile tolerance.
 struct FinerClosure {
@@ -141,6 +149,7 @@ struct StepControlOptions {
   MechanismRule mechanism;
   HeldRule held;
   FarStartRule far_start;
+  BracketRule bracket;
   FinerClosure finer;
 
   // The first field, as the code names it, that keeps its rule from acting or ending, or nullptr when every rule
@@ -180,6 +189,7 @@ struct StepControlOptions {
         {share(held.ratio), "held.ratio"},
         {far_start.growth > 1.0, "far_start.growth"},
         {far_start.iterations >= 1, "far_start.iterations"},
+        {bracket.probes >= 0, "bracket.probes"},
         {share(finer.factor), "finer.factor"},
     };
     for (const auto& c : checks) {

@@ -137,10 +137,11 @@ class StandIn {
   }
   void keep_carried(double) {}
   void keep_reported(double) {}
-  bool balances_at(const Vec3& V, const Vec3& X, const ForcesInPlay<3>& in_play) {
+  bool balances_at(const Vec3& V, const Vec3& X, const ForcesInPlay<3>& in_play, Vec3* unbalance = nullptr) {
     const Vec3 F = scattered(V);
     Vec3 R;
     for (std::size_t i = 0; i < 3; ++i) R[i] = -(X[i] + F[i]);
+    if (unbalance) *unbalance = R;
     ForcesInPlay<3> at_v = in_play;
     at_v.evaluated();
     at_v.add_reaction(F);

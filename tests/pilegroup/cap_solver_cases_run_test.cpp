@@ -386,6 +386,19 @@ TEST(EmbeddedCapRun, MomentAboutTheHeadsOfPinnedPilesCarriedWholeInEveryForm) {
   for (const Fixture& f : fixtures) expect_carried_whole(f);
 }
 
+// Four pinned 18-inch pipes in stiff clay under an embedded cap, a moment about Z alone, the piles closed to 1e-9 of
+// their diameter. The cap turns about the heads, which stand still sideways where the clay's curves have no finite
+// slope: about that balance Newton's increments swing between two states a few 1e-14 m apart at the heads, far
+// within the piles' closure, the unbalanced force of each the other's flipped, and no tangent reaches between them
+// ("SOLUTION AT 40.00 %"). The balance is sought on the segment between the two: carried whole, balanced.
+TEST(EmbeddedCapRun, MomentAboutTheHeadsCarriedWholeAtAFineClosure) {
+  test::GroupGeometry metres{3, true, {}, {}};
+  for (double y : {-1.0, 1.0}) {
+    for (double z : {-1.0, 1.0}) metres.heads.push_back({1.2192, 2.3454 * y, 2.3454 * z});
+  }
+  expect_carried_whole({"SI units", data("group-2x2-pinned-embedded-cap-moment-fine-closure.in"), metres, {}, 0});
+}
+
 // Four fixed 610 mm pipes in soft clay under a distributed load along the piles alone (200 kN/m along Y from the
 // heads to 3 m, to 0 at 6 m, half of it along Z), nothing at the cap, at first steps 1, 0.25 and 0.1. The load acts
 // whole at every step; the cap's load of 0 was once the only scale of its balance and a state with piles past
