@@ -35,7 +35,6 @@ struct CapLoadControl {
   double round_off = 1e-14;   // the round-off of the sums of fractions
   bool soil_moves = false;    // the load's soil moves
   bool rows_move = false;     // the rows' soil-movement curves act whole (and no movement table of the group)
-  bool piles_loaded = false;  // distributed loads act along the piles (whole at every step)
   double reach = 0.0;         // the largest distance of a pile head from the cap origin
   double lever = 1.0;         // the lever of the moments' balance scale (balance_lever)
   double report_scale = 1.0;  // the lever of a report's moments (report_lever)
@@ -60,7 +59,6 @@ class CapModelContext {
     c.lever = balance_lever(ctx_);
     c.report_scale = report_lever(ctx_);
     c.longest = longest_pile(ctx_);
-    c.piles_loaded = distributed_loads(ctx_);
     return c;
   }
   // The load's soil movement whole until its steps say otherwise.

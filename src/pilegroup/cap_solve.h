@@ -260,13 +260,7 @@ class CapSolve {
     if (const std::optional<Next> next = after_piles()) return *next;
     state_tangent_ = K_;
     if (!has_reference_) reference_ = K_, has_reference_ = true;
-    if (!asks_anything_) {
-      if (c_.piles_loaded) {
-        in_play_.loaded_piles();
-      } else {
-        in_play_.resolve(K_, T, resolution(), c_.lever);
-      }
-    }
+    if (!asks_anything_) in_play_.resolve(K_, T, resolution(), c_.lever);
     model_.tangent_assembled(iteration_, K_);
     if (iteration_ == 1 && !at_point_ && excites(null_of(K_))) {
       // The mechanism is judged on the tangent as the piles give it: its symmetric form can resist a direction the
@@ -431,8 +425,8 @@ class CapSolve {
   BackOff back_off_;  // past a pile's closure
   PartTest translation_test_, rotation_test_;
   // The load has a component: its balance is read against it. A load of nothing has no scale but round-off, and is
-  // read against the force the piles resolve (ForcesInPlay::resolve), or where distributed loads act along the
-  // piles, against the forces they put on the cap (ForcesInPlay::loaded_piles).
+  // read against the force the piles resolve (ForcesInPlay::resolve), besides the forces in play (distributed loads
+  // along the piles push on the cap at the attempt's start).
   bool asks_anything_;
   CapLoadSummary<N>* summary_ = nullptr;
 

@@ -113,16 +113,6 @@ double balance_lever(const RunContext& ctx) {
   return std::max(head_reach(ctx), metre);
 }
 
-bool distributed_loads(const RunContext& ctx) {
-  const RowLoadProfile& lp = ctx.arrays.row_load;
-  for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {
-    for (int32_t k = 1; k <= std::min<int32_t>(lp.load_points(r), kMaxDepthCurvePoints); ++k) {
-      if (lp.load_y(r, k) != 0.0 || lp.load_z(r, k) != 0.0) return true;
-    }
-  }
-  return false;
-}
-
 double longest_pile(const RunContext& ctx) {
   double longest = 0.0;
   for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {

@@ -131,10 +131,6 @@ struct ForcesInPlay {
       resolved[i] = i < translations ? k * closure : k * closure / lever;
     }
   }
-  // Under a load of nothing at the cap whose piles carry distributed loads, the reactions of the attempt's first
-  // state are that scale: the loads the piles put on the cap, in the piles' own units (the cap at rest at the load's
-  // first step takes their whole push; a state balanced since keeps them as the rows' sum of magnitudes).
-  void loaded_piles() { resolved = start; }
   std::array<double, N> resolved{};
   std::array<double, N> magnitude() const {
     std::array<double, N> m{};
@@ -205,9 +201,6 @@ double head_reach(const RunContext& ctx);
 
 // The lever of the moments' scale: the farthest pile head from the cap origin, at least a metre (39.37 in).
 double balance_lever(const RunContext& ctx);
-
-// Whether distributed loads act along some pile row (a value other than 0 at one of its points).
-bool distributed_loads(const RunContext& ctx);
 
 // The longest pile of the group, in the run's length unit.
 double longest_pile(const RunContext& ctx);
