@@ -149,6 +149,11 @@ class StallPrecision {
   }
   // An attempt of the load failed: its later tangents close finer.
   void attempt_failed() { sharp_ = true; }
+  // The load starts over from nothing as a load of its own: none of its attempts failed yet.
+  void start_over() {
+    current_ = carried_ = tolerance_;
+    sharp_ = false;
+  }
   // The closure the case (or the load's level) asks of its piles (length): what the problem resolves, however much
   // finer an attempt closes them.
   double resolution() const { return tolerance_; }

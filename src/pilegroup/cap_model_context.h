@@ -39,6 +39,7 @@ struct CapLoadControl {
   double lever = 1.0;         // the lever of the moments' balance scale (balance_lever)
   double report_scale = 1.0;  // the lever of a report's moments (report_lever)
   double longest = 0.0;       // the longest pile
+  bool ends_drop = false;     // past the end of its axial or torsional curve a pile carries nothing (no extension)
 };
 
 // What both cap models read and change of the run context for their solver, besides their own evaluations.
@@ -59,6 +60,7 @@ class CapModelContext {
     c.lever = balance_lever(ctx_);
     c.report_scale = report_lever(ctx_);
     c.longest = longest_pile(ctx_);
+    c.ends_drop = ctx_.options.curve_extension_switch != 1;
     return c;
   }
   // The load's soil movement whole until its steps say otherwise.

@@ -74,6 +74,7 @@ std::string_view path_text(FailurePath path) {
     case FailurePath::kGoOnFiner: return "LOAD GOES ON, PILES CLOSED FINER";
     case FailurePath::kRestart: return "LOAD RESTARTED";
     case FailurePath::kStartOverFiner: return "LOAD STARTED OVER, PILES CLOSED FINER";
+    case FailurePath::kOtherFirstStep: return "LOAD STARTED OVER AT ANOTHER FIRST STEP";
     case FailurePath::kAbandon: return "LOAD ENDED";
   }
   return "";

@@ -44,6 +44,8 @@ enum class FailurePath {
                     // for the rest of it
   kRestart,         // the load starts over from its first step under its soil movement growing with the fraction
   kStartOverFiner,  // the load starts over from its first step, finer throughout, its path so far set aside
+  kOtherFirstStep,  // the load starts over from nothing at another first step, its path so far set aside where it
+                    // tells more than those before (OtherFirstSteps)
   kAbandon,         // the load ends where it was carried
 };
 

@@ -235,6 +235,7 @@ class CapSolve {
     model_.soil_at(tcur, stepper_);
     model_.evaluate(D_, F_, Evaluated::kIterate);
     if (model_.halted()) return Next::kStop;
+    if (model_.failing() > 0) past_an_end_ = true;
     if (const std::optional<Next> next = after_piles()) return *next;
 
     const Vec& P = model_.total_load();
@@ -409,10 +410,12 @@ class CapSolve {
   // load started over.
   FailurePath failure_path() const;
   FailurePath stepping_path() const;
+  std::optional<double> other_first_step() const;
   void fail(StepEnd how);
   void put_back_far();
   bool far_state();
   void start_over_finer();
+  void start_over_at_other_step();
 
   Model& model_;
   CapObserver& observer_;
@@ -497,6 +500,10 @@ class CapSolve {
     EvaluationRecord record;
   };
   std::optional<SetAside> set_aside_;
+  // A state of the load had a pile past the end of its axial or torsional curve, and the ladder's first steps the
+  // load has started over at, from the first (OtherFirstSteps).
+  bool past_an_end_ = false;
+  std::size_t rung_ = 0;
 };
 
 }  // namespace quorl

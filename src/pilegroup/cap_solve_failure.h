@@ -27,11 +27,27 @@ namespace quorl {
 // - A load about to end short of the whole (kAbandon, kStartOverFiner) whose failed attempt took an increment, not
 //   at a point, first looks once for a state balancing the whole load farther along its horizontal load
 //   (kFarStart, FarStartRule); where it finds none, it takes the path it would have taken.
+// - A load about to end short of the whole (kAbandon) that had a pile past the end of a curve which drops the force to
+//   nothing there starts over from nothing at the next first step of the ladder (kOtherFirstStep, OtherFirstSteps),
+//   once its own path's far start is spent; the path that tells most is reported.
 template <class Model>
 FailurePath CapSolve<Model>::failure_path() const {
   const FailurePath path = stepping_path();
   const bool ends_short = path == FailurePath::kAbandon || path == FailurePath::kStartOverFiner;
-  return ends_short && !far_tried_ && !at_point_ && newtons_ > 0 ? FailurePath::kFarStart : path;
+  if (ends_short && !far_tried_ && !at_point_ && newtons_ > 0) return FailurePath::kFarStart;
+  return path == FailurePath::kAbandon && other_first_step() ? FailurePath::kOtherFirstStep : path;
+}
+
+// The next first step of the ladder the load starts over at (OtherFirstSteps), or nothing: not for a load at a
+// point, nor under a soil movement (whose own start over closes its piles finer).
+template <class Model>
+std::optional<double> CapSolve<Model>::other_first_step() const {
+  const OtherFirstSteps& rule = options_.other_first;
+  if (!rule.on || !past_an_end_ || !c_.ends_drop || at_point_ || c_.soil_moves) return std::nullopt;
+  for (std::size_t k = rung_; k < rule.ladder.size(); ++k) {
+    if (rule.ladder[k] != c_.first && rule.ladder[k] >= c_.minimum) return rule.ladder[k];
+  }
+  return std::nullopt;
 }
 
 template <class Model>
@@ -91,6 +107,7 @@ void CapSolve<Model>::fail(StepEnd how) {
   summary_->last_step = {ended, {}, path};
   observer_.step_ended(stepper_.steps(), stepper_.converged(), iteration_, {how, {}, path});
   if (path == FailurePath::kStartOverFiner) start_over_finer();
+  if (path == FailurePath::kOtherFirstStep) start_over_at_other_step();
 }
 
 // The stepping, back-offs and ending of the attempt a far start was tried after, put back: the load goes on as that
@@ -171,6 +188,37 @@ void CapSolve<Model>::start_over_finer() {
   summary_->abandoned = false;
   finer_load_ = true;
   stepper_.start_over();
+  Dstart_.fill(0.0);
+  reported_ = {};
+  D_ = Dstart_;
+  model_.attempt_failed(true);
+}
+
+// The load starts over from nothing at the next first step of the ladder (OtherFirstSteps), as a load of its own would
+// start: no attempt failed, no far start tried, its first tangent yet to come. The path that ended is set aside,
+// reported state and all, where it tells more than the one set aside before (RunStanding; on a tie the earlier
+// stays); at the end the last path is reported only where it tells more than that one.
+template <class Model>
+void CapSolve<Model>::start_over_at_other_step() {
+  const double first = *other_first_step();
+  while (options_.other_first.ladder[rung_] != first) ++rung_;
+  ++rung_;
+  CapLoadSummary<N> ended = *summary_;
+  path_ending(ended);
+  const RunStanding now = standing(ended);
+  if (!set_aside_ || tells_more(now, set_aside_->standing)) {
+    SetAside& aside = set_aside_.emplace();
+    aside.summary = ended;
+    aside.record = model_.record();
+    aside.standing = now;
+    aside.tolerance = precision_.carried_tolerance();
+    model_.set_path_aside();
+  }
+  summary_->abandoned = false;
+  stepper_.start_over_at(first);
+  precision_.start_over();
+  far_tried_ = false;
+  has_reference_ = false;
   Dstart_.fill(0.0);
   reported_ = {};
   D_ = Dstart_;

@@ -59,6 +59,11 @@ class LoadStepper {
     dtcur_ = 1.0 - converged_;
     pinned_ = true;
   }
+  // The load starts over from nothing at the first step `first` (its steps numbered on).
+  void start_over_at(double first) {
+    first_ = first;
+    start_over();
+  }
   // The load starts over from its first step (a restart does, and then under the growing movement).
   void start_over() {
     end_flag_ = -1;

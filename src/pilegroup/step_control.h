@@ -4,6 +4,9 @@
 // step_acceptance.h).
 #pragma once
 
+#include <algorithm>
+#include <array>
+
 namespace quorl {
 
 // The swing halving: an increment that turns back against the one before it without having shrunk to half of it,
@@ -130,6 +133,19 @@ struct BracketRule {
   int probes = 8;
 };
 
+// The other first steps: past a pile's failure where its curve drops the force to nothing past its end (the
+// curve-extension option off), a load can balance on several branches (the far row pulled out and the others
+// holding, or every row pressed past), and which one the steps reach depends on where each step starts and how long
+// it is: the same load is carried whole at one first step and in part at another. So a load about to end short of the
+// whole, one of whose states had a pile past the end of such a curve, starts over from nothing at each first step of
+// `ladder` (at least its minimum step, other than its own) in turn, each path as it would run as a load of its own,
+// until one carries it whole; the path that tells most is reported. At every first step of the ladder the load then
+// ends alike. Off (`on` false), the load ends with its own first step's path.
+struct OtherFirstSteps {
+  std::array<double, 5> ladder{1.0, 0.5, 0.25, 0.1, 0.05};
+  bool on = true;
+};
+
 // The finer closure: the piles of an attempt that stalled, or of the finer paths of a load under a moving soil, close
 // to this share of the case's pile tolerance.
 struct FinerClosure {
@@ -148,6 +164,7 @@ struct StepControlOptions {
   CycleRule cycle;
   MechanismRule mechanism;
   HeldRule held;
+  OtherFirstSteps other_first;
   FarStartRule far_start;
   BracketRule bracket;
   FinerClosure finer;
@@ -158,6 +175,7 @@ struct StepControlOptions {
   // the line search knows.
   constexpr const char* refused() const {
     const auto share = [](double x) { return x > 0.0 && x < 1.0; };
+    const auto step = [](double x) { return x > 0.0 && x <= 1.0; };
     const auto known = [](LineSearchScope s) {
       return s == LineSearchScope::kMovingSoil || s == LineSearchScope::kEveryLoad || s == LineSearchScope::kNone;
     };
@@ -191,6 +209,7 @@ struct StepControlOptions {
         {far_start.iterations >= 1, "far_start.iterations"},
         {bracket.probes >= 0, "bracket.probes"},
         {share(finer.factor), "finer.factor"},
+        {std::all_of(other_first.ladder.begin(), other_first.ladder.end(), step), "other_first.ladder"},
     };
     for (const auto& c : checks) {
       if (!c.holds) return c.field;

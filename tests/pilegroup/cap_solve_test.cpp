@@ -76,6 +76,7 @@ class StandIn {
     c.reach = 1.0;
     c.longest = 1e6;
     c.soil_moves = soil_moves;
+    c.ends_drop = pair.has_value();  // the pair's curves carry nothing past their ends
     return c;
   }
   void load_started() {}
@@ -103,7 +104,7 @@ class StandIn {
     failing = far_failing > 0 && std::abs(D[1]) > far_from ? far_failing : 0;
     if (other_branch_taken_) failing += branch_failing;
     if (pair) {
-      for (const double x : pair->heads(D)) failing += std::abs(x) > pair->end ? 1 : 0;
+      for (const double x : pair->heads(D)) failing += std::abs(x) > pair->end_of(x) ? 1 : 0;
     }
   }
   void load_applied(double, const Vec3&) {}
@@ -186,8 +187,10 @@ class StandIn {
   // extension): they add to the first translation's force and to the moment; a pile past its end fails axially.
   struct AxialPair {
     double k = 0.0, end = 0.0, arm = 0.0;
+    double bearing = 0.0;  // the end of a head moving down (x below 0), where above 0; else `end` both ways
     std::array<double, 2> heads(const Vec3& D) const { return {D[0] + arm * D[2], D[0] - arm * D[2]}; }
-    double force(double x) const { return std::abs(x) <= end ? -k * x : 0.0; }
+    double end_of(double x) const { return x < 0.0 && bearing > 0.0 ? bearing : end; }
+    double force(double x) const { return std::abs(x) <= end_of(x) ? -k * x : 0.0; }
   };
   std::optional<AxialPair> pair;
 
@@ -556,6 +559,49 @@ TEST(CapSolve, AStateWhosePilesArePastTheirCurvesInADirectionIsNotCarried) {
   }
 }
 
+// A moment on two piles whose axial curves end at 0.01 lifted and 0.03 pressed (nothing carried past either) beside a
+// vertical spring and a bending that yields or softens: past the lifted pile's failure the group balances on several
+// branches (the pressed pile holding the cap, or past its end too), and which one the steps reach depends on the
+// first step: without the other first steps, a first step of 1 carries the load of 550 whole where 0.1 ends at about
+// half of it, and of 850, 1 ends at 56 % where 0.1 ends at 24 %. With them, every first step of the ladder ends alike:
+// the path that carried most, balanced.
+TEST(CapSolve, APileThatFailsPastItsCurveEndsTheLoadAlikeAtEveryFirstStep) {
+  const struct {
+    const char* what;
+    Law bending;
+    double moment;
+    double carried;  // at every first step with the other first steps (1: whole)
+  } rows[] = {{"a bending that yields", yielding(1e3, 0.4), -550.0, 1.0},
+              {"a bending that softens", softening(1e3, 400.0), -850.0, 0.5625}};
+  for (const auto& row : rows) {
+    for (const bool ladder : {true, false}) {
+      SCOPED_TRACE(std::string(row.what) + (ladder ? "" : ", without the other first steps"));
+      std::vector<double> carried;
+      for (const double first : {1.0, 0.5, 0.25, 0.1, 0.05}) {
+        StallPrecision precision(1e-5);
+        StandIn model({spring(1e3), spring(1e4), row.bending}, {0.0, 0.0, row.moment}, precision, first);
+        model.pair = StandIn::AxialPair{1e4, 1e-2, 1.0, 3e-2};
+        Recording observer;
+        StepControlOptions options;
+        options.other_first.on = ladder;
+        CapLoadSummary<3> summary;
+        ASSERT_TRUE(CapSolve<StandIn>(model, observer, precision, options).run(summary));
+        carried.push_back(summary.end_flag == 1 ? 1.0 : summary.converged);
+        EXPECT_LE(model.unbalance(summary.displacement, carried.back()), 8e-4) << "first step " << first;
+        const bool started_over = std::find(observer.paths.begin(), observer.paths.end(),
+                                            FailurePath::kOtherFirstStep) != observer.paths.end();
+        EXPECT_TRUE(ladder || !started_over);
+      }
+      if (ladder) {
+        for (const double c : carried) EXPECT_DOUBLE_EQ(c, row.carried);
+      } else {
+        EXPECT_GT(*std::max_element(carried.begin(), carried.end()) - *std::min_element(carried.begin(), carried.end()),
+                  0.25);
+      }
+    }
+  }
+}
+
 // The root law's cycle is ended by the swing halving alone: with a swing that never counts (more turns than the
 // iteration limit allows), every attempt runs out of iterations and the load is not carried.
 TEST(CapSolve, TheSwingHalvingEndsTheCycleOfFullNewtonSteps) {
@@ -756,6 +802,8 @@ TEST(CapSolve, StepControlOptionsRefuseEachFieldByItsName) {
       {"far_start.growth", [](StepControlOptions& o) { o.far_start.growth = 1.0; }},
       {"far_start.iterations", [](StepControlOptions& o) { o.far_start.iterations = 0; }},
       {"finer.factor", [](StepControlOptions& o) { o.finer.factor = 0.0; }},
+      {"other_first.ladder", [](StepControlOptions& o) { o.other_first.ladder[4] = 0.0; }},
+      {"other_first.ladder", [](StepControlOptions& o) { o.other_first.ladder[0] = 1.5; }},
   };
   for (const Invalid& c : cases) {
     SCOPED_TRACE(c.field);
@@ -866,3 +914,4 @@ TEST(CapSolve, AStandInTangentThatMovesTheCapOnEndsItsAttempt) {
 }  // namespace cap_solve_test
 }  // namespace
 }  // namespace quorl
+

@@ -319,8 +319,12 @@ TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
       // and that half step of 0.05 (a few bits short of it as the fractions add up) is not below the minimum.
       {"a step cut short to end at the full load retried half the way to it", 0.45, 0.05, 19, 50, false,
        {0.45, 0.9, 1.0, 0.95}, -1, 3, 0.9, no_closure + not_carried("   90.00"), no_piles},
-      {"a bearing failure reports the part carried", 0.3, 0.1, 8, 50, true, {0.3, 0.6, 0.45}, -1, 2, 0.3,
-       no_closure + bearing + partial("   30.00"), "    2 SOLUTION AT    30.00 % OF THE TOTAL LOAD\n"},
+      // A pile past the end of its axial curve: about to end short, the load starts over at the first steps 1, 0.5,
+      // 0.25 and 0.1 (0.05 lies below the minimum step), and reports the first path that carried most, 1's.
+      {"a bearing failure reports the part carried", 0.3, 0.1, 8, 50, true,
+       {0.3, 0.6, 0.45, 1.0, 0.5, 0.25, 0.5, 0.375, 0.5, 0.5, 0.25, 0.5, 0.375, 0.5, 0.25, 0.5, 0.375, 0.5, 0.1, 0.2,
+        0.3, 0.4},
+       -1, 5, 0.375, no_closure + bearing + partial("   37.50"), "    2 SOLUTION AT    37.50 % OF THE TOTAL LOAD\n"},
       // Before the load ends, the rest of it is tried once from a state farther along it, where the unbalanced force
       // turns (the spring's balance): that attempt too fails at its limit, and the load ends as it would have.
       {"no step within the iteration limit", 1.0, 0.5, 0, 0, false, {1.0, 0.5, 1.0}, -1, 1, 0.0,
