@@ -1,5 +1,6 @@
 #include "pilegroup/cap_passive.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lateral/cap_differences.h"
@@ -112,13 +113,39 @@ void CAPPAS(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work,
   Fp[5] = -M * share.y;
 }
 
+namespace {
+
+// The steps of the push's differences: each rotation's moves the head it moves farthest sideways by the translation
+// step h_t, as a translation's moves every head (a rotation that moves no head sideways keeps h_r). The push is a
+// function of the heads' sideways moves, and where it rises from a still head with no finite slope (a clay's
+// curve) a difference over another move reads another slope: a tangent whose rotations are read over smaller head
+// moves than its translations resists a turn about the heads, which moves none of them, many times beyond the
+// push, and Newton's increments along that turn creep. Under a soil movement the push reads the origin's move,
+// which no rotation moves: the steps stay.
+CapVector push_steps(const RunContext& ctx, double h_t, double h_r) {
+  CapVector h{h_t, h_t, h_t, h_r, h_r, h_r};
+  if (moving_soil(ctx)) return h;
+  for (std::size_t j = 3; j < 6; ++j) {
+    double farthest = 0.0;  // the largest sideways head move of a unit rotation
+    for (int i = 1; i <= ctx.options.pile_rows; ++i) {
+      PileMatrices m;
+      PILETRN(ctx.arrays.row, i, m);
+      farthest = std::max(farthest, std::hypot(m.carry[1 + 6 * j], m.carry[2 + 6 * j]));
+    }
+    if (farthest > 0.0) h[j] = h_t / farthest;
+  }
+  return h;
+}
+
+}  // namespace
+
 void CAPSTP(RunContext& ctx, const ForceRequest& request, GroupKernelWork& work, Matrix6& Kc, const CapVector& U,
             const CapVector& dU_prev, int iteration, int fixed_step, double closure, Status& status) {
   double h_t = 0.0, h_r = 0.0;
   difference_steps(ctx, dU_prev, fixed_step, iteration, h_t, h_r);
 
   CapVector moved = U;
-  cap_central_differences(Kc, moved, h_t, h_r, [&](const CapVector& V, CapVector& Fc) {
+  central_differences<6>(Kc, moved, push_steps(ctx, h_t, h_r), false, [&](const CapVector& V, CapVector& Fc) {
     CapMeans means;
     CAPPAS(ctx, request, work, Fc, V, closure, status, means);
     commit_means(ctx, means);

@@ -388,15 +388,21 @@ TEST(EmbeddedCapRun, MomentAboutTheHeadsOfPinnedPilesCarriedWholeInEveryForm) {
 
 // Four pinned 18-inch pipes in stiff clay under an embedded cap, a moment about Z alone, the piles closed to 1e-9 of
 // their diameter. The cap turns about the heads, which stand still sideways where the clay's curves have no finite
-// slope: about that balance Newton's increments swing between two states a few 1e-14 m apart at the heads, far
-// within the piles' closure, the unbalanced force of each the other's flipped, and no tangent reaches between them
-// ("SOLUTION AT 40.00 %"). The balance is sought on the segment between the two: carried whole, balanced.
+// slope. 4.69 m apart: about that balance Newton's increments swing between two states a few 1e-14 m apart at the
+// heads, far within the piles' closure, the unbalanced force of each the other's flipped, and no tangent reaches
+// between them ("SOLUTION AT 40.00 %"); the balance is sought on the segment between the two. 1.56 m apart: the
+// cap's push was differenced over head moves of 1.2e-13 m for a turn and 2.5e-13 m for a sideways move, two slopes
+// of a curve with none at zero, and its tangent resisted the turn about the heads some 30 times beyond the piles:
+// increments of 2e-11 rad crept towards the balance ("NO CONVERGENCE ON PILE CAP"). Each carried whole, balanced.
 TEST(EmbeddedCapRun, MomentAboutTheHeadsCarriedWholeAtAFineClosure) {
-  test::GroupGeometry metres{3, true, {}, {}};
-  for (double y : {-1.0, 1.0}) {
-    for (double z : {-1.0, 1.0}) metres.heads.push_back({1.2192, 2.3454 * y, 2.3454 * z});
+  for (const auto& [file, apart] : {std::pair{"group-2x2-pinned-embedded-cap-moment-fine-closure.in", 2.3454},
+                                    std::pair{"group-2x2-pinned-embedded-cap-moment-fine-closure-inner.in", 0.7818}}) {
+    test::GroupGeometry metres{3, true, {}, {}};
+    for (double y : {-1.0, 1.0}) {
+      for (double z : {-1.0, 1.0}) metres.heads.push_back({1.2192, apart * y, apart * z});
+    }
+    expect_carried_whole({file, data(file), metres, {}, 0});
   }
-  expect_carried_whole({"SI units", data("group-2x2-pinned-embedded-cap-moment-fine-closure.in"), metres, {}, 0});
 }
 
 // Four fixed 610 mm pipes in soft clay under a distributed load along the piles alone (200 kN/m along Y from the
