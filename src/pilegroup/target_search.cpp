@@ -149,8 +149,15 @@ void TARGFAC(TargetControl& tc) {
   const bool flat = d(best) == d(second);
   const double secant = flat ? tc.factor : f(best) + (t - d(best)) * (f(second) - f(best)) / (d(second) - d(best));
   if (lo == 0) {
-    // Two trials that moved the cap alike say nothing about the slope: the factor stays.
-    tc.factor = secant;
+    // Two trials that moved the cap alike say nothing about the slope: the factor stays. Past the trials the
+    // first two steps beyond the factors 0 and 1 go at most half the trials' span beyond the outermost one: a
+    // response that softens ahead of the trials carries the secant's factor past the piles' capacity, and a
+    // trial whose piles fail ends the search though the target lay short of it. Two trials out there give the
+    // secant the slope of the load's own range; a far target is then reached in one step.
+    const double reach = 0.5 * (f(n) - f(1));
+    int out_there = 0;
+    for (int k = 1; k <= n; ++k) out_there += (secant > f(n) ? f(k) > 1.0 : f(k) < 0.0) ? 1 : 0;
+    tc.factor = out_there < 2 ? std::clamp(secant, f(1) - reach, f(n) + reach) : secant;
     return;
   }
   // Within a bracket the secant is taken only between the bracket's end nearer the target and the bracket's middle,

@@ -45,8 +45,9 @@ void record_target_trial(TargetControl& tc);
 // Puts the newest pair of the history in its place by factor and sets the factor of the next trial on the trials'
 // own slope: where two neighbouring trials bracket the target, the secant through the two trials nearest it when
 // that falls between the bracket's nearer end and its middle, else the bracket's middle; where none do, the secant
-// through the two trials nearest the target (an extrapolation). Two nearest trials with the same deflection and no
-// bracket leave the factor as it was. An empty history gives the factor 0.
+// through the two trials nearest the target (an extrapolation), taken at most half the trials' span past the
+// outermost trial while fewer than two trials lie beyond the factors 0 and 1 on its side. Two nearest trials with
+// the same deflection and no bracket leave the factor as it was. An empty history gives the factor 0.
 void TARGFAC(TargetControl& tc);
 
 }  // namespace quorl

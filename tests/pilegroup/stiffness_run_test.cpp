@@ -139,8 +139,9 @@ std::vector<std::array<double, 2>> pile_top_stiffness(const std::string& diagnos
 // ---- Target-deflection search that converges ----
 
 // Point 1 at half the case's load, point 2 at the whole: a target of 0.05 in along Y at level 1 (0.025 in at
-// level 0.5), 1 %, at most 10 trials. The lateral response is linear, so the third trial (the interpolation
-// between the zero load and the first factor) lands within the tolerance, and point 2 needs one trial less.
+// level 0.5), 1 %, at most 10 trials. The target lies at about 3.9 times the load: past the trials at 0 and 1 the
+// search steps out to 1.5 and 2.25 (half the trials' span each), and the lateral response being linear, the secant
+// through those two lands within the tolerance; point 2 needs one trial less.
 class TargetSearchRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -174,13 +175,21 @@ TEST_F(TargetSearchRun, TrialsRunUntilTheDeflectionIsWithinTheTolerance) {
       "    10 ANALYSIS COMPLETED",
       iter + "    1 FACTOR :      1.00000",
       "    10 ANALYSIS COMPLETED",
-      iter + "    2 FACTOR : *",
+      iter + "    2 FACTOR :      1.50000",
+      "    10 ANALYSIS COMPLETED",
+      iter + "    3 FACTOR :      2.25000",
+      "    10 ANALYSIS COMPLETED",
+      iter + "    4 FACTOR : *",
       "    1 ANALYSIS COMPLETED",
       // The second point starts from the first point's zero-load trial: its first trial takes the factor 1.
       "      STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      1.00000",
       iter + "    1 FACTOR :      1.00000",
       "    10 ANALYSIS COMPLETED",
-      iter + "    2 FACTOR : *",
+      iter + "    2 FACTOR :      1.50000",
+      "    10 ANALYSIS COMPLETED",
+      iter + "    3 FACTOR :      2.25000",
+      "    10 ANALYSIS COMPLETED",
+      iter + "    4 FACTOR : *",
       "    1 ANALYSIS COMPLETED",
       // The total load's line, once.
       "      ANALYSIS DUE TO TOTAL LOAD",
@@ -215,9 +224,9 @@ TEST_F(TargetSearchRun, TrialsRunUntilTheDeflectionIsWithinTheTolerance) {
   EXPECT_EQ(log.find("MAX. ITER. REACHED"), std::string::npos);
   // The verdicts of each point: outside the tolerance until the last, which is within it.
   const std::vector<std::string> verdicts = lines_with(log, " COMPUTED DEF.: ");
-  ASSERT_EQ(verdicts.size(), 5u) << log;
-  const double targets[] = {0.025, 0.025, 0.025, 0.05, 0.05};
-  const bool within[] = {false, false, true, false, true};
+  ASSERT_EQ(verdicts.size(), 9u) << log;
+  const double targets[] = {0.025, 0.025, 0.025, 0.025, 0.025, 0.05, 0.05, 0.05, 0.05};
+  const bool within[] = {false, false, false, false, true, false, false, false, true};
   for (std::size_t i = 0; i < verdicts.size(); ++i) {
     EXPECT_EQ(value_after(verdicts[i], "TARGET DEF.:"), targets[i]);
     const double m = value_after(verdicts[i], "COMPUTED DEF.:");
@@ -228,13 +237,15 @@ TEST_F(TargetSearchRun, TrialsRunUntilTheDeflectionIsWithinTheTolerance) {
 
   // TraceFile: the trial lines.
   const std::vector<std::string> traced = lines_with(run_->read(RunFolder::kTrace), "STIFFNESS ESTIMATION, ITER :");
-  ASSERT_EQ(traced.size(), 5u);
+  ASSERT_EQ(traced.size(), 9u);
   const std::string traced_iter = "     STIFFNESS ESTIMATION, ITER : ";
   EXPECT_EQ(traced[0], traced_iter + "    0 FACTOR :      0.00000");
   EXPECT_EQ(traced[1], traced_iter + "    1 FACTOR :      1.00000");
-  EXPECT_EQ(traced[2].substr(0, traced_iter.size() + 5), traced_iter + "    2");
-  EXPECT_EQ(traced[3], traced_iter + "    1 FACTOR :      1.00000");
-  EXPECT_EQ(traced[4].substr(0, traced_iter.size() + 5), traced_iter + "    2");
+  EXPECT_EQ(traced[2], traced_iter + "    2 FACTOR :      1.50000");
+  EXPECT_EQ(traced[3], traced_iter + "    3 FACTOR :      2.25000");
+  EXPECT_EQ(traced[4].substr(0, traced_iter.size() + 5), traced_iter + "    4");
+  EXPECT_EQ(traced[5], traced_iter + "    1 FACTOR :      1.00000");
+  EXPECT_EQ(traced[8].substr(0, traced_iter.size() + 5), traced_iter + "    4");
 
   // One matrix per point on CapStiffnessFile, and the case and point lines on DiagnosticFile.
   const std::string cap = run_->read(kCapStiffness);

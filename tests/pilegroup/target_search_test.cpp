@@ -143,8 +143,8 @@ void run_trial(TargetControl& tc, double deflection, int state = 2) {
 }
 
 // A whole search over a stand-in response of the cap (the deflection of a factor) as the driver runs it: the
-// factors 0, 1, then the rule's, until a trial is within the tolerance (5 %) or 10 trials have run. Returns the
-// trials run to reach the target, or 0.
+// factors 0, 1, then the rule's, until a trial is within the tolerance (5 %) or 10 trials have run. A response of
+// NaN is a trial whose piles fail, which ends the search. Returns the trials run to reach the target, or 0.
 int trials_to_reach(double target, const std::function<double(double)>& response) {
   TargetData t;
   t.search_mode = 1;
@@ -157,6 +157,7 @@ int trials_to_reach(double target, const std::function<double(double)>& response
   begin_target_point(tc, t, 1, 1.0);
   for (int trial = 1; trial <= 10; ++trial) {
     const double d = response(next_target_factor(tc));
+    if (std::isnan(d)) return 0;
     if (std::fabs((d - target) / target) <= 0.05) return trial;
     run_trial(tc, d);
   }
@@ -178,6 +179,11 @@ TEST(TARGFAC, ReachesTargetsOnEitherSlopeAndReplacesAFarEnd) {
       {"a far end of the bracket", 0.1,
        [](double x) { return 0.98 + 0.07 * x - 0.0002 * (std::exp(-0.7 * x) - 1.0); }},
       {"a movement that grows much faster than the factor", 30.0, [](double x) { return std::sinh(3.0 * x); }},
+      // Piles that soften toward their capacity and fail past the factor 1.7 (a settlement of 10 mm sought where
+      // the load settles 5.26 mm, and 19 mm at 1.5 times the load): the secant through the trials at 0 and 1 asks
+      // for 1.9.
+      {"a softening response that fails short of the secant's factor", 0.01,
+       [](double x) { return std::fabs(x) < 1.7 ? 0.00358 * x / (1.0 - 0.319 * x * x) : NAN; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
