@@ -4,6 +4,7 @@
 // target line) and the loads of a case and of a combination whose first step never converged, in both models.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <sstream>
 #include <string>
@@ -30,14 +31,14 @@ std::size_t count(const std::string& text, const std::string& part) {
   return n;
 }
 
-// The second value of the first row of numbers after `heading` in `text`, as printed.
-std::string second_value_after(const std::string& text, const std::string& heading) {
+// Value `column` (0-based) of the first row of numbers after `heading` in `text`, as printed.
+std::string value_after(const std::string& text, const std::string& heading, std::size_t column) {
   std::istringstream in(text.substr(text.find(heading)));
   for (std::string line; std::getline(in, line);) {
     std::istringstream row(line);
     std::vector<std::string> words;
     for (std::string w; row >> w;) words.push_back(w);
-    if (words.size() >= 2 && (std::isdigit(static_cast<unsigned char>(words[0].back())) != 0)) return words[1];
+    if (words.size() > column && (std::isdigit(static_cast<unsigned char>(words[0].back())) != 0)) return words[column];
   }
   return "";
 }
@@ -46,34 +47,43 @@ std::string right(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
-// A lateral load on a soil whose reaction is limited: the search for 0.2 in along Y extrapolates from the trials
-// at the zero load and at the whole load to a factor of about 15.7, the last of three trials, which is carried only
-// in part (load steps 0.3, none below 0.05), in the spatial model with piles failing in bearing. The search ends
-// there without a stiffness: the point's target line holds the target and the deflection reached by the part
-// carried (as the trial's cap table prints it), under the warnings, which name the trial, its factor and its
-// outcome, on the results and the summary files; the point keeps its failed mark, and no stiffness is written.
-// Without a search (mode 0, one trial at a level factor of 15.0, also carried in part) there is no target to miss:
-// only the stiffness is not computed.
+// A settlement sought on a soil whose reaction is limited, so the piles' axial curves end at about 0.2 in: a target of
+// 5 in lies beyond the group's capacity. The search takes the trials at the zero load and at the whole load, then steps
+// half their span past the whole load, to a factor of 1.5, the last trial it gets, which is carried only in part (load
+// steps 0.3, none below 0.05). Under a moment about Z as well, the loaded row's piles fail in bearing, which ends the
+// search (in either model); under the vertical load alone (in the plane model) none fail at the part carried, and the
+// search ends because its trials are used up. There is no stiffness: the point's target line holds the target and the
+// settlement reached by the part carried (as the trial's cap table prints it), under the warnings, which name the
+// trial, its factor and its outcome, on the results and the summary files; the point keeps its failed mark, and no
+// stiffness is written. Without a search (mode 0, one trial at a level factor of 15.0 of a lateral load, also carried
+// in part) there is no target to miss: only the stiffness is not computed.
 TEST(TargetPointCarriedInPart, TargetLineAndWarningsWhereTheStiffnessWouldBe) {
   struct Case {
     const char* name;
     int dimension;
+    std::array<double, 9> load;
     std::vector<double> stiffness;
     const char* factor;  // the point's level factor as the point's line prints it (F10.4 by the writer's rule)
     bool search;
     bool piles;  // the trial's piles fail axially
   };
+  // lb, lb-in
+  const std::array<double, 9> eccentric{600000.0, 0, 600000.0 * 18.0, 0, 0, 0, 0, 0, 0};
+  const std::array<double, 9> centred{750000.0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::array<double, 9> lateral{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<double> settle = test::subgrade::target_case({1.0}, 1, 1, 5.0, 1.0, 3);
   const Case cases[] = {
-      {"3-D SEARCH", 3, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 3), "    1.0000", true, true},
-      {"2-D SEARCH", 2, test::subgrade::target_case({1.0}, 1, 2, 0.2, 1.0, 3), "    1.0000", true, false},
-      {"3-D LEVEL", 3, test::subgrade::target_case({15.0}, 0, 2, 0.2, 1.0, 4), "    15.000", false, false},
+      {"3-D PILES FAIL", 3, eccentric, settle, "    1.0000", true, true},
+      {"2-D PILES FAIL", 2, eccentric, settle, "    1.0000", true, true},
+      {"2-D TRIALS USED", 2, centred, settle, "    1.0000", true, false},
+      {"3-D LEVEL", 3, lateral, test::subgrade::target_case({15.0}, 0, 2, 0.2, 1.0, 4), "    15.000", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunFolder run;
-    const test::subgrade::Case lateral{c.name, 11, {{40000.0, 8000.0, 0, 0, 0, 0, 0, 0, 0}}, c.stiffness};
-    run.write(RunFolder::kInput,
-              test::subgrade::group_input({lateral}, test::subgrade::Group{c.dimension, 60, 0.0, 0, true, 0.3, 0.05}));
+    const test::subgrade::Case group_case{c.name, 11, {c.load}, c.stiffness};
+    run.write(RunFolder::kInput, test::subgrade::group_input(
+                                     {group_case}, test::subgrade::Group{c.dimension, 60, 0.0, 0, true, 0.3, 0.05}));
     ASSERT_EQ(run.call(), 0) << run.read(RunFolder::kRuntime);
     // The point's last trial was carried in part.
     const std::string status = run.read(RunFolder::kStatus);
@@ -83,17 +93,17 @@ TEST(TargetPointCarriedInPart, TargetLineAndWarningsWhereTheStiffnessWouldBe) {
     const std::string results = run.read(RunFolder::kResults);
     std::string block = "\n       N:    1  FACTOR :" + std::string(c.factor) + " \n";
     if (c.search) {
+      // The search's third trial is the half-span step past the whole load.
+      EXPECT_TRUE(has(point, "      STIFFNESS ESTIMATION, ITER :     2 FACTOR :      1.50000\n")) << status;
       const std::string computed =
-          second_value_after(results, "* DISPLACEMENT OF GROUPED PILE FOUNDATION AT ORIGIN *");
+          value_after(results, "* DISPLACEMENT OF GROUPED PILE FOUNDATION AT ORIGIN *", 0);
       ASSERT_FALSE(computed.empty());
-      // The warning names the trial that ended the search (the last on status.txt: "ITER :" I5, "FACTOR :"
-      // F12.5) and the part it carried (F8.2 there).
-      const std::size_t iter = point.rfind("ITER : ") + 7, factor = point.rfind("FACTOR : ") + 9;
+      // The warning names the trial that ended the search and the part it carried (status.txt's F8.2, F7.2 here).
       const std::size_t at = point.rfind("SOLUTION AT ") + 12;
-      block += "       DISPLACEMENT Y,  TARGET =      0.20000 IN , COMPUTED =" + right(computed, 13) + " IN \n" +
+      block += "       DISPLACEMENT X,  TARGET =      5.00000 IN , COMPUTED =" + right(computed, 13) + " IN \n" +
                (c.piles ? "     ** WARNING **  TARGET NOT REACHED: THE SEARCH ENDED ON THIS TRIAL:\n"
                         : "     ** WARNING **  TARGET NOT REACHED WITHIN THE TOLERANCE IN THE TRIALS ALLOWED\n") +
-               "                    TRIAL" + point.substr(iter, 5) + " AT FACTOR" + point.substr(factor, 12) +
+               "                    TRIAL    2 AT FACTOR     1.50000" +
                (c.piles ? " CARRIED" + point.substr(at + 1, 7) + " % OF ITS LOAD, PILES FAILING AXIALLY OR IN TORSION\n"
                         : " CARRIED ONLY" + point.substr(at + 1, 7) + " % OF ITS LOAD\n") +
                "                    STIFFNESS IS NOT COMPUTED FOR THIS POINT\n";
