@@ -37,6 +37,7 @@ std::string_view end_text(StepEnd how) {
     case StepEnd::kLimit: return "ITERATION LIMIT";
     case StepEnd::kRoundOff: return "STEP WITHIN ROUND-OFF";
     case StepEnd::kPastCurves: return "PILES PAST THEIR CURVES";
+    case StepEnd::kEarlierPath: return "AN EARLIER PATH'S START";
   }
   return "";
 }

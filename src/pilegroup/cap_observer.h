@@ -32,6 +32,8 @@ enum class StepEnd {
   kRoundOff,       // the step fell within the round-off of the fractions
   kPastCurves,     // the state the step would end at has piles past the ends of their curves that leave a direction
                    // of the cap to nothing (HeldRule): its position that way is whatever the iterations left
+  kEarlierPath,    // not tried: an earlier path of the load started an attempt there, and this one would go on as
+                   // that one did (OtherFirstSteps)
 };
 
 // What follows a failed attempt: the load's failure policy (CapSolve::failure_path) names one path for each.

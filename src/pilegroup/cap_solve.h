@@ -58,6 +58,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "frame/check.h"
 #include "pilegroup/cap_iteration_common.h"
@@ -88,6 +89,17 @@ struct CapLoadSummary {
   // How the last step tried ended (of the failed attempts, those that end a stepping: a step halved, the load
   // restarted, started over or abandoned, as the attempt before a far start failed).
   StepOutcome last_step;
+};
+
+// Where an attempt of a path of a load starts (OtherFirstSteps): the fraction last carried, the fraction tried and
+// the step's length, the step cut short to end at the whole, whether an attempt of the path failed before (its
+// tangents then close finer), whether its far start was spent, and the state carried. Two paths from one start go
+// on alike: the state carried at a fraction is one, where the piles resolve it.
+template <std::size_t N>
+struct PathStart {
+  double converged = 0.0, fraction = 0.0, length = 0.0;
+  bool pinned = false, failed = false, far_tried = false;
+  std::array<double, N> state{};
 };
 
 // The summary copied into a model's outcome record (fields of the same names).
@@ -146,11 +158,12 @@ class CapSolve {
     summary_ = &summary;
     summary.abandoned = false;
     model_.load_started();
+    if (options_.other_first.on && c_.ends_drop && !at_point_ && !c_.soil_moves) starts_.reserve(kPathStarts);
     while (stepper_.running()) {
       if (!attempt()) return false;
     }
     path_ending(summary);
-    if (set_aside_ && !tells_more(standing(summary), set_aside_->standing)) {
+    if (set_aside_ && (repeated_ || !tells_more(standing(summary), set_aside_->standing))) {
       summary = set_aside_->summary;
       precision_.carried_at(set_aside_->tolerance);
       model_.report_path_set_aside();
@@ -187,6 +200,7 @@ class CapSolve {
   // One attempt at a load step: false when the run stops.
   bool attempt() {
     U_.fill(0.0);
+    const bool from_far = far_start_;
     if (far_start_) {
       far_start_ = false;
       U_ = far_;
@@ -196,6 +210,10 @@ class CapSolve {
       step_ = finer_retry_ ? stepper_.steps() : stepper_.begin_step();
     }
     observer_.step_started(step_, stepper_.fraction(), stepper_.step_length());
+    if (!from_far && !finer_retry_ && repeats_earlier_path()) {
+      end_repeated_path();
+      return true;
+    }
     model_.start_step();
     iteration_ = 0;
     shown_ = 0;
@@ -406,6 +424,25 @@ class CapSolve {
   // The step carried at the fraction tcur by the test `by` (cap_solve_step.h).
   Next accept(double tcur, CarriedBy by, bool reportable, Taken taken);
 
+  // Whether the attempt about to start is where an attempt of an earlier path of the load started (PathStart):
+  // the same fractions and step, the same failures before, its state within the closure the problem resolves of
+  // that one's. Where it is not, the start is kept (up to kPathStarts of the load's) until the path reaches a
+  // state with piles past their curves that balances (branches).
+  bool repeats_earlier_path() {
+    if (starts_.capacity() == 0) return false;
+    const PathStart<N> start{stepper_.converged(), stepper_.fraction(), stepper_.step_length(), stepper_.pinned(),
+                             path_failed_, far_tried_, Dstart_};
+    const auto same = [&](const PathStart<N>& a) {
+      return std::abs(a.converged - start.converged) <= c_.round_off &&
+             std::abs(a.fraction - start.fraction) <= c_.round_off &&
+             std::abs(a.length - start.length) <= c_.round_off && a.pinned == start.pinned &&
+             a.failed == start.failed && a.far_tried == start.far_tried && within_resolution(a.state, start.state);
+    };
+    if (std::any_of(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(earlier_), same)) return true;
+    if (starts_.size() < starts_.capacity()) starts_.push_back(start);
+    return false;
+  }
+
   // The failure policy (cap_solve_failure.h): the path a failed attempt takes, the failure, the far start and the
   // load started over.
   FailurePath failure_path() const;
@@ -416,6 +453,14 @@ class CapSolve {
   bool far_state();
   void start_over_finer();
   void start_over_at_other_step();
+  void end_repeated_path();
+  // The path reached a state with piles past the ends of their curves that balances, carried or found free
+  // (HeldRule): past such a failure the load balances on several branches, and which one a path reaches depends on
+  // the piles' scatter within their closure, so the starts the path kept so far no longer tell where it goes on to.
+  void branches() { starts_.resize(earlier_); }
+
+  // The attempt starts a load's paths keep to compare (PathStart): past them a path is not compared.
+  static constexpr std::size_t kPathStarts = 256;
 
   Model& model_;
   CapObserver& observer_;
@@ -504,6 +549,13 @@ class CapSolve {
   // load has started over at, from the first (OtherFirstSteps).
   bool past_an_end_ = false;
   std::size_t rung_ = 0;
+  // The starts of the attempts of the load's paths (OtherFirstSteps): those of the paths before the one running
+  // (`earlier_` of them), then its own; whether an attempt of the path running failed, and whether the path
+  // reached a start of an earlier one and ended there (PathStart).
+  std::vector<PathStart<N>> starts_;
+  std::size_t earlier_ = 0;
+  bool path_failed_ = false;
+  bool repeated_ = false;
 };
 
 }  // namespace quorl

@@ -70,6 +70,7 @@ template <class Model>
 void CapSolve<Model>::fail(StepEnd how) {
   show_iteration();
   precision_.attempt_failed();
+  path_failed_ = true;
   const StepEnd ended = far_held_ ? far_held_->end : how;
   if (far_held_) put_back_far();
   FailurePath path = failure_path();
@@ -206,7 +207,7 @@ void CapSolve<Model>::start_over_at_other_step() {
   CapLoadSummary<N> ended = *summary_;
   path_ending(ended);
   const RunStanding now = standing(ended);
-  if (!set_aside_ || tells_more(now, set_aside_->standing)) {
+  if (!repeated_ && (!set_aside_ || tells_more(now, set_aside_->standing))) {
     SetAside& aside = set_aside_.emplace();
     aside.summary = ended;
     aside.record = model_.record();
@@ -217,12 +218,30 @@ void CapSolve<Model>::start_over_at_other_step() {
   summary_->abandoned = false;
   stepper_.start_over_at(first);
   precision_.start_over();
+  repeated_ = false;
+  path_failed_ = false;
+  earlier_ = starts_.size();
   far_tried_ = false;
   has_reference_ = false;
   Dstart_.fill(0.0);
   reported_ = {};
   D_ = Dstart_;
   model_.attempt_failed(true);
+}
+
+// A path of the load that reached the start of an attempt of an earlier path (repeats_earlier_path) would go on as
+// that one did, whose ending was weighed when it ended: it ends there, telling nothing more, and the load starts
+// over at the next first step of the ladder, or ends with the path that tells most.
+template <class Model>
+void CapSolve<Model>::end_repeated_path() {
+  repeated_ = true;
+  const FailurePath path = other_first_step() ? FailurePath::kOtherFirstStep : FailurePath::kAbandon;
+  observer_.step_ended(step_, stepper_.converged(), 0, {StepEnd::kEarlierPath, {}, path});
+  if (path == FailurePath::kOtherFirstStep) {
+    start_over_at_other_step();
+  } else {
+    stepper_.stop();
+  }
 }
 
 }  // namespace quorl

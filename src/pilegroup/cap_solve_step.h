@@ -372,9 +372,11 @@ template <class Model>
 auto CapSolve<Model>::accept(double tcur, CarriedBy by, bool reportable, Taken taken) -> Next {
   const StepReason reason = by.reason;
   if (leaves_cap_free()) {
+    branches();
     fail(StepEnd::kPastCurves);
     return Next::kAttemptOver;
   }
+  if (model_.failing() > 0) branches();
   if (taken == Taken::kZeroed) {
     model_.undo_increment();
   } else if (taken == Taken::kIncrement && reason != StepReason::kConverged) {

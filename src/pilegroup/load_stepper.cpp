@@ -26,6 +26,11 @@ bool LoadStepper::abandons_on_failure() const {
   return !(halved(least) >= least);
 }
 
+void LoadStepper::stop() {
+  end_flag_ = -1;
+  tcur_ = kAbandonedFraction;
+}
+
 void LoadStepper::resume() {
   end_flag_ = -1;
   --step_;  // the step is tried again under its number

@@ -64,6 +64,8 @@ class LoadStepper {
     first_ = first;
     start_over();
   }
+  // The load's steps end where they are, short of the whole (its path repeats one that ended before).
+  void stop();
   // The load starts over from its first step (a restart does, and then under the growing movement).
   void start_over() {
     end_flag_ = -1;

@@ -320,10 +320,11 @@ TEST_F(CapIteration, LoadStepsHalveDownToTheMinimumStep) {
       {"a step cut short to end at the full load retried half the way to it", 0.45, 0.05, 19, 50, false,
        {0.45, 0.9, 1.0, 0.95}, -1, 3, 0.9, no_closure + not_carried("   90.00"), no_piles},
       // A pile past the end of its axial curve: about to end short, the load starts over at the first steps 1, 0.5,
-      // 0.25 and 0.1 (0.05 lies below the minimum step), and reports the first path that carried most, 1's.
+      // 0.25 and 0.1 (0.05 lies below the minimum step), and reports the first path that carried most, 1's. The
+      // path of 0.5, once its first step failed, and that of 0.25, once its step from 0.25 failed, reach a start
+      // of 1's path (the same fractions, step, failures and state) and end there: they would go on as it did.
       {"a bearing failure reports the part carried", 0.3, 0.1, 8, 50, true,
-       {0.3, 0.6, 0.45, 1.0, 0.5, 0.25, 0.5, 0.375, 0.5, 0.5, 0.25, 0.5, 0.375, 0.5, 0.25, 0.5, 0.375, 0.5, 0.1, 0.2,
-        0.3, 0.4},
+       {0.3, 0.6, 0.45, 1.0, 0.5, 0.25, 0.5, 0.375, 0.5, 0.5, 0.25, 0.25, 0.5, 0.375, 0.1, 0.2, 0.3, 0.4},
        -1, 5, 0.375, no_closure + bearing + partial("   37.50"), "    2 SOLUTION AT    37.50 % OF THE TOTAL LOAD\n"},
       // Before the load ends, the rest of it is tried once from a state farther along it, where the unbalanced force
       // turns (the spring's balance): that attempt too fails at its limit, and the load ends as it would have.
