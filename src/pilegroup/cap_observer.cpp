@@ -33,7 +33,6 @@ std::string_view end_text(StepEnd how) {
     case StepEnd::kMechanism: return "MECHANISM";
     case StepEnd::kRunaway: return "RUNAWAY";
     case StepEnd::kCycle: return "CYCLE";
-    case StepEnd::kNoProgress: return "NO PROGRESS";
     case StepEnd::kOutOfRange: return "CAP OUT OF RANGE";
     case StepEnd::kLimit: return "ITERATION LIMIT";
     case StepEnd::kRoundOff: return "STEP WITHIN ROUND-OFF";

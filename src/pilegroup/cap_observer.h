@@ -27,7 +27,6 @@ enum class StepEnd {
   kMechanism,      // the tangent has a direction the group does not resist and the unbalanced force acts along it
   kRunaway,        // the cap moved on by the same increment against the same unbalanced force
   kCycle,          // the iteration went round states it had evaluated before
-  kNoProgress,     // the unbalanced force stopped falling for the progress rule's window (ProgressRule)
   kOutOfRange,     // the cap moved farther than its piles are long
   kLimit,          // the iteration limit passed
   kRoundOff,       // the step fell within the round-off of the fractions

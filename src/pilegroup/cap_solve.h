@@ -57,7 +57,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -232,8 +231,6 @@ class CapSolve {
     crossings_.fill(0);
     has_judged_before_ = false;
     probes_ = options_.bracket.probes;
-    least_unbalance_ = std::numeric_limits<double>::infinity();
-    least_at_ = 0;
     if (stepper_.below_round_off()) {
       fail(StepEnd::kRoundOff);
       return !model_.halted();
@@ -368,7 +365,6 @@ class CapSolve {
   // The runaway (RunawayRule) and the cycle (CycleRule): the attempt cannot converge (cap_solve_step.h).
   bool runs_away();
   bool cycles();
-  bool stops_progressing();
 
   // The increment applied, with the swing guard's share and the zero swing (ZeroSwingRule), and its norms.
   IterationNorms apply_increment();
@@ -560,10 +556,6 @@ class CapSolve {
   std::size_t earlier_ = 0;
   bool path_failed_ = false;
   bool repeated_ = false;
-  // The progress (ProgressRule): the attempt's least unbalanced force as the balance measures it, and the iteration
-  // that reached it.
-  double least_unbalance_ = 0.0;
-  int least_at_ = 0;
 };
 
 }  // namespace quorl

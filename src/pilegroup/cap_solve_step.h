@@ -142,26 +142,6 @@ bool CapSolve<Model>::cycles() {
   return cycle_ >= options_.cycle.repeats;
 }
 
-// The progress (ProgressRule), on the state the iteration judged, not carried: its unbalanced force on the scale of
-// the forces in play, as the balance test reads it, without the components at rest (on a clay's steep start their
-// forces are the closure's scatter, and they creep within it), below options_.progress.falls of the attempt's least
-// is a new least, and so is a state that balances so; true where none came for options_.progress.window
-// iterations. Not under a soil movement or at a point.
-template <class Model>
-bool CapSolve<Model>::stops_progressing() {
-  if (c_.soil_moves || at_point_) return false;
-  Vec moving = R_;
-  for (std::size_t i = 0; i < N; ++i) {
-    if (at_rest(newton_[i], U_[i], i >= T, c_.lever, resolution())) moving[i] = 0.0;
-  }
-  const double unbalance = relative_unbalance(moving, in_play_.magnitude(), T, c_.lever);
-  if (unbalance <= kBalanceTolerance || unbalance < options_.progress.falls * least_unbalance_) {
-    least_unbalance_ = std::min(unbalance, least_unbalance_);
-    least_at_ = iteration_;
-  }
-  return iteration_ - least_at_ >= options_.progress.window;
-}
-
 // The increment applied (a swinging iteration applies a share of it), and the norms of Newton's increment, which
 // the test weighs.
 template <class Model>
@@ -285,10 +265,6 @@ auto CapSolve<Model>::judge(double tcur, const IterationNorms& n) -> Next {
   if (accepted(reason)) {
     return accept(tcur, {reason, parts.translations, parts.rotations, parts.translations_moved, parts.rotations_moved},
                   reportable, zeroed ? Taken::kZeroed : Taken::kIncrement);
-  }
-  if (stops_progressing()) {
-    fail(StepEnd::kNoProgress);
-    return Next::kAttemptOver;
   }
   judged_before_ = judged, unbalance_before_ = R_, has_judged_before_ = true;
   // A stall closes the piles finer from the next evaluation on, where the soil does not move.

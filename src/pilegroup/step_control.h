@@ -106,16 +106,6 @@ struct CycleRule {
   double closure = 0.1;
 };
 
-// The progress: an attempt whose unbalanced force, measured as the balance test measures it, is out of balance and
-// has not fallen below `falls` of its least so far for `window` iterations running wanders without coming nearer
-// the balance (Newton's increments on a kink of the piles' curves, no state repeating) and would to its limit. The
-// attempt fails there. Not under a soil movement, whose attempts close their piles finer and come back, nor for a
-// load at a point.
-struct ProgressRule {
-  int window = 20;
-  double falls = 0.9;
-};
-
 // The mechanism: a tangent whose least singular value, its rotations weighed by the lever of the moments' balance, is
 // no more than `null_ratio` of its largest has directions the group does not resist. An unbalanced force with a
 // component along them that the balance test would see (a turn about a line of pinned piles that the load excites)
@@ -172,7 +162,6 @@ struct StepControlOptions {
   LineSearchRule line_search;
   RunawayRule runaway;
   CycleRule cycle;
-  ProgressRule progress;
   MechanismRule mechanism;
   HeldRule held;
   OtherFirstSteps other_first;
@@ -214,8 +203,6 @@ struct StepControlOptions {
         {cycle.repeats >= 1, "cycle.repeats"},
         {share(cycle.same), "cycle.same"},
         {share(cycle.closure), "cycle.closure"},
-        {progress.window >= 1, "progress.window"},
-        {share(progress.falls), "progress.falls"},
         {share(mechanism.null_ratio), "mechanism.null_ratio"},
         {share(held.ratio), "held.ratio"},
         {far_start.growth > 1.0, "far_start.growth"},

@@ -620,11 +620,9 @@ TEST(CapSolve, TheSwingHalvingEndsTheCycleOfFullNewtonSteps) {
   }
 }
 
-// A runaway and a cycle end each failed attempt within a few iterations, and where the cycle is not seen, the
-// progress ends it once its unbalanced force has not fallen for twenty; with the rule out of reach (a count of
-// repeats or a window above the iteration limit) each runs to the iteration limit, the yielding spring's cap moving
-// on by the same increment, the three-stretch law going round its states: many times the iterations for the same
-// outcome.
+// A runaway and a cycle end each failed attempt within a few iterations; with the rule out of reach (a count of
+// repeats above the iteration limit) each runs to the iteration limit, the yielding spring's cap moving on by the
+// same increment, the three-stretch law going round its states: many times the iterations for the same outcome.
 TEST(CapSolve, ARunawayAndACycleEndTheirAttemptsEarly) {
   struct Row {
     const char* what;
@@ -635,23 +633,19 @@ TEST(CapSolve, ARunawayAndACycleEndTheirAttemptsEarly) {
     int most_iterations;
     void (*off)(StepControlOptions&);  // the rules the row shows, out
     Law rotation = spring(1e6);
-    void (*both)(StepControlOptions&) = nullptr;  // the rules out of reach with the rule and without it
   };
-  const auto cycle_off = [](StepControlOptions& o) { o.cycle.repeats = o.progress.window = 1000; };
+  const auto cycle_off = [](StepControlOptions& o) { o.cycle.repeats = 1000; };
   const Row rows[] = {
       // Past its yield the tangent is singular: the last one stands in and moves the cap on by the same increment.
       {"a yielding spring", yielding(1e4, 1e-2), false, 0.65625, StepEnd::kRunaway, 40,
-       [](StepControlOptions& o) { o.runaway.repeats = o.runaway.stand_in = o.progress.window = 1000; }},
+       [](StepControlOptions& o) { o.runaway.repeats = o.runaway.stand_in = 1000; }},
       // Every tangent regular: the runaway's repeated increments alone end the attempt.
       {"a sawtooth", sawtooth(1e4, 2e-2), false, 0.65625, StepEnd::kRunaway, 40,
-       [](StepControlOptions& o) { o.runaway.repeats = o.progress.window = 1000; }},
+       [](StepControlOptions& o) { o.runaway.repeats = 1000; }},
       {"a law round three states", round_three(1e4, 1e-3), true, 0.0, StepEnd::kCycle, 7 * 12, cycle_off},
       // The states come round to the closure while the rotation drifts by 1e-10 from one to the next.
       {"a law round three states, the rotation at round-off", round_three(1e4, 1e-3), true, 0.0, StepEnd::kCycle,
        7 * 12, cycle_off, drifting(1e6, 1e-4)},
-      {"a law round three states, the cycle not seen", round_three(1e4, 1e-3), true, 0.0, StepEnd::kNoProgress,
-       22 * 12, [](StepControlOptions& o) { o.progress.window = 1000; }, spring(1e6),
-       [](StepControlOptions& o) { o.cycle.repeats = 1000; }},
   };
   for (const Row& r : rows) {
     for (const bool rule : {true, false}) {
@@ -660,7 +654,6 @@ TEST(CapSolve, ARunawayAndACycleEndTheirAttemptsEarly) {
       StandIn model({r.cycle ? spring(1e4) : r.law, r.cycle ? r.law : spring(1e4), r.rotation},
                     {r.cycle ? -100.0 : -150.0, 0.0, 0.0}, precision, 1.0);
       StepControlOptions options;
-      if (r.both) r.both(options);
       if (!rule) r.off(options);
       Recording observer;
       CapLoadSummary<3> summary;
@@ -804,8 +797,6 @@ TEST(CapSolve, StepControlOptionsRefuseEachFieldByItsName) {
       {"cycle.repeats", [](StepControlOptions& o) { o.cycle.repeats = 0; }},
       {"cycle.same", [](StepControlOptions& o) { o.cycle.same = 0.0; }},
       {"cycle.closure", [](StepControlOptions& o) { o.cycle.closure = 1.0; }},
-      {"progress.window", [](StepControlOptions& o) { o.progress.window = 0; }},
-      {"progress.falls", [](StepControlOptions& o) { o.progress.falls = 1.0; }},
       {"mechanism.null_ratio", [](StepControlOptions& o) { o.mechanism.null_ratio = 1.0; }},
       {"held.ratio", [](StepControlOptions& o) { o.held.ratio = 0.0; }},
       {"far_start.growth", [](StepControlOptions& o) { o.far_start.growth = 1.0; }},
