@@ -454,6 +454,10 @@ class CapSolve {
   void start_over_finer();
   void start_over_at_other_step();
   void end_repeated_path();
+  // The path that ended (`ended`, standing `now`) set aside with its reported state, and the load back at nothing
+  // for the next path (cap_solve_failure.h).
+  void set_path_aside(const CapLoadSummary<N>& ended, const RunStanding& now);
+  void start_from_nothing();
   // The path reached a state with piles past the ends of their curves that balances, carried or found free
   // (HeldRule): past such a failure the load balances on several branches, and which one a path reaches depends on
   // the piles' scatter within their closure, so the starts the path kept so far no longer tell where it goes on to.

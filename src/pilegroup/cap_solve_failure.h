@@ -179,20 +179,12 @@ bool CapSolve<Model>::far_state() {
 // path is reported only where it tells more of the load (RunStanding).
 template <class Model>
 void CapSolve<Model>::start_over_finer() {
-  SetAside& aside = set_aside_.emplace();
-  aside.summary = *summary_;
-  path_ending(aside.summary);
-  aside.record = model_.record();
-  aside.standing = standing(aside.summary);
-  aside.tolerance = precision_.carried_tolerance();
-  model_.set_path_aside();
-  summary_->abandoned = false;
+  CapLoadSummary<N> ended = *summary_;
+  path_ending(ended);
+  set_path_aside(ended, standing(ended));
   finer_load_ = true;
   stepper_.start_over();
-  Dstart_.fill(0.0);
-  reported_ = {};
-  D_ = Dstart_;
-  model_.attempt_failed(true);
+  start_from_nothing();
 }
 
 // The load starts over from nothing at the next first step of the ladder (OtherFirstSteps), as a load of its own would
@@ -207,15 +199,7 @@ void CapSolve<Model>::start_over_at_other_step() {
   CapLoadSummary<N> ended = *summary_;
   path_ending(ended);
   const RunStanding now = standing(ended);
-  if (!repeated_ && (!set_aside_ || tells_more(now, set_aside_->standing))) {
-    SetAside& aside = set_aside_.emplace();
-    aside.summary = ended;
-    aside.record = model_.record();
-    aside.standing = now;
-    aside.tolerance = precision_.carried_tolerance();
-    model_.set_path_aside();
-  }
-  summary_->abandoned = false;
+  if (!repeated_ && (!set_aside_ || tells_more(now, set_aside_->standing))) set_path_aside(ended, now);
   stepper_.start_over_at(first);
   precision_.start_over();
   repeated_ = false;
@@ -223,6 +207,22 @@ void CapSolve<Model>::start_over_at_other_step() {
   earlier_ = starts_.size();
   far_tried_ = false;
   has_reference_ = false;
+  start_from_nothing();
+}
+
+template <class Model>
+void CapSolve<Model>::set_path_aside(const CapLoadSummary<N>& ended, const RunStanding& now) {
+  SetAside& aside = set_aside_.emplace();
+  aside.summary = ended;
+  aside.record = model_.record();
+  aside.standing = now;
+  aside.tolerance = precision_.carried_tolerance();
+  model_.set_path_aside();
+}
+
+template <class Model>
+void CapSolve<Model>::start_from_nothing() {
+  summary_->abandoned = false;
   Dstart_.fill(0.0);
   reported_ = {};
   D_ = Dstart_;
