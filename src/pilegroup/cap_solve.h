@@ -266,7 +266,8 @@ class CapSolve {
     if (cycles()) {
       // States that differ by no more than the piles resolve, out of balance: a component at rest wanders on the
       // steep start of its curves; at zero it may balance.
-      const Vec& before = states_[static_cast<std::size_t>((seen_ + kCycleWindow - 2) % kCycleWindow)];
+      const int window = options_.cycle.window;
+      const Vec& before = states_[static_cast<std::size_t>((seen_ + window - 2) % window)];
       if (!at_point_ && within_resolution(D_, before)) {
         const std::optional<bool> rested = rest_zeroed(D_);
         if (rested && model_.halted()) return Next::kStop;
@@ -515,9 +516,9 @@ class CapSolve {
     EvaluationRecord record;  // of its last state: its pile code, failing piles and axial warnings, for the report
   };
   std::optional<HeldFailure> far_held_;
-  // The cycle: the states the attempt evaluated last (a ring of kCycleWindow), how many, and the iterations running
-  // whose state was among them.
-  std::array<Vec, kCycleWindow> states_{};
+  // The cycle: the states the attempt evaluated last (a ring of the rule's window), how many, and the iterations
+  // running whose state was among them.
+  std::array<Vec, kCycleStates> states_{};
   int seen_ = 0;
   int cycle_ = 0;
   // The increments running that carried each component across zero, -1 once it landed on zero (ZeroSwingRule).

@@ -104,7 +104,7 @@ bool CapSolve<Model>::runs_away() {
   return runaway_ >= options_.runaway.repeats || stand_in_ >= options_.runaway.stand_in;
 }
 
-// The cycle (CycleRule): the state evaluated is one of the attempt's last kCycleWindow, equal to within
+// The cycle (CycleRule): the state evaluated is one of the attempt's last options_.cycle.window, equal to within
 // options_.cycle.same of its size, or it comes back to one of them but the one before it within the closure
 // (options_.cycle.closure of the cap's tolerance of the farthest the states of the window and this one lie from the
 // step's start, rotations weighed by the lever) having moved farther than that from the one before;
@@ -114,7 +114,8 @@ bool CapSolve<Model>::runs_away() {
 // state joins the window.
 template <class Model>
 bool CapSolve<Model>::cycles() {
-  const int window = std::min(seen_, kCycleWindow);
+  const int ring = options_.cycle.window;
+  const int window = std::min(seen_, ring);
   const auto weighed = [this](std::size_t i, double x) { return std::abs(x) * (i < T ? 1.0 : c_.lever); };
   double extent = 0.0;
   for (int k = -1; k < window; ++k) {
@@ -128,7 +129,7 @@ bool CapSolve<Model>::cycles() {
     }
     return true;
   };
-  const int last = (seen_ + kCycleWindow - 1) % kCycleWindow;
+  const int last = (seen_ + ring - 1) % ring;
   bool again = false;
   for (int k = 0; k < window && !again; ++k) {
     again = same_vector<N, T>(D_, states_[static_cast<std::size_t>(k)], options_.cycle.same, c_.lever);
@@ -137,7 +138,7 @@ bool CapSolve<Model>::cycles() {
     for (int k = 0; k < window && !again; ++k) again = k != last && within(states_[static_cast<std::size_t>(k)]);
   }
   cycle_ = again ? cycle_ + 1 : 0;
-  states_[static_cast<std::size_t>(seen_ % kCycleWindow)] = D_;
+  states_[static_cast<std::size_t>(seen_ % ring)] = D_;
   ++seen_;
   return cycle_ >= options_.cycle.repeats;
 }

@@ -93,17 +93,20 @@ struct FarStartRule {
   int iterations = 20;
 };
 
-// The cycle: the state an iteration evaluates is one the attempt evaluated within its last kCycleWindow iterations
+// The cycle: the state an iteration evaluates is one the attempt evaluated within its last `window` iterations
 // (every component within `same` of the state's size), or comes back to one of them other than the one just before
 // within the closure (every component within `closure` times the cap's tolerance of the farthest those states lie
 // from the step's start), having moved farther than that from the one before; rotations weighed by the lever of the
 // moments' balance; `repeats` iterations running: the iteration goes round the same states, or stands still out of
-// balance, and would to its limit. The attempt fails there.
-inline constexpr int kCycleWindow = 8;
+// balance, and would to its limit. The attempt fails there. Past a kink of the piles' curves Newton's increments go
+// round a dozen states or more (up to some thirty) before coming back to the first: the window holds them, at most
+// kCycleStates.
+inline constexpr int kCycleStates = 32;
 struct CycleRule {
   int repeats = 6;
   double same = 1e-12;
   double closure = 0.1;
+  int window = kCycleStates;
 };
 
 // The mechanism: a tangent whose least singular value, its rotations weighed by the lever of the moments' balance, is
@@ -203,6 +206,7 @@ struct StepControlOptions {
         {cycle.repeats >= 1, "cycle.repeats"},
         {share(cycle.same), "cycle.same"},
         {share(cycle.closure), "cycle.closure"},
+        {cycle.window >= 2 && cycle.window <= kCycleStates, "cycle.window"},
         {share(mechanism.null_ratio), "mechanism.null_ratio"},
         {share(held.ratio), "held.ratio"},
         {far_start.growth > 1.0, "far_start.growth"},

@@ -270,6 +270,16 @@ Law round_three(double k, double s) {
   return [k, s](double x, double) { return -k * (x - (x < 1.5 * s ? 2.0 * s : x < 2.5 * s ? 3.0 * s : 0.0)); };
 }
 
+// A law whose Newton increments go round n states, each farther on than the one before: from the terrace about
+// j^2 s (j below n - 1) to (j + 1)^2 s, from the last back to 0; a period longer than a short window of states.
+Law round_many(double k, double s, int n) {
+  return [k, s, n](double x, double) {
+    const long j = std::lround(std::sqrt(std::max(x, 0.0) / s));
+    const double next = j < n - 1 ? static_cast<double>((j + 1) * (j + 1)) * s : 0.0;
+    return -k * (x - next);
+  };
+}
+
 // A cube-root law about the balance at a (piles that follow their moving soil on a clay's curves): Newton's increment
 // from x lands on a - 2 (x - a), twice as far on the other side.
 Law cube_root(double c, double a) {
@@ -646,6 +656,9 @@ TEST(CapSolve, ARunawayAndACycleEndTheirAttemptsEarly) {
       // The states come round to the closure while the rotation drifts by 1e-10 from one to the next.
       {"a law round three states, the rotation at round-off", round_three(1e4, 1e-3), true, 0.0, StepEnd::kCycle,
        7 * 12, cycle_off, drifting(1e6, 1e-4)},
+      // Twelve states, more than a window of eight holds.
+      {"a law round twelve states", round_many(1e4, 1e-3, 12), true, 0.0, StepEnd::kCycle, 7 * 20,
+       [](StepControlOptions& o) { o.cycle.window = 8; }},
   };
   for (const Row& r : rows) {
     for (const bool rule : {true, false}) {
@@ -797,6 +810,8 @@ TEST(CapSolve, StepControlOptionsRefuseEachFieldByItsName) {
       {"cycle.repeats", [](StepControlOptions& o) { o.cycle.repeats = 0; }},
       {"cycle.same", [](StepControlOptions& o) { o.cycle.same = 0.0; }},
       {"cycle.closure", [](StepControlOptions& o) { o.cycle.closure = 1.0; }},
+      {"cycle.window", [](StepControlOptions& o) { o.cycle.window = 1; }},
+      {"cycle.window", [](StepControlOptions& o) { o.cycle.window = kCycleStates + 1; }},
       {"mechanism.null_ratio", [](StepControlOptions& o) { o.mechanism.null_ratio = 1.0; }},
       {"held.ratio", [](StepControlOptions& o) { o.held.ratio = 0.0; }},
       {"far_start.growth", [](StepControlOptions& o) { o.far_start.growth = 1.0; }},
