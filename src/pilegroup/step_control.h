@@ -145,7 +145,7 @@ struct BracketRule {
 // until one carries it whole; the path that tells most is reported. At every first step of the ladder the load then
 // ends alike. Off (`on` false), the load ends with its own first step's path.
 struct OtherFirstSteps {
-  std::array<double, 4> ladder{1.0, 0.5, 0.25, 0.1};
+  std::array<double, 5> ladder{1.0, 0.5, 0.25, 0.1, 0.05};
   bool on = true;
 };
 

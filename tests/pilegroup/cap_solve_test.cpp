@@ -817,7 +817,7 @@ TEST(CapSolve, StepControlOptionsRefuseEachFieldByItsName) {
       {"far_start.growth", [](StepControlOptions& o) { o.far_start.growth = 1.0; }},
       {"far_start.iterations", [](StepControlOptions& o) { o.far_start.iterations = 0; }},
       {"finer.factor", [](StepControlOptions& o) { o.finer.factor = 0.0; }},
-      {"other_first.ladder", [](StepControlOptions& o) { o.other_first.ladder[3] = 0.0; }},
+      {"other_first.ladder", [](StepControlOptions& o) { o.other_first.ladder[4] = 0.0; }},
       {"other_first.ladder", [](StepControlOptions& o) { o.other_first.ladder[0] = 1.5; }},
   };
   for (const Invalid& c : cases) {
