@@ -1,6 +1,7 @@
 // One pass of the beam-column kernel over a pile of 200 increments (one bending plane: elimination, tip solve,
 // back substitution), against a plain banded solve of the same five-diagonal system of the same size
-// (elimination without pivoting on band storage), measured in the same run.
+// (elimination without pivoting on band storage), measured in the same run; and the two planes of a pile passed
+// together.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -39,6 +40,18 @@ void BM_BeamColumnPass(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BeamColumnPass);
+
+// The two planes of a three-dimensional pile, passed together (against two calls of the one-plane pass).
+void BM_BeamColumnPassBoth(benchmark::State& state) {
+  Pile p1, p2;
+  for (auto _ : state) {
+    beam_column_pass_both(kIncrements, kH, p1.Es, {&p1.EI, &p1.P, &p1.q, &p1.plane}, {&p2.EI, &p2.P, &p2.q, &p2.plane});
+    benchmark::DoNotOptimize(p1.plane.y);
+    benchmark::DoNotOptimize(p2.plane.y);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_BeamColumnPassBoth);
 
 // The same equations, head and tip rows included, as one banded system of n + 7 unknowns with two diagonals on
 // each side, solved by elimination and back substitution.

@@ -43,6 +43,19 @@ void beam_column_head_rows(BeamColumnPlane& plane, const BeamColumnHead& head, d
 void beam_column_pass(int32_t n, double h, const NodeValues& EI, const NodeValues& P, const NodeValues& Es,
                       const NodeValues& q, BeamColumnPlane& plane);
 
+// One plane's stiffness, axial force and load vector, and its work (for the passes of both planes at once).
+struct BeamColumnInput {
+  const NodeValues* EI = nullptr;
+  const NodeValues* P = nullptr;
+  const NodeValues* q = nullptr;
+  BeamColumnPlane* plane = nullptr;
+};
+
+// The passes of the two bending planes of one pile, which share the soil moduli Es, run together: each plane ends
+// as beam_column_pass leaves it, to the last bit, in about the time of one and a half passes.
+void beam_column_pass_both(int32_t n, double h, const NodeValues& Es, const BeamColumnInput& first,
+                           const BeamColumnInput& second);
+
 // Head shear: the trapezoid sum of the soil reaction less the load, Es y - q, over the head to the tip.
 double beam_column_head_shear(int32_t n, double h, const NodeValues& Es, const NodeValues& y, const NodeValues& q);
 

@@ -48,7 +48,12 @@ LlpOutcome llp_iterate(int32_t limit, double tolerance, int32_t n, double h, std
     hooks.before_pass();
     for (LlpPlane& p : planes) {
       for (int i = 4; i <= T; ++i) (*p.yold)(i) = p.work->y(i);
-      beam_column_pass(n, h, *p.EI, *p.P, Es, *p.q, *p.work);
+    }
+    if (planes.size() == 2) {
+      beam_column_pass_both(n, h, Es, {planes[0].EI, planes[0].P, planes[0].q, planes[0].work},
+                            {planes[1].EI, planes[1].P, planes[1].q, planes[1].work});
+    } else {
+      for (LlpPlane& p : planes) beam_column_pass(n, h, *p.EI, *p.P, Es, *p.q, *p.work);
     }
     hooks.after_pass();
     bool closed = counter != 1, near = closed;
