@@ -4,7 +4,9 @@
 // without axial load alpha = omega = beta = (k / 4EI)^(1/4).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "lateral/beam_column.h"
 
@@ -135,6 +137,42 @@ TEST(BeamColumn, WithoutSoilAFixedHeadPileMovesRigidly) {
   for (int i = 4; i <= kIncrements + 4; ++i) ASSERT_NEAR(r.plane.y(i), v, 1e-7 * v) << i;
   EXPECT_NEAR(r.V, 0.0, 1e-6);
   EXPECT_NEAR(r.M, 0.0, 1e-3);
+}
+
+TEST(BeamColumn, BothPlanesPassedTogetherAsEachAlone) {
+  // Two planes that differ in every input they do not share (stiffness varying along the pile, axial force, load
+  // vector, head condition), and soil moduli that vary with depth: each plane of the joint pass equals its own pass
+  // to the bit, on a long pile and on one of a single increment.
+  for (int n : {kIncrements, 1}) {
+    SCOPED_TRACE(n);
+    NodeValues soil{};
+    std::array<NodeValues, 2> EI{}, P{}, q{};
+    for (int i = 3; i <= n + 6; ++i) {
+      EI[0](i) = kEI * (1.0 + 0.01 * i);
+      EI[1](i) = 0.7 * kEI;
+      P[0](i) = 1.0e4;
+      P[1](i) = -2.0e4 + 10.0 * i;
+    }
+    for (int i = 4; i <= n + 4; ++i) {
+      soil(i) = kSubgrade * (0.5 + 0.003 * i);
+      q[0](i) = 0.0;
+      q[1](i) = 3.0 - 0.01 * i;
+    }
+    std::array<BeamColumnPlane, 2> alone{}, both{};
+    const std::array<BeamColumnHead, 2> heads{{{2, 0.4, 0.001, 0.0}, {3, -0.2, 0.0, 2.0 * kEI * kBeta}}};
+    for (std::size_t k = 0; k < 2; ++k) {
+      beam_column_head_rows(alone[k], heads[k], kH, EI[k](4));
+      both[k] = alone[k];
+      beam_column_pass(n, kH, EI[k], P[k], soil, q[k], alone[k]);
+    }
+    beam_column_pass_both(n, kH, soil, {&EI[0], &P[0], &q[0], &both[0]}, {&EI[1], &P[1], &q[1], &both[1]});
+    for (std::size_t k = 0; k < 2; ++k) {
+      for (int i = 1; i <= n + 7; ++i) {
+        ASSERT_EQ(both[k].y(i), alone[k].y(i)) << "plane " << k << " slot " << i;
+        ASSERT_EQ(both[k].b(i), alone[k].b(i)) << "plane " << k << " slot " << i;
+      }
+    }
+  }
 }
 
 }  // namespace beam_column_test
