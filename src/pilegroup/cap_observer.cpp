@@ -49,7 +49,6 @@ std::string_view step_text(StepReason reason) {
   switch (reason) {
     case StepReason::kSettled: return "SETTLED WHILE TURNING BACK";
     case StepReason::kStalled: return "STOPPED GAINING";
-    case StepReason::kCycleAtRest: return "CAME ROUND WITHIN THE PILE TOLERANCE";
     default: return "";
   }
 }

@@ -264,15 +264,6 @@ class CapSolve {
     if (const std::optional<Next> next = after_piles()) return *next;
     if (cut_back()) return Next::kIterate;
     if (cycles()) {
-      // States that differ by no more than the piles resolve, out of balance: a component at rest wanders on the
-      // steep start of its curves; at zero it may balance.
-      const int window = options_.cycle.window;
-      const Vec& before = states_[static_cast<std::size_t>((seen_ + window - 2) % window)];
-      if (!at_point_ && within_resolution(D_, before)) {
-        const std::optional<bool> rested = rest_zeroed(D_);
-        if (rested && model_.halted()) return Next::kStop;
-        if (rested.value_or(false)) return accept(tcur, {StepReason::kCycleAtRest}, true, Taken::kNone);
-      }
       fail(StepEnd::kCycle);
       return Next::kAttemptOver;
     }

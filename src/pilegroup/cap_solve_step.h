@@ -390,7 +390,7 @@ auto CapSolve<Model>::accept(double tcur, CarriedBy by, bool reportable, Taken t
   for (std::size_t i = 0; i < N; ++i) Dstart_[i] += U_[i];
   // A state carried for its components at rest keeps them at zero where it still balances there: a symmetric group
   // ends symmetric.
-  if (!at_point_ && (reason == StepReason::kAtRest || reason == StepReason::kCycleAtRest)) {
+  if (!at_point_ && reason == StepReason::kAtRest) {
     const Vec rested = rest_at_zero(Dstart_);
     if (rested != Dstart_ && model_.balances_at(rested, X_, in_play_)) Dstart_ = rested;
     if (model_.halted()) return Next::kStop;

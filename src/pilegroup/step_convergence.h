@@ -52,8 +52,6 @@ enum class StepReason {
   kStalled,         // Newton's increments have stopped shrinking, at a balanced state
   kAtRest,          // both parts pass, one for its components at rest (at_rest), at a balanced state judged (at
                     // the first iteration: every component at rest)
-  kCycleAtRest,     // the iteration comes round to states within the closure of each other, out of balance, and the
-                    // state judged with its components at rest set to zero balances
 };
 
 struct StepTest {
@@ -78,7 +76,7 @@ struct CarriedBy {
 // Whether the step ends on this verdict; a step that ends on a relaxed test keeps the state it was judged at.
 constexpr bool accepted(StepReason r) {
   return r == StepReason::kConverged || r == StepReason::kSettled || r == StepReason::kStalled ||
-         r == StepReason::kAtRest || r == StepReason::kCycleAtRest;
+         r == StepReason::kAtRest;
 }
 
 }  // namespace quorl

@@ -894,8 +894,6 @@ TEST_F(CapIteration, TheRunLogNamesHowEveryStepEnded) {
       {StepEnd::kAccepted, {S::kSettled, P::kRelative, P::kOpen}, FailurePath::kNone,
        "     STEP CARRIED: SETTLED WHILE TURNING BACK"},
       {StepEnd::kAccepted, {S::kStalled}, FailurePath::kNone, "     STEP CARRIED: STOPPED GAINING"},
-      {StepEnd::kAccepted, {S::kCycleAtRest}, FailurePath::kNone,
-       "     STEP CARRIED: CAME ROUND WITHIN THE PILE TOLERANCE"},
       {StepEnd::kNoClosure, {}, FailurePath::kHalve, "     ATTEMPT ENDED: NO CLOSURE ON PILES; NEXT: STEP HALVED"},
       {StepEnd::kSingular, {}, FailurePath::kAbandon, "     ATTEMPT ENDED: SINGULAR STIFFNESS; NEXT: LOAD ENDED"},
       {StepEnd::kMechanism, {}, FailurePath::kHalve, "     ATTEMPT ENDED: MECHANISM; NEXT: STEP HALVED"},
