@@ -32,6 +32,7 @@ std::string_view end_text(StepEnd how) {
     case StepEnd::kSingular: return "SINGULAR STIFFNESS";
     case StepEnd::kMechanism: return "MECHANISM";
     case StepEnd::kRunaway: return "RUNAWAY";
+    case StepEnd::kFlatCurves: return "FLAT CURVES";
     case StepEnd::kCycle: return "CYCLE";
     case StepEnd::kOutOfRange: return "CAP OUT OF RANGE";
     case StepEnd::kLimit: return "ITERATION LIMIT";

@@ -26,6 +26,7 @@ enum class StepEnd {
   kSingular,       // the tangent was singular with no earlier one to stand in
   kMechanism,      // the tangent has a direction the group does not resist and the unbalanced force acts along it
   kRunaway,        // the cap moved on by the same increment against the same unbalanced force
+  kFlatCurves,     // a tangent stood in for a singular one answered an unbalanced force that did not fall
   kCycle,          // the iteration went round states it had evaluated before
   kOutOfRange,     // the cap moved farther than its piles are long
   kLimit,          // the iteration limit passed

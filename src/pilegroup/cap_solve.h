@@ -297,8 +297,8 @@ class CapSolve {
       return Next::kAttemptOver;
     }
     if (newtons_ == 0) first_newton_ = delta_, first_unbalance_ = R_;
-    if (runs_away()) {
-      fail(StepEnd::kRunaway);
+    if (const std::optional<StepEnd> away = runs_away()) {
+      fail(*away);
       return Next::kAttemptOver;
     }
     const IterationNorms n = apply_increment();
@@ -355,7 +355,7 @@ class CapSolve {
   int limit() const { return far_held_ ? std::min(c_.limit, options_.far_start.iterations) : c_.limit; }
 
   // The runaway (RunawayRule) and the cycle (CycleRule): the attempt cannot converge (cap_solve_step.h).
-  bool runs_away();
+  std::optional<StepEnd> runs_away();
   bool cycles();
 
   // The increment applied, with the swing guard's share and the zero swing (ZeroSwingRule), and its norms.

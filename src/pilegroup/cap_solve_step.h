@@ -85,10 +85,12 @@ std::optional<StepEnd> CapSolve<Model>::newton() {
   return solved ? std::nullopt : std::optional<StepEnd>(StepEnd::kSingular);
 }
 
-// The runaway (RunawayRule): the unbalanced force not falling while Newton's increment is the one before
-// (options_.runaway.repeats iterations running) or the stand-in tangent answers it (options_.runaway.stand_in).
+// The runaway (RunawayRule): the unbalanced force not falling while the stand-in tangent answers it
+// (options_.runaway.stand_in iterations running: kFlatCurves, every pile on a flat part of its curves; its repeated
+// increments may count as well) or while Newton's increment is the one before (options_.runaway.repeats: kRunaway).
+// Nothing while neither holds.
 template <class Model>
-bool CapSolve<Model>::runs_away() {
+std::optional<StepEnd> CapSolve<Model>::runs_away() {
   Vec change_of{};
   for (std::size_t i = 0; i < N; ++i) change_of[i] = delta_[i] - last_newton_[i];
   const double length = weighed_length<N, T>(delta_, c_.lever);
@@ -101,7 +103,9 @@ bool CapSolve<Model>::runs_away() {
   last_unbalance_ = unbalance;
   last_newton_ = delta_;
   ++newtons_;
-  return runaway_ >= options_.runaway.repeats || stand_in_ >= options_.runaway.stand_in;
+  if (stand_in_ >= options_.runaway.stand_in) return StepEnd::kFlatCurves;
+  if (runaway_ >= options_.runaway.repeats) return StepEnd::kRunaway;
+  return std::nullopt;
 }
 
 // The cycle (CycleRule): the state evaluated is one of the attempt's last options_.cycle.window, equal to within

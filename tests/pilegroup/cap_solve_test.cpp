@@ -647,7 +647,7 @@ TEST(CapSolve, ARunawayAndACycleEndTheirAttemptsEarly) {
   const auto cycle_off = [](StepControlOptions& o) { o.cycle.repeats = 1000; };
   const Row rows[] = {
       // Past its yield the tangent is singular: the last one stands in and moves the cap on by the same increment.
-      {"a yielding spring", yielding(1e4, 1e-2), false, 0.65625, StepEnd::kRunaway, 40,
+      {"a yielding spring", yielding(1e4, 1e-2), false, 0.65625, StepEnd::kFlatCurves, 40,
        [](StepControlOptions& o) { o.runaway.repeats = o.runaway.stand_in = 1000; }},
       // Every tangent regular: the runaway's repeated increments alone end the attempt.
       {"a sawtooth", sawtooth(1e4, 2e-2), false, 0.65625, StepEnd::kRunaway, 40,
@@ -915,9 +915,10 @@ TEST(CapSolve, AStandInTangentThatMovesTheCapOnEndsItsAttempt) {
     EXPECT_EQ(summary.end_flag, -1);
     iterations[rule ? 0 : 1] = observer.iterations;
     carried[rule ? 0 : 1] = summary.converged;
+    // The stand-in's rule names its end; without it the repeated increments end the attempts.
     for (const StepEnd e : observer.ends) {
       if (e != StepEnd::kAccepted) {
-        EXPECT_EQ(e, StepEnd::kRunaway);
+        EXPECT_EQ(e, rule ? StepEnd::kFlatCurves : StepEnd::kRunaway);
       }
     }
     EXPECT_LE(model.unbalance(summary.displacement, summary.converged), 8e-4);

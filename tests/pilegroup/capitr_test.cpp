@@ -898,6 +898,7 @@ TEST_F(CapIteration, TheRunLogNamesHowEveryStepEnded) {
       {StepEnd::kSingular, {}, FailurePath::kAbandon, "     ATTEMPT ENDED: SINGULAR STIFFNESS; NEXT: LOAD ENDED"},
       {StepEnd::kMechanism, {}, FailurePath::kHalve, "     ATTEMPT ENDED: MECHANISM; NEXT: STEP HALVED"},
       {StepEnd::kRunaway, {}, FailurePath::kFarStart, "     ATTEMPT ENDED: RUNAWAY; NEXT: STEP FROM A FAR START"},
+      {StepEnd::kFlatCurves, {}, FailurePath::kHalve, "     ATTEMPT ENDED: FLAT CURVES; NEXT: STEP HALVED"},
       {StepEnd::kCycle, {}, FailurePath::kRetryFiner,
        "     ATTEMPT ENDED: CYCLE; NEXT: STEP RETRIED, PILES CLOSED FINER"},
       {StepEnd::kOutOfRange, {}, FailurePath::kGoOnFiner,
