@@ -20,8 +20,8 @@
 #       off (case 1) and on (case 2), so the sweep runs twice as many loads
 #   -x  the extra families (below): the inputs of the seed without -x, with a soil movement on half the 3-D
 #       groups and half the loads near or above capacity; a before and an after sweep use the same options
-#   -f  one family alone in place of the mix (below): battered-cap, soil-cap, buried-cap, torsion, stiffness,
-#       at-rest, plate or held; not with -x
+#   -f  one family alone in place of the mix (below): battered-cap, soil-cap, buried-cap, torsion, torsion-lateral,
+#       stiffness, at-rest, plate or held; not with -x
 #   -w  with -f torsion only: each input gNNNN has a twin gNNNN-no-torsion, the same input with the torsion at 0,
 #       whose loads count as twins, not as torsion loads; summary.txt compares their run times (family torsion,
 #       below); the inputs gNNNN are those of the sweep without -w
@@ -84,6 +84,10 @@
 #     place of the torsion's kind and level ("pure torsion", "torsion 0.3 to 0.7 of capacity") and are left out of
 #     the combinations. summary.txt compares their run times, as for stiffness: the totals, the median and the
 #     largest ratio of an input's time to its twin's, and how many ratios are above 2 and above 4.
+#   torsion-lateral: the groups of torsion under a torsion alone at its three levels, with a lateral load of none
+#     ("lateral none"), 0.1 to 1 %, 1 to 3 % or 3 to 10 % of the torsion's force at the heads (the lateral force it
+#     gives a corner pile times the piles; log-uniform in each band), along Y, along Z or in a direction drawn at
+#     random; run option 8 on or off as torsion draws it.
 #   stiffness: the groups of torsion under a stiffness estimation by degree of freedom (one case, analysis kind 1,
 #     the first step 1.0), at the levels 0.5 and 1.0 or 0.25 and 1.0 of a load in all six components at the origin:
 #     vertical at 0.1 to 0.4 of the estimated axial capacity, lateral at 0.1 to 0.4 of the lateral one in a
@@ -173,8 +177,8 @@ done
 shift $((OPTIND - 1))
 [[ $# -eq 0 ]] || { sed -n '11p' "$0" | sed 's/^#   //' >&2; exit 64; }
 case $family in
-  "" | battered-cap | soil-cap | buried-cap | torsion | stiffness | at-rest | plate | held) ;;
-  *) echo "$0: no family $family (battered-cap, soil-cap, buried-cap, torsion, stiffness, at-rest, plate or held)" >&2; exit 64 ;;
+  "" | battered-cap | soil-cap | buried-cap | torsion | torsion-lateral | stiffness | at-rest | plate | held) ;;
+  *) echo "$0: no family $family (battered-cap, soil-cap, buried-cap, torsion, torsion-lateral, stiffness, at-rest, plate or held)" >&2; exit 64 ;;
 esac
 [[ -z $family || $extra -eq 0 ]] || { echo "$0: -f and -x do not go together" >&2; exit 64; }
 [[ $twins -eq 0 || $family == torsion ]] || { echo "$0: -w (twins without the torsion) goes only with -f torsion" >&2; exit 64; }
@@ -983,6 +987,34 @@ def draw_torsion():
     return g
 
 
+def draw_torsion_lateral():
+    """A symmetric group (torsion_group) under a torsion at 0.05 to 1.0 of its estimated torsional capacity with a
+    lateral load of none or 0.1 to 10 % of the torsion's force at the heads (the lateral force it gives a corner pile
+    times the piles), along Y, along Z or oblique."""
+    g = torsion_group("torsion-lateral")
+    band = pick({"0.05 to 0.3": 1, "0.3 to 0.7": 1, "0.7 to 1.0": 1})
+    low, high = (float(v) for v in band.split(" to "))
+    torsion = rng.choice([-1, 1]) * rng.uniform(low, high) * g.torsion_capacity
+    force = abs(torsion) * g.corner_share * g.npiles  # kN
+    share_band = pick({"none": 1, "0.1 to 1 %": 2, "1 to 3 %": 2, "3 to 10 %": 2})
+    share = 0.0
+    if share_band != "none":
+        lo, hi = (float(v) / 100.0 for v in share_band.rstrip(" %").split(" to "))
+        share = math.exp(rng.uniform(math.log(lo), math.log(hi)))
+    direction = pick({"along Y": 1, "along Z": 1, "oblique": 1})
+    angle = {"along Y": 0.0, "along Z": math.pi / 2}.get(direction, rng.uniform(0.0, 2 * math.pi))
+    sense = rng.choice([-1, 1])
+    hy, hz = sense * share * force * math.cos(angle), sense * share * force * math.sin(angle)
+    v = my = mz = 0.0
+    load_kind = "torsion with lateral load" if share else "pure torsion"
+    first_step = rng.choice(FIRST_STEPS)
+    min_step = 0.01
+    families = g.families + [load_kind, f"lateral {share_band}", direction if share else "",
+                             f"torsion {band} of capacity", f"first step {first_step:g}", f"minimum step {min_step:g}"]
+    g.__dict__.update((k, val) for k, val in locals().items() if k != "g")
+    return g
+
+
 def draw_stiffness():
     """A symmetric group (torsion_group) under a stiffness estimation by degree of freedom at the levels 0.5 and
     1.0 or 0.25 and 1.0 of a load in all six components at the origin: vertical at 0.1 to 0.4 of the estimated
@@ -1212,7 +1244,7 @@ def write_input(name, g):
 
 
 DRAWS = {"": draw_mix, "battered-cap": draw_battered_cap, "soil-cap": draw_soil_cap, "buried-cap": draw_buried_cap,
-         "torsion": draw_torsion, "stiffness": draw_stiffness, "at-rest": draw_at_rest, "plate": draw_plate,
+         "torsion": draw_torsion, "torsion-lateral": draw_torsion_lateral, "stiffness": draw_stiffness, "at-rest": draw_at_rest, "plate": draw_plate,
          "held": draw_held}
 DOFS = {1: "DOF 1, vertical", 2: "DOF 2, lateral Y", 3: "DOF 3, lateral Z", 4: "DOF 4, torsion",
         5: "DOF 5, moment Y", 6: "DOF 6, moment Z"}
@@ -1529,6 +1561,7 @@ for name, case, *_ in loads:
 
 outcomes, details, ratios, endings, unbalances, seconds = {}, {}, {}, {}, {}, {}
 AT_REST_KINDS = ("zero load", "vertical 2-D", "vertical 3-D", "pure moment", "pure torsion")
+LATERAL_SHARES = ("none", "0.1 to 1 %", "1 to 3 %", "3 to 10 %")
 rest_figures, apparent = {}, {}  # of the family at-rest
 failed_inputs = set()
 for name in sorted(cases_of):
@@ -1655,6 +1688,12 @@ if sweep_family:
                         for centre in ("centre pile", "no centre pile")] + twisted
         combinations += [(f"torsion {level} of capacity", load) for level in ("0.05 to 0.3", "0.3 to 0.7", "0.7 to 1.0")
                          for load in ("pure torsion", "mixed torsion")]
+    elif sweep_family == "torsion-lateral":
+        combinations = [(f"lateral {share}", f"option 8 = {option}") for share in LATERAL_SHARES for option in (1, 0)]
+        combinations += [(f"lateral {share}", f"torsion {level} of capacity") for share in LATERAL_SHARES
+                         for level in ("0.05 to 0.3", "0.3 to 0.7", "0.7 to 1.0")]
+        combinations += [(direction, f"option 8 = {option}") for direction in ("along Y", "along Z", "oblique")
+                         for option in (1, 0)]
     elif sweep_family == "stiffness":
         combinations = [("DOF 4, torsion", f"level {level}") for level in ("0.25", "0.5", "1")]
         combinations += [("DOF 4, torsion", second) for second in ("centre pile", "no centre pile")]

@@ -14,6 +14,18 @@ namespace {
 
 double direction_sign(double x) { return x < 0.0 ? -1.0 : 1.0; }
 
+// How far the cap's turn about X moves the head farthest from the origin sideways (a length).
+double heads_turning(const RunContext& ctx, const CapVector& D) {
+  double lever = 0.0;
+  for (int32_t r = 1; r <= ctx.options.pile_rows; ++r)
+    lever = std::max(lever, std::hypot(ctx.arrays.row.head_y(r), ctx.arrays.row.head_z(r)));
+  return std::fabs(D[3]) * lever;
+}
+
+// The weight of the plus sense of an axis along which the cap translates by u while its heads turn by up to a:
+// 1 (or 0) where the translation dominates, one half where it is nil, continuous between.
+double plus_weight(double u, double a) { return 0.5 * (1.0 + u / std::hypot(u, a)); }
+
 }  // namespace
 
 bool direction_stiffness_due(int32_t reduction_option, int iteration, const CapVector& X) {
@@ -23,6 +35,8 @@ bool direction_stiffness_due(int32_t reduction_option, int iteration, const CapV
 
 void PDIREC(RunContext& ctx, const CapVector& D, const CapVector& X, double resolution) {
   const RunOptions& o = ctx.options;
+  const int32_t option = o.reduction_factor_option;
+  if (option <= 0) return;
   // A lateral translation the piles' closure cannot tell from zero is zero here: under a load that leaves the cap
   // at rest laterally (a torsion on a symmetric group) it is round-off, and its sign would turn the factors from one
   // evaluation to the next.
@@ -30,21 +44,22 @@ void PDIREC(RunContext& ctx, const CapVector& D, const CapVector& X, double reso
   for (std::size_t i = 1; i <= 2; ++i) {
     if (std::fabs(U[i]) <= resolution) U[i] = 0.0;
   }
-  const int32_t option = o.reduction_factor_option;
-  if (option <= 0) return;
   const bool defined = option == 3 || option == 4;  // a defined direction of movement
   // Under a load with no lateral component the cap's lateral movement is round-off, or a swing of the iteration
   // over battered piles: the factors follow no movement then, but the axis along Y both ways alike.
   const bool unloaded = X[1] == 0.0 && X[2] == 0.0;
+  // A turn about X moves every head sideways by up to `a` (a length) whatever the cap's translation: where the
+  // translation is small beside it the heads move both ways along each axis, and the factors of the two senses
+  // are weighed by the translation against it, continuously, so that a small lateral load with a torsion moves
+  // them a little instead of switching them with the sign of a translation that crosses zero.
+  const double a = option == 1 && !unloaded ? heads_turning(ctx, D) : 0.0;
   if (option == 1 || option == 3) {
     ReductionFactors& rf = ctx.arrays.reduction;
     if (option == 1 && unloaded) {
       // The mean of the factors for movement along -Y and along +Y (the y-multipliers are 1 both ways).
-      REDFACY(ctx, -1.0);
-      for (int32_t r = 1; r <= o.pile_rows; ++r) rf.p_use(r) = rf.p_y(r);
-      REDFACY(ctx, 1.0);
-      for (int32_t r = 1; r <= o.pile_rows; ++r) rf.p_y(r) = 0.5 * (rf.p_use(r) + rf.p_y(r));
-      REDFACZ(ctx, 1.0);
+      blend_reduction_factors(ctx, 0.5, 1.0);
+    } else if (a > 0.0) {
+      blend_reduction_factors(ctx, plus_weight(D[1], a), plus_weight(D[2], a));
     } else {
       REDFACY(ctx, direction_sign(option == 1 ? U[1] : o.movement_direction1));
       REDFACZ(ctx, direction_sign(option == 1 ? U[2] : o.movement_direction2));
@@ -61,6 +76,10 @@ void PDIREC(RunContext& ctx, const CapVector& D, const CapVector& X, double reso
     if (c == 0.0 && b == 0.0) c = b = 1.0;
   } else if (unloaded) {
     c = 1.0;
+  } else if (a > 0.0) {
+    // Turning heads weigh along Y, as under a torsion alone, until the translation along Z outgrows them.
+    c = std::hypot(D[1], a);
+    b = std::fabs(D[2]);
   } else {
     c = std::fabs(U[1]);
     b = std::fabs(U[2]);

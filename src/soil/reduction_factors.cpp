@@ -142,34 +142,58 @@ void check_kept_factors(const RunContext& ctx, ReductionFactors& rf) {
   for (std::vector<double>& kept : rf.computed_p) kept.clear();
 }
 
-void reduction_factors(RunContext& ctx, double sign, bool along_y) {
-  const int n = ctx.options.pile_rows;
+// The factors of every row for movement along Y (along_y) or Z in the sense `sign` (-1 or +1): the cap iteration
+// asks for them at every iteration (and 24 times per direction-dependent stiffness), so the quadratic sum over the
+// piles is done once per axis and sense and kept.
+const std::vector<double>& kept_factors(RunContext& ctx, double sign, bool along_y) {
   ReductionFactors& rf = ctx.arrays.reduction;
-  // The cap iteration asks for these at every iteration (and 24 times per direction-dependent stiffness): the
-  // quadratic sum over the piles is done once per axis and sense.
-  std::vector<double> own;
-  std::vector<double>* kept = &own;
-  if (sign == 1.0 || sign == -1.0) {
-    check_kept_factors(ctx, rf);
-    kept = &rf.computed_p[static_cast<std::size_t>((along_y ? 0 : 2) + (sign > 0.0 ? 1 : 0))];
-  }
-  std::vector<double>& factor = *kept;
-  if (factor.size() != static_cast<std::size_t>(n) + 1) factor = row_factors(ctx, sign, along_y);
+  check_kept_factors(ctx, rf);
+  std::vector<double>& kept = rf.computed_p[static_cast<std::size_t>((along_y ? 0 : 2) + (sign > 0.0 ? 1 : 0))];
+  if (kept.size() != static_cast<std::size_t>(ctx.options.pile_rows) + 1) kept = row_factors(ctx, sign, along_y);
+  return kept;
+}
+
+// The pair along Y (the pair in use) or along Z of rows 1..n: p-multiplier factor(r), y-multiplier 1; a row
+// without piles (factor NaN) takes the multiplier 1 and keeps its head lateral position.
+template <class Factor>
+void write_pair(RunContext& ctx, bool along_y, Factor&& factor) {
+  ReductionFactors& rf = ctx.arrays.reduction;
   PileRow& pr = ctx.arrays.row;
   Table1<double>& p = along_y ? rf.p_y : rf.p_z;
   Table1<double>& y = along_y ? rf.y_y : rf.y_z;
-  for (int32_t r = 1; r <= n; ++r) {
-    const double f = factor[static_cast<std::size_t>(r)];
+  for (int32_t r = 1; r <= ctx.options.pile_rows; ++r) {
+    const double f = factor(static_cast<std::size_t>(r));
     p(r) = std::isnan(f) ? 1.0 : f;
     y(r) = 1.0;
     if (!std::isnan(f)) pr.head_lateral(r) = pr.head_y(r);
   }
 }
 
+void reduction_factors(RunContext& ctx, double sign, bool along_y) {
+  if (sign == 1.0 || sign == -1.0) {
+    const std::vector<double>& kept = kept_factors(ctx, sign, along_y);
+    write_pair(ctx, along_y, [&](std::size_t r) { return kept[r]; });
+    return;
+  }
+  const std::vector<double> own = row_factors(ctx, sign, along_y);
+  write_pair(ctx, along_y, [&](std::size_t r) { return own[r]; });
+}
+
+void blend_axis(RunContext& ctx, double w, bool along_y) {
+  const std::vector<double>& minus = kept_factors(ctx, -1.0, along_y);
+  const std::vector<double>& plus = kept_factors(ctx, 1.0, along_y);
+  write_pair(ctx, along_y, [&](std::size_t r) { return w * plus[r] + (1.0 - w) * minus[r]; });
+}
+
 }  // namespace
 
 void REDFACY(RunContext& ctx, double sign) { reduction_factors(ctx, sign, true); }
 void REDFACZ(RunContext& ctx, double sign) { reduction_factors(ctx, sign, false); }
+
+void blend_reduction_factors(RunContext& ctx, double wy, double wz) {
+  blend_axis(ctx, wy, true);
+  blend_axis(ctx, wz, false);
+}
 
 void combine_reduction_factors(RunContext& ctx, double a, double b) {
   ReductionFactors& rf = ctx.arrays.reduction;

@@ -19,6 +19,12 @@ namespace quorl {
 void REDFACY(RunContext& ctx, double sign);
 void REDFACZ(RunContext& ctx, double sign);
 
+// The pairs along Y (written where REDFACY writes them) and along Z of rows 1..n for a movement that goes the plus
+// way of Y with weight wy and the minus way with 1 - wy (of Z: wz): each p-multiplier w m(+) + (1 - w) m(-) of
+// REDFACY's or REDFACZ's multipliers for the two senses, the y-multipliers 1. Weights of 1 and 0 give those
+// multipliers exactly; a weight of one half gives each row the mean of both senses.
+void blend_reduction_factors(RunContext& ctx, double wy, double wz);
+
 // The pair in use (p_y, y_y) of rows 1..n for movement in the direction (a, b) (along Y, along Z; not both 0):
 // each multiplier is sqrt((cy m_y)^2 + (cz m_z)^2) of the pair kept along Y (p_use, y_use) and the pair along
 // Z, cy and cz the direction cosines of (a, b) (also of a direction too small or too large to square). On the
