@@ -61,8 +61,9 @@ class CycleGuard {
   // runs about a kink or a small step of the pile response (a cycle of three to a dozen states, or a creep) and
   // closes in no further. A state it has reached that the piles balance is then as good as any it will reach.
   // An iteration whose last two increments each fell a tenth below the one before is closing in, whatever the
-  // least.
-  bool stalled() const { return stalled_ >= options_.stall.increments && !closing_; }
+  // least, unless its soil moves: the piles' forces scatter there, and increments that fall twice running tell
+  // nothing.
+  bool stalled() const { return stalled_ >= options_.stall.increments && (!closing_ || moving_soil_); }
   // The added test of an engaged guard: n holds the norms of Newton's increment, `moved` the norm of the cap's
   // translations since the load's start, `tol` the relative tolerance.
   bool displacement_settled(const IterationNorms& n, double moved, double tol) const;
