@@ -14,13 +14,17 @@ namespace {
 
 double direction_sign(double x) { return x < 0.0 ? -1.0 : 1.0; }
 
-// How far the cap's turn about X moves the head farthest from the origin sideways (a length).
-double heads_turning(const RunContext& ctx, const CapVector& D) {
+// The distance of the head farthest from the X axis through the origin (a length).
+double heads_lever(const RunContext& ctx) {
   double lever = 0.0;
   for (int32_t r = 1; r <= ctx.options.pile_rows; ++r)
     lever = std::max(lever, std::hypot(ctx.arrays.row.head_y(r), ctx.arrays.row.head_z(r)));
-  return std::fabs(D[3]) * lever;
+  return lever;
 }
+
+// Whether the load's lateral force is smaller than the force its torsion puts on the farthest head: only then can
+// the heads' own sideways move under the turn outgrow the cap's translation.
+bool torsion_dominates(const CapVector& X, double lever) { return std::hypot(X[1], X[2]) * lever < std::fabs(X[3]); }
 
 // The weight of the plus sense of an axis along which the cap translates by u while its heads turn by up to a:
 // 1 (or 0) where the translation dominates, one half where it is nil, continuous between.
@@ -51,8 +55,13 @@ void PDIREC(RunContext& ctx, const CapVector& D, const CapVector& X, double reso
   // A turn about X moves every head sideways by up to `a` (a length) whatever the cap's translation: where the
   // translation is small beside it the heads move both ways along each axis, and the factors of the two senses
   // are weighed by the translation against it, continuously, so that a small lateral load with a torsion moves
-  // them a little instead of switching them with the sign of a translation that crosses zero.
-  const double a = option == 1 && !unloaded ? heads_turning(ctx, D) : 0.0;
+  // them a little instead of switching them with the sign of a translation that crosses zero. Under a lateral
+  // force larger than the torsion's on the farthest head the translation decides, as with no turn.
+  double a = 0.0;
+  if (option == 1 && !unloaded) {
+    const double lever = heads_lever(ctx);
+    if (torsion_dominates(X, lever)) a = std::fabs(D[3]) * lever;
+  }
   if (option == 1 || option == 3) {
     ReductionFactors& rf = ctx.arrays.reduction;
     if (option == 1 && unloaded) {

@@ -239,29 +239,35 @@ TEST_F(DirectionStiffness, TurningCapWeighsBothSensesByItsTranslation) {
   const double lead = 0.70 * std::pow(3.0, 0.26), trail = 0.48 * std::pow(3.0, 0.38);
   const double abreast = 0.64 * std::pow(3.0, 0.34);
   ctx_->options.reduction_factor_option = 1;
-  const CapVector along_y{0.0, 5.0, 0.0, 0.0, 0.0, 0.0};
+  // A lateral force a tenth of the torsion's on the farthest head.
+  const CapVector along_y{0.0, 5.0, 0.0, 10.0 * 5.0 * 3.0 * b, 0.0, 0.0};
   const double turn = 1e-3, a = turn * 3.0 * b;  // the farthest head's sideways move
-  auto row1 = [&](double uy, double uz, double rx) {
-    PDIREC(*ctx_, CapVector{0.0, uy, uz, rx, 0.0, 0.0}, along_y, 0.0);
+  auto row1 = [&](double uy, double uz, double rx, const CapVector& X) {
+    PDIREC(*ctx_, CapVector{0.0, uy, uz, rx, 0.0, 0.0}, X, 0.0);
     return ctx_->arrays.reduction.p_y(1);
   };
+  // A lateral force larger than the torsion's on the farthest head: the sense of the translation alone, turn or
+  // none.
+  const CapVector lateral_dominates{0.0, 5.0, 0.0, 0.5 * 5.0 * 3.0 * b, 0.0, 0.0};
+  EXPECT_EQ(row1(-1e-12, 0.0, turn, lateral_dominates), row1(-0.1, 0.0, 0.0, lateral_dominates));
+  EXPECT_EQ(row1(1e-12, 0.0, turn, lateral_dominates), row1(0.1, 0.0, 0.0, lateral_dominates));
   // Nil translation: the mean of both senses along Y, as under a torsion alone.
-  EXPECT_NEAR(row1(0.0, 0.0, turn), 0.5 * (lead + trail), 1e-6);
-  EXPECT_NEAR(row1(0.0, 0.0, -turn), 0.5 * (lead + trail), 1e-6);
+  EXPECT_NEAR(row1(0.0, 0.0, turn, along_y), 0.5 * (lead + trail), 1e-6);
+  EXPECT_NEAR(row1(0.0, 0.0, -turn, along_y), 0.5 * (lead + trail), 1e-6);
   // A translation far beyond the heads' movement: the factors of its sense, within its share of a / u.
-  EXPECT_NEAR(row1(-1e4 * a, 0.0, turn), lead, 1e-6);
-  EXPECT_NEAR(row1(1e4 * a, 0.0, turn), trail, 1e-6);
-  EXPECT_NEAR(row1(0.0, 1e4 * a, turn), abreast, 1e-6);
+  EXPECT_NEAR(row1(-1e4 * a, 0.0, turn, along_y), lead, 1e-6);
+  EXPECT_NEAR(row1(1e4 * a, 0.0, turn, along_y), trail, 1e-6);
+  EXPECT_NEAR(row1(0.0, 1e4 * a, turn, along_y), abreast, 1e-6);
   // No turn: the sense of the translation alone, however small.
-  EXPECT_EQ(row1(-1e-12, 0.0, 0.0), row1(-0.1, 0.0, 0.0));
-  EXPECT_NEAR(row1(-1e-12, 0.0, 0.0), lead, 1e-6);
+  EXPECT_EQ(row1(-1e-12, 0.0, 0.0, along_y), row1(-0.1, 0.0, 0.0, along_y));
+  EXPECT_NEAR(row1(-1e-12, 0.0, 0.0, along_y), lead, 1e-6);
   // Continuous through nil and monotone, from the trailing row's factor towards the leading one's: across
   // -10 a to 10 a in steps of a / 100 no factor moves by more than the steepest slope (at nil: (lead - trail) / 2a)
   // allows.
   const double du = a / 100.0, steepest = (lead - trail) / (2.0 * a) * du;
-  double before = row1(-10.0 * a, 0.0, turn);
+  double before = row1(-10.0 * a, 0.0, turn, along_y);
   for (int k = -999; k <= 1000; ++k) {
-    const double now = row1(k * du, 0.0, turn);
+    const double now = row1(k * du, 0.0, turn, along_y);
     EXPECT_LE(now, before + 1e-15) << k;
     EXPECT_LE(before - now, steepest * (1.0 + 1e-9)) << k;
     before = now;
