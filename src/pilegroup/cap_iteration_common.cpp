@@ -219,13 +219,7 @@ double CycleGuard::share(std::span<const double> delta) {
   const bool reversed = dot < 0.0 && now >= options_.swing.not_shrunk * before;
   last_ = v;
   turns_ = reversed ? turns_ + 1 : 0;
-  // No increment a tenth below the least so far: Newton's iteration has stopped closing in. Unless it closes in
-  // now, two increments running each a tenth below the one before: after increments that grew from a small first
-  // one (a clay's steep start under the step's first tangent), Newton's increments fall fast towards the balance
-  // while still above that least (a cycle's increments do not fall twice running, nor swing about a scatter).
-  const bool fell = now < options_.stall.closing_in * before;
-  closing_ = fell && fell_;
-  fell_ = fell;
+  // No increment a tenth below the least so far: Newton's iteration has stopped closing in.
   if (now < options_.stall.closing_in * least_) {
     least_ = now;
     stalled_ = 0;

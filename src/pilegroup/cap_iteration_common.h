@@ -60,10 +60,7 @@ class CycleGuard {
   // Newton's increments have not fallen a tenth below their least for kStalled iterations running: the iteration
   // runs about a kink or a small step of the pile response (a cycle of three to a dozen states, or a creep) and
   // closes in no further. A state it has reached that the piles balance is then as good as any it will reach.
-  // An iteration whose last two increments each fell a tenth below the one before is closing in, whatever the
-  // least, unless its soil moves: the piles' forces scatter there, and increments that fall twice running tell
-  // nothing.
-  bool stalled() const { return stalled_ >= options_.stall.increments && (!closing_ || moving_soil_); }
+  bool stalled() const { return stalled_ >= options_.stall.increments; }
   // The added test of an engaged guard: n holds the norms of Newton's increment, `moved` the norm of the cap's
   // translations since the load's start, `tol` the relative tolerance.
   bool displacement_settled(const IterationNorms& n, double moved, double tol) const;
@@ -88,8 +85,6 @@ class CycleGuard {
   // The least increment (squared, weighed as last_) since the attempt's start, and the increments running since it.
   double least_ = std::numeric_limits<double>::infinity();
   int stalled_ = 0;
-  bool fell_ = false;     // the last increment fell a tenth below the one before it
-  bool closing_ = false;  // so did the one before it
   bool moving_soil_;
   int increments_ = 0;  // increments since the attempt's start
   double step_ = 0.0;   // the length of the last increment applied (weighed as last_)

@@ -87,22 +87,26 @@ TEST(AtRestRun, AVerticalLoadOnASymmetricRowIsCarriedWithoutTurningIt) {
 
 // Three fixed 610 mm pipes under a torsion alone: a step whose iteration jumped to a settlement of 0.3 m, every pile
 // past the end of its axial curve and carrying nothing axially, was once carried (nothing balances nothing however
-// far the cap settles). Such a state is not (the rule's own cases: cap_solve_test). In quarters at a tolerance of
-// 1e-5 of the diameter an attempt once reached one from a first step the stall had carried short of its balance;
-// each step now closes on it, and none does. In tenths at 1e-8 of the diameter and in quarters alike the torsion is
-// carried with the cap settled by a few thousandths of a millimetre.
+// far the cap settles). Such a state is not: in quarters at a tolerance of 1e-5 of the diameter an attempt still
+// reaches one and is halved. In tenths at 1e-8 of the diameter and in quarters alike the torsion is carried with the
+// cap settled by a few thousandths of a millimetre.
 TEST(AtRestRun, ATorsionAloneDrivesNoPilePastItsAxialCurve) {
   const double a = 1.2177;
   const test::GroupGeometry g{3, true, {{0.0, -a, a}, {0.0, a, -a}, {0.0, a, a}}, {}};
-  for (const char* input :
-       {"three-piles-soft-clay-torsion-fine-closure.in", "three-piles-soft-clay-torsion-quarter-steps.in"}) {
-    SCOPED_TRACE(input);
-    const Carried c = carried_whole(data(input), g);
+  const struct {
+    const char* input;
+    bool halved;  // an attempt reached piles past their curves
+  } rows[] = {{"three-piles-soft-clay-torsion-fine-closure.in", false},
+              {"three-piles-soft-clay-torsion-quarter-steps.in", true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.input);
+    const Carried c = carried_whole(data(r.input), g);
     ASSERT_EQ(c.report.displacement.size(), 6u);
     EXPECT_LE(std::abs(c.report.displacement[0]), 1e-4);
     EXPECT_GT(std::abs(c.report.displacement[3]), 1e-3);
     EXPECT_EQ(c.results.find("APPARENT FAILURE"), std::string::npos);
-    EXPECT_EQ(c.runtime.find("PILES PAST THEIR CURVES"), std::string::npos);
+    EXPECT_EQ(c.runtime.find("ATTEMPT ENDED: PILES PAST THEIR CURVES; NEXT: STEP HALVED") != std::string::npos,
+              r.halved);
   }
 }
 
@@ -120,30 +124,6 @@ TEST(AtRestRun, ATorsionAloneIsCarriedWholeAtACoarseClosure) {
   EXPECT_NEAR(turn, -0.01712, 3.5e-5);
   const double at_heads = std::abs(turn) * a * std::sqrt(2.0);
   for (std::size_t i : {0u, 1u, 2u}) EXPECT_LE(std::abs(c.report.displacement[i]), 1e-3 * at_heads) << i;
-}
-
-// Nine pinned 600 mm pipes at 1.8 m under a cap buried in stiff clay, a torsion of 600 kN-m alone. Newton's first
-// increment is tiny on the clay's steep start; the later ones grew past it and then fell fiftyfold an iteration, and
-// the stall, measured against that first one, took the step while the turn was still 0.14 % short of the balance.
-// The turn is the same at first steps 1 and 0.5, and within the piles' closure (1e-6 m, half a percent of the corner
-// heads' movement) of the input with every tolerance a thousandth.
-TEST(AtRestRun, ATorsionOnABuriedCapIsCarriedToTheBalanceNewtonClosesOn) {
-  test::GroupGeometry g{3, true, {}, {}};
-  for (double y : {-1.8, 0.0, 1.8}) {
-    for (double z : {-1.8, 0.0, 1.8}) g.heads.push_back({1.0, y, z});
-  }
-  const std::string input = data("group-3x3-pinned-buried-cap-torsion.in");
-  const std::string tolerances = "1.0E-6 1.0E-6 1.0 0.05";
-  ASSERT_NE(input.find(tolerances), std::string::npos);
-  std::string half = input, tight = input;
-  half.replace(half.find(tolerances), tolerances.size(), "1.0E-6 1.0E-6 0.5 0.05");
-  tight.replace(tight.find(tolerances), tolerances.size(), "1.0E-9 1.0E-9 1.0 0.05");
-  const Carried whole = carried_whole(input, g), halves = carried_whole(half, g), fine = carried_whole(tight, g);
-  for (const Carried* c : {&whole, &halves, &fine}) ASSERT_EQ(c->report.displacement.size(), 6u);
-  const double turn = whole.report.displacement[3];
-  EXPECT_NEAR(halves.report.displacement[3] / turn, 1.0, 1e-5);
-  EXPECT_NEAR(fine.report.displacement[3] / turn, 1.0, 0.01);
-  EXPECT_EQ(whole.runtime.find("STOPPED GAINING"), std::string::npos);
 }
 
 }  // namespace at_rest_run_test

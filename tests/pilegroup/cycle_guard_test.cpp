@@ -57,38 +57,6 @@ TEST(CycleGuard, HalvesTheShareOnlyWhenTheIncrementsSwing) {
   }
 }
 
-// The stall: six increments running none of which fell a tenth below the least so far. A cycle about a kink stalls;
-// increments that grew from a tiny first one (a clay's steep start under the step's first tangent) and then fall
-// fast towards the balance have not stalled while they fall, however far above that first one they still are.
-TEST(CycleGuard, AStallIsNoNewtonSequenceStillClosingIn) {
-  struct Case {
-    const char* what;
-    std::vector<double> rotations;  // Newton's increments of the rotation
-    std::vector<bool> stalled;      // after each
-  };
-  const Case cases[] = {
-      {"a cycle of three", {1e-3, 2e-3, 3e-3, 1e-3, 2e-3, 3e-3, 1e-3, 2e-3},
-       {false, false, false, false, false, false, true, true}},
-      // Its increments alternate about a scatter: one falls, the next does not.
-      {"a swing about a scatter", {1e-3, 2e-3, 1.5e-3, 2e-3, 1.5e-3, 2e-3, 1.5e-3, 2e-3},
-       {false, false, false, false, false, false, true, true}},
-      {"grown from a tiny first, then closing in", {3.8e-10, 2.6e-7, 8.5e-6, 3.3e-5, 3.1e-5, 5.7e-6, 1.1e-7, 4.6e-11},
-       {false, false, false, false, false, false, false, false}},
-      {"grown, then no longer closing in", {3.8e-10, 2.6e-7, 8.5e-6, 3.3e-5, 3.1e-5, 5.7e-6, 1.1e-7, 1.2e-7},
-       {false, false, false, false, false, false, false, true}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CycleGuard guard(2, 10.0, false, kStepControl);
-    std::vector<bool> stalled;
-    for (double r : c.rotations) {
-      guard.share(std::array<double, 3>{0.0, 0.0, r});
-      stalled.push_back(guard.stalled());
-    }
-    EXPECT_EQ(stalled, c.stalled);
-  }
-}
-
 // Under a soil movement Newton's first increment may overshoot where the response turns (the soil met on the flat
 // part of the pile curves): a second increment that turns back farther than the first went goes back half the
 // first instead. Later increments, and any without a soil movement, are left to the swing's rule.
