@@ -52,7 +52,7 @@ struct BeamColumnInput {
 };
 
 // The passes of the two bending planes of one pile, which share the soil moduli Es, run together: each plane ends
-// as beam_column_pass leaves it, to the last bit, in about the time of one and a half passes.
+// as beam_column_pass leaves it, to the last bit, in little more than the time of one pass.
 void beam_column_pass_both(int32_t n, double h, const NodeValues& Es, const BeamColumnInput& first,
                            const BeamColumnInput& second);
 
